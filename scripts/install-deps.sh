@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Ornik needs on Debian 12.
+# Idempotent: does nothing when every package is already present.
+set -euo pipefail
+
+packages=(
+  # build tools
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6 and the QML modules the interface uses
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6opengl6-dev
+  qt6-declarative-dev qt6-declarative-dev-tools qt6-multimedia-dev qt6-5compat-dev
+  qt6-qpa-plugins qt6-image-formats-plugins qt6-svg-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
+  qml6-module-qtquick-shapes qml6-module-qtmultimedia qml6-module-qt5compat-graphicaleffects
+  qml6-module-qttest qml6-module-qtcore qml6-module-qt-labs-platform
+  # FFmpeg libraries and command-line tools
+  libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
+  ffmpeg
+  # audio DSP
+  juce-modules-source libsoundtouch-dev zlib1g-dev
+  # compression, crypto, hardware decoding
+  libzstd-dev zstd libssl-dev openssl libva-dev
+  # OpenGL under a virtual display
+  libgl1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev mesa-utils xvfb xauth x11-utils
+  # fonts
+  fonts-inter fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
