@@ -1,0 +1,158 @@
+// Time per call of the model's per-frame queries: keyframe evaluation and speed-curve lookups.
+// Outside reference: a lookup in the standard library's ordered map with linear interpolation
+// (the least any keyed evaluation costs); the ratios are printed after the run.
+#include "model/KeyframeTrack.h"
+#include "model/SpeedCurve.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace ornik;
+
+namespace {
+
+constexpr int kKeys = 64;
+
+KeyframeTrack<double> easedTrack()
+{
+    KeyframeTrack<double> track;
+    for (int i = 0; i < kKeys; ++i)
+        track.setKeyframe(i * 100000, double(i % 5));
+    for (int i = 0; i < kKeys; ++i)
+        track.setEasing(i * 100000, Interpolation::Ease);
+    return track;
+}
+
+std::map<TimeUs, double> referenceMap()
+{
+    std::map<TimeUs, double> map;
+    for (int i = 0; i < kKeys; ++i)
+        map.emplace(i * 100000, double(i % 5));
+    return map;
+}
+
+double referenceEvaluate(const std::map<TimeUs, double>& map, TimeUs t)
+{
+    const auto next = map.lower_bound(t);
+    if (next == map.end())
+        return std::prev(map.end())->second;
+    if (next == map.begin() || next->first == t)
+        return next->second;
+    const auto prev = std::prev(next);
+    return prev->second + double(t - prev->first) / double(next->first - prev->first) * (next->second - prev->second);
+}
+
+SpeedCurve rampCurve()
+{
+    SpeedPoint a;
+    a.speed = 0.5;
+    SpeedPoint b;
+    b.pos = 0.4;
+    b.speed = 4.0;
+    b.inDx = -0.1;
+    b.outDx = 0.2;
+    SpeedPoint c;
+    c.pos = 1.0;
+    c.speed = 2.0;
+    SpeedCurve curve;
+    curve.setPoints({a, b, c});
+    return curve;
+}
+
+TimeUs nextTime(TimeUs& t)
+{
+    t = (t + 7919) % (kKeys * 100000);
+    return t;
+}
+
+void BM_ReferenceMapLinear(benchmark::State& state)
+{
+    const auto map = referenceMap();
+    TimeUs t = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(referenceEvaluate(map, nextTime(t)));
+}
+
+void BM_KeyframeEvaluateLinear(benchmark::State& state)
+{
+    KeyframeTrack<double> track;
+    for (int i = 0; i < kKeys; ++i)
+        track.setKeyframe(i * 100000, double(i % 5));
+    TimeUs t = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(track.evaluateAt(nextTime(t)));
+}
+
+void BM_KeyframeEvaluateEased(benchmark::State& state)
+{
+    const auto track = easedTrack();
+    TimeUs t = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(track.evaluateAt(nextTime(t)));
+}
+
+void BM_SpeedCurveSourceOffset(benchmark::State& state)
+{
+    const auto curve = rampCurve();
+    TimeUs t = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(curve.sourceOffsetForTimelineOffset(nextTime(t), 4000000));
+}
+
+void BM_SpeedCurveTimelineOffset(benchmark::State& state)
+{
+    const auto curve = rampCurve();
+    TimeUs t = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(curve.timelineOffsetForSourceOffset(nextTime(t), 4000000));
+}
+
+BENCHMARK(BM_ReferenceMapLinear);
+BENCHMARK(BM_KeyframeEvaluateLinear);
+BENCHMARK(BM_KeyframeEvaluateEased);
+BENCHMARK(BM_SpeedCurveSourceOffset);
+BENCHMARK(BM_SpeedCurveTimelineOffset);
+
+// Collects the per-iteration times so the ratios against the reference can be printed.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double reference = 0.0;
+        for (const auto& [name, time] : times_) {
+            if (name == "BM_ReferenceMapLinear")
+                reference = time;
+        }
+        if (reference <= 0.0)
+            return;
+        std::printf("\nRatio against std::map lookup with linear interpolation:\n");
+        for (const auto& [name, time] : times_)
+            std::printf("  %-32s %6.2fx\n", name.c_str(), time / reference);
+    }
+
+private:
+    std::vector<std::pair<std::string, double>> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
