@@ -4,10 +4,8 @@
 #include "model/KeyframeTrack.h"
 #include "model/SpeedCurve.h"
 
-#include <benchmark/benchmark.h>
+#include "RatioReporter.h"
 
-#include <chrono>
-#include <cstdio>
 #include <map>
 
 using namespace ornik;
@@ -116,43 +114,9 @@ BENCHMARK(BM_KeyframeEvaluateEased);
 BENCHMARK(BM_SpeedCurveSourceOffset);
 BENCHMARK(BM_SpeedCurveTimelineOffset);
 
-// Collects the per-iteration times so the ratios against the reference can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times_.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        double reference = 0.0;
-        for (const auto& [name, time] : times_) {
-            if (name == "BM_ReferenceMapLinear")
-                reference = time;
-        }
-        if (reference <= 0.0)
-            return;
-        std::printf("\nRatio against std::map lookup with linear interpolation:\n");
-        for (const auto& [name, time] : times_)
-            std::printf("  %-32s %6.2fx\n", name.c_str(), time / reference);
-    }
-
-private:
-    std::vector<std::pair<std::string, double>> times_;
-};
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+ORNIK_BENCHMARK_MAIN_WITH_RATIOS({"BM_KeyframeEvaluateLinear", "BM_ReferenceMapLinear"},
+                                {"BM_KeyframeEvaluateEased", "BM_ReferenceMapLinear"},
+                                {"BM_SpeedCurveSourceOffset", "BM_ReferenceMapLinear"},
+                                {"BM_SpeedCurveTimelineOffset", "BM_ReferenceMapLinear"})

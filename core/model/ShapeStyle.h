@@ -63,6 +63,8 @@ struct ShapeStyle
     double thickness = 0.4;    // arrow shaft (fraction of height), cross bars, curved-arrow body
     double tailX = 0.25;       // where a bubble's tail meets its body, fraction of the width from the left
     double tailSize = 0.2;     // height of a bubble's tail, fraction of the height
+
+    bool operator==(const ShapeStyle&) const = default;
 };
 
 // Text forms. To-text maps values outside the table to "rectangle" / "solid"; from-text is exact and

@@ -1,5 +1,7 @@
 #include "model/SpeedCurve.h"
 
+#include "model/JsonRead.h"
+
 #include <QJsonObject>
 
 #include <algorithm>
@@ -25,12 +27,6 @@ double bezier(double p0, double p1, double p2, double p3, double t)
 {
     const double v = 1.0 - t;
     return v * v * v * p0 + 3.0 * v * v * t * p1 + 3.0 * v * t * t * p2 + t * t * t * p3;
-}
-
-double jsonNumber(const QJsonObject& o, const char* key, double fallback)
-{
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isDouble() ? v.toDouble() : fallback;
 }
 
 } // namespace
@@ -268,14 +264,13 @@ SpeedCurve SpeedCurve::fromJson(const QJsonArray& array)
     for (const QJsonValue& element : array) {
         const QJsonObject o = element.toObject();
         SpeedPoint p;
-        p.pos = jsonNumber(o, "pos", 0.0);
-        p.speed = jsonNumber(o, "speed", 1.0);
-        p.inDx = jsonNumber(o, "inDx", 0.0);
-        p.inDy = jsonNumber(o, "inDy", 0.0);
-        p.outDx = jsonNumber(o, "outDx", 0.0);
-        p.outDy = jsonNumber(o, "outDy", 0.0);
-        const QJsonValue corner = o.value(QLatin1String("corner"));
-        p.corner = corner.isBool() ? corner.toBool() : false;
+        p.pos = json::number(o, QLatin1StringView("pos"), 0.0);
+        p.speed = json::number(o, QLatin1StringView("speed"), 1.0);
+        p.inDx = json::number(o, QLatin1StringView("inDx"), 0.0);
+        p.inDy = json::number(o, QLatin1StringView("inDy"), 0.0);
+        p.outDx = json::number(o, QLatin1StringView("outDx"), 0.0);
+        p.outDy = json::number(o, QLatin1StringView("outDy"), 0.0);
+        p.corner = json::boolean(o, QLatin1StringView("corner"), false);
         list.append(p);
     }
     SpeedCurve curve;

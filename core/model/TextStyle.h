@@ -48,6 +48,8 @@ struct TextHighlight
     QColor color = QColor(0xE6, 0x28, 0x28);
     double padding = 6.0; // how far the pill extends past the word on every side
     double radius = 4.0;
+
+    bool operator==(const TextHighlight&) const = default;
 };
 
 // Words picked by `rule` and drawn with the options below; the others follow the rest of the style.
@@ -63,6 +65,8 @@ struct WordAccent
     double outlineWidth = 0.0;
     QColor outlineColor = QColor(0, 0, 0);
     TextHighlight highlight;
+
+    bool operator==(const WordAccent&) const = default;
 };
 
 // One entrance or exit animation. Runs only when kind is not None and durationUs > 0; units other
@@ -75,6 +79,8 @@ struct TextAnimation
     TextAnimUnit unit = TextAnimUnit::Block;
     TimeUs staggerUs = 60000;
     TextAnimOrder order = TextAnimOrder::Forward;
+
+    bool operator==(const TextAnimation&) const = default;
 };
 
 // Style of a text or subtitle clip; a plain value (the strings are implicitly shared).
@@ -115,6 +121,8 @@ struct TextStyle
     WordAccent accent;
     TextAnimation animIn;
     TextAnimation animOut;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // Text forms. To-text maps a value outside the table to the fallback; from-text compares exactly and

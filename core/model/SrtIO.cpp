@@ -1,0 +1,169 @@
+#include "model/SrtIO.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace ornik {
+
+namespace {
+
+bool fail(QString* error, const char* text)
+{
+    if (error)
+        *error = QString::fromLatin1(text);
+    return false;
+}
+
+const QRegularExpression& timestampExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2}):(\\d{2})[,.](\\d{1,3})\\s*$"));
+    return expression;
+}
+
+const QRegularExpression& timingExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("^\\s*(.+?)\\s*-->\\s*(.+?)\\s*(?:X1:.*)?$"));
+    return expression;
+}
+
+bool readTimestamp(const QString& text, TimeUs* out)
+{
+    const QRegularExpressionMatch m = timestampExpression().match(text);
+    if (!m.hasMatch())
+        return false;
+    const qint64 hours = m.captured(1).toLongLong();
+    const qint64 minutes = m.captured(2).toLongLong();
+    const qint64 seconds = m.captured(3).toLongLong();
+    if (minutes >= 60 || seconds >= 60)
+        return false;
+    const qint64 millis = m.captured(4).leftJustified(3, QLatin1Char('0')).toLongLong();
+    *out = (hours * 3600 + minutes * 60 + seconds) * 1000000 + millis * 1000;
+    return true;
+}
+
+QString timestampText(TimeUs t)
+{
+    if (t < 0)
+        t = 0;
+    const auto field = [](qint64 v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
+    return QStringLiteral("%1:%2:%3,%4")
+        .arg(field(t / 3600000000LL, 2), field(t / 60000000 % 60, 2), field(t / 1000000 % 60, 2), field(t / 1000 % 1000, 3));
+}
+
+bool isBlank(const QString& line)
+{
+    return line.trimmed().isEmpty();
+}
+
+bool isIndexLine(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    for (const QChar c : trimmed) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parseSrt(const QString& input, QList<SubtitleCue>* out, QString* error)
+{
+    if (!out)
+        return fail(error, "Missing output");
+    QString text = input;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text = text.trimmed();
+    if (text.isEmpty())
+        return fail(error, "Subtitle file is empty");
+
+    QList<SubtitleCue> cues;
+    const QStringList blocks = text.split(QLatin1String("\n\n"), Qt::SkipEmptyParts);
+    for (const QString& block : blocks) {
+        QStringList lines = block.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && isBlank(lines.first()))
+            lines.removeFirst();
+        while (!lines.isEmpty() && isBlank(lines.last()))
+            lines.removeLast();
+        if (lines.isEmpty())
+            continue;
+
+        const qsizetype timingIndex = (lines.size() > 1 && isIndexLine(lines.first())) ? 1 : 0;
+        const QRegularExpressionMatch m = timingExpression().match(lines.at(timingIndex).trimmed());
+        if (!m.hasMatch())
+            return fail(error, "Invalid subtitle timing line");
+        SubtitleCue cue;
+        if (!readTimestamp(m.captured(1), &cue.startUs) || !readTimestamp(m.captured(2), &cue.endUs))
+            return fail(error, "Invalid subtitle timestamp");
+        if (cue.endUs <= cue.startUs)
+            cue.endUs = cue.startUs + 1000;
+
+        QStringList textLines = lines.mid(timingIndex + 1);
+        while (!textLines.isEmpty() && isBlank(textLines.first()))
+            textLines.removeFirst();
+        while (!textLines.isEmpty() && isBlank(textLines.last()))
+            textLines.removeLast();
+        cue.text = textLines.join(QLatin1Char('\n'));
+        cues.append(cue);
+    }
+    if (cues.isEmpty())
+        return fail(error, "No subtitle cues found");
+    sortSubtitleCues(cues);
+    *out = cues;
+    return true;
+}
+
+QString writeSrt(const QList<SubtitleCue>& input)
+{
+    QList<SubtitleCue> cues = input;
+    sortSubtitleCues(cues);
+    QString out;
+    int number = 1;
+    for (const SubtitleCue& cue : std::as_const(cues)) {
+        TimeUs end = cue.endUs;
+        if (end <= cue.startUs) {
+            if (isBlank(cue.text))
+                continue;
+            end = cue.startUs + 1000;
+        }
+        // An empty line would end the block early and make the file unreadable.
+        QStringList lines = cue.text.split(QLatin1Char('\n'));
+        lines.removeIf([](const QString& line) { return isBlank(line); });
+        out += QString::number(number) + QLatin1Char('\n') + timestampText(cue.startUs) + QLatin1String(" --> ")
+            + timestampText(end) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n");
+        ++number;
+    }
+    return out;
+}
+
+bool parseSrtFile(const QString& path, QList<SubtitleCue>* out, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, "Could not open subtitle file");
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar(QChar::ReplacementCharacter)))
+        text = QString::fromLatin1(bytes);
+    return parseSrt(text, out, error);
+}
+
+bool writeSrtFile(const QString& path, const QList<SubtitleCue>& cues, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, "Could not write subtitle file");
+    const QByteArray bytes = writeSrt(cues).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return fail(error, "Could not write subtitle file");
+    return true;
+}
+
+} // namespace ornik

@@ -1,0 +1,153 @@
+#include "model/Clip.h"
+
+#include <QtTest>
+
+using namespace ornik;
+
+namespace {
+
+Clip sourceClip(TimeUs start, TimeUs duration, TimeUs srcIn, TimeUs srcOut)
+{
+    Clip c;
+    c.timelineStartUs = start;
+    c.timelineDurationUs = duration;
+    c.srcInUs = srcIn;
+    c.srcOutUs = srcOut;
+    return c;
+}
+
+SpeedCurve curveOf(std::initializer_list<std::pair<double, double>> points)
+{
+    QList<SpeedPoint> list;
+    for (const auto& [pos, speed] : points) {
+        SpeedPoint p;
+        p.pos = pos;
+        p.speed = speed;
+        list.append(p);
+    }
+    SpeedCurve c;
+    c.setPoints(list);
+    return c;
+}
+
+} // namespace
+
+class TestClip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void copiesAreIndependent();
+    void timelineToSource_data();
+    void timelineToSource();
+};
+
+void TestClip::defaults()
+{
+    const Clip c;
+    QCOMPARE(c.type, ClipType::Video);
+    QVERIFY(c.id.isEmpty() && c.assetId.isEmpty() && c.linkId.isEmpty());
+    QCOMPARE(c.speed, 1.0);
+    QVERIFY(!c.speedCurve.isActive());
+    QCOMPARE(c.fadeCurve, FadeCurve::Smooth);
+    QCOMPARE(c.blendMode, BlendMode::Normal);
+    QCOMPARE(c.mask.shape, MaskShape::None);
+    QCOMPARE(c.mask.x, 0.5);
+    QCOMPARE(c.mask.y, 0.5);
+    QCOMPARE(c.mask.w, 0.6);
+    QCOMPARE(c.mask.h, 0.6);
+    QCOMPARE(c.textStyle, TextStyle{});
+    QCOMPARE(c.shapeStyle, ShapeStyle{});
+    for (const KeyframeTrack<double>* track : {&c.opacity, &c.x, &c.y, &c.width, &c.height, &c.rotation, &c.volume}) {
+        QVERIFY(track->enabled);
+        QVERIFY(track->keyframes.isEmpty());
+    }
+    QVERIFY(c.effects.isEmpty() && c.audioEffects.isEmpty() && c.subtitleCues.isEmpty());
+}
+
+void TestClip::copiesAreIndependent()
+{
+    Clip source;
+    source.opacity.setKeyframe(0, 0.5);
+    source.subtitleCues = {{0, 10, "cue"}};
+    Effect fx;
+    fx.name = "eq";
+    fx.parameters.insert("gamma", 1.0);
+    source.effects = {fx};
+    source.audioEffects = {fx};
+    source.mask.points = {QPointF(0.1, 0.2)};
+
+    Clip copy = source;
+    QVERIFY(copy.opacity.keyframes.isSharedWith(source.opacity.keyframes));
+    QVERIFY(copy.effects.isSharedWith(source.effects));
+    copy.opacity.setKeyframe(0, 1.0);
+    copy.subtitleCues[0].text = "changed";
+    copy.effects[0].parameters["gamma"] = 2.0;
+    copy.audioEffects.clear();
+    copy.mask.points[0] = QPointF(0.9, 0.9);
+
+    QCOMPARE(source.opacity.evaluateAt(0), 0.5);
+    QCOMPARE(source.subtitleCues[0].text, QStringLiteral("cue"));
+    QCOMPARE(source.effects[0].parameters.value("gamma"), QVariant(1.0));
+    QCOMPARE(source.audioEffects.size(), 1);
+    QCOMPARE(source.mask.points[0], QPointF(0.1, 0.2));
+}
+
+void TestClip::timelineToSource_data()
+{
+    QTest::addColumn<Clip>("clip");
+    QTest::addColumn<qint64>("timelineUs");
+    QTest::addColumn<qint64>("expected");
+
+    const Clip forward = sourceClip(1000000, 2000000, 500000, 2500000);
+    QTest::newRow("before start") << forward << qint64(0) << qint64(500000);
+    QTest::newRow("inside") << forward << qint64(1250000) << qint64(750000);
+    QTest::newRow("after end") << forward << qint64(9000000) << qint64(2500000);
+
+    Clip reversed = forward;
+    reversed.reverse = true;
+    QTest::newRow("reverse before start") << reversed << qint64(0) << qint64(2500000);
+    QTest::newRow("reverse inside") << reversed << qint64(1250000) << qint64(2250000);
+    QTest::newRow("reverse after end") << reversed << qint64(9000000) << qint64(500000);
+
+    Clip slow = sourceClip(0, 100, 0, 100);
+    slow.speed = 0.5;
+    QTest::newRow("half speed rounds away from zero") << slow << qint64(3) << qint64(2);
+    Clip still = slow;
+    still.speed = 0.0;
+    QTest::newRow("speed 0") << still << qint64(3) << qint64(3);
+    still.speed = -1.0;
+    QTest::newRow("speed -1") << still << qint64(3) << qint64(3);
+
+    Clip emptyReverse = sourceClip(0, 1000, 700, 700);
+    emptyReverse.reverse = true;
+    QTest::newRow("reverse without span") << emptyReverse << qint64(500) << qint64(700);
+
+    Clip fast = sourceClip(0, 2000000, 0, 1000000);
+    fast.speed = 2.0;
+    QTest::newRow("constant speed not clamped") << fast << qint64(1500000) << qint64(3000000);
+
+    Clip negative = sourceClip(0, -5, 100, 200);
+    QTest::newRow("negative duration") << negative << qint64(50) << qint64(100);
+
+    Clip onePoint = fast;
+    onePoint.speedCurve = curveOf({{0.5, 4.0}});
+    QTest::newRow("one-point curve inactive") << onePoint << qint64(500000) << qint64(1000000);
+
+    Clip curved = sourceClip(1000000, 2000000, 1000000, 5000000);
+    curved.speedCurve = SpeedCurve::flat(2.0);
+    QTest::newRow("active curve") << curved << qint64(1500000)
+                                  << qint64(1000000 + curved.speedCurve.sourceOffsetForTimelineOffset(500000, 4000000));
+}
+
+void TestClip::timelineToSource()
+{
+    QFETCH(Clip, clip);
+    QFETCH(qint64, timelineUs);
+    QFETCH(qint64, expected);
+    QCOMPARE(clip.timelineToSourceUs(timelineUs), expected);
+}
+
+QTEST_GUILESS_MAIN(TestClip)
+#include "tst_clip.moc"
