@@ -3,7 +3,6 @@
 #include "addons/ReplaceFolder.h"
 #include "addons/SigningPublicKey.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -74,6 +73,39 @@ struct EvpMdCtxFree
 };
 using EvpMdCtxPtr = std::unique_ptr<EVP_MD_CTX, EvpMdCtxFree>;
 
+// SHA-256 through libcrypto, which uses the CPU's SHA instructions; Qt 6.4's QCryptographicHash
+// is several times slower. A failed step yields an empty result, which matches no stored digest.
+class Sha256
+{
+public:
+    Sha256()
+        : m_context(EVP_MD_CTX_new())
+    {
+        reset();
+    }
+
+    void reset() { m_ok = m_context && EVP_DigestInit_ex(m_context.get(), EVP_sha256(), nullptr) == 1; }
+
+    void addData(QByteArrayView data)
+    {
+        m_ok = m_ok && EVP_DigestUpdate(m_context.get(), data.data(), size_t(data.size())) == 1;
+    }
+
+    // The digest of what was added; call once, then reset() before reuse.
+    QByteArray result()
+    {
+        unsigned char bytes[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        const bool ok = m_ok && EVP_DigestFinal_ex(m_context.get(), bytes, &length) == 1;
+        m_ok = false;
+        return ok ? QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length)) : QByteArray();
+    }
+
+private:
+    EvpMdCtxPtr m_context;
+    bool m_ok = false;
+};
+
 // The path rule of the format: relative, '/'-separated, no empty, "." or ".." part, no '\\' or ':'.
 bool safeRelativePath(const QString& path)
 {
@@ -103,7 +135,7 @@ bool readByteCount(const QJsonValue& value, quint64* count)
 
 // Reads the package header and the metadata from the start of `file` into *info. When `digest` is
 // given it is fed the 16 header bytes and the metadata bytes.
-bool readHeader(QFile& file, PackageInfo* info, QCryptographicHash* digest, QString* error)
+bool readHeader(QFile& file, PackageInfo* info, Sha256* digest, QString* error)
 {
     const QByteArray header = file.read(kHeaderBytes);
     if (header.size() < kHeaderBytes)
@@ -196,7 +228,7 @@ bool readHeader(QFile& file, PackageInfo* info, QCryptographicHash* digest, QStr
 }
 
 // Feeds `count` bytes from the file's current position to `digest`, in chunks of `buffer`'s size.
-bool hashBytes(QFile& file, quint64 count, std::vector<char>& buffer, QCryptographicHash& digest)
+bool hashBytes(QFile& file, quint64 count, std::vector<char>& buffer, Sha256& digest)
 {
     while (count > 0) {
         const qint64 want = qint64(std::min<quint64>(count, buffer.size()));
@@ -235,7 +267,7 @@ struct PayloadWriter
     const QList<PackageFile>* files = nullptr;
     int index = 0; // the file being written
     QFile file;    // its output, closed between files
-    QCryptographicHash hash{QCryptographicHash::Sha256};
+    Sha256 hash;
     qint64 written = 0; // bytes written to the current file
 
     bool openCurrent(const PackageFile& entry, QString* error)
@@ -330,7 +362,7 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("cannot open %1: %2").arg(packagePath, file.errorString()));
 
-    QCryptographicHash digest(QCryptographicHash::Sha256);
+    Sha256 digest;
     PackageInfo package;
     if (!readHeader(file, &package, &digest, error))
         return false;
@@ -386,7 +418,7 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
     writer.files = &package.files;
     std::vector<char> output(ZSTD_DStreamOutSize());
 
-    QCryptographicHash unpackDigest(QCryptographicHash::Sha256);
+    Sha256 unpackDigest;
     if (!file.seek(0) || !hashBytes(file, quint64(payloadStart), input, unpackDigest))
         return fail(error, QStringLiteral("package contents do not match its digest"));
     quint64 remaining = compressedBytes;
