@@ -451,7 +451,7 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
         return fail(error, QStringLiteral("package contents do not match its digest"));
 
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return fail(error, QStringLiteral("cannot create the parent of %1").arg(destDir));
+        return fail(error, QStringLiteral("cannot create the parent of %1").arg(target));
     if (!replaceFolder(staging, target, error))
         return false;
     guard.committed = true;

@@ -9,6 +9,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <thread>
+
 using namespace ornik::addon;
 
 namespace {
@@ -126,6 +128,7 @@ private slots:
     void reinstallReplacesEverything();
     void readManifestIsUnverified();
     void outsideTools();
+    void concurrentInstalls();
 
 private:
     QString writePackage(const QByteArray& bytes, const QString& name = QStringLiteral("p.ornikpkg"));
@@ -169,6 +172,7 @@ void TestPackageInstaller::roundTrip()
     writer.add(QStringLiteral("a/b.png"), QByteArray("\x89PNG\r\n\x1a\n picture", 17));
     writer.add(QStringLiteral("a/empty.txt"), QByteArray());
     writer.add(QStringLiteral("fonts/big.bin"), TestPackageWriter::randomBytes(3 * 1024 * 1024, 1));
+    writer.add(QStringLiteral("z-empty"), QByteArray());
     writer.frameBytes = 2 * 1024 * 1024; // two frames
     const QString path = writePackage(writer.build());
     const qint64 total = writer.payload().size();
@@ -206,9 +210,9 @@ void TestPackageInstaller::roundTrip()
     QCOMPARE(info.provides[0].kind, QStringLiteral("fonts"));
     QCOMPARE(info.provides[0].root, QStringLiteral("fonts"));
     QCOMPARE(info.provides[0].items, 1);
-    QCOMPARE(info.files.size(), 3);
+    QCOMPARE(info.files.size(), 4);
     quint64 offset = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QCOMPARE(info.files[i].path, writer.entries[i].path);
         QCOMPARE(info.files[i].offset, offset);
         QCOMPARE(info.files[i].size, quint64(writer.entries[i].data.size()));
@@ -614,6 +618,30 @@ void TestPackageInstaller::outsideTools()
     QString error;
     QVERIFY2(install(writePackage(body + digest + signature), dest(), {}, nullptr, &error), qPrintable(error));
     QCOMPARE(readTree(dest()), expectedTree(writer));
+}
+
+// Installs share no state: several may run at once into different folders.
+void TestPackageInstaller::concurrentInstalls()
+{
+    TestPackageWriter writer = smallPackage();
+    writer.add(QStringLiteral("fonts/big.bin"), TestPackageWriter::randomBytes(1536 * 1024, 11));
+    const QString path = writePackage(writer.build());
+    constexpr int kThreads = 4;
+    bool ok[kThreads] = {};
+    QString errors[kThreads];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            ok[i] = install(path, m_dir->filePath(QStringLiteral("addons/%1").arg(i)), [](qint64, qint64) { return true; },
+                nullptr, &errors[i]);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i) {
+        QVERIFY2(ok[i], qPrintable(errors[i]));
+        QCOMPARE(readTree(m_dir->filePath(QStringLiteral("addons/%1").arg(i))), expectedTree(writer));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPackageInstaller)
