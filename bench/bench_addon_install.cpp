@@ -68,9 +68,9 @@ bool writePackage(const QString& folder, qint64 totalBytes, Package* package)
             fillContent(chunk, f, at);
             hash.addData(QByteArrayView(chunk.data(), qsizetype(chunk.size())));
         }
-        files.append(QJsonObject{{QStringLiteral("path"), QStringLiteral("data/%1.bin").arg(f)},
-            {QStringLiteral("offset"), double(f * kFileBytes)}, {QStringLiteral("size"), double(kFileBytes)},
-            {QStringLiteral("sha256"), QString::fromLatin1(hash.result().toHex())}});
+        files.append(QJsonObject { { QStringLiteral("path"), QStringLiteral("data/%1.bin").arg(f) },
+            { QStringLiteral("offset"), double(f * kFileBytes) }, { QStringLiteral("size"), double(kFileBytes) },
+            { QStringLiteral("sha256"), QString::fromLatin1(hash.result().toHex()) } });
     }
     TestPackageWriter writer;
     writer.metadata.insert(QStringLiteral("files"), files);
@@ -80,7 +80,8 @@ bool writePackage(const QString& folder, qint64 totalBytes, Package* package)
     package->payloadPath = package->path + QStringLiteral(".zst");
     QFile out(package->path);
     QFile payloadOut(package->payloadPath);
-    if (!out.open(QIODevice::ReadWrite | QIODevice::Truncate) || !payloadOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::ReadWrite | QIODevice::Truncate)
+        || !payloadOut.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const QByteArray head = TestPackageWriter::body(metadata, {}, quint64(fileCount) * quint64(kFileBytes));
     out.write(head);
@@ -93,10 +94,10 @@ bool writePackage(const QString& folder, qint64 totalBytes, Package* package)
         for (qint64 at = 0; at < kFileBytes; at += kMiB) {
             fillContent(chunk, f, at);
             const bool last = f == fileCount - 1 && at + kMiB >= kFileBytes;
-            ZSTD_inBuffer in{chunk.data(), chunk.size(), 0};
+            ZSTD_inBuffer in { chunk.data(), chunk.size(), 0 };
             size_t left = 0;
             do {
-                ZSTD_outBuffer o{compressed.data(), compressed.size(), 0};
+                ZSTD_outBuffer o { compressed.data(), compressed.size(), 0 };
                 left = ZSTD_compressStream2(cctx.get(), &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
                 if (ZSTD_isError(left))
                     return false;
@@ -128,7 +129,7 @@ bool writePackage(const QString& folder, qint64 totalBytes, Package* package)
 
 long peakRssKiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
@@ -154,7 +155,7 @@ struct Fixture
 
     Fixture()
     {
-        for (qint64 mib : {32, 256})
+        for (qint64 mib : { 32, 256 })
             writePackage(dir.path(), mib * kMiB, &packages[mib]);
         rssBeforeInstalls = peakRssKiB();
     }
@@ -185,8 +186,9 @@ void BM_AddonInstall(benchmark::State& state)
     }
     f.rssAfterInstall[mib] = peakRssKiB();
 
-    const double sha = runSeconds(QStringLiteral("sha256sum"), {package.path}, QStringLiteral("/dev/null"));
-    const double zstd = runSeconds(QStringLiteral("zstd"), {QStringLiteral("-dc"), package.payloadPath}, QStringLiteral("/dev/null"));
+    const double sha = runSeconds(QStringLiteral("sha256sum"), { package.path }, QStringLiteral("/dev/null"));
+    const double zstd = runSeconds(
+        QStringLiteral("zstd"), { QStringLiteral("-dc"), package.payloadPath }, QStringLiteral("/dev/null"));
     const double reference = sha + zstd;
     state.counters["install_s"] = installSeconds;
     state.counters["tools_s"] = reference;
@@ -197,7 +199,8 @@ void BM_AddonInstall(benchmark::State& state)
     if (f.rssAfterInstall.count(32) && f.rssAfterInstall.count(256)) {
         const double growth = double(f.rssAfterInstall[256] - f.rssAfterInstall[32]) / 1024.0;
         state.counters["rss_growth_32_to_256_MiB"] = growth;
-        std::printf("peak RSS: before installs %.1f MiB, after 32 MiB %.1f MiB, after 256 MiB %.1f MiB (growth %.1f MiB)\n",
+        std::printf(
+            "peak RSS: before installs %.1f MiB, after 32 MiB %.1f MiB, after 256 MiB %.1f MiB (growth %.1f MiB)\n",
             double(f.rssBeforeInstalls) / 1024.0, double(f.rssAfterInstall[32]) / 1024.0,
             double(f.rssAfterInstall[256]) / 1024.0, growth);
     }

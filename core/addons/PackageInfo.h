@@ -20,11 +20,11 @@ struct PackageInfo
     QString author;
     QString license;
     QString minAppVersion; // kept, never compared with the application's version
-    QString platform;      // trimmed, lower case; empty means any platform
+    QString platform; // trimmed, lower case; empty means any platform
     quint64 installedSize = 0; // bytes; 0 when absent or not a usable byte count
     QList<PackageProvide> provides;
     QList<PackageFile> files; // in payload order, offsets contiguous from 0
-    QJsonObject metadata;     // the whole metadata object as read
+    QJsonObject metadata; // the whole metadata object as read
 };
 
 } // namespace ornik::addon

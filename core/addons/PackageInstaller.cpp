@@ -23,7 +23,7 @@ namespace ornik::addon {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'R', 'N', 'I', 'K', 'P', 'K', 'G'};
+constexpr char kMagic[8] = { 'O', 'R', 'N', 'I', 'K', 'P', 'K', 'G' };
 constexpr quint32 kFormatVersion = 1;
 constexpr qint64 kHeaderBytes = 16;
 constexpr qint64 kPayloadHeaderBytes = 16;
@@ -266,7 +266,7 @@ struct PayloadWriter
     QString root; // the staging folder
     const QList<PackageFile>* files = nullptr;
     int index = 0; // the file being written
-    QFile file;    // its output, closed between files
+    QFile file; // its output, closed between files
     Sha256 hash;
     qint64 written = 0; // bytes written to the current file
 
@@ -355,8 +355,8 @@ struct StagingGuard
 
 } // namespace
 
-bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress,
-    PackageInfo* info, QString* error)
+bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress, PackageInfo* info,
+    QString* error)
 {
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -385,7 +385,8 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
         return fail(error, QStringLiteral("file table does not account for the whole payload"));
     const qint64 payloadStart = file.pos();
     const qint64 fileBytes = file.size();
-    if (fileBytes - payloadStart < kTrailerBytes || quint64(fileBytes - payloadStart - kTrailerBytes) != compressedBytes)
+    if (fileBytes - payloadStart < kTrailerBytes
+        || quint64(fileBytes - payloadStart - kTrailerBytes) != compressedBytes)
         return fail(error, QStringLiteral("package is truncated or has trailing garbage"));
 
     // Verification pass: nothing of the package reaches the disk before its signature checks out.
@@ -408,7 +409,7 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
     // A staging folder left by an interrupted install is rebuilt from nothing.
     if (!removePath(staging) || !QDir().mkpath(staging))
         return fail(error, QStringLiteral("cannot create %1").arg(staging));
-    StagingGuard guard{staging};
+    StagingGuard guard { staging };
 
     const ZstdDCtxPtr zstd(ZSTD_createDCtx());
     if (!zstd)
@@ -429,9 +430,9 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
         if (got <= 0)
             return fail(error, QStringLiteral("truncated payload"));
         unpackDigest.addData(QByteArrayView(input.data(), got));
-        ZSTD_inBuffer in{input.data(), size_t(got), 0};
+        ZSTD_inBuffer in { input.data(), size_t(got), 0 };
         while (in.pos < in.size) {
-            ZSTD_outBuffer out{output.data(), output.size(), 0};
+            ZSTD_outBuffer out { output.data(), output.size(), 0 };
             const size_t result = ZSTD_decompressStream(zstd.get(), &out, &in);
             if (ZSTD_isError(result))
                 return fail(error, QStringLiteral("zstd error: %1").arg(QString::fromUtf8(ZSTD_getErrorName(result))));

@@ -20,8 +20,8 @@ using InstallProgress = std::function<bool(qint64 done, qint64 total)>;
 // written, then unpacks it into destDir + ".partial" and moves that into place, so that destDir holds
 // exactly the package's files. An earlier install in destDir is kept until the new one is in place.
 // On success fills *info (when not null); on failure sets *error (when not null) and leaves *info alone.
-bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress,
-    PackageInfo* info, QString* error);
+bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress, PackageInfo* info,
+    QString* error);
 
 // The package's metadata, unverified: neither the payload, the platform, the digest nor the signature
 // is checked. Empty on failure, with *error set when not null.

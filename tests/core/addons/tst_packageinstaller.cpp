@@ -21,8 +21,8 @@ using Tree = QMap<QString, QByteArray>;
 Tree readTree(const QString& root)
 {
     Tree tree;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = QDir(root).relativeFilePath(path);
@@ -83,17 +83,17 @@ QByteArray tablePackage(const QList<std::pair<double, double>>& offsetsAndSizes,
     const QByteArray payload = TestPackageWriter::randomBytes(payloadBytes, 7);
     TestPackageWriter writer;
     QJsonArray files;
-    const char* names[] = {"a.bin", "b.bin", "c.bin"};
+    const char* names[] = { "a.bin", "b.bin", "c.bin" };
     for (int i = 0; i < offsetsAndSizes.size(); ++i) {
         const auto [offset, size] = offsetsAndSizes.at(i);
         const QByteArray slice = payload.mid(qsizetype(qBound(0.0, offset, 1e6)), qsizetype(qBound(0.0, size, 1e6)));
-        files.append(QJsonObject{{QStringLiteral("path"), QLatin1String(names[i])}, {QStringLiteral("offset"), offset},
-            {QStringLiteral("size"), size},
-            {QStringLiteral("sha256"), QString::fromLatin1(TestPackageWriter::sha256(slice).toHex())}});
+        files.append(QJsonObject { { QStringLiteral("path"), QLatin1String(names[i]) },
+            { QStringLiteral("offset"), offset }, { QStringLiteral("size"), size },
+            { QStringLiteral("sha256"), QString::fromLatin1(TestPackageWriter::sha256(slice).toHex()) } });
     }
     writer.metadata.insert(QStringLiteral("files"), files);
-    return TestPackageWriter::seal(TestPackageWriter::body(
-        writer.metadataJson(), TestPackageWriter::compress(payload), quint64(payload.size())));
+    return TestPackageWriter::seal(
+        TestPackageWriter::body(writer.metadataJson(), TestPackageWriter::compress(payload), quint64(payload.size())));
 }
 
 bool matchesError(const QString& actual, const QString& expected)
@@ -168,7 +168,7 @@ void TestPackageInstaller::roundTrip()
     writer.metadata.insert(QStringLiteral("minAppVersion"), QStringLiteral("9.9"));
     writer.metadata.insert(QStringLiteral("platform"), QStringLiteral("linux-x64"));
     writer.metadata.insert(QStringLiteral("installedSize"), 3145744.0);
-    writer.metadata.insert(QStringLiteral("extra"), QJsonObject{{QStringLiteral("kept"), true}});
+    writer.metadata.insert(QStringLiteral("extra"), QJsonObject { { QStringLiteral("kept"), true } });
     writer.add(QStringLiteral("a/b.png"), QByteArray("\x89PNG\r\n\x1a\n picture", 17));
     writer.add(QStringLiteral("a/empty.txt"), QByteArray());
     writer.add(QStringLiteral("fonts/big.bin"), TestPackageWriter::randomBytes(3 * 1024 * 1024, 1));
@@ -180,10 +180,13 @@ void TestPackageInstaller::roundTrip()
     QList<std::pair<qint64, qint64>> calls;
     PackageInfo info;
     QString error;
-    const bool ok = install(path, dest(), [&](qint64 done, qint64 all) {
-        calls.append({done, all});
-        return true;
-    }, &info, &error);
+    const bool ok = install(
+        path, dest(),
+        [&](qint64 done, qint64 all) {
+            calls.append({ done, all });
+            return true;
+        },
+        &info, &error);
     QVERIFY2(ok, qPrintable(error));
     QCOMPARE(readTree(dest()), expectedTree(writer));
     verifyNoLeftovers();
@@ -230,7 +233,8 @@ void TestPackageInstaller::refusals_data()
 
     const QByteArray good = smallPackage().build();
     const QString tooShort = QStringLiteral("file is too short to be a .ornikpkg");
-    const QString newer = QStringLiteral("package format version %1 is newer than this build understands \u2014 update Ornik");
+    const QString newer
+        = QStringLiteral("package format version %1 is newer than this build understands \u2014 update Ornik");
     const QString implausible = QStringLiteral("implausible metadata length");
     QByteArray badMagic = good;
     badMagic[7] = 'X';
@@ -243,11 +247,14 @@ void TestPackageInstaller::refusals_data()
     QTest::newRow("L 0") << withLe32(good, 12, 0) << implausible;
     QTest::newRow("L 64 MiB + 1") << withLe32(good, 12, 67108865) << implausible;
     QTest::newRow("L 64 MiB, short file") << withLe32(good, 12, 67108864) << QStringLiteral("truncated metadata");
-    QTest::newRow("JSON array") << TestPackageWriter::seal(TestPackageWriter::body("[1, 2]", TestPackageWriter::compress("x"), 1))
+    QTest::newRow("JSON array") << TestPackageWriter::seal(
+        TestPackageWriter::body("[1, 2]", TestPackageWriter::compress("x"), 1))
                                 << QStringLiteral("metadata is not valid JSON: \u2026");
-    QTest::newRow("broken JSON") << TestPackageWriter::seal(TestPackageWriter::body("{\"id\":", TestPackageWriter::compress("x"), 1))
+    QTest::newRow("broken JSON") << TestPackageWriter::seal(
+        TestPackageWriter::body("{\"id\":", TestPackageWriter::compress("x"), 1))
                                  << QStringLiteral("metadata is not valid JSON: \u2026");
-    QTest::newRow("schema 2") << withMetadata(QStringLiteral("schema"), 2) << QStringLiteral("unsupported metadata schema");
+    QTest::newRow("schema 2") << withMetadata(QStringLiteral("schema"), 2)
+                              << QStringLiteral("unsupported metadata schema");
     QTest::newRow("no schema") << withMetadata(QStringLiteral("schema"), QJsonValue::Undefined)
                                << QStringLiteral("unsupported metadata schema");
     QTest::newRow("empty version") << withMetadata(QStringLiteral("version"), QString())
@@ -256,10 +263,11 @@ void TestPackageInstaller::refusals_data()
                                      << QStringLiteral("metadata is missing id or version");
     QTest::newRow("no provides") << withMetadata(QStringLiteral("provides"), QJsonArray())
                                  << QStringLiteral("metadata declares no provides entries");
-    QTest::newRow("provides without kind")
-        << withMetadata(QStringLiteral("provides"), QJsonArray{QJsonObject{{QStringLiteral("root"), QStringLiteral("fonts")}}})
-        << QStringLiteral("invalid provides entry");
-    QTest::newRow("no files") << withMetadata(QStringLiteral("files"), QJsonArray()) << QStringLiteral("metadata lists no files");
+    QTest::newRow("provides without kind") << withMetadata(
+        QStringLiteral("provides"), QJsonArray { QJsonObject { { QStringLiteral("root"), QStringLiteral("fonts") } } })
+                                           << QStringLiteral("invalid provides entry");
+    QTest::newRow("no files") << withMetadata(QStringLiteral("files"), QJsonArray())
+                              << QStringLiteral("metadata lists no files");
 
     TestPackageWriter shortHash = smallPackage();
     QJsonArray files = shortHash.fileTable();
@@ -285,7 +293,8 @@ void TestPackageInstaller::refusals()
     info.id = QStringLiteral("untouched");
     error.clear();
     bool called = false;
-    QVERIFY(!install(path, dest(), [&](qint64, qint64) { return called = true; }, &info, &error));
+    QVERIFY(!install(
+        path, dest(), [&](qint64, qint64) { return called = true; }, &info, &error));
     QVERIFY2(matchesError(error, expected), qPrintable(error));
     QCOMPARE(info.id, QStringLiteral("untouched"));
     QVERIFY(!called);
@@ -330,8 +339,9 @@ void TestPackageInstaller::pathRule()
 
     TestPackageWriter asRoot = smallPackage();
     asRoot.metadata.insert(QStringLiteral("provides"),
-        QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("fonts")}, {QStringLiteral("root"), QStringLiteral("fonts")}},
-            QJsonObject{{QStringLiteral("kind"), QStringLiteral("stickers")}, {QStringLiteral("root"), path}}});
+        QJsonArray { QJsonObject { { QStringLiteral("kind"), QStringLiteral("fonts") },
+                         { QStringLiteral("root"), QStringLiteral("fonts") } },
+            QJsonObject { { QStringLiteral("kind"), QStringLiteral("stickers") }, { QStringLiteral("root"), path } } });
     error.clear();
     const std::optional<PackageInfo> root = readManifest(writePackage(asRoot.build()), &error);
     QCOMPARE(root.has_value(), accepted);
@@ -347,18 +357,19 @@ void TestPackageInstaller::fileTable_data()
     QTest::addColumn<QString>("expected");
 
     const QString gap = QStringLiteral("non-contiguous file table at c.bin");
-    QTest::newRow("0 10 20, U 25") << tablePackage({{0, 10}, {10, 10}, {20, 5}}) << QString();
-    QTest::newRow("U 26") << tablePackage({{0, 10}, {10, 10}, {20, 5}}, 26)
+    QTest::newRow("0 10 20, U 25") << tablePackage({ { 0, 10 }, { 10, 10 }, { 20, 5 } }) << QString();
+    QTest::newRow("U 26") << tablePackage({ { 0, 10 }, { 10, 10 }, { 20, 5 } }, 26)
                           << QStringLiteral("file table does not account for the whole payload");
-    QTest::newRow("0 10 21") << tablePackage({{0, 10}, {10, 10}, {21, 4}}) << gap;
-    QTest::newRow("offset -1") << tablePackage({{0, 10}, {10, 10}, {-1, 5}}) << gap;
-    QTest::newRow("offset 2.5") << tablePackage({{0, 10}, {10, 10}, {2.5, 5}}) << gap;
-    QTest::newRow("offset 1e300") << tablePackage({{0, 10}, {10, 10}, {1e300, 5}}) << gap;
-    QTest::newRow("size -1") << tablePackage({{0, 10}, {10, 10}, {20, -1}}) << gap;
-    QTest::newRow("size 2.5") << tablePackage({{0, 10}, {10, 10}, {20, 2.5}}) << gap;
-    QTest::newRow("size 1e300") << tablePackage({{0, 10}, {10, 10}, {20, 1e300}}) << gap;
-    QTest::newRow("running offset past 2^53") << tablePackage({{0, 10}, {10, 9007199254740992.0}, {9007199254741002.0, 5}})
-                                              << QStringLiteral("non-contiguous file table at b.bin");
+    QTest::newRow("0 10 21") << tablePackage({ { 0, 10 }, { 10, 10 }, { 21, 4 } }) << gap;
+    QTest::newRow("offset -1") << tablePackage({ { 0, 10 }, { 10, 10 }, { -1, 5 } }) << gap;
+    QTest::newRow("offset 2.5") << tablePackage({ { 0, 10 }, { 10, 10 }, { 2.5, 5 } }) << gap;
+    QTest::newRow("offset 1e300") << tablePackage({ { 0, 10 }, { 10, 10 }, { 1e300, 5 } }) << gap;
+    QTest::newRow("size -1") << tablePackage({ { 0, 10 }, { 10, 10 }, { 20, -1 } }) << gap;
+    QTest::newRow("size 2.5") << tablePackage({ { 0, 10 }, { 10, 10 }, { 20, 2.5 } }) << gap;
+    QTest::newRow("size 1e300") << tablePackage({ { 0, 10 }, { 10, 10 }, { 20, 1e300 } }) << gap;
+    QTest::newRow("running offset past 2^53")
+        << tablePackage({ { 0, 10 }, { 10, 9007199254740992.0 }, { 9007199254741002.0, 5 } })
+        << QStringLiteral("non-contiguous file table at b.bin");
 }
 
 void TestPackageInstaller::fileTable()
@@ -373,8 +384,8 @@ void TestPackageInstaller::fileTable()
     QCOMPARE(ok, expected.isEmpty());
     if (ok) {
         const QByteArray payload = TestPackageWriter::randomBytes(25, 7);
-        const Tree tree{{QStringLiteral("a.bin"), payload.left(10)}, {QStringLiteral("b.bin"), payload.mid(10, 10)},
-            {QStringLiteral("c.bin"), payload.mid(20)}};
+        const Tree tree { { QStringLiteral("a.bin"), payload.left(10) },
+            { QStringLiteral("b.bin"), payload.mid(10, 10) }, { QStringLiteral("c.bin"), payload.mid(20) } };
         QCOMPARE(readTree(dest()), tree);
         QCOMPARE(info.files.value(2).offset, quint64(20));
     }
@@ -454,7 +465,8 @@ void TestPackageInstaller::failuresKeepEarlierInstall_data()
 
     QTest::newRow("byte appended") << good + QByteArray("!")
                                    << QStringLiteral("package is truncated or has trailing garbage") << false << 0;
-    QTest::newRow("name changed after signing") << renamed << QStringLiteral("package contents do not match its digest") << false << 0;
+    QTest::newRow("name changed after signing")
+        << renamed << QStringLiteral("package contents do not match its digest") << false << 0;
     QTest::newRow("another key") << otherKey.build() << badSignature << false << 0;
     QTest::newRow("zeroed signature") << zeroSignature << badSignature << false << 0;
     QTest::newRow("wrong file hash") << sealed(compressed, QJsonDocument(wrongHash).toJson(QJsonDocument::Compact))
@@ -478,16 +490,20 @@ void TestPackageInstaller::failuresKeepEarlierInstall()
     TestPackageWriter earlier;
     earlier.add(QStringLiteral("old/only.txt"), QByteArray("old version"));
     QString error;
-    QVERIFY2(install(writePackage(earlier.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error), qPrintable(error));
+    QVERIFY2(install(writePackage(earlier.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error),
+        qPrintable(error));
     const Tree before = readTree(dest());
     QCOMPARE(before, expectedTree(earlier));
 
     int calls = 0;
     PackageInfo info;
-    const bool ok = install(writePackage(package), dest(), [&](qint64, qint64) {
-        ++calls;
-        return !cancel;
-    }, &info, &error);
+    const bool ok = install(
+        writePackage(package), dest(),
+        [&](qint64, qint64) {
+            ++calls;
+            return !cancel;
+        },
+        &info, &error);
     QVERIFY(!ok);
     QVERIFY2(matchesError(error, expected), qPrintable(error));
     if (progressCalls >= 0)
@@ -521,13 +537,16 @@ void TestPackageInstaller::changeWhileUnpackingIsCaught()
     QVERIFY(install(writePackage(earlier.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error));
     const Tree before = readTree(dest());
     bool changed = false;
-    const bool ok = install(path, dest(), [&](qint64, qint64) {
-        if (!changed) {
-            QFile file(path);
-            changed = file.open(QIODevice::ReadWrite) && file.seek(skippableAt) && file.write("S", 1) == 1;
-        }
-        return true;
-    }, nullptr, &error);
+    const bool ok = install(
+        path, dest(),
+        [&](qint64, qint64) {
+            if (!changed) {
+                QFile file(path);
+                changed = file.open(QIODevice::ReadWrite) && file.seek(skippableAt) && file.write("S", 1) == 1;
+            }
+            return true;
+        },
+        nullptr, &error);
     QVERIFY(changed);
     QVERIFY(!ok);
     QCOMPARE(error, QStringLiteral("package contents do not match its digest"));
@@ -546,7 +565,8 @@ void TestPackageInstaller::reinstallReplacesEverything()
     v2.add(QStringLiteral("fonts/new.ttf"), QByteArray("v2 only"));
 
     QString error;
-    QVERIFY2(install(writePackage(v1.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error), qPrintable(error));
+    QVERIFY2(install(writePackage(v1.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error),
+        qPrintable(error));
     QCOMPARE(readTree(dest()), expectedTree(v1));
 
     // An interrupted earlier attempt left junk in the staging folder.
@@ -555,7 +575,8 @@ void TestPackageInstaller::reinstallReplacesEverything()
     QVERIFY(TestPackageWriter::writeFile(staging + QStringLiteral("/fonts/junk.ttf"), "junk"));
 
     PackageInfo info;
-    QVERIFY2(install(writePackage(v2.build(), QStringLiteral("v2.ornikpkg")), dest(), {}, &info, &error), qPrintable(error));
+    QVERIFY2(
+        install(writePackage(v2.build(), QStringLiteral("v2.ornikpkg")), dest(), {}, &info, &error), qPrintable(error));
     QCOMPARE(info.version, QStringLiteral("2.0.0"));
     QCOMPARE(readTree(dest()), expectedTree(v2));
     verifyNoLeftovers();
@@ -570,7 +591,7 @@ void TestPackageInstaller::readManifestIsUnverified()
     QByteArray zeroSignature = good;
     zeroSignature.replace(zeroSignature.size() - 64, 64, QByteArray(64, '\0'));
 
-    for (const QByteArray& package : {payloadChanged, zeroSignature}) {
+    for (const QByteArray& package : { payloadChanged, zeroSignature }) {
         QString error;
         const std::optional<PackageInfo> info = readManifest(writePackage(package), &error);
         QVERIFY2(info.has_value(), qPrintable(error));
@@ -597,7 +618,8 @@ void TestPackageInstaller::outsideTools()
     const QString payloadPath = m_dir->filePath(QStringLiteral("payload.bin"));
     QVERIFY(TestPackageWriter::writeFile(payloadPath, payload));
     bool ok = false;
-    const QByteArray cliCompressed = TestMedia::run(QStringLiteral("zstd"), {QStringLiteral("-q"), QStringLiteral("-c"), payloadPath}, &ok);
+    const QByteArray cliCompressed
+        = TestMedia::run(QStringLiteral("zstd"), { QStringLiteral("-q"), QStringLiteral("-c"), payloadPath }, &ok);
     QVERIFY(ok);
     const QByteArray body = TestPackageWriter::body(writer.metadataJson(), cliCompressed, quint64(payload.size()));
 
@@ -606,8 +628,9 @@ void TestPackageInstaller::outsideTools()
     const QString signaturePath = m_dir->filePath(QStringLiteral("signature.bin"));
     QVERIFY(TestPackageWriter::writeFile(digestPath, digest));
     TestMedia::run(QStringLiteral("openssl"),
-        {QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
-            TestPackageWriter::testKeyPath(), QStringLiteral("-in"), digestPath, QStringLiteral("-out"), signaturePath},
+        { QStringLiteral("pkeyutl"), QStringLiteral("-sign"), QStringLiteral("-rawin"), QStringLiteral("-inkey"),
+            TestPackageWriter::testKeyPath(), QStringLiteral("-in"), digestPath, QStringLiteral("-out"),
+            signaturePath },
         &ok);
     QVERIFY(ok);
     QFile signatureFile(signaturePath);
@@ -632,8 +655,9 @@ void TestPackageInstaller::concurrentInstalls()
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
-            ok[i] = install(path, m_dir->filePath(QStringLiteral("addons/%1").arg(i)), [](qint64, qint64) { return true; },
-                nullptr, &errors[i]);
+            ok[i] = install(
+                path, m_dir->filePath(QStringLiteral("addons/%1").arg(i)), [](qint64, qint64) { return true; }, nullptr,
+                &errors[i]);
         });
     }
     for (std::thread& thread : threads)

@@ -43,7 +43,7 @@ void TestReplaceFolder::replacesAndDropsTheOldCopy()
     QVERIFY(TestPackageWriter::writeFile(source + QStringLiteral("/b.txt"), "newer"));
     QVERIFY(QDir().mkpath(target + QStringLiteral(".previous/stale")));
     QVERIFY2(replaceFolder(source, target, &error), qPrintable(error));
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("b.txt")});
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("b.txt") });
     QVERIFY(!QFileInfo::exists(target + QStringLiteral(".previous")));
     QVERIFY(!QFileInfo::exists(source));
 }

@@ -26,8 +26,8 @@ void TestSigningKey::applicationCarriesOnlyTheReleaseKey()
     QVERIFY2(executable.open(QIODevice::ReadOnly), qPrintable(executable.fileName()));
     const QByteArray image = executable.readAll();
     const QByteArray testKey(reinterpret_cast<const char*>(ornik::addon::kSigningPublicKey), 32);
-    const QByteArray releaseKey = QByteArray::fromHex(
-        "e44b73d7742c9e6cac3d41f7837a964907ec3f0c714b396e95eba8b81fb6c593");
+    const QByteArray releaseKey
+        = QByteArray::fromHex("e44b73d7742c9e6cac3d41f7837a964907ec3f0c714b396e95eba8b81fb6c593");
     QVERIFY(image.contains(releaseKey));
     QVERIFY(!image.contains(testKey));
 }

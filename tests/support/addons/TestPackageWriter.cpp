@@ -58,20 +58,20 @@ void appendLe64(QByteArray& out, quint64 value)
 
 TestPackageWriter::TestPackageWriter()
 {
-    metadata = QJsonObject{
-        {QStringLiteral("schema"), 1},
-        {QStringLiteral("id"), QStringLiteral("test.pack")},
-        {QStringLiteral("version"), QStringLiteral("1.0.0")},
-        {QStringLiteral("name"), QStringLiteral("Test pack")},
-        {QStringLiteral("provides"),
-            QJsonArray{QJsonObject{{QStringLiteral("kind"), QStringLiteral("fonts")},
-                {QStringLiteral("root"), QStringLiteral("fonts")}, {QStringLiteral("items"), 1}}}},
+    metadata = QJsonObject {
+        { QStringLiteral("schema"), 1 },
+        { QStringLiteral("id"), QStringLiteral("test.pack") },
+        { QStringLiteral("version"), QStringLiteral("1.0.0") },
+        { QStringLiteral("name"), QStringLiteral("Test pack") },
+        { QStringLiteral("provides"),
+            QJsonArray { QJsonObject { { QStringLiteral("kind"), QStringLiteral("fonts") },
+                { QStringLiteral("root"), QStringLiteral("fonts") }, { QStringLiteral("items"), 1 } } } },
     };
 }
 
 TestPackageWriter& TestPackageWriter::add(const QString& path, const QByteArray& data)
 {
-    entries.append({path, data});
+    entries.append({ path, data });
     return *this;
 }
 
@@ -80,11 +80,11 @@ QJsonArray TestPackageWriter::fileTable() const
     QJsonArray files;
     qint64 offset = 0;
     for (const Entry& entry : entries) {
-        files.append(QJsonObject{
-            {QStringLiteral("path"), entry.path},
-            {QStringLiteral("offset"), double(offset)},
-            {QStringLiteral("size"), double(entry.data.size())},
-            {QStringLiteral("sha256"), QString::fromLatin1(sha256(entry.data).toHex())},
+        files.append(QJsonObject {
+            { QStringLiteral("path"), entry.path },
+            { QStringLiteral("offset"), double(offset) },
+            { QStringLiteral("size"), double(entry.data.size()) },
+            { QStringLiteral("sha256"), QString::fromLatin1(sha256(entry.data).toHex()) },
         });
         offset += entry.data.size();
     }
@@ -118,7 +118,8 @@ bool TestPackageWriter::write(const QString& path) const
     return writeFile(path, build());
 }
 
-QByteArray TestPackageWriter::body(const QByteArray& metadataJson, const QByteArray& compressed, quint64 uncompressedSize)
+QByteArray TestPackageWriter::body(
+    const QByteArray& metadataJson, const QByteArray& compressed, quint64 uncompressedSize)
 {
     QByteArray out("ORNIKPKG");
     appendLe32(out, 1);
@@ -149,7 +150,8 @@ QByteArray TestPackageWriter::compress(const QByteArray& data, qint64 frameBytes
     do {
         const qint64 size = qMin(step, data.size() - start);
         QByteArray frame(qsizetype(ZSTD_compressBound(size_t(size))), Qt::Uninitialized);
-        const size_t written = ZSTD_compress(frame.data(), size_t(frame.size()), data.constData() + start, size_t(size), 3);
+        const size_t written
+            = ZSTD_compress(frame.data(), size_t(frame.size()), data.constData() + start, size_t(size), 3);
         if (ZSTD_isError(written)) {
             qWarning("TestPackageWriter: zstd: %s", ZSTD_getErrorName(written));
             return {};
