@@ -1,0 +1,33 @@
+#pragma once
+
+#include "addons/PackageInfo.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ornik::addon {
+
+// Reading, verifying and unpacking ".ornikpkg" add-on packages. All functions keep no state between
+// calls and may run on any thread at once, as long as two calls never share a destination.
+
+// Called once per consumed chunk of compressed input with the decompressed bytes so far and the
+// payload's total; returning false cancels the install. Runs on the installing thread.
+using InstallProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Verifies the package (size, digest and signature against kSigningPublicKey) before anything is
+// written, then unpacks it into destDir + ".partial" and moves that into place, so that destDir holds
+// exactly the package's files. An earlier install in destDir is kept until the new one is in place.
+// On success fills *info (when not null); on failure sets *error (when not null) and leaves *info alone.
+bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress, PackageInfo* info,
+    QString* error);
+
+// The package's metadata, unverified: neither the payload, the platform, the digest nor the signature
+// is checked. Empty on failure, with *error set when not null.
+std::optional<PackageInfo> readManifest(const QString& packagePath, QString* error);
+
+// Platform name of this build: "linux-x64", "linux-arm64" or "linux-<architecture>".
+QString currentPlatform();
+
+} // namespace ornik::addon
