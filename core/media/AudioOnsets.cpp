@@ -92,10 +92,10 @@ double framesPerSecond(int sampleRate)
     return sampleRate / double(kHop);
 }
 
-// A duration in frames for `seconds` at `fps`, truncated towards zero.
-int framesIn(double seconds, double fps)
+// A product with the frame rate as a whole number of frames, truncated towards zero.
+int truncatedFrames(double frames)
 {
-    return static_cast<int>(seconds * fps);
+    return static_cast<int>(frames);
 }
 
 // Time of frame `j`: 768 samples into its window, less the leading zeros.
@@ -173,8 +173,8 @@ std::vector<PickedOnset> pickOnsetFrames(const float* flux, int frameCount, int 
 {
     std::vector<PickedOnset> onsets;
     const double fps = framesPerSecond(sampleRate);
-    const int halfWidth = std::max(1, framesIn(0.15, fps));
-    const int minGap = std::max(1, framesIn(0.05, fps));
+    const int halfWidth = std::max(1, truncatedFrames(0.15 * fps));
+    const int minGap = std::max(1, truncatedFrames(0.05 * fps));
     std::vector<float> neighbourhood;
     neighbourhood.reserve(size_t(std::min<qsizetype>(2 * qsizetype(halfWidth) + 1, std::max(frameCount, 0))));
 
@@ -253,8 +253,8 @@ AudioOnsetsDetail::Tempo AudioOnsetsDetail::findTempo(const float* flux, int fra
 {
     if (!flux || frameCount <= 0 || !(fps > 0.0))
         return {};
-    const int minLag = std::max(1, framesIn(60.0 / kMaxBpm, fps));
-    const int maxLag = std::min(frameCount / 2, framesIn(60.0 / kMinBpm, fps));
+    const int minLag = std::max(1, truncatedFrames(60.0 * fps / kMaxBpm));
+    const int maxLag = std::min(frameCount / 2, truncatedFrames(60.0 * fps / kMinBpm));
     if (minLag >= maxLag)
         return {};
 
