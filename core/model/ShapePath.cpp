@@ -1,7 +1,5 @@
 #include "model/ShapePath.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
