@@ -10,12 +10,10 @@ using detail::EnumText;
 
 // Both kind conversions go through this table.
 constexpr EnumText<ShapeKind, 28> kKindNames{
-    {u"rectangle",     u"rounded-rectangle",  u"square",         u"ellipse",      u"triangle",
-     u"right-triangle", u"diamond",           u"pentagon",       u"hexagon",      u"octagon",
-     u"parallelogram", u"trapezoid",          u"arrow",          u"double-arrow", u"block-arrow",
-     u"curved-arrow",  u"chevron",            u"speech-bubble",  u"speech-bubble-rect",
-     u"thought-bubble", u"callout",           u"star",           u"lightning-bolt", u"cloud",
-     u"heart",         u"cross",              u"burst",          u"banner"},
+    {u"rectangle", u"rounded-rectangle", u"square", u"ellipse", u"triangle", u"right-triangle", u"diamond",
+     u"pentagon", u"hexagon", u"octagon", u"parallelogram", u"trapezoid", u"arrow", u"double-arrow", u"block-arrow",
+     u"curved-arrow", u"chevron", u"speech-bubble", u"speech-bubble-rect", u"thought-bubble", u"callout", u"star",
+     u"lightning-bolt", u"cloud", u"heart", u"cross", u"burst", u"banner"},
     ShapeKind::Rectangle};
 constexpr EnumText<ShapeFillKind, 4> kFillKinds{{u"none", u"solid", u"linear", u"radial"}, ShapeFillKind::Solid};
 constexpr EnumText<ShapeStrokeStyle, 5> kStrokeStyles{{u"none", u"solid", u"dash", u"dot", u"dashdot"},

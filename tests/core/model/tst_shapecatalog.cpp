@@ -168,8 +168,8 @@ void TestShapeCatalog::categories()
     }
     // Every catalog entry belongs to one of them.
     for (const ShapeCatalogEntry& entry : shapeCatalog()) {
-        QVERIFY2(std::any_of(list.cbegin(), list.cend(), [&](const ShapeCategory& c) { return c.id == entry.category; }),
-                 qPrintable(entry.id));
+        const auto isEntryCategory = [&](const ShapeCategory& c) { return c.id == entry.category; };
+        QVERIFY2(std::any_of(list.cbegin(), list.cend(), isEntryCategory), qPrintable(entry.id));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "model/TextPreset.h"
 
+#include "AllocationCounter.h"
 #include "StyleCompare.h"
 
 #include <QtTest>
@@ -266,6 +267,16 @@ void TestTextPresets::lookup()
     // Every id finds its own preset, the last one included.
     for (const TextPreset& p : textPresets())
         QCOMPARE(textStyleForPresetId(p.id), &p.style);
+
+    // Once built, a lookup is a scan that allocates nothing, hit or miss.
+    const QString last = QStringLiteral("word-outline");
+    const QString missing = QStringLiteral("word-outlines");
+    const AllocationCounter::Scope scope;
+    const TextStyle* found = textStyleForPresetId(last);
+    const TextStyle* notFound = textStyleForPresetId(missing);
+    QCOMPARE(scope.allocations(), std::size_t(0));
+    QCOMPARE(found, &textPresets().constLast().style);
+    QVERIFY(!notFound);
 }
 
 QTEST_GUILESS_MAIN(TestTextPresets)
