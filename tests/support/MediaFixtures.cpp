@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
@@ -79,11 +80,12 @@ QString ffmetadataText()
     const QString target = QDir(TestMedia::folder()).filePath(QStringLiteral("no-streams.ffmeta"));
     if (QFile::exists(target))
         return target;
-    QFile file(target);
+    // Tests run in parallel: the file appears complete or not at all.
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return {};
     file.write(";FFMETADATA1\ntitle=No streams\n");
-    return target;
+    return file.commit() || QFile::exists(target) ? target : QString();
 }
 
 QString rotatedVideo(int degrees)
@@ -107,6 +109,16 @@ QByteArray ffmpegFrame(const QString& path, int frameIndex, const QString& pixel
     const QByteArray bytes = TestMedia::run(QStringLiteral("ffmpeg"),
                                             {"-v", "error", "-i", path, "-vf", filter, "-frames:v", "1", "-pix_fmt",
                                              pixelFormat, "-f", "rawvideo", "-"},
+                                            &ok);
+    return ok ? bytes : QByteArray();
+}
+
+QByteArray ffmpegFrames(const QString& path, const QString& pixelFormat)
+{
+    bool ok = false;
+    const QByteArray bytes = TestMedia::run(QStringLiteral("ffmpeg"),
+                                            {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough",
+                                             "-pix_fmt", pixelFormat, "-f", "rawvideo", "-"},
                                             &ok);
     return ok ? bytes : QByteArray();
 }

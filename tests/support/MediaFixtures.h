@@ -33,6 +33,9 @@ QString rotatedVideo(int degrees);
 // extra filter text (e.g. "scale=720:404:flags=bilinear").
 QByteArray ffmpegFrame(const QString& path, int frameIndex, const QString& pixelFormat,
                        const QString& extraFilter = QString());
+// ffmpeg's pictures of every frame of `path` in decoding output order (no frame dropped or repeated),
+// as packed `pixelFormat` bytes one after the other.
+QByteArray ffmpegFrames(const QString& path, const QString& pixelFormat);
 // `ffprobe -v error -show_streams -show_format -of json` of `path`.
 QJsonObject ffprobe(const QString& path);
 
