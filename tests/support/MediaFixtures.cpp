@@ -56,6 +56,13 @@ QString anamorphicVideo()
                                + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
 }
 
+QString rawH264()
+{
+    return TestMedia::make(QStringLiteral("small-160x120.h264"),
+                           lavfi(QStringLiteral("testsrc2=s=160x120:r=25:d=1"))
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast"});
+}
+
 QString mp3WithCover()
 {
     const QString cover = TestMedia::make(QStringLiteral("cover-64x64.png"),

@@ -20,6 +20,8 @@ QString hdVideoWithAac();
 QString portraitVideo();
 // 1 s of 720 x 576 H.264 at 25 fps with a 16:15 sample aspect ratio, in Matroska.
 QString anamorphicVideo();
+// 1 s of 160 x 120 H.264 as a raw elementary stream: neither stream nor container knows its duration.
+QString rawH264();
 // 2 s of MP3 at 44.1 kHz with a 64 x 64 PNG cover picture.
 QString mp3WithCover();
 // 1 s of 16-bit stereo PCM at 44.1 kHz.

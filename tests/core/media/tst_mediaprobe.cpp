@@ -59,6 +59,7 @@ void TestMediaProbe::matchesFfprobe_data()
     QTest::newRow("720 x 576 with 16:15 pixels") << MediaFixtures::anamorphicVideo() << 1;
     QTest::newRow("MP3 with cover") << MediaFixtures::mp3WithCover() << 2;
     QTest::newRow("WAV") << MediaFixtures::wavAudio() << 1;
+    QTest::newRow("raw H.264 without durations") << MediaFixtures::rawH264() << 1;
 }
 
 // Every stream fact equals ffprobe's view of the same file.
@@ -78,6 +79,7 @@ void TestMediaProbe::matchesFfprobe()
     QCOMPARE(info.path, path);
     QCOMPARE(info.streams.size(), expectedStreams);
     QCOMPARE(info.streams.size(), streams.size());
+    // An unknown duration is absent from ffprobe's output and 0 in ours.
     QVERIFY(qAbs(info.durationUs - microseconds(format.value(QLatin1String("duration")))) <= 1);
 
     for (int i = 0; i < streams.size(); ++i) {
