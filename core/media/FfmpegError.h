@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// FFmpeg's description of an error code (av_strerror), e.g. "No such file or directory" for ENOENT.
+QString ffmpegErrorText(int errorCode);

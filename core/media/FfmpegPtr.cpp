@@ -1,0 +1,33 @@
+#include "media/FfmpegPtr.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+void FfmpegDeleter<AVFormatContext>::operator()(AVFormatContext* context) const noexcept
+{
+    avformat_close_input(&context);
+}
+
+void FfmpegDeleter<AVCodecContext>::operator()(AVCodecContext* context) const noexcept
+{
+    avcodec_free_context(&context);
+}
+
+void FfmpegDeleter<AVFrame>::operator()(AVFrame* frame) const noexcept { av_frame_free(&frame); }
+
+void FfmpegDeleter<AVPacket>::operator()(AVPacket* packet) const noexcept { av_packet_free(&packet); }
+
+void FfmpegDeleter<AVBufferRef>::operator()(AVBufferRef* buffer) const noexcept { av_buffer_unref(&buffer); }
+
+void FfmpegDeleter<AVFilterGraph>::operator()(AVFilterGraph* graph) const noexcept { avfilter_graph_free(&graph); }
+
+void FfmpegDeleter<SwsContext>::operator()(SwsContext* context) const noexcept { sws_freeContext(context); }
+
+void FfmpegDeleter<SwrContext>::operator()(SwrContext* context) const noexcept { swr_free(&context); }

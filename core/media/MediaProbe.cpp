@@ -1,0 +1,118 @@
+#include "media/MediaProbe.h"
+
+#include "media/FfmpegError.h"
+#include "media/FfmpegPtr.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+}
+
+#include <cmath>
+
+namespace {
+
+// The stream's display matrix (nine 32-bit values), or null when it has none.
+const int32_t* displayMatrix(const AVStream* stream)
+{
+    constexpr size_t kMatrixBytes = 9 * sizeof(int32_t);
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 100)
+    const AVPacketSideData* data = av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                                           stream->codecpar->nb_coded_side_data,
+                                                           AV_PKT_DATA_DISPLAYMATRIX);
+    if (!data || data->size < kMatrixBytes)
+        return nullptr;
+    return reinterpret_cast<const int32_t*>(data->data);
+#else
+    size_t size = 0;
+    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < kMatrixBytes)
+        return nullptr;
+    return reinterpret_cast<const int32_t*>(data);
+#endif
+}
+
+StreamInfo streamInfo(const AVFormatContext* format, const AVStream* stream)
+{
+    StreamInfo info;
+    const AVCodecParameters* parameters = stream->codecpar;
+
+    if (const AVCodecDescriptor* descriptor = avcodec_descriptor_get(parameters->codec_id))
+        info.codecName = descriptor->name ? QString::fromUtf8(descriptor->name) : QString();
+    else
+        info.codecName = QStringLiteral("unknown");
+
+    if (stream->duration != AV_NOPTS_VALUE)
+        info.durationUs = av_rescale_q(stream->duration, stream->time_base, AVRational{1, 1000000});
+    else if (format->duration != AV_NOPTS_VALUE)
+        info.durationUs = format->duration;
+
+    switch (parameters->codec_type) {
+    case AVMEDIA_TYPE_AUDIO:
+        info.kind = StreamInfo::Kind::Audio;
+        info.sampleRate = parameters->sample_rate;
+        info.channels = parameters->ch_layout.nb_channels;
+        break;
+    case AVMEDIA_TYPE_SUBTITLE:
+        info.kind = StreamInfo::Kind::Subtitle;
+        break;
+    case AVMEDIA_TYPE_VIDEO: {
+        info.kind = StreamInfo::Kind::Video;
+        info.width = parameters->width;
+        info.height = parameters->height;
+        if (stream->avg_frame_rate.den != 0)
+            info.fps = double(stream->avg_frame_rate.num) / double(stream->avg_frame_rate.den);
+        if (const int32_t* matrix = displayMatrix(stream))
+            info.rotationDegrees = MediaProbe::rotationDegreesFromDisplayAngle(av_display_rotation_get(matrix));
+        info.attachedPicture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        break;
+    }
+    default:
+        info.kind = StreamInfo::Kind::Other;
+        break;
+    }
+    return info;
+}
+
+} // namespace
+
+int MediaProbe::rotationDegreesFromDisplayAngle(double counterClockwiseDegrees)
+{
+    if (std::isnan(counterClockwiseDegrees))
+        return 0;
+    int degrees = int(std::lround(-counterClockwiseDegrees) % 360);
+    if (degrees < 0)
+        degrees += 360;
+    return degrees;
+}
+
+MediaInfo MediaProbe::probe(const QString& path)
+{
+    MediaInfo info;
+    info.path = path;
+
+    AVFormatContext* opened = nullptr;
+    int result = avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr);
+    if (result < 0) {
+        // FFmpeg frees the context itself when opening fails.
+        info.errorText = ffmpegErrorText(result);
+        return info;
+    }
+    FfmpegPtr<AVFormatContext> format(opened);
+
+    result = avformat_find_stream_info(format.get(), nullptr);
+    if (result < 0) {
+        info.errorText = ffmpegErrorText(result);
+        return info;
+    }
+
+    if (format->duration != AV_NOPTS_VALUE)
+        info.durationUs = format->duration;
+
+    info.streams.reserve(int(format->nb_streams));
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        info.streams.append(streamInfo(format.get(), format->streams[i]));
+    info.ok = true;
+    return info;
+}

@@ -1,0 +1,156 @@
+#include "MediaFixtures.h"
+
+#include "TestMedia.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+
+namespace MediaFixtures {
+
+namespace {
+QStringList lavfi(const QString& graph) { return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph}; }
+} // namespace
+
+QString lumaVideo()
+{
+    return TestMedia::make(QStringLiteral("luma-320x240-25fps.mp4"),
+                           lavfi(QStringLiteral("color=black:s=320x240:r=25:d=2,format=yuv420p,"
+                                                "geq=lum='N*5':cb=128:cr=128"))
+                               + QStringList{"-c:v", "libx264", "-crf", "4", "-g", "25", "-pix_fmt", "yuv420p"});
+}
+
+QString lumaVideoAvi()
+{
+    const QString source = lumaVideo();
+    if (source.isEmpty())
+        return {};
+    return TestMedia::make(QStringLiteral("luma-320x240-25fps-bframes.avi"),
+                           {"-i", source, "-c:v", "libx264", "-crf", "4", "-g", "25", "-bf", "2"});
+}
+
+QString hdVideoWithAac()
+{
+    return TestMedia::make(QStringLiteral("hd-1920x1080-25fps-aac.mp4"),
+                           lavfi(QStringLiteral("testsrc2=s=1920x1080:r=25:d=2"))
+                               + lavfi(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"))
+                               + QStringList{"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt",
+                                             "yuv420p", "-c:a", "aac", "-ac", "2", "-shortest"});
+}
+
+QString portraitVideo()
+{
+    return TestMedia::make(QStringLiteral("portrait-1080x1920-30fps.mp4"),
+                           lavfi(QStringLiteral("testsrc2=s=1080x1920:r=30:d=1"))
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
+QString anamorphicVideo()
+{
+    return TestMedia::make(QStringLiteral("pal-720x576-sar16-15.mkv"),
+                           lavfi(QStringLiteral("testsrc2=s=720x576:r=25:d=1,setsar=16/15"))
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
+QString rawH264()
+{
+    return TestMedia::make(QStringLiteral("small-160x120.h264"),
+                           lavfi(QStringLiteral("testsrc2=s=160x120:r=25:d=1"))
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast"});
+}
+
+QString mp3WithCover()
+{
+    const QString cover = TestMedia::make(QStringLiteral("cover-64x64.png"),
+                                          lavfi(QStringLiteral("color=red:s=64x64")) + QStringList{"-frames:v", "1"});
+    if (cover.isEmpty())
+        return {};
+    return TestMedia::make(QStringLiteral("tone-with-cover.mp3"),
+                           lavfi(QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2"))
+                               + QStringList{"-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame",
+                                             "-c:v", "png", "-disposition:v", "attached_pic", "-id3v2_version", "3"});
+}
+
+QString wavAudio()
+{
+    return TestMedia::make(QStringLiteral("tone-44100-stereo.wav"),
+                           lavfi(QStringLiteral("sine=frequency=1000:sample_rate=44100:duration=1"))
+                               + QStringList{"-ac", "2", "-c:a", "pcm_s16le"});
+}
+
+QString ffmetadataText()
+{
+    const QString target = QDir(TestMedia::folder()).filePath(QStringLiteral("no-streams.ffmeta"));
+    if (QFile::exists(target))
+        return target;
+    // Tests run in parallel: the file appears complete or not at all.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(";FFMETADATA1\ntitle=No streams\n");
+    return file.commit() || QFile::exists(target) ? target : QString();
+}
+
+QString rotatedVideo(int degrees)
+{
+    const QString plain = TestMedia::make(QStringLiteral("small-160x120.mp4"),
+                                          lavfi(QStringLiteral("testsrc2=s=160x120:r=25:d=1"))
+                                              + QStringList{"-c:v", "libx264", "-preset", "ultrafast"});
+    if (plain.isEmpty() || degrees == 0)
+        return plain;
+    // ffmpeg drops a rotate tag given while encoding; a stream copy keeps it as a display matrix.
+    return TestMedia::make(QStringLiteral("small-160x120-rotate%1.mp4").arg(degrees),
+                           {"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees)});
+}
+
+QByteArray ffmpegFrame(const QString& path, int frameIndex, const QString& pixelFormat, const QString& extraFilter)
+{
+    QString filter = QStringLiteral("select=eq(n\\,%1)").arg(frameIndex);
+    if (!extraFilter.isEmpty())
+        filter += QLatin1Char(',') + extraFilter;
+    bool ok = false;
+    const QByteArray bytes = TestMedia::run(QStringLiteral("ffmpeg"),
+                                            {"-v", "error", "-i", path, "-vf", filter, "-frames:v", "1", "-pix_fmt",
+                                             pixelFormat, "-f", "rawvideo", "-"},
+                                            &ok);
+    return ok ? bytes : QByteArray();
+}
+
+QByteArray ffmpegFrames(const QString& path, const QString& pixelFormat)
+{
+    bool ok = false;
+    const QByteArray bytes = TestMedia::run(QStringLiteral("ffmpeg"),
+                                            {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough",
+                                             "-pix_fmt", pixelFormat, "-f", "rawvideo", "-"},
+                                            &ok);
+    return ok ? bytes : QByteArray();
+}
+
+QJsonObject ffprobe(const QString& path)
+{
+    bool ok = false;
+    const QByteArray json = TestMedia::run(QStringLiteral("ffprobe"),
+                                           {"-v", "error", "-show_streams", "-show_format", "-of", "json", path}, &ok);
+    return ok ? QJsonDocument::fromJson(json).object() : QJsonObject();
+}
+
+double psnr(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return 0.0;
+    double sum = 0.0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const double d = double(uchar(a[i])) - double(uchar(b[i]));
+        sum += d * d;
+    }
+    if (sum == 0.0)
+        return std::numeric_limits<double>::infinity();
+    const double mse = sum / double(a.size());
+    return 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+} // namespace MediaFixtures

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// Named media fixtures for the media tests, made with the ffmpeg tool on first use and cached like
+// every TestMedia fixture. Each returns the file's path, or an empty string when ffmpeg failed.
+namespace MediaFixtures {
+
+// 2 s, 25 fps, 320 x 240 H.264 (B-frames, key frame every 25 frames) whose frame n is a flat grey
+// with Y = 5n.
+QString lumaVideo();
+// The luma video re-encoded with two B-frames into AVI, whose frames carry no pts.
+QString lumaVideoAvi();
+// 2 s of 1920 x 1080 at 25 fps H.264 (testsrc2, key frame every 25 frames) with stereo AAC at 48 kHz.
+QString hdVideoWithAac();
+// 1 s of 1080 x 1920 portrait H.264 at 30 fps.
+QString portraitVideo();
+// 1 s of 720 x 576 H.264 at 25 fps with a 16:15 sample aspect ratio, in Matroska.
+QString anamorphicVideo();
+// 1 s of 160 x 120 H.264 as a raw elementary stream: neither stream nor container knows its duration.
+QString rawH264();
+// 2 s of MP3 at 44.1 kHz with a 64 x 64 PNG cover picture.
+QString mp3WithCover();
+// 1 s of 16-bit stereo PCM at 44.1 kHz.
+QString wavAudio();
+// An FFmpeg metadata text file: a container without streams.
+QString ffmetadataText();
+// A small H.264 MP4 remuxed with the rotate tag `degrees`; 0 gives the file without a tag.
+QString rotatedVideo(int degrees);
+
+// ffmpeg's picture of frame `frameIndex` of `path` as packed `pixelFormat` bytes, after the optional
+// extra filter text (e.g. "scale=720:404:flags=bilinear").
+QByteArray ffmpegFrame(const QString& path, int frameIndex, const QString& pixelFormat,
+                       const QString& extraFilter = QString());
+// ffmpeg's pictures of every frame of `path` in decoding output order (no frame dropped or repeated),
+// as packed `pixelFormat` bytes one after the other.
+QByteArray ffmpegFrames(const QString& path, const QString& pixelFormat);
+// `ffprobe -v error -show_streams -show_format -of json` of `path`.
+QJsonObject ffprobe(const QString& path);
+
+// Peak signal-to-noise ratio in dB of two equally long byte pictures; infinity when identical.
+double psnr(const QByteArray& a, const QByteArray& b);
+
+} // namespace MediaFixtures
