@@ -65,8 +65,8 @@ GLuint uploadTexture(QOpenGLExtraFunctions* f, const QImage& image, bool flip)
         return 0;
     f->glBindTexture(GL_TEXTURE_2D, texture);
     setLinearClamped(f);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    rgba.constBits());
+    f->glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
     return texture;
 }
 
@@ -156,7 +156,7 @@ GLuint cachedUploadTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Q
             f->glDeleteTextures(1, &oldest.texture);
         uploads.pop_back();
     }
-    uploads.push_front(GlRuntime::CachedUpload{key, texture, rgba.size()});
+    uploads.push_front(GlRuntime::CachedUpload { key, texture, rgba.size() });
     runtime.uploadIndex_.insert(key, uploads.begin());
     return texture;
 }
@@ -186,8 +186,8 @@ GLuint staticTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString
     return texture;
 }
 
-GlTarget promoteNv12ToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width,
-                             int height)
+GlTarget promoteNv12ToTarget(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height)
 {
     if (!f || width < 1 || height < 1 || width % 2 != 0 || height % 2 != 0)
         return {};
@@ -198,14 +198,14 @@ GlTarget promoteNv12ToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const
     GlTarget target = runtime.acquireTarget(width, height);
     if (!target.isValid())
         return {};
-    QOpenGLShaderProgram* program =
-        runtime.builtinProgram(QStringLiteral("__nv12__"), kQuadVertexShader, kNv12FragmentShader);
+    QOpenGLShaderProgram* program
+        = runtime.builtinProgram(QStringLiteral("__nv12__"), kQuadVertexShader, kNv12FragmentShader);
     if (!program) {
         runtime.releaseTarget(std::move(target));
         return {};
     }
 
-    GLuint planes[2] = {0, 0};
+    GLuint planes[2] = { 0, 0 };
     f->glGenTextures(2, planes);
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindTexture(GL_TEXTURE_2D, planes[0]);
@@ -213,8 +213,8 @@ GlTarget promoteNv12ToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const
     f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, data.constData());
     f->glBindTexture(GL_TEXTURE_2D, planes[1]);
     setLinearClamped(f);
-    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, width / 2, height / 2, 0, GL_RG, GL_UNSIGNED_BYTE,
-                    data.constData() + lumaBytes);
+    f->glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_RG8, width / 2, height / 2, 0, GL_RG, GL_UNSIGNED_BYTE, data.constData() + lumaBytes);
 
     beginReplacingPass(f, target);
     program->bind();

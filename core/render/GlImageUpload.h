@@ -42,7 +42,7 @@ GLuint staticTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString
 // A target holding the RGB conversion (BT.709 on full-range values) of an NV12 frame: width x height luma
 // bytes followed by the interleaved chroma rows. Empty target for odd or non-positive sizes, short data or
 // on failure.
-GlTarget promoteNv12ToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width,
-                             int height);
+GlTarget promoteNv12ToTarget(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height);
 
 } // namespace ornik::gl

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace ornik::gl {
@@ -30,9 +31,9 @@ namespace {
 // Four vertices of (x, y, u, v), drawn as a triangle strip.
 constexpr GLfloat kQuad[16] = {
     -1.f, -1.f, 0.f, 0.f, //
-    1.f,  -1.f, 1.f, 0.f, //
-    -1.f, 1.f,  0.f, 1.f, //
-    1.f,  1.f,  1.f, 1.f, //
+    1.f, -1.f, 1.f, 0.f, //
+    -1.f, 1.f, 0.f, 1.f, //
+    1.f, 1.f, 1.f, 1.f, //
 };
 
 const char* const kCopyFragmentShader = R"(#version 330 core
@@ -48,7 +49,7 @@ void main()
 constexpr GLuint64 kPresentReuseWaitNs = 100'000'000;
 constexpr GLuint64 kPresentReadyWaitNs = 16'000'000;
 
-std::atomic<GlRuntime*> g_runtime{nullptr};
+std::atomic<GlRuntime*> g_runtime { nullptr };
 std::once_flag g_runtimeOnce;
 
 void destroyGpuRuntime()
@@ -59,7 +60,10 @@ void destroyGpuRuntime()
     }
 }
 
-quint64 poolKey(int width, int height) { return (quint64(quint32(width)) << 32) | quint32(height); }
+quint64 poolKey(int width, int height)
+{
+    return (quint64(quint32(width)) << 32) | quint32(height);
+}
 
 std::unique_ptr<QOpenGLFramebufferObject> makeFramebuffer(QSize size)
 {
@@ -96,9 +100,31 @@ GlRuntime::GlRuntime() = default;
 
 GlRuntime::~GlRuntime() = default;
 
+// A blocking queued call whose hand-over in both directions goes through `handover`, so that the
+// caller's data is ordered before the task and the task's results before the return (also for tools that
+// cannot see into Qt's event queue).
+void GlRuntime::runOnGlThread(QObject* receiver, const std::function<void()>& task)
+{
+    std::mutex handover;
+    std::condition_variable finished;
+    bool done = false;
+    std::unique_lock<std::mutex> lock(handover);
+    QMetaObject::invokeMethod(
+        receiver,
+        [&] {
+            const std::lock_guard<std::mutex> taskLock(handover);
+            task();
+            done = true;
+            finished.notify_one();
+        },
+        Qt::QueuedConnection);
+    finished.wait(lock, [&done] { return done; });
+}
+
+
 bool GlRuntime::ensureReady()
 {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     return ensureReadyLocked();
 }
 
@@ -126,8 +152,7 @@ bool GlRuntime::ensureReadyLocked()
     threadContext_->moveToThread(thread_.get());
 
     bool ok = false;
-    QMetaObject::invokeMethod(
-        threadContext_.get(), [this] { return initGlObjects(); }, Qt::BlockingQueuedConnection, &ok);
+    runOnGlThread(threadContext_.get(), [this, &ok] { ok = initGlObjects(); });
     if (ok) {
         ready_ = true;
         return true;
@@ -190,8 +215,8 @@ bool GlRuntime::initGlObjects()
     f->glEnableVertexAttribArray(0);
     f->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), nullptr);
     f->glEnableVertexAttribArray(1);
-    f->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat),
-                             reinterpret_cast<const void*>(2 * sizeof(GLfloat)));
+    f->glVertexAttribPointer(
+        1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(GLfloat), reinterpret_cast<const void*>(2 * sizeof(GLfloat)));
     f->glBindVertexArray(0);
     f->glBindBuffer(GL_ARRAY_BUFFER, 0);
 
@@ -209,7 +234,7 @@ bool GlRuntime::initGlObjects()
 bool GlRuntime::exec(const std::function<void()>& fn)
 {
     {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
         if (thread_ && QThread::currentThread() == thread_.get()) {
             qWarning("GlRuntime: exec called on the GL thread; not run");
             return false;
@@ -225,28 +250,25 @@ bool GlRuntime::exec(const std::function<void()>& fn)
 
     // shutdown() waits for execInFlight_ to drop to 0, so threadContext_ stays alive until then.
     bool ran = false;
-    QMetaObject::invokeMethod(
-        threadContext_.get(),
-        [this, &fn, &ran] {
-            if (!context_->makeCurrent(surface_.get())) {
-                qWarning("GlRuntime: makeCurrent failed");
-                return;
-            }
-            fn();
-            context_->doneCurrent();
-            ran = true;
-        },
-        Qt::BlockingQueuedConnection);
+    runOnGlThread(threadContext_.get(), [this, &fn, &ran] {
+        if (!context_->makeCurrent(surface_.get())) {
+            qWarning("GlRuntime: makeCurrent failed");
+            return;
+        }
+        fn();
+        context_->doneCurrent();
+        ran = true;
+    });
 
-    QMutexLocker lock(&mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (--execInFlight_ == 0)
-        execIdle_.wakeAll();
+        execIdle_.notify_all();
     return ran;
 }
 
 void GlRuntime::shutdown()
 {
-    QMutexLocker lock(&mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (thread_ && QThread::currentThread() == thread_.get()) {
         qWarning("GlRuntime: shutdown called on the GL thread; ignored");
         return;
@@ -255,29 +277,25 @@ void GlRuntime::shutdown()
         return;
     shuttingDown_ = true;
     initAttempted_ = true;
-    while (execInFlight_ > 0)
-        execIdle_.wait(&mutex_);
+    execIdle_.wait(lock, [this] { return execInFlight_ == 0; });
     if (!ready_ || !threadContext_)
         return;
     ready_ = false;
     QObject* target = threadContext_.get();
     lock.unlock();
 
-    QMetaObject::invokeMethod(
-        target,
-        [this] {
-            if (context_->makeCurrent(surface_.get())) {
-                destroyGlObjects();
-            } else {
-                context_.reset();
-                surface_.reset();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    runOnGlThread(target, [this] {
+        if (context_->makeCurrent(surface_.get())) {
+            destroyGlObjects();
+        } else {
+            context_.reset();
+            surface_.reset();
+        }
+    });
     thread_->quit();
     thread_->wait();
 
-    lock.relock();
+    lock.lock();
     threadContext_.reset();
     thread_.reset();
 }
@@ -320,7 +338,10 @@ void GlRuntime::destroyGlObjects()
     surface_.reset();
 }
 
-QOpenGLExtraFunctions* GlRuntime::functions() const { return context_ ? context_->extraFunctions() : nullptr; }
+QOpenGLExtraFunctions* GlRuntime::functions() const
+{
+    return context_ ? context_->extraFunctions() : nullptr;
+}
 
 GlTarget GlRuntime::acquireTarget(int width, int height)
 {
@@ -364,7 +385,7 @@ void GlRuntime::markPresentReady(GlTarget& target)
     if (!f || !target.isValid())
         return;
     const auto it = std::find_if(presentTargets_.begin(), presentTargets_.end(),
-                                 [&target](const GlTarget& present) { return &present == &target; });
+        [&target](const GlTarget& present) { return &present == &target; });
     if (it == presentTargets_.end())
         return;
     const int index = int(it - presentTargets_.begin());
@@ -388,8 +409,8 @@ void GlRuntime::waitPresentFence(int index)
     presentFences_[index] = nullptr;
 }
 
-QOpenGLShaderProgram* GlRuntime::builtinProgram(const QString& name, const char* vertexSource,
-                                                const char* fragmentSource)
+QOpenGLShaderProgram* GlRuntime::builtinProgram(
+    const QString& name, const char* vertexSource, const char* fragmentSource)
 {
     auto it = programs_.find(name);
     if (it != programs_.end() && it->second.valid && !it->second.passes.empty())
@@ -408,7 +429,7 @@ QOpenGLShaderProgram* GlRuntime::builtinProgram(const QString& name, const char*
         return nullptr;
     }
     QOpenGLShaderProgram* result = program.get();
-    entry.passes.push_back(CompiledPass{std::move(program)});
+    entry.passes.push_back(CompiledPass { std::move(program) });
     entry.valid = true;
     return result;
 }

@@ -5,17 +5,17 @@
 
 #include <QHash>
 #include <QImage>
-#include <QMutex>
 #include <QOpenGLExtraFunctions>
 #include <QSize>
 #include <QString>
-#include <QWaitCondition>
 
 #include <array>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -112,6 +112,8 @@ public:
 
 private:
     bool ensureReadyLocked();
+    // Runs task on the GL thread through receiver's event queue and waits until it has returned.
+    static void runOnGlThread(QObject* receiver, const std::function<void()>& task);
     bool initGlObjects();
     void destroyGlObjects();
 
@@ -129,7 +131,7 @@ private:
     std::multimap<quint64, std::unique_ptr<QOpenGLFramebufferObject>> targetPool_;
     qsizetype pooledCount_ = 0;
     std::array<GlTarget, kPresentTargetCount> presentTargets_;
-    std::array<GLsync, kPresentTargetCount> presentFences_{};
+    std::array<GLsync, kPresentTargetCount> presentFences_ {};
     int nextPresentIndex_ = 0;
     // Most recently used first; the hash points into the list.
     std::list<CachedUpload> uploads_;
@@ -137,8 +139,8 @@ private:
     quint64 uploadCount_ = 0;
 
     // Guarded by mutex_.
-    QMutex mutex_;
-    QWaitCondition execIdle_; // signalled when execInFlight_ drops to 0
+    std::mutex mutex_;
+    std::condition_variable execIdle_; // notified when execInFlight_ drops to 0
     bool initAttempted_ = false;
     bool ready_ = false;
     bool shuttingDown_ = false;

@@ -18,10 +18,15 @@ struct GlTarget
 
     GlTarget() = default;
     GlTarget(std::unique_ptr<QOpenGLFramebufferObject> framebuffer, QSize targetSize)
-        : fbo(std::move(framebuffer)), size(targetSize)
+        : fbo(std::move(framebuffer))
+        , size(targetSize)
     {
     }
-    GlTarget(GlTarget&& other) noexcept : fbo(std::move(other.fbo)), size(std::exchange(other.size, QSize())) {}
+    GlTarget(GlTarget&& other) noexcept
+        : fbo(std::move(other.fbo))
+        , size(std::exchange(other.size, QSize()))
+    {
+    }
     GlTarget& operator=(GlTarget&& other) noexcept
     {
         fbo = std::move(other.fbo);

@@ -20,8 +20,7 @@ QImage readBack(const GlTarget& target)
 bool isNear(const QColor& actual, const QColor& expected, int tolerance)
 {
     return qAbs(actual.red() - expected.red()) <= tolerance && qAbs(actual.green() - expected.green()) <= tolerance
-           && qAbs(actual.blue() - expected.blue()) <= tolerance
-           && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
+        && qAbs(actual.blue() - expected.blue()) <= tolerance && qAbs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
 // Every pixel of the image is within the tolerance of the colour; the first that is not comes back in
@@ -132,7 +131,7 @@ void TestGlImageUpload::topRowStaysAtTop()
         rt->releaseTarget(std::move(plain));
         rt->releaseTarget(std::move(cached));
     }));
-    for (const QImage& picture : {plainRead, cachedRead}) {
+    for (const QImage& picture : { plainRead, cachedRead }) {
         QCOMPARE(picture.size(), QSize(4, 3));
         for (int x = 0; x < 4; ++x) {
             QCOMPARE(picture.pixelColor(x, 0), QColor(Qt::red));
@@ -275,8 +274,8 @@ void TestGlImageUpload::uploadCacheEvictsLeastRecentlyUsed()
         sizeAfterEviction = rt->uploadCacheSize();
         secondDeleted = !f->glIsTexture(textures[1]);
         firstAlive = f->glIsTexture(textures[0]);
-        firstStillCached = cachedUploadTexture(*rt, f, images[0]) == textures[0]
-                           && rt->uploadCacheUploadCount() == uploads + 1;
+        firstStillCached
+            = cachedUploadTexture(*rt, f, images[0]) == textures[0] && rt->uploadCacheUploadCount() == uploads + 1;
 
         rt->destroyImageUploadCache();
         sizeAfterDestroy = rt->uploadCacheSize();
@@ -308,7 +307,7 @@ void TestGlImageUpload::packageTextureIsFlipped()
 
     QImage packageRead;
     QImage frameRead;
-    GLuint ids[2] = {0, 0};
+    GLuint ids[2] = { 0, 0 };
     QVERIFY(rt->exec([&] {
         QOpenGLExtraFunctions* f = rt->functions();
         ids[0] = staticTexture(*rt, f, path);
@@ -334,7 +333,7 @@ void TestGlImageUpload::missingPackageTextureReportedOnce()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing.png"));
-    GLuint ids[2] = {1, 1};
+    GLuint ids[2] = { 1, 1 };
     g_warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     const bool ran = rt->exec([&] {
@@ -345,7 +344,7 @@ void TestGlImageUpload::missingPackageTextureReportedOnce()
     QVERIFY(ran);
     QCOMPARE(ids[0], GLuint(0));
     QCOMPARE(ids[1], GLuint(0));
-    QCOMPARE(g_warnings, QStringList{QStringLiteral("GlRuntime: failed to load texture '%1'").arg(path)});
+    QCOMPARE(g_warnings, QStringList { QStringLiteral("GlRuntime: failed to load texture '%1'").arg(path) });
 }
 
 ORNIK_GL_TEST_MAIN(TestGlImageUpload)

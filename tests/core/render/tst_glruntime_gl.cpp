@@ -31,8 +31,8 @@ void TestGlRuntime::firstExecStartsSharedContext()
     QVERIFY(QOpenGLContext::globalShareContext());
 
     QString threadName;
-    QThread* threads[2] = {nullptr, nullptr};
-    QOpenGLContext* contexts[2] = {nullptr, nullptr};
+    QThread* threads[2] = { nullptr, nullptr };
+    QOpenGLContext* contexts[2] = { nullptr, nullptr };
     QSurfaceFormat format;
     bool sharing = false;
     for (int i = 0; i < 2; ++i) {
@@ -60,11 +60,11 @@ void TestGlRuntime::firstExecStartsSharedContext()
 void TestGlRuntime::concurrentCallersTakeTurns()
 {
     GlRuntime* rt = runtime();
-    std::atomic<int> active{0};
-    std::atomic<int> overlaps{0};
-    std::atomic<int> offThread{0};
-    std::atomic<int> ran{0};
-    std::atomic<int> refused{0};
+    std::atomic<int> active { 0 };
+    std::atomic<int> overlaps { 0 };
+    std::atomic<int> offThread { 0 };
+    std::atomic<int> ran { 0 };
+    std::atomic<int> refused { 0 };
     constexpr int kCalls = 200;
 
     const auto caller = [&] {
@@ -115,6 +115,7 @@ void TestGlRuntime::targetPool()
     bool clampedValid = false;
     qsizetype pooledAfterRelease = -1;
     bool overflowStillOwned = false;
+    bool overflowDeleted = false;
     bool transposedIsNew = false;
     bool sameFramebufferEveryTime = true;
     qsizetype pooledAtEnd = -1;
@@ -131,7 +132,9 @@ void TestGlRuntime::targetPool()
             rt->releaseTarget(std::move(target));
         pooledAfterRelease = rt->pooledTargetCount();
         overflowStillOwned = targets.back().isValid();
+        const GLuint overflowFramebuffer = targets.back().isValid() ? targets.back().fbo->handle() : 0;
         targets.clear(); // deletes the 33rd framebuffer
+        overflowDeleted = overflowFramebuffer && !rt->functions()->glIsFramebuffer(overflowFramebuffer);
 
         // Take the pool back to empty so that its size shows the cases below.
         std::vector<GlTarget> drained;
@@ -143,8 +146,8 @@ void TestGlRuntime::targetPool()
         QOpenGLFramebufferObject* widePointer = wide.fbo.get();
         rt->releaseTarget(std::move(wide));
         GlTarget tall = rt->acquireTarget(360, 640);
-        transposedIsNew = tall.fbo.get() != widePointer && tall.fbo->size() == QSize(360, 640)
-                          && rt->pooledTargetCount() == 1;
+        transposedIsNew
+            = tall.fbo.get() != widePointer && tall.fbo->size() == QSize(360, 640) && rt->pooledTargetCount() == 1;
         tall = GlTarget();
 
         // A steady stream of one size reuses one framebuffer.
@@ -162,6 +165,7 @@ void TestGlRuntime::targetPool()
     QVERIFY(clampedValid);
     QCOMPARE(pooledAfterRelease, qsizetype(32));
     QVERIFY(overflowStillOwned);
+    QVERIFY(overflowDeleted);
     QVERIFY(transposedIsNew);
     QVERIFY(sameFramebufferEveryTime);
     QCOMPARE(pooledAtEnd, qsizetype(1));
@@ -171,7 +175,7 @@ void TestGlRuntime::presentTargetsRotateWithFences()
 {
     GlRuntime* rt = runtime();
     bool pooledMarkedFenceFree = false;
-    int rounds[4] = {-1, -1, -1, -1};
+    int rounds[4] = { -1, -1, -1, -1 };
     bool allFencedAfterThree = false;
     bool fourthWaitedOnFirst = false;
     bool othersPending = false;
@@ -216,11 +220,11 @@ void TestGlRuntime::presentTargetsRotateWithFences()
         rt->markPresentReady(fourth);
         fourthFenced = rt->presentFence(0) != nullptr;
 
-        const GLsync before[3] = {rt->presentFence(0), rt->presentFence(1), rt->presentFence(2)};
+        const GLsync before[3] = { rt->presentFence(0), rt->presentFence(1), rt->presentFence(2) };
         rt->waitPresentFence(3);
         rt->waitPresentFence(-1);
-        outOfRangeIgnored = rt->presentFence(0) == before[0] && rt->presentFence(1) == before[1]
-                            && rt->presentFence(2) == before[2];
+        outOfRangeIgnored
+            = rt->presentFence(0) == before[0] && rt->presentFence(1) == before[1] && rt->presentFence(2) == before[2];
 
         GlTarget& next = rt->acquirePresentTarget(0, 720);
         resized = indexOf(next) == 1 && next.isValid() && next.fbo->size() == QSize(1, 720);
@@ -243,12 +247,11 @@ void TestGlRuntime::builtinProgramCache()
 {
     GlRuntime* rt = runtime();
     static const char* const kBroken = "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = nope; }\n";
-    static const char* const kGood
-        = "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
+    static const char* const kGood = "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n";
 
-    QOpenGLShaderProgram* broken[2] = {reinterpret_cast<QOpenGLShaderProgram*>(1),
-                                       reinterpret_cast<QOpenGLShaderProgram*>(1)};
-    QOpenGLShaderProgram* good[2] = {nullptr, nullptr};
+    QOpenGLShaderProgram* broken[2]
+        = { reinterpret_cast<QOpenGLShaderProgram*>(1), reinterpret_cast<QOpenGLShaderProgram*>(1) };
+    QOpenGLShaderProgram* good[2] = { nullptr, nullptr };
     const QRegularExpression failure(QStringLiteral("^GlRuntime: builtin program '__test_broken__' failed: .+"));
     QTest::ignoreMessage(QtWarningMsg, failure);
     QTest::ignoreMessage(QtWarningMsg, failure);

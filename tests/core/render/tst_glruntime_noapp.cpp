@@ -37,7 +37,7 @@ private slots:
         QVERIFY(!executed);
         QVERIFY(!ran);
         QVERIFY(!available);
-        QCOMPARE(g_warnings, QStringList{QStringLiteral("GlRuntime: no QCoreApplication; OpenGL unavailable")});
+        QCOMPARE(g_warnings, QStringList { QStringLiteral("GlRuntime: no QCoreApplication; OpenGL unavailable") });
     }
 };
 

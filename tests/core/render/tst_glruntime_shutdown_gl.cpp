@@ -27,10 +27,10 @@ void TestGlRuntimeShutdown::shutdownWhileAnotherThreadExecutes()
     QVERIFY(rt->available());
 
     QSemaphore inside;
-    std::atomic<bool> longCallFinished{false};
-    std::atomic<int> calls{0};
-    std::atomic<int> mismatches{0};
-    std::atomic<int> succeeded{0};
+    std::atomic<bool> longCallFinished { false };
+    std::atomic<int> calls { 0 };
+    std::atomic<int> mismatches { 0 };
+    std::atomic<int> succeeded { 0 };
     std::unique_ptr<QThread> caller(QThread::create([&] {
         for (;;) {
             const int call = calls.fetch_add(1);
