@@ -1,0 +1,238 @@
+#include "render/GlImageUpload.h"
+
+#include "render/GlRuntime.h"
+
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace ornik::gl {
+
+namespace {
+
+const char* const kNv12FragmentShader = R"(#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_y;
+uniform sampler2D u_uv;
+out vec4 fragColor;
+void main()
+{
+    float y = texture(u_y, v_texCoord).r;
+    vec2 uv = texture(u_uv, v_texCoord).rg - vec2(0.5);
+    vec3 rgb = vec3(y + 1.5748 * uv.y,
+                    y - 0.1873 * uv.x - 0.4681 * uv.y,
+                    y + 1.8556 * uv.x);
+    fragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0);
+}
+)";
+
+void setLinearClamped(QOpenGLExtraFunctions* f)
+{
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+// Binds the target for a pass that replaces all of it: viewport, blending off, cleared to transparent.
+void beginReplacingPass(QOpenGLExtraFunctions* f, GlTarget& target)
+{
+    target.fbo->bind();
+    const QSize size = target.fbo->size();
+    f->glViewport(0, 0, size.width(), size.height());
+    f->glDisable(GL_BLEND);
+    f->glClearColor(0.f, 0.f, 0.f, 0.f);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace
+
+GLuint uploadTexture(QOpenGLExtraFunctions* f, const QImage& image, bool flip)
+{
+    if (!f || image.isNull())
+        return 0;
+    QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    if (flip)
+        rgba = rgba.mirrored(false, true);
+    // Rows are uploaded tightly packed; an image on foreign memory may have padded rows.
+    if (rgba.bytesPerLine() != qsizetype(rgba.width()) * 4)
+        rgba = rgba.copy();
+
+    GLuint texture = 0;
+    f->glGenTextures(1, &texture);
+    if (!texture)
+        return 0;
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    setLinearClamped(f);
+    f->glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
+    return texture;
+}
+
+bool blitTextureToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, GLuint texture, GlTarget& target)
+{
+    QOpenGLShaderProgram* program = runtime.copyProgram();
+    if (!f || !program || !target.isValid())
+        return false;
+    beginReplacingPass(f, target);
+    program->bind();
+    program->setUniformValue("u_currentTexture", 0);
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+    runtime.drawQuad();
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    program->release();
+    target.fbo->release();
+    return true;
+}
+
+GlTarget promoteImageToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size)
+{
+    if (!f)
+        return {};
+    QImage source;
+    if (image.isNull()) {
+        source = QImage(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGBA8888);
+        source.fill(Qt::transparent);
+    } else {
+        source = image.convertToFormat(QImage::Format_RGBA8888);
+    }
+    GlTarget target = runtime.acquireTarget(source.width(), source.height());
+    if (!target.isValid())
+        return {};
+
+    const GLuint texture = uploadTexture(f, source, false);
+    const bool blitted = texture && blitTextureToTarget(runtime, f, texture, target);
+    if (texture)
+        f->glDeleteTextures(1, &texture);
+    if (blitted)
+        return target;
+    runtime.releaseTarget(std::move(target));
+    return {};
+}
+
+GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size)
+{
+    if (image.isNull())
+        return promoteImageToTarget(runtime, f, image, size);
+    if (!f)
+        return {};
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    GlTarget target = runtime.acquireTarget(rgba.width(), rgba.height());
+    if (!target.isValid())
+        return {};
+    const GLuint texture = cachedUploadTexture(runtime, f, rgba);
+    if (texture && blitTextureToTarget(runtime, f, texture, target))
+        return target;
+    runtime.releaseTarget(std::move(target));
+    return {};
+}
+
+GLuint cachedUploadTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image)
+{
+    if (!f || image.isNull())
+        return 0;
+    // Converting an RGBA8888 image shares its data and keeps its key; any other format gets a fresh key.
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    const qint64 key = rgba.cacheKey();
+
+    auto& uploads = runtime.uploads_;
+    const auto hit = runtime.uploadIndex_.constFind(key);
+    if (hit != runtime.uploadIndex_.constEnd()) {
+        if (hit.value() != uploads.begin())
+            uploads.splice(uploads.begin(), uploads, hit.value());
+        return hit.value()->texture;
+    }
+
+    const GLuint texture = uploadTexture(f, rgba, false);
+    if (!texture)
+        return 0;
+    ++runtime.uploadCount_;
+    while (uploads.size() >= std::size_t(GlRuntime::kUploadCacheCapacity)) {
+        const GlRuntime::CachedUpload& oldest = uploads.back();
+        runtime.uploadIndex_.remove(oldest.cacheKey);
+        if (oldest.texture)
+            f->glDeleteTextures(1, &oldest.texture);
+        uploads.pop_back();
+    }
+    uploads.push_front(GlRuntime::CachedUpload { key, texture, rgba.size() });
+    runtime.uploadIndex_.insert(key, uploads.begin());
+    return texture;
+}
+
+GLuint staticTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString& path)
+{
+    if (!f)
+        return 0;
+    auto& textures = runtime.staticTextures();
+    const auto known = textures.find(path);
+    if (known != textures.end())
+        return known->second;
+
+    const QImage image(path);
+    if (image.isNull()) {
+        qWarning("GlRuntime: failed to load texture '%s'", qPrintable(path));
+        textures.emplace(path, 0);
+        return 0;
+    }
+    const GLuint texture = uploadTexture(f, image, true);
+    if (texture) {
+        f->glBindTexture(GL_TEXTURE_2D, texture);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    textures.emplace(path, texture);
+    return texture;
+}
+
+GlTarget promoteNv12ToTarget(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height)
+{
+    if (!f || width < 1 || height < 1 || width % 2 != 0 || height % 2 != 0)
+        return {};
+    const qint64 lumaBytes = qint64(width) * height;
+    if (data.size() < lumaBytes + lumaBytes / 2)
+        return {};
+
+    GlTarget target = runtime.acquireTarget(width, height);
+    if (!target.isValid())
+        return {};
+    QOpenGLShaderProgram* program
+        = runtime.builtinProgram(QStringLiteral("__nv12__"), kQuadVertexShader, kNv12FragmentShader);
+    if (!program) {
+        runtime.releaseTarget(std::move(target));
+        return {};
+    }
+
+    GLuint planes[2] = { 0, 0 };
+    f->glGenTextures(2, planes);
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, planes[0]);
+    setLinearClamped(f);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, data.constData());
+    f->glBindTexture(GL_TEXTURE_2D, planes[1]);
+    setLinearClamped(f);
+    f->glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_RG8, width / 2, height / 2, 0, GL_RG, GL_UNSIGNED_BYTE, data.constData() + lumaBytes);
+
+    beginReplacingPass(f, target);
+    program->bind();
+    program->setUniformValue("u_y", 0);
+    program->setUniformValue("u_uv", 1);
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, planes[0]);
+    f->glActiveTexture(GL_TEXTURE1);
+    f->glBindTexture(GL_TEXTURE_2D, planes[1]);
+    runtime.drawQuad();
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    f->glActiveTexture(GL_TEXTURE0);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    program->release();
+    target.fbo->release();
+
+    f->glDeleteTextures(2, planes);
+    return target;
+}
+
+} // namespace ornik::gl

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "render/CompiledEffect.h"
+#include "render/GlTarget.h"
+
+#include <QHash>
+#include <QImage>
+#include <QOpenGLExtraFunctions>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class QOffscreenSurface;
+class QOpenGLContext;
+class QThread;
+
+namespace ornik::gl {
+
+// Pass-through vertex stage of the full-screen quad: a_position (location 0) and a_texCoord (location 1)
+// in, v_texCoord out. Texture coordinate (0, 0) sits at the vertex (-1, -1), the top edge of a picture.
+extern const char* const kQuadVertexShader;
+
+// The "OrnikGL" thread and everything that lives in its offscreen OpenGL 3.3 core context, which shares
+// objects with Qt's global share context: the full-screen quad, the copy program, the program cache,
+// package textures, the framebuffer pool, the three present targets of the preview and the upload cache.
+//
+// Callers on any other thread hand functions to exec(); everything else is called from inside such a
+// function, on the GL thread with the context current, and needs no lock.
+class GlRuntime
+{
+public:
+    // One texture of the upload cache, keyed by the QImage cache key of the uploaded RGBA8888 image.
+    struct CachedUpload
+    {
+        qint64 cacheKey = 0;
+        GLuint texture = 0; // owned by the cache
+        QSize size;
+    };
+
+    static constexpr int kTargetPoolLimit = 32;
+    static constexpr int kPresentTargetCount = 3;
+    static constexpr int kUploadCacheCapacity = 48;
+
+    GlRuntime();
+    ~GlRuntime();
+    GlRuntime(const GlRuntime&) = delete;
+    GlRuntime& operator=(const GlRuntime&) = delete;
+
+    // Thread: any but the GL thread.
+    // Starts the GL thread and its context on the first call and tells whether they work; later calls
+    // return that result. False for good once shutdown() has begun.
+    bool ensureReady();
+    bool available() { return ensureReady(); }
+    // Runs fn on the GL thread with the context current and blocks until it has returned; concurrent
+    // callers take turns in arrival order. False without running fn when the runtime is unavailable, the
+    // context cannot be made current, the caller is the GL thread itself (fn would wait on its own thread)
+    // or shutdown() has begun.
+    bool exec(const std::function<void()>& fn);
+    // Waits for running exec calls, refuses new ones, deletes every GL object on the GL thread, stops the
+    // thread and drops the context. The runtime never starts again.
+    void shutdown();
+
+    // Thread: GL thread only, inside exec.
+    // The context's extra-functions table; null when there is no context.
+    QOpenGLExtraFunctions* functions() const;
+
+    // A framebuffer of exactly that size (each side at least 1), from the pool or new; the caller owns it
+    // and tests isValid().
+    GlTarget acquireTarget(int width, int height);
+    // Keeps a valid framebuffer for reuse; an empty or invalid target, or one beyond the pool limit, stays
+    // with the caller, whose handle then deletes it.
+    void releaseTarget(GlTarget&& target);
+
+    // The next of the three present targets, sized as asked, once its previous frame has completed (or
+    // 100 ms have passed). The runtime keeps ownership.
+    GlTarget& acquirePresentTarget(int width, int height);
+    // Fences the frame drawn into a present target; any other target is ignored.
+    void markPresentReady(GlTarget& target);
+    // Waits for and deletes the fence of present target `index` (0..2); other indices do nothing.
+    void waitPresentFence(int index);
+
+    // The program cached under `name`, built from the two sources on first use; null when it does not build
+    // (retried on the next call). The runtime keeps ownership.
+    QOpenGLShaderProgram* builtinProgram(const QString& name, const char* vertexSource, const char* fragmentSource);
+
+    // Deletes every texture of the upload cache and empties it.
+    void destroyImageUploadCache();
+
+    // Binds the quad's vertex array, draws it as a triangle strip and unbinds it.
+    void drawQuad();
+
+    GLuint quadVao() const { return quadVao_; }
+    // Copies u_currentTexture at v_texCoord.
+    QOpenGLShaderProgram* copyProgram() const { return copyProgram_.get(); }
+    // Package textures by file path and mask textures by key; a value of 0 records a failure.
+    std::map<QString, GLuint>& staticTextures() { return staticTextures_; }
+
+    // State of the pool, present targets and upload cache, for diagnostics and tests.
+    qsizetype pooledTargetCount() const { return pooledCount_; }
+    const GlTarget& presentTarget(int index) const { return presentTargets_.at(index); }
+    GLsync presentFence(int index) const { return presentFences_.at(index); }
+    qsizetype uploadCacheSize() const { return qsizetype(uploads_.size()); }
+    // Textures uploaded by the upload cache since start (misses).
+    quint64 uploadCacheUploadCount() const { return uploadCount_; }
+
+private:
+    bool ensureReadyLocked();
+    // Runs task on the GL thread through receiver's event queue and waits until it has returned.
+    static void runOnGlThread(QObject* receiver, const std::function<void()>& task);
+    bool initGlObjects();
+    void destroyGlObjects();
+
+    friend GLuint cachedUploadTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image);
+
+    // GL thread only. Created by initGlObjects, deleted by destroyGlObjects.
+    std::unique_ptr<QOpenGLContext> context_;
+    std::unique_ptr<QOffscreenSurface> surface_;
+    GLuint quadVao_ = 0;
+    GLuint quadVbo_ = 0;
+    std::unique_ptr<QOpenGLShaderProgram> copyProgram_;
+    std::map<QString, CompiledEffect> programs_;
+    std::map<QString, GLuint> staticTextures_;
+    // Idle framebuffers keyed by width << 32 | height.
+    std::multimap<quint64, std::unique_ptr<QOpenGLFramebufferObject>> targetPool_;
+    qsizetype pooledCount_ = 0;
+    std::array<GlTarget, kPresentTargetCount> presentTargets_;
+    std::array<GLsync, kPresentTargetCount> presentFences_ {};
+    int nextPresentIndex_ = 0;
+    // Most recently used first; the hash points into the list.
+    std::list<CachedUpload> uploads_;
+    QHash<qint64, std::list<CachedUpload>::iterator> uploadIndex_;
+    quint64 uploadCount_ = 0;
+
+    // Guarded by mutex_.
+    std::mutex mutex_;
+    std::condition_variable execIdle_; // notified when execInFlight_ drops to 0
+    bool initAttempted_ = false;
+    bool ready_ = false;
+    bool shuttingDown_ = false;
+    int execInFlight_ = 0;
+    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<QObject> threadContext_; // lives on the GL thread; receives every invocation
+};
+
+// The process-wide runtime, created on first use; its thread starts with the first ensureReady(). It is
+// shut down and freed while the application object is destroyed; from then on this returns null.
+GlRuntime* runtime();
+
+} // namespace ornik::gl
