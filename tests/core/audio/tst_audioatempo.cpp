@@ -2,6 +2,7 @@
 
 #include "AudioSignal.h"
 
+#include <QtConcurrent>
 #include <QtTest>
 
 #include <cmath>
@@ -24,6 +25,7 @@ private slots:
     void emptyRequests();
     void stretchedSineSounds_data();
     void stretchedSineSounds();
+    void callsOverlapAcrossThreads();
 };
 
 void TestAudioAtempo::chainText_data()
@@ -102,6 +104,20 @@ void TestAudioAtempo::stretchedSineSounds()
     QCOMPARE_GE(AudioSignal::nonSilentFrames(out.constData(), 0, outFrames), int(0.95 * outFrames));
     const double hz = AudioSignal::zeroCrossingHz(out.constData(), 0, outFrames, kRate);
     QVERIFY2(std::fabs(hz - 440.0) <= 4.4, qPrintable(QString::number(hz)));
+}
+
+// Each call owns its graph: overlapping calls give what one call alone gives.
+void TestAudioAtempo::callsOverlapAcrossThreads()
+{
+    const QList<float> input = AudioSignal::sine(kRate / 2, kRate, 440.0, 0.5f);
+    const QList<float> alone = AudioAtempo::apply(input.constData(), kRate / 2, kRate, 1.5, kRate / 3);
+    QVERIFY(!alone.isEmpty());
+    QList<int> calls(8);
+    const QList<QList<float>> results = QtConcurrent::blockingMapped(calls, [&input](int) {
+        return AudioAtempo::apply(input.constData(), kRate / 2, kRate, 1.5, kRate / 3);
+    });
+    for (const QList<float>& result : results)
+        QCOMPARE(result, alone);
 }
 
 QTEST_GUILESS_MAIN(TestAudioAtempo)
