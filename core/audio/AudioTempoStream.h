@@ -16,8 +16,8 @@ struct AVFrame;
 // source from that position on until `available` holds the block (the filter holds back about one
 // window of input per stage). `endOfInput` flushes what is held back at the end of the source.
 //
-// Interleaved stereo 32-bit float. One thread at a time; a started stream allocates only when its
-// queue must grow and inside FFmpeg's frame handling.
+// Interleaved stereo 32-bit float. One thread at a time. A started stream allocates one FFmpeg frame
+// per push (FFmpeg's own frames come from its pools) and its queue only when it must grow.
 class AudioTempoStream
 {
 public:

@@ -2,10 +2,11 @@
 
 #include "AudioSignal.h"
 
-#include <QtConcurrent>
 #include <QtTest>
 
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -112,10 +113,14 @@ void TestAudioAtempo::callsOverlapAcrossThreads()
     const QList<float> input = AudioSignal::sine(kRate / 2, kRate, 440.0, 0.5f);
     const QList<float> alone = AudioAtempo::apply(input.constData(), kRate / 2, kRate, 1.5, kRate / 3);
     QVERIFY(!alone.isEmpty());
-    QList<int> calls(8);
-    const QList<QList<float>> results = QtConcurrent::blockingMapped(calls, [&input](int) {
-        return AudioAtempo::apply(input.constData(), kRate / 2, kRate, 1.5, kRate / 3);
-    });
+    std::vector<QList<float>> results(8);
+    std::vector<std::thread> threads;
+    for (QList<float>& result : results)
+        threads.emplace_back([&input, &result] {
+            result = AudioAtempo::apply(input.constData(), kRate / 2, kRate, 1.5, kRate / 3);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
     for (const QList<float>& result : results)
         QCOMPARE(result, alone);
 }
