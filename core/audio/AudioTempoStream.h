@@ -23,6 +23,7 @@ class AudioTempoStream
 public:
     AudioTempoStream();
     ~AudioTempoStream();
+    // A moved-from stream may only be destroyed or assigned to.
     AudioTempoStream(AudioTempoStream&&) noexcept;
     AudioTempoStream& operator=(AudioTempoStream&&) noexcept;
     AudioTempoStream(const AudioTempoStream&) = delete;
