@@ -32,7 +32,7 @@ public:
             const auto b = times_.find(reference);
             if (a == times_.end() || b == times_.end() || b->second <= 0.0)
                 continue;
-            std::printf("  %-40s / %-34s %8.2fx\n", name.c_str(), reference.c_str(), a->second / b->second);
+            std::printf("  %-40s / %-34s %10.4fx\n", name.c_str(), reference.c_str(), a->second / b->second);
         }
     }
 
@@ -46,7 +46,7 @@ private:
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         benchmark::Initialize(&argc, argv);                                                                            \
-        RatioReporter reporter({__VA_ARGS__});                                                                         \
+        RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{__VA_ARGS__});                        \
         benchmark::RunSpecifiedBenchmarks(&reporter);                                                                  \
         benchmark::Shutdown();                                                                                         \
         return 0;                                                                                                      \
