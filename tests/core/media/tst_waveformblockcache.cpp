@@ -14,6 +14,13 @@
 
 namespace {
 
+// Waits without QThreadPool::waitForDone, which also tears the pool's threads down.
+void waitForPool()
+{
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0)
+        QThread::usleep(200);
+}
+
 // Peak p of every fake source.
 float peakValue(qint64 p)
 {
@@ -109,19 +116,20 @@ void TestWaveformBlockCache::init()
 void TestWaveformBlockCache::cleanup()
 {
     cache.reset();
-    QThreadPool::globalInstance()->waitForDone();
+    waitForPool();
     WaveformRangeDecoder::setForTesting({});
     fake.reset();
 }
 
 void TestWaveformBlockCache::settle()
 {
+    // Every batch is one more decoder call, so three rounds without a job or a new call mean idle.
     qsizetype lastCalls = -1;
-    for (int quiet = 0, i = 0; quiet < 5 && i < 100000; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
+    for (int quiet = 0, i = 0; quiet < 3 && i < 100000; ++i) {
+        waitForPool();
         QCoreApplication::processEvents();
         const qsizetype calls = fake->takenCalls().size();
-        quiet = calls == lastCalls ? quiet + 1 : 0;
+        quiet = calls == lastCalls && QThreadPool::globalInstance()->activeThreadCount() == 0 ? quiet + 1 : 0;
         lastCalls = calls;
     }
 }
@@ -302,7 +310,7 @@ void TestWaveformBlockCache::destroyedWhileDecoding()
     QTRY_VERIFY(fake->slowEntered.available() > 0);
     cache.reset();
     fake->slowRelease.release();
-    QThreadPool::globalInstance()->waitForDone();
+    waitForPool();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
 
