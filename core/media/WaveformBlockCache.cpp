@@ -76,32 +76,33 @@ QList<float> WaveformBlockCache::range(const QString& path, double startSeconds,
     // walk enters it.
     QList<float> values(count, -1.0f);
     const std::int64_t span = last - first + 1;
-    int currentBlock = -1;
-    const QList<float>* currentPeaks = nullptr;
+    std::int64_t blockStart = -1; // first peak of the block looked up last
+    const float* blockPeaks = nullptr;
+    std::int64_t blockAvailable = 0; // peaks stored for that block
+    float* out = values.data();
+    std::int64_t e = 0; // value j starts where value j - 1 ended (the same expression)
     for (int j = 0; j < count; ++j) {
-        const auto s = std::int64_t(double(j) * double(span) / double(count));
-        const auto e = std::int64_t(double(j + 1) * double(span) / double(count));
+        const std::int64_t s = e;
+        e = std::int64_t(double(j + 1) * double(span) / double(count));
         std::int64_t p = first + s;
         const std::int64_t q = e > s ? first + e - 1 : p;
         float best = -1.0f;
         while (p <= q) {
-            const int block = int(p / kBlockPeaks);
-            const std::int64_t blockStart = std::int64_t(block) * kBlockPeaks;
-            if (block != currentBlock) {
-                currentBlock = block;
+            if (blockStart < 0 || p < blockStart || p >= blockStart + kBlockPeaks) {
+                const int block = int(p / kBlockPeaks);
+                blockStart = std::int64_t(block) * kBlockPeaks;
                 const auto it = blocks.constFind(keyFor(path, block));
-                currentPeaks = it == blocks.constEnd() ? nullptr : &it.value();
+                blockPeaks = it == blocks.constEnd() ? nullptr : it->constData();
+                blockAvailable = it == blocks.constEnd() ? 0 : it->size();
             }
             const std::int64_t blockLast = std::min(q, blockStart + kBlockPeaks - 1);
-            if (currentPeaks) {
-                const std::int64_t from = p - blockStart;
-                const std::int64_t to = std::min(blockLast - blockStart + 1, std::int64_t(currentPeaks->size()));
-                if (from < to)
-                    best = std::max(best, *std::max_element(currentPeaks->cbegin() + from, currentPeaks->cbegin() + to));
-            }
+            const std::int64_t from = p - blockStart;
+            const std::int64_t to = std::min(blockLast - blockStart + 1, blockAvailable);
+            for (std::int64_t i = from; i < to; ++i)
+                best = std::max(best, blockPeaks[i]);
             p = blockLast + 1;
         }
-        values[j] = best;
+        out[j] = best;
     }
 
     if (queued) {
