@@ -1,6 +1,7 @@
 #include "media/MediaWaveform.h"
 #include "media/WaveformBiquad.h"
 
+#include "AllocationCounter.h"
 #include "TestMedia.h"
 
 #include <QFile>
@@ -339,7 +340,9 @@ void TestMediaWaveform::voiceBand()
     // A steady 1 kHz tone is in the pass band: a flat envelope at the top.
     for (int i = 0; i < rate; ++i)
         pcm[2 * i] = pcm[2 * i + 1] = float(0.3 * std::sin(2.0 * M_PI * 1000.0 * i / rate));
+    AllocationCounter::Scope allocations;
     const QVariantList tone = MediaWaveform::voicePeaksFromPcm(pcm.data(), rate, rate, 100);
+    QVERIFY(allocations.allocations() <= 2); // the buckets and the result, nothing per frame
     QCOMPARE(tone.size(), 100);
     double largest = 0.0;
     for (const QVariant& v : tone) {
