@@ -1,0 +1,26 @@
+#include "media/WaveformRangeDecoder.h"
+
+#include "media/MediaWaveform.h"
+
+namespace WaveformRangeDecoder {
+
+namespace {
+Function& installed()
+{
+    static Function decoder;
+    return decoder;
+}
+} // namespace
+
+Function current()
+{
+    const Function& decoder = installed();
+    return decoder ? decoder : Function(&MediaWaveform::peaksForRange);
+}
+
+void setForTesting(Function decoder)
+{
+    installed() = std::move(decoder);
+}
+
+} // namespace WaveformRangeDecoder

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The decoder behind WaveformBlockCache's batch jobs: MediaWaveform::peaksForRange, unless a test
+// installs a stand-in. Read and set on the thread that owns the caches; a batch job works with the
+// copy taken when it starts.
+namespace WaveformRangeDecoder {
+
+using Function = std::function<QList<float>(const QString& path, double startSeconds, double endSeconds,
+                                            int peaksPerSecond)>;
+
+Function current();
+
+// An empty function restores MediaWaveform::peaksForRange.
+void setForTesting(Function decoder);
+
+} // namespace WaveformRangeDecoder
