@@ -15,9 +15,12 @@ function(ornik_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=${platform};ORNIK_TEST_MEDIA_DIR=${CMAKE_BINARY_DIR}/test-media")
+  set(environment "QT_QPA_PLATFORM=${platform};ORNIK_TEST_MEDIA_DIR=${CMAKE_BINARY_DIR}/test-media")
+  if(ORNIK_SANITIZE STREQUAL "thread")
+    # Qt's own internals are not instrumented (see the suppressions); tests start tools through fork.
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp die_after_fork=0")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # ornik_add_tests_in_folder([LIBS <targets...>]): one test per tst_*.cpp file of the calling folder.
