@@ -1,0 +1,159 @@
+#include "addons/GpuPackageParse.h"
+
+#include "addons/AddonRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace ornik::GpuPackageParse {
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Uniforms the GPU pass runner sets itself; a GPU package parameter may not take one of these names.
+bool isReservedUniform(const QString& key)
+{
+    static const QStringList exact {
+        QStringLiteral("u_resolution"),
+        QStringLiteral("u_time"),
+        QStringLiteral("u_timeUs"),
+        QStringLiteral("u_frameIndex"),
+        QStringLiteral("u_currentTexture"),
+        QStringLiteral("u_progress"),
+        QStringLiteral("u_fromTexture"),
+        QStringLiteral("u_toTexture"),
+    };
+    return exact.contains(key) || key.startsWith(QLatin1String("u_texture")) || key.startsWith(QLatin1String("u_face"));
+}
+
+QString nonEmptyText(const QJsonObject& object, QLatin1String key, QLatin1String alias)
+{
+    const QString text = object.value(key).toString();
+    return text.isEmpty() ? object.value(alias).toString() : text;
+}
+
+// The first of `key` and `alias` that holds a JSON number, else `fallback`. Quoted numbers are texts.
+double number(const QJsonObject& object, QLatin1String key, QLatin1String alias, double fallback)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isDouble())
+        return value.toDouble();
+    const QJsonValue aliasValue = object.value(alias);
+    return aliasValue.isDouble() ? aliasValue.toDouble() : fallback;
+}
+
+} // namespace
+
+QStringList defaultSearchPaths(const QString& envVar, const QString& subdir, const QString& kind)
+{
+    QStringList paths
+        = QString::fromLocal8Bit(qgetenv(envVar.toUtf8().constData())).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    if (!kind.isEmpty())
+        paths += ornik::addon::addonRootsForKind(kind);
+    // applicationDirPath() warns when there is no application object yet.
+    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    if (!appDir.isEmpty())
+        paths.append(QDir(appDir).filePath(subdir));
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!appData.isEmpty())
+        paths.append(QDir(appData).filePath(subdir));
+    paths.removeDuplicates();
+    return paths;
+}
+
+QString resolvePackageAsset(const QString& packageDir, const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString joined = QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir(packageDir).filePath(path);
+    return QFileInfo::exists(joined) ? joined : QString();
+}
+
+QString slugifyCategory(const QString& text)
+{
+    static const QRegularExpression outsideSlug(QStringLiteral("[^a-z0-9]+"));
+    QString slug = text.trimmed().toLower();
+    slug.replace(QLatin1Char('&'), QLatin1Char(' '));
+    slug.replace(outsideSlug, QStringLiteral("_"));
+    qsizetype begin = 0;
+    qsizetype end = slug.size();
+    while (begin < end && slug.at(begin) == QLatin1Char('_'))
+        ++begin;
+    while (end > begin && slug.at(end - 1) == QLatin1Char('_'))
+        --end;
+    slug = slug.mid(begin, end - begin);
+    return slug.isEmpty() ? QStringLiteral("misc") : slug;
+}
+
+QVariant jsonToVariant(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double:
+        return value.toDouble();
+    case QJsonValue::String:
+        return value.toString();
+    default:
+        return value.toVariant();
+    }
+}
+
+void parseFixedParams(const QJsonObject& object, QMap<QString, QVariant>* map)
+{
+    if (!map)
+        return;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        map->insert(it.key(), jsonToVariant(it.value()));
+}
+
+bool parseParameters(
+    const QJsonArray& array, QList<ornik::EffectParamSpec>* specs, bool reserveGpuNames, QString* error)
+{
+    for (const QJsonValue& element : array) {
+        const QJsonObject object = element.toObject();
+        EffectParamSpec spec;
+        spec.key = nonEmptyText(object, QLatin1String("identifier"), QLatin1String("key"));
+        spec.label = nonEmptyText(object, QLatin1String("displayName"), QLatin1String("label"));
+        if (spec.label.isEmpty())
+            spec.label = spec.key;
+        const QString type = object.value(QLatin1String("type")).toString(QStringLiteral("float"));
+        spec.isBool = type == QLatin1String("bool") || type == QLatin1String("boolean");
+        spec.minValue = number(object, QLatin1String("minValue"), QLatin1String("min"), 0.0);
+        spec.maxValue = number(object, QLatin1String("maxValue"), QLatin1String("max"), 1.0);
+        spec.defaultValue = number(object, QLatin1String("defaultValue"), QLatin1String("default"), 0.0);
+
+        if (spec.key.isEmpty()) {
+            setError(error, QStringLiteral("parameter missing identifier"));
+            return false;
+        }
+        if (reserveGpuNames && isReservedUniform(spec.key)) {
+            setError(error, QStringLiteral("parameter '%1' collides with reserved uniform").arg(spec.key));
+            return false;
+        }
+        if (specs)
+            specs->append(spec);
+    }
+    return true;
+}
+
+QString readTextFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        setError(error, QStringLiteral("cannot open %1").arg(path));
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace ornik::GpuPackageParse
