@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/Effect.h"
+#include "model/Mask.h"
+#include "model/TimeUs.h"
+#include "render/FaceTrack.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSize>
+
+// One drawable layer of a frame: pixels, box in canvas pixels, effects and mask. Everything is copied
+// in, so a layer stays valid after the project changes and crosses threads by value.
+struct GpuLayer
+{
+    QImage image;       // RGBA8888
+    QByteArray nv12;    // packed NV12 (luma rows, then interleaved chroma rows); used instead of image
+    QSize nv12Size{0, 0};
+    QList<ornik::Effect> effects; // resolved at the layer's time, in the clip's order
+    ornik::Mask mask;
+    QImage matteFrame; // for a matte mask: the matte video's frame at the clip's time
+    double x = 0.0;    // top-left corner of the box, canvas pixels, y downwards
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double rotation = 0.0; // degrees about the box centre
+    bool flipH = false;
+    bool flipV = false;
+    double opacity = 1.0;        // a layer at 0 or below draws nothing
+    ornik::TimeUs localTimeUs = 0; // timeline time minus the clip's start
+    QList<ornik::FaceAnchors> faces;
+    bool valid = false; // set once image or nv12 holds pixels
+
+    bool operator==(const GpuLayer&) const = default;
+};
