@@ -64,7 +64,7 @@ private:
     QSet<QString> deadPaths;              // source paths no tile is requested for any more
     QHash<QString, int> failedBatches;    // source path -> batches in a row that produced no tile
     QSet<QString> pendingKeys;            // keys of queued tiles and of the running batch
-    QList<Request> queue;                 // waiting requests, oldest first, at most kMaxQueued
+    QList<Request> queue;                 // waiting requests, oldest first, at most 256
     bool running = false;                 // a batch job is on the thread pool
     bool scheduled = false;               // runBatch is posted and has not started yet
     int tilesSincePrune = 0;              // tiles delivered since the last prune job started
