@@ -1,0 +1,132 @@
+#include "media/FilmstripTileCache.h"
+
+#include "media/FilmstripTileCacheLink.h"
+#include "media/MediaThumbnail.h"
+
+#include <QFile>
+#include <QRunnable>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+constexpr qsizetype kMaxQueued = 256;
+constexpr int kMaxBatchTiles = 24;
+constexpr int kDeadAfterFailures = 3;
+constexpr int kTilesBeforePrune = 511;
+constexpr qint64 kPruneLimitBytes = 134217728; // 128 MiB
+constexpr int kJobPriority = 0;
+
+} // namespace
+
+FilmstripTileCache::FilmstripTileCache(QObject* parent)
+    : QObject(parent)
+    , generator{&MediaThumbnail::tilePath, &MediaThumbnail::generateTiles, &MediaThumbnail::pruneTileCache}
+    , link(std::make_shared<FilmstripTileCacheLink>(this))
+{
+}
+
+FilmstripTileCache::~FilmstripTileCache() { link->cut(); }
+
+QString FilmstripTileCache::keyFor(const QString& path, int level, qint64 index)
+{
+    return path + QLatin1Char('|') + QString::number(level) + QLatin1Char('|') + QString::number(index);
+}
+
+QString FilmstripTileCache::tile(const QString& path, int level, qint64 index)
+{
+    if (path.isEmpty() || deadPaths.contains(path))
+        return {};
+    const QString key = keyFor(path, level, index);
+    if (const auto known = knownTiles.constFind(key); known != knownTiles.constEnd())
+        return known.value();
+    if (pendingKeys.contains(key))
+        return {};
+
+    const QString file = generator.tilePath(path, level, index);
+    if (!file.isEmpty() && QFile::exists(file)) {
+        knownTiles.insert(key, file);
+        return file;
+    }
+
+    pendingKeys.insert(key);
+    queue.append(Request{path, level, index});
+    while (queue.size() > kMaxQueued) {
+        const Request dropped = queue.takeFirst();
+        pendingKeys.remove(keyFor(dropped.path, dropped.level, dropped.index));
+    }
+    scheduleBatch();
+    return {};
+}
+
+void FilmstripTileCache::scheduleBatch()
+{
+    if (running || scheduled || queue.isEmpty())
+        return;
+    scheduled = true;
+    QTimer::singleShot(0, this, [this] { runBatch(); });
+}
+
+void FilmstripTileCache::runBatch()
+{
+    scheduled = false;
+    if (running || queue.isEmpty())
+        return;
+
+    const QString path = queue.constLast().path;
+    const int level = queue.constLast().level;
+    QList<qint64> indices;
+    for (qsizetype i = queue.size() - 1; i >= 0 && indices.size() < kMaxBatchTiles; --i) {
+        const Request& request = queue.at(i);
+        if (request.level == level && request.path == path) {
+            indices.append(request.index);
+            queue.removeAt(i);
+        }
+    }
+
+    running = true;
+    QThreadPool::globalInstance()->start(
+        QRunnable::create([self = this, generateTiles = generator.generateTiles, link = link, path, level, indices] {
+            const QList<qint64> generated = generateTiles(path, level, indices);
+            // Runs on the cache's thread, and only while the cache exists.
+            link->post([self, path, level, generated, indices] { self->applyBatch(path, level, generated, indices); });
+        }),
+        kJobPriority);
+}
+
+void FilmstripTileCache::applyBatch(const QString& path, int level, const QList<qint64>& generated,
+                                    const QList<qint64>& requested)
+{
+    running = false;
+    for (qint64 index : requested)
+        pendingKeys.remove(keyFor(path, level, index));
+    for (qint64 index : generated)
+        knownTiles.insert(keyFor(path, level, index), generator.tilePath(path, level, index));
+
+    if (!generated.isEmpty()) {
+        failedBatches.remove(path);
+        emit tileReady(path);
+    } else if (++failedBatches[path] >= kDeadAfterFailures) {
+        deadPaths.insert(path);
+    }
+
+    const qint64 delivered = qint64(tilesSincePrune) + generated.size();
+    if (delivered > kTilesBeforePrune) {
+        tilesSincePrune = 0;
+        startPrune();
+    } else {
+        tilesSincePrune = int(delivered);
+    }
+    scheduleBatch();
+}
+
+void FilmstripTileCache::startPrune()
+{
+    QThreadPool::globalInstance()->start(
+        QRunnable::create([self = this, pruneTileCache = generator.pruneTileCache, link = link] {
+            pruneTileCache(kPruneLimitBytes);
+            // The prune may have deleted remembered files: forget them all.
+            link->post([self] { self->knownTiles.clear(); });
+        }),
+        kJobPriority);
+}

@@ -1,0 +1,380 @@
+#include "media/MediaThumbnail.h"
+
+#include "media/FfmpegPtr.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kFormatVersion = 2;
+constexpr qint64 kDamagedFileBytes = 128;
+constexpr int kJpegQuality = 85;
+constexpr int kPosterBox = 320;
+constexpr int kStripFrames = 8;
+constexpr int kTileWidth = 120;
+constexpr int kTileHeight = 68;
+constexpr int kFrameAtTimeWidth = 320;
+constexpr int kFrameAtTimeHeight = 180;
+constexpr int kPosterAttempts = 400;
+
+// Created with its parents on the first call; the function-local static makes that once per process.
+const QString& cacheFolder()
+{
+    static const QString folder = [] {
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                             + QStringLiteral("/thumbnails");
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
+
+// Absolute path of an existing media file, or "" when the path is empty or names nothing.
+QString existingAbsolutePath(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute.isEmpty() || !QFile::exists(absolute))
+        return {};
+    return absolute;
+}
+
+QString cacheKey(const QString& absolutePath)
+{
+    return QString::number(qHash(QStringView(absolutePath), size_t(0))) + QStringLiteral("_v")
+           + QString::number(kFormatVersion);
+}
+
+QString cacheFile(const QString& absolutePath, const QString& suffix)
+{
+    return cacheFolder() + QLatin1Char('/') + cacheKey(absolutePath) + suffix;
+}
+
+bool isPresent(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.isFile() && info.size() > kDamagedFileBytes;
+}
+
+bool saveJpeg(const QImage& image, const QString& file)
+{
+    return !image.isNull() && image.save(file, "JPG", kJpegQuality);
+}
+
+// One open video stream of a media file with its decoder. Each producer opens its own; everything
+// opened is released with the object.
+class ThumbnailVideo
+{
+public:
+    // Opens the file's first video stream (cover pictures included) with its default decoder.
+    bool open(const QString& absolutePath)
+    {
+        AVFormatContext* opened = nullptr;
+        if (avformat_open_input(&opened, absolutePath.toUtf8().constData(), nullptr, nullptr) < 0)
+            return false;
+        format_.reset(opened);
+        if (avformat_find_stream_info(format_.get(), nullptr) < 0)
+            return false;
+        for (unsigned i = 0; i < format_->nb_streams; ++i) {
+            if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                stream_ = format_->streams[i];
+                break;
+            }
+        }
+        if (!stream_)
+            return false;
+        const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+        if (!codec)
+            return false;
+        decoder_.reset(avcodec_alloc_context3(codec));
+        packet_.reset(av_packet_alloc());
+        frame_.reset(av_frame_alloc());
+        if (!decoder_ || !packet_ || !frame_)
+            return false;
+        if (avcodec_parameters_to_context(decoder_.get(), stream_->codecpar) < 0)
+            return false;
+        return avcodec_open2(decoder_.get(), codec, nullptr) >= 0;
+    }
+
+    const AVCodecParameters* parameters() const { return stream_->codecpar; }
+
+    // Container duration in microseconds; 0 when unknown.
+    qint64 durationUs() const { return format_->duration != AV_NOPTS_VALUE ? std::max<qint64>(format_->duration, 0) : 0; }
+
+    void flush() { avcodec_flush_buffers(decoder_.get()); }
+
+    // Positions at the key frame at or before `timeUs` and decodes the first frame delivered there.
+    QImage decodeAt(qint64 timeUs, int width, int height)
+    {
+        const qint64 timestamp = av_rescale_q(timeUs, AVRational{1, AV_TIME_BASE}, stream_->time_base);
+        // A stream without timestamps (a raw elementary stream) cannot seek by time, and the failed
+        // attempt leaves the demuxer at the end: go back to the first frame instead.
+        if (av_seek_frame(format_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
+        flush();
+        return decodeNext(width, height);
+    }
+
+    // The next decoded frame scaled to exactly width x height, or a null image when none comes.
+    QImage decodeNext(int width, int height)
+    {
+        if (!receiveFrame())
+            return {};
+        QImage image = toImage(width, height);
+        av_frame_unref(frame_.get());
+        return image;
+    }
+
+private:
+    // Reads until the decoder gives a frame. Packets of other streams and packets the decoder
+    // refuses are dropped; at the end of the file the decoder is drained once, so a clip shorter
+    // than the decoder's delay still yields its frames.
+    bool receiveFrame()
+    {
+        for (;;) {
+            const int read = av_read_frame(format_.get(), packet_.get());
+            if (read < 0) {
+                if (read != AVERROR_EOF)
+                    return false;
+                avcodec_send_packet(decoder_.get(), nullptr);
+                return avcodec_receive_frame(decoder_.get(), frame_.get()) >= 0;
+            }
+            const bool ours = packet_->stream_index == stream_->index;
+            const bool accepted = ours && avcodec_send_packet(decoder_.get(), packet_.get()) >= 0;
+            av_packet_unref(packet_.get());
+            if (!accepted)
+                continue;
+            const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
+            if (received >= 0)
+                return true;
+            if (received != AVERROR(EAGAIN) && received != AVERROR_EOF)
+                return false;
+        }
+    }
+
+    QImage toImage(int width, int height) const
+    {
+        const AVFrame* frame = frame_.get();
+        if (frame->width < 1 || frame->height < 1 || width < 1 || height < 1)
+            return {};
+        FfmpegPtr<SwsContext> scaler(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
+                                                    width, height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
+                                                    nullptr, nullptr));
+        if (!scaler)
+            return {};
+        // swscale may write past the end of a row; it gets a padded frame of its own.
+        FfmpegPtr<AVFrame> rgb(av_frame_alloc());
+        if (!rgb)
+            return {};
+        rgb->format = AV_PIX_FMT_RGB24;
+        rgb->width = width;
+        rgb->height = height;
+        if (av_frame_get_buffer(rgb.get(), 0) < 0)
+            return {};
+        if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize)
+            != height)
+            return {};
+        QImage image(width, height, QImage::Format_RGB888);
+        if (image.isNull())
+            return {};
+        for (int y = 0; y < height; ++y)
+            std::memcpy(image.scanLine(y), rgb->data[0] + qsizetype(y) * rgb->linesize[0], size_t(width) * 3);
+        return image;
+    }
+
+    FfmpegPtr<AVFormatContext> format_;
+    FfmpegPtr<AVCodecContext> decoder_;
+    FfmpegPtr<AVPacket> packet_;
+    FfmpegPtr<AVFrame> frame_;
+    AVStream* stream_ = nullptr;
+};
+
+// Poster size of a video: its display size fitted into 320 x 320, never enlarged, at least 2 x 2.
+QSize posterSize(const AVCodecParameters* parameters)
+{
+    const int w = parameters->width;
+    const int h = parameters->height;
+    if (w < 1 || h < 1)
+        return {kPosterBox, 180};
+    const AVRational aspect = parameters->sample_aspect_ratio;
+    const double displayWidth = aspect.num > 0 && aspect.den > 0 ? w * (double(aspect.num) / aspect.den) : double(w);
+    const double scale = std::min({1.0, kPosterBox / displayWidth, kPosterBox / double(h)});
+    return {std::max(2, int(std::lround(displayWidth * scale))), std::max(2, int(std::lround(h * scale)))};
+}
+
+QString imagePoster(const QString& absolutePath, const QString& target)
+{
+    QImageReader reader(absolutePath);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > kPosterBox || image.height() > kPosterBox)
+        image = image.scaled(kPosterBox, kPosterBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return saveJpeg(image, target) ? target : QString();
+}
+
+QString videoPoster(const QString& absolutePath, const QString& target)
+{
+    ThumbnailVideo video;
+    if (!video.open(absolutePath))
+        return {};
+    const QSize size = posterSize(video.parameters());
+    video.flush();
+    for (int attempt = 0; attempt < kPosterAttempts; ++attempt) {
+        const QImage image = video.decodeNext(size.width(), size.height());
+        if (image.isNull())
+            return {};
+        if (saveJpeg(image, target))
+            return target;
+    }
+    return {};
+}
+
+} // namespace
+
+QString MediaThumbnail::generate(const QString& path, const QString& kind)
+{
+    const bool isImage = kind == QLatin1String("image");
+    if (!isImage && kind != QLatin1String("video"))
+        return {};
+    const QString absolute = existingAbsolutePath(path);
+    if (absolute.isEmpty())
+        return {};
+    const QString target = cacheFile(absolute, QStringLiteral(".jpg"));
+    if (isPresent(target))
+        return target;
+    return isImage ? imagePoster(absolute, target) : videoPoster(absolute, target);
+}
+
+QString MediaThumbnail::generateFilmstrip(const QString& path, const QString& kind)
+{
+    if (kind == QLatin1String("image"))
+        return generate(path, kind);
+    if (kind != QLatin1String("video"))
+        return {};
+    const QString absolute = existingAbsolutePath(path);
+    if (absolute.isEmpty())
+        return {};
+    const QString target = cacheFile(absolute, QStringLiteral("_strip.jpg"));
+    if (isPresent(target))
+        return target;
+
+    ThumbnailVideo video;
+    if (!video.open(absolute))
+        return {};
+    const qint64 durationUs = video.durationUs();
+
+    QImage strip(kStripFrames * kTileWidth, kTileHeight, QImage::Format_RGB888);
+    strip.fill(Qt::black);
+    bool painted = false;
+    {
+        QPainter painter(&strip);
+        for (int k = 0; k < kStripFrames; ++k) {
+            const qint64 timeUs = durationUs > 0 ? k * durationUs / kStripFrames : 0;
+            const QImage frame = video.decodeAt(timeUs, kTileWidth, kTileHeight);
+            if (frame.isNull())
+                continue;
+            painter.drawImage(k * kTileWidth, 0, frame);
+            painted = true;
+        }
+    }
+    return painted && saveJpeg(strip, target) ? target : QString();
+}
+
+QString MediaThumbnail::generateAtTime(const QString& path, double seconds)
+{
+    // Times outside what a file name and a microsecond count can hold name no frame.
+    if (!std::isfinite(seconds) || std::fabs(seconds * 1000.0) >= double(INT_MAX))
+        return {};
+    const QString absolute = existingAbsolutePath(path);
+    if (absolute.isEmpty())
+        return {};
+    const int milliseconds = int(seconds * 1000.0);
+    const QString target = cacheFile(absolute, QLatin1Char('_') + QString::number(milliseconds) + QStringLiteral(".jpg"));
+    if (isPresent(target))
+        return target;
+
+    ThumbnailVideo video;
+    if (!video.open(absolute))
+        return {};
+    const QImage frame = video.decodeAt(qint64(seconds * 1000000.0), kFrameAtTimeWidth, kFrameAtTimeHeight);
+    return saveJpeg(frame, target) ? target : QString();
+}
+
+QString MediaThumbnail::tilePath(const QString& path, int level, qint64 index)
+{
+    if (path.isEmpty())
+        return {};
+    return cacheFile(QFileInfo(path).absoluteFilePath(), QStringLiteral("_t%1_%2.jpg").arg(level).arg(index));
+}
+
+QList<qint64> MediaThumbnail::generateTiles(const QString& path, int level, const QList<qint64>& indices)
+{
+    if (indices.isEmpty())
+        return {};
+    const QString absolute = existingAbsolutePath(path);
+    if (absolute.isEmpty())
+        return {};
+
+    QList<qint64> present;
+    QList<qint64> missing;
+    for (qint64 index : indices) {
+        if (isPresent(tilePath(absolute, level, index)))
+            present.append(index);
+        else
+            missing.append(index);
+    }
+    if (missing.isEmpty())
+        return present;
+
+    ThumbnailVideo video;
+    if (!video.open(absolute))
+        return present;
+    std::sort(missing.begin(), missing.end());
+    const double levelSeconds = std::pow(2.0, level);
+    for (qint64 index : missing) {
+        const double timeUs = double(index) * levelSeconds * 1000000.0;
+        // A time beyond the microsecond range has no frame.
+        if (!std::isfinite(timeUs) || std::fabs(timeUs) >= 9.2e18)
+            continue;
+        const QImage frame = video.decodeAt(qint64(timeUs), kTileWidth, kTileHeight);
+        if (saveJpeg(frame, tilePath(absolute, level, index)))
+            present.append(index);
+    }
+    return present;
+}
+
+void MediaThumbnail::pruneTileCache(qint64 maxBytes)
+{
+    QDir folder(cacheFolder());
+    const QFileInfoList tiles = folder.entryInfoList({QStringLiteral("*_v%1_t*.jpg").arg(kFormatVersion)},
+                                                     QDir::Files, QDir::Time | QDir::Reversed);
+    qint64 totalBytes = 0;
+    for (const QFileInfo& tile : tiles)
+        totalBytes += tile.size();
+    for (const QFileInfo& tile : tiles) {
+        if (totalBytes <= maxBytes)
+            break;
+        if (QFile::remove(tile.absoluteFilePath()))
+            totalBytes -= tile.size();
+    }
+}

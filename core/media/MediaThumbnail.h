@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Posters, filmstrip strips, frames at a time and timeline tiles of media files, kept as JPEG files
+// (quality 85) in "<cache location>/thumbnails" and made only when missing.
+//
+// Stateless and synchronous: each call opens its own FFmpeg demuxer and decoder, writes its file and
+// returns the file's path, or an empty string when nothing could be made (nothing is logged or thrown).
+// Safe to call in parallel from any thread. A cached file counts as present only when it is larger
+// than 128 bytes; a present file is answered by one file-system check without opening the media.
+class MediaThumbnail
+{
+public:
+    // Poster: an image ("image") fitted into 320 x 320 when larger, upright by its orientation tag; the
+    // first frame of a video ("video") fitted into 320 x 320 by its display aspect, never enlarged.
+    // Any other kind gives "".
+    static QString generate(const QString& path, const QString& kind);
+
+    // 960 x 68 strip of eight 120 x 68 frames of a "video" (key frames at k / 8 of its duration);
+    // for an "image" the same as generate(); any other kind gives "".
+    static QString generateFilmstrip(const QString& path, const QString& kind);
+
+    // 320 x 180 picture of the video's key frame at or before `seconds`, named by whole milliseconds.
+    static QString generateAtTime(const QString& path, double seconds);
+
+    // File of tile `index` at zoom `level` (the frame at index x 2^level seconds); it may not exist.
+    // "" for an empty path.
+    static QString tilePath(const QString& path, int level, qint64 index);
+
+    // Makes the missing 120 x 68 tiles of one source at one level, opening the video once and visiting
+    // them in ascending time. Returns the indices whose tiles are present afterwards: the present ones
+    // first, in the order asked, then the newly written ones ascending.
+    static QList<qint64> generateTiles(const QString& path, int level, const QList<qint64>& indices);
+
+    // Deletes the oldest tile files (by modification time) until all tile files take at most
+    // `maxBytes`. Posters, strips, frames at a time and other files are never touched.
+    static void pruneTileCache(qint64 maxBytes);
+};

@@ -1,0 +1,395 @@
+#include "media/MediaThumbnail.h"
+
+#include "MediaFixtures.h"
+#include "TestMedia.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonObject>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+class TestMediaThumbnail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void names();
+    void posterSizes_data();
+    void posterSizes();
+    void rotatedPhotoIsUpright();
+    void noPicture_data();
+    void noPicture();
+    void damagedFileIsMadeAgain();
+    void stripShowsKeyFramesAcrossTheDuration();
+    void stripOfUnknownDurationRepeatsFirstFrame();
+    void framesAtTime();
+    void tilesAtLevel();
+    void tilesOfUnusableSources();
+    void pruneDeletesOldestTilesOnly();
+
+private:
+    QString key(const QString& path) const;
+    QString cacheFile(const QString& path, const QString& suffix) const;
+    // Red level of the centre pixel of ffmpeg's frame `frameIndex` scaled to width x height.
+    int ffmpegGrey(const QString& path, int frameIndex, int width, int height) const;
+
+    std::unique_ptr<QTemporaryDir> home_;
+    QString folder_;
+    QString photos_;
+};
+
+namespace {
+
+constexpr int kGreyFps = 10;
+
+// 60 s at 10 fps, a key frame every second, each second a flat grey with Y = 16 + 3 x second.
+QString greySeconds()
+{
+    return TestMedia::make(QStringLiteral("thumb-grey-seconds-60s.mp4"),
+                           {"-f", "lavfi", "-i",
+                            "color=black:s=160x90:r=10:d=60,format=yuv420p,geq=lum='16+3*trunc(T)':cb=128:cr=128",
+                            "-c:v", "libx264", "-preset", "veryfast", "-g", "10", "-keyint_min", "10",
+                            "-sc_threshold", "0", "-pix_fmt", "yuv420p"});
+}
+
+QString smallVideo()
+{
+    return TestMedia::make(QStringLiteral("thumb-200x100.mp4"),
+                           {"-f", "lavfi", "-i", "testsrc2=s=200x100:r=25:d=1", "-c:v", "libx264", "-preset",
+                            "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
+// One frame only: fewer than the decoder holds back before its first output.
+QString singleFrameVideo()
+{
+    return TestMedia::make(QStringLiteral("thumb-one-frame.mp4"),
+                           {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25", "-frames:v", "1", "-c:v", "libx264",
+                            "-pix_fmt", "yuv420p"});
+}
+
+int centreRed(const QImage& image) { return qRed(image.pixel(image.width() / 2, image.height() / 2)); }
+
+void writeBytes(const QString& file, qsizetype size, char fill = 'x')
+{
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(QByteArray(size, fill)), size);
+}
+
+} // namespace
+
+void TestMediaThumbnail::initTestCase()
+{
+    // The cache folder is fixed on the first call: point every cache location at a fresh folder first.
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(home_->isValid());
+    qputenv("XDG_CACHE_HOME", home_->path().toUtf8());
+    qputenv("HOME", home_->path().toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    folder_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
+    QVERIFY(folder_.startsWith(home_->path()));
+
+    photos_ = home_->filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(photos_));
+    QImage large(4000, 3000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    QVERIFY(large.save(photos_ + QStringLiteral("/large.jpg")));
+    QImage small(300, 200, QImage::Format_ARGB32);
+    small.fill(Qt::yellow);
+    QVERIFY(small.save(photos_ + QStringLiteral("/small.png")));
+
+    // Stored lying on its side: the left half (red) belongs at the top once the orientation is applied.
+    QImage sideways(400, 200, QImage::Format_RGB32);
+    sideways.fill(Qt::blue);
+    QPainter(&sideways).fillRect(0, 0, 200, 200, Qt::red);
+    QImageWriter writer(photos_ + QStringLiteral("/rotated.jpg"), "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    QVERIFY(writer.write(sideways));
+}
+
+QString TestMediaThumbnail::key(const QString& path) const
+{
+    return QString::number(qHash(QStringView(QFileInfo(path).absoluteFilePath()), size_t(0))) + QStringLiteral("_v2");
+}
+
+QString TestMediaThumbnail::cacheFile(const QString& path, const QString& suffix) const
+{
+    return folder_ + QLatin1Char('/') + key(path) + suffix;
+}
+
+int TestMediaThumbnail::ffmpegGrey(const QString& path, int frameIndex, int width, int height) const
+{
+    const QByteArray rgb = MediaFixtures::ffmpegFrame(path, frameIndex, QStringLiteral("rgb24"),
+                                                      QStringLiteral("scale=%1:%2:flags=bilinear").arg(width).arg(height));
+    if (rgb.size() != qsizetype(width) * height * 3)
+        return -1000;
+    return uchar(rgb.at(((height / 2) * width + width / 2) * 3));
+}
+
+// Names are the hash of the absolute path, version 2, and the picture's own suffix.
+void TestMediaThumbnail::names()
+{
+    const QString video = greySeconds();
+    QVERIFY(!video.isEmpty());
+
+    QCOMPARE(MediaThumbnail::generate(video, QStringLiteral("video")), cacheFile(video, ".jpg"));
+    QCOMPARE(MediaThumbnail::generateFilmstrip(video, QStringLiteral("video")), cacheFile(video, "_strip.jpg"));
+    QCOMPARE(MediaThumbnail::generateAtTime(video, 12.5), cacheFile(video, "_12500.jpg"));
+    QCOMPARE(MediaThumbnail::generateAtTime(video, 0.0004), cacheFile(video, "_0.jpg"));
+    QCOMPARE(MediaThumbnail::tilePath(video, 3, 5), cacheFile(video, "_t3_5.jpg"));
+    QCOMPARE(MediaThumbnail::tilePath(video, -3, 5), cacheFile(video, "_t-3_5.jpg"));
+    QCOMPARE(MediaThumbnail::tilePath(QString(), 3, 5), QString());
+
+    // A relative path names the same files as its absolute form.
+    const QString relative = QDir::current().relativeFilePath(video);
+    QCOMPARE(MediaThumbnail::tilePath(relative, 3, 5), cacheFile(video, "_t3_5.jpg"));
+    QCOMPARE(MediaThumbnail::generate(relative, QStringLiteral("video")), cacheFile(video, ".jpg"));
+
+    // An image's strip is its poster.
+    const QString photo = photos_ + QStringLiteral("/small.png");
+    QCOMPARE(MediaThumbnail::generateFilmstrip(photo, QStringLiteral("image")), cacheFile(photo, ".jpg"));
+}
+
+void TestMediaThumbnail::posterSizes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("1920 x 1080") << MediaFixtures::hdVideoWithAac() << "video" << QSize(320, 180);
+    QTest::newRow("1080 x 1920") << MediaFixtures::portraitVideo() << "video" << QSize(180, 320);
+    QTest::newRow("720 x 576 at 16:15") << MediaFixtures::anamorphicVideo() << "video" << QSize(320, 240);
+    QTest::newRow("200 x 100 not enlarged") << smallVideo() << "video" << QSize(200, 100);
+    QTest::newRow("one frame") << singleFrameVideo() << "video" << QSize(320, 240);
+    QTest::newRow("photo 4000 x 3000") << photos_ + "/large.jpg" << "image" << QSize(320, 240);
+    QTest::newRow("photo 300 x 200") << photos_ + "/small.png" << "image" << QSize(300, 200);
+}
+
+void TestMediaThumbnail::posterSizes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QVERIFY2(!path.isEmpty(), "fixture");
+
+    const QString poster = MediaThumbnail::generate(path, kind);
+    QCOMPARE(poster, cacheFile(path, ".jpg"));
+    QCOMPARE(QImageReader(poster).format(), QByteArray("jpeg"));
+    QCOMPARE(QImage(poster).size(), size);
+}
+
+void TestMediaThumbnail::rotatedPhotoIsUpright()
+{
+    const QString poster = MediaThumbnail::generate(photos_ + QStringLiteral("/rotated.jpg"), QStringLiteral("image"));
+    QVERIFY(!poster.isEmpty());
+    const QImage image(poster);
+    QCOMPARE(image.size(), QSize(160, 320));
+    const QColor top = image.pixelColor(80, 40);
+    const QColor bottom = image.pixelColor(80, 280);
+    QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+}
+
+void TestMediaThumbnail::noPicture_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("kind");
+
+    const QString video = smallVideo();
+    QTest::newRow("kind audio") << video << "audio";
+    QTest::newRow("kind Video") << video << "Video";
+    QTest::newRow("empty kind") << video << "";
+    QTest::newRow("missing file") << home_->filePath("missing.mp4") << "video";
+    QTest::newRow("empty path") << QString() << "video";
+    QTest::newRow("audio only as video") << MediaFixtures::wavAudio() << "video";
+}
+
+// Every producer answers "" when it has nothing to show, and leaves no file behind.
+void TestMediaThumbnail::noPicture()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+
+    QCOMPARE(MediaThumbnail::generate(path, kind), QString());
+    QCOMPARE(MediaThumbnail::generateFilmstrip(path, kind), QString());
+    if (kind == QLatin1String("video")) {
+        QCOMPARE(MediaThumbnail::generateAtTime(path, 0.5), QString());
+        if (!path.isEmpty())
+            QVERIFY(!QFile::exists(cacheFile(path, ".jpg")));
+    }
+}
+
+// Files of 128 bytes or less count as damaged and are written again; larger ones are reused.
+void TestMediaThumbnail::damagedFileIsMadeAgain()
+{
+    const QString video = smallVideo();
+    const QString poster = cacheFile(video, ".jpg");
+    QVERIFY(QDir().mkpath(folder_));
+
+    writeBytes(poster, 128);
+    QCOMPARE(MediaThumbnail::generate(video, QStringLiteral("video")), poster);
+    QCOMPARE(QImage(poster).size(), QSize(200, 100));
+
+    writeBytes(poster, 129);
+    QCOMPARE(MediaThumbnail::generate(video, QStringLiteral("video")), poster);
+    QCOMPARE(QFileInfo(poster).size(), 129);
+    QVERIFY(QImage(poster).isNull());
+    QVERIFY(QFile::remove(poster));
+}
+
+// At x = 120 k the strip holds the key frame at or before k / 8 of the container's duration.
+void TestMediaThumbnail::stripShowsKeyFramesAcrossTheDuration()
+{
+    const QString video = greySeconds();
+    const QString stripPath = MediaThumbnail::generateFilmstrip(video, QStringLiteral("video"));
+    QVERIFY(!stripPath.isEmpty());
+    const QImage strip(stripPath);
+    QCOMPARE(strip.size(), QSize(960, 68));
+
+    const QJsonObject format = MediaFixtures::ffprobe(video).value(QLatin1String("format")).toObject();
+    const qint64 durationUs = std::llround(format.value(QLatin1String("duration")).toString().toDouble() * 1e6);
+    QVERIFY(durationUs > 59000000);
+    for (int k = 0; k < 8; ++k) {
+        const int second = int((k * durationUs / 8) / 1000000);
+        const int expected = ffmpegGrey(video, second * kGreyFps, 120, 68);
+        const int grey = qRed(strip.pixel(120 * k + 60, 34));
+        QVERIFY2(std::abs(grey - expected) <= 1,
+                 qPrintable(QStringLiteral("frame %1: %2, ffmpeg %3 at %4 s").arg(k).arg(grey).arg(expected).arg(second)));
+    }
+}
+
+void TestMediaThumbnail::stripOfUnknownDurationRepeatsFirstFrame()
+{
+    const QString raw = MediaFixtures::rawH264();
+    QVERIFY(!raw.isEmpty());
+    const QString stripPath = MediaThumbnail::generateFilmstrip(raw, QStringLiteral("video"));
+    QVERIFY(!stripPath.isEmpty());
+    const QImage strip(stripPath);
+    QCOMPARE(strip.size(), QSize(960, 68));
+    const QImage first = strip.copy(0, 0, 120, 68);
+    const QImage poster(MediaThumbnail::generate(raw, QStringLiteral("video")));
+    QVERIFY(!poster.isNull());
+    for (int k = 1; k < 8; ++k) {
+        const QImage frame = strip.copy(120 * k, 0, 120, 68);
+        qint64 difference = 0;
+        for (int y = 0; y < 68; y += 4)
+            for (int x = 0; x < 120; x += 4)
+                difference += std::abs(qGray(frame.pixel(x, y)) - qGray(first.pixel(x, y)));
+        QVERIFY2(difference < 30 * 17, qPrintable(QStringLiteral("frame %1 differs by %2").arg(k).arg(difference)));
+    }
+}
+
+// 320 x 180 pictures of the key frame at or before the time, stretched to 16:9.
+void TestMediaThumbnail::framesAtTime()
+{
+    const QString video = greySeconds();
+    const QImage at12(MediaThumbnail::generateAtTime(video, 12.5));
+    QCOMPARE(at12.size(), QSize(320, 180));
+    QVERIFY(std::abs(centreRed(at12) - ffmpegGrey(video, 12 * kGreyFps, 320, 180)) <= 1);
+
+    const QImage start(MediaThumbnail::generateAtTime(video, 0.0004));
+    QVERIFY(std::abs(centreRed(start) - ffmpegGrey(video, 0, 320, 180)) <= 1);
+
+    const QImage square(MediaThumbnail::generateAtTime(MediaFixtures::lumaVideo(), 1.0));
+    QCOMPARE(square.size(), QSize(320, 180));
+
+    QCOMPARE(MediaThumbnail::generateAtTime(video, qQNaN()), QString());
+    QCOMPARE(MediaThumbnail::generateAtTime(video, 1e12), QString());
+}
+
+void TestMediaThumbnail::tilesAtLevel()
+{
+    const QString video = greySeconds();
+    const QString present = MediaThumbnail::tilePath(video, 3, 5);
+    QVERIFY(QDir().mkpath(folder_));
+    writeBytes(present, 200);
+
+    QCOMPARE(MediaThumbnail::generateTiles(video, 3, {5, 2, 7}), (QList<qint64>{5, 2, 7}));
+    QCOMPARE(QFileInfo(present).size(), 200);
+    const QList<QPair<qint64, int>> made{{2, 16}, {7, 56}};
+    for (const auto& [index, second] : made) {
+        const QImage tile(MediaThumbnail::tilePath(video, 3, index));
+        QCOMPARE(tile.size(), QSize(120, 68));
+        QVERIFY(std::abs(centreRed(tile) - ffmpegGrey(video, second * kGreyFps, 120, 68)) <= 1);
+    }
+
+    // Present tiles first as asked, then new ones ascending; a time past the end shows the last key frame.
+    writeBytes(MediaThumbnail::tilePath(video, -1, 9), 200);
+    QCOMPARE(MediaThumbnail::generateTiles(video, -1, {1000, 9, 3}), (QList<qint64>{9, 3, 1000}));
+    const QImage half(MediaThumbnail::tilePath(video, -1, 3));
+    QVERIFY(std::abs(centreRed(half) - ffmpegGrey(video, 1 * kGreyFps, 120, 68)) <= 1);
+    const QImage past(MediaThumbnail::tilePath(video, -1, 1000));
+    QVERIFY(std::abs(centreRed(past) - ffmpegGrey(video, 59 * kGreyFps, 120, 68)) <= 1);
+    QCOMPARE(MediaThumbnail::generateTiles(video, 3, {}), QList<qint64>());
+}
+
+void TestMediaThumbnail::tilesOfUnusableSources()
+{
+    QCOMPARE(MediaThumbnail::generateTiles(home_->filePath("missing.mp4"), 0, {1, 2}), QList<qint64>());
+    QCOMPARE(MediaThumbnail::generateTiles(QString(), 0, {1, 2}), QList<qint64>());
+
+    const QString text = home_->filePath(QStringLiteral("notes.txt"));
+    writeBytes(text, 300, 'n');
+    writeBytes(MediaThumbnail::tilePath(text, 0, 1), 200);
+    QCOMPARE(MediaThumbnail::generateTiles(text, 0, {2, 1}), QList<qint64>{1});
+    QVERIFY(!QFile::exists(MediaThumbnail::tilePath(text, 0, 2)));
+}
+
+void TestMediaThumbnail::pruneDeletesOldestTilesOnly()
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    QDir folder(folder_);
+    for (const QString& name : folder.entryList(QDir::Files))
+        QVERIFY(folder.remove(name));
+
+    const QString source = home_->filePath(QStringLiteral("source.mp4"));
+    const QDateTime oldest = QDateTime::currentDateTime().addDays(-2);
+    QStringList tiles;
+    for (int i = 0; i < 10; ++i) {
+        // Levels and signs vary; every one is a tile file.
+        const QString tile = MediaThumbnail::tilePath(source, i % 2 ? -2 : 4, i);
+        writeBytes(tile, kMiB);
+        QFile file(tile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(oldest.addSecs(60 * i), QFileDevice::FileModificationTime));
+        tiles.append(tile);
+    }
+    const QStringList kept{cacheFile(source, ".jpg"), cacheFile(source, "_strip.jpg"), cacheFile(source, "_12500.jpg"),
+                           folder_ + "/foreign.jpg", folder_ + "/123_v1_t0_1.jpg", folder_ + "/notes_t1.txt"};
+    for (const QString& file : kept) {
+        writeBytes(file, kMiB);
+        QFile handle(file);
+        QVERIFY(handle.open(QIODevice::ReadWrite));
+        QVERIFY(handle.setFileTime(oldest.addDays(-1), QFileDevice::FileModificationTime));
+    }
+
+    MediaThumbnail::pruneTileCache(4 * kMiB);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(QFile::exists(tiles.at(i)), i >= 6);
+    for (const QString& file : kept)
+        QVERIFY2(QFile::exists(file), qPrintable(file));
+
+    // Within the limit nothing more goes.
+    MediaThumbnail::pruneTileCache(4 * kMiB);
+    QVERIFY(QFile::exists(tiles.at(6)));
+    MediaThumbnail::pruneTileCache(0);
+    for (const QString& tile : tiles)
+        QVERIFY(!QFile::exists(tile));
+    for (const QString& file : kept)
+        QVERIFY(QFile::exists(file));
+}
+
+QTEST_MAIN(TestMediaThumbnail)
+#include "tst_mediathumbnail.moc"
