@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 
 using namespace ornik;
 
@@ -289,7 +290,7 @@ void TestProject::detachedCopyReadOnAnotherThread()
     std::atomic<bool> stop = false;
     std::atomic<int> rounds = 0;
     double sink = 0.0;
-    QThread* reader = QThread::create([&] {
+    std::thread reader([&] {
         while (!stop.load()) {
             for (const Track& track : copy.tracks) {
                 for (const Clip& c : track.clips) {
@@ -307,7 +308,6 @@ void TestProject::detachedCopyReadOnAnotherThread()
             rounds.fetch_add(1, std::memory_order_relaxed);
         }
     });
-    reader->start();
     for (int i = 0; i < 10000; ++i) {
         Clip& c = live.tracks[0].clips[i % 2];
         c.opacity.setKeyframe(i, double(i));
@@ -319,8 +319,7 @@ void TestProject::detachedCopyReadOnAnotherThread()
     while (rounds.load() < 2)
         QThread::yieldCurrentThread();
     stop = true;
-    reader->wait();
-    delete reader;
+    reader.join();
     QVERIFY(rounds.load() > 0);
     QVERIFY(sink != 0.0);
 }
