@@ -9,6 +9,9 @@
 // font is the first font file found in the emoji font folders; it is registered with Qt's application
 // font database, and each rebuild unregisters the previous one first.
 //
+// Colour: Qt 6.4 draws bitmap colour fonts (CBDT, such as Noto Color Emoji) in colour, but COLRv1
+// glyphs only from Qt 6.9 on; with a COLRv1-only emoji font the pictures come out blank or monochrome.
+//
 // Threads: any. The catalog is a published snapshot: a rebuild runs while readers go on with the
 // previous value, and a list handed out is never freed; it shows the catalog as it was when taken.
 
