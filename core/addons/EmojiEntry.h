@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// One emoji of the emoji catalog.
+struct EmojiEntry
+{
+    QString emoji;    // the sequence as text
+    QString name;     // e.g. "grinning face"
+    QString group;    // group name, e.g. "Smileys & Emotion"
+    QString keywords; // the subgroup name, searched together with the name
+};
