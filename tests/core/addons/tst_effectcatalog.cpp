@@ -1,6 +1,7 @@
 #include "addons/EffectCatalog.h"
 
 #include "addons/CatalogTestFiles.h"
+#include "AllocationCounter.h"
 
 #include <QJsonArray>
 #include <QStandardPaths>
@@ -171,6 +172,14 @@ void TestEffectCatalog::lookupAndReload()
     QVERIFY(!effectDefForId("Stylize.rgb_split"));
     QVERIFY(!effectDefForId("RGB_SPLIT"));
     QCOMPARE(effectPresetIds(), QStringList({ "glow", "rgb_split" }));
+
+    // The renderer looks effects up per frame.
+    const QString legacy = QStringLiteral("stylize.rgb_split");
+    const QString missing = QStringLiteral("nope");
+    const AllocationCounter::Scope scope;
+    const bool found = effectDefForId(legacy) == rgb && !effectDefForId(missing);
+    QCOMPARE(scope.allocations(), std::size_t(0));
+    QVERIFY(found);
 
     reloadEffectCatalog({ dir_->filePath("two") });
     QVERIFY(!effectDefForId("rgb_split"));
