@@ -324,10 +324,12 @@ void TestEffectCatalog::readersDuringReloads()
     reloadEffectCatalog(setA);
 
     std::atomic<bool> stop { false };
+    std::atomic<int> started { 0 };
     std::atomic<int> badTexts { 0 };
     std::vector<std::thread> readers;
     for (int i = 0; i < 4; ++i) {
         readers.emplace_back([&] {
+            ++started;
             const Effect instance = effect("gblur", {}, QStringLiteral("glow"));
             while (!stop.load()) {
                 const EffectPresetEntry* glow = effectDefForId(QStringLiteral("glow"));
@@ -348,6 +350,8 @@ void TestEffectCatalog::readersDuringReloads()
             }
         });
     }
+    while (started.load() < 4)
+        std::this_thread::yield();
     for (int i = 0; i < 40; ++i)
         reloadEffectCatalog(i % 2 ? setA : setB);
     stop = true;

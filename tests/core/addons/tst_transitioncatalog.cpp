@@ -167,10 +167,12 @@ void TestTransitionCatalog::readersDuringReloads()
     reloadTransitionCatalog(setA);
 
     std::atomic<bool> stop { false };
+    std::atomic<int> started { 0 };
     std::atomic<int> bad { 0 };
     std::vector<std::thread> readers;
     for (int i = 0; i < 4; ++i) {
         readers.emplace_back([&] {
+            ++started;
             const QString kind = QStringLiteral("crossfade");
             while (!stop.load()) {
                 const TransitionPresetEntry* entry = transitionDefForId(kind);
@@ -185,6 +187,8 @@ void TestTransitionCatalog::readersDuringReloads()
             }
         });
     }
+    while (started.load() < 4)
+        std::this_thread::yield();
     for (int i = 0; i < 40; ++i)
         reloadTransitionCatalog(i % 2 ? setA : setB);
     stop = true;
