@@ -27,7 +27,7 @@ packages=(
   # fonts
   fonts-inter fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev sox soundstretch
 )
 
 missing=()
