@@ -51,8 +51,8 @@ private:
     size_t readPos = 0;            // in floats, always even
     double sampleRate = 48000.0;
     float ratio = 1.0f;
-    int latency = 0;
-    int cushion = 0;
+    int latency = 0; // SoundTouch's initial latency plus the cushion
+    int cushion = 0; // SoundTouch's nominal output sequence, at least 64: margin against underruns
     bool priming = true;
     int silentFrames = 0; // played while priming, since the last reset
 };
