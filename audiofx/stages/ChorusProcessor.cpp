@@ -1,0 +1,78 @@
+#include "stages/ChorusProcessor.h"
+
+#include "stages/BlockGain.h"
+
+#include <algorithm>
+
+namespace ornik {
+
+void ChorusProcessor::setInGain(float gain)
+{
+    inGain = gain > 0.0f ? gain : 0.0f;
+    inGainRamp.setTarget(inGain);
+}
+
+void ChorusProcessor::setOutGain(float gain)
+{
+    outGain = gain > 0.0f ? gain : 0.0f;
+    outGainRamp.setTarget(outGain);
+}
+
+void ChorusProcessor::setDelayMs(float delayMs)
+{
+    chorus.setCentreDelay(std::clamp(delayMs, 1.0f, 99.0f));
+}
+
+void ChorusProcessor::setDecay(float mix)
+{
+    chorus.setMix(std::clamp(mix, 0.0f, 1.0f));
+}
+
+void ChorusProcessor::setRate(float rateHz)
+{
+    chorus.setRate(std::clamp(rateHz, 0.01f, 99.0f));
+}
+
+void ChorusProcessor::setDepthMs(float depthMs)
+{
+    chorus.setDepth(std::clamp(depthMs / 10.0f, 0.0f, 1.0f));
+}
+
+void ChorusProcessor::prepare(const juce::dsp::ProcessSpec& spec)
+{
+    chorus.prepare(spec);
+    chorus.setFeedback(0.0f);
+    inGainRamp.prepare(spec.sampleRate);
+    outGainRamp.prepare(spec.sampleRate);
+    inGainRamp.setCurrentAndTarget(inGain);
+    outGainRamp.setCurrentAndTarget(outGain);
+    preparedChannels = spec.numChannels;
+    preparedFrames = spec.maximumBlockSize;
+}
+
+void ChorusProcessor::process(juce::dsp::AudioBlock<float>& block)
+{
+    // JUCE's chorus holds state for the prepared channels and scratch for the prepared block size.
+    auto prepared = audiofx::leadingChannels(block, preparedChannels);
+    if (prepared.getNumChannels() == 0 || preparedFrames == 0)
+        return;
+    if (prepared.getNumSamples() == 0) {
+        chorus.process(juce::dsp::ProcessContextReplacing<float>(prepared));
+        return;
+    }
+    for (size_t start = 0; start < prepared.getNumSamples(); start += preparedFrames) {
+        auto chunk = prepared.getSubBlock(start, std::min(preparedFrames, prepared.getNumSamples() - start));
+        audiofx::multiplyByRamp(chunk, inGainRamp);
+        chorus.process(juce::dsp::ProcessContextReplacing<float>(chunk));
+        audiofx::multiplyByRamp(chunk, outGainRamp);
+    }
+}
+
+void ChorusProcessor::reset()
+{
+    chorus.reset();
+    inGainRamp.setCurrentAndTarget(inGain);
+    outGainRamp.setCurrentAndTarget(outGain);
+}
+
+} // namespace ornik

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cmath>
+
+namespace ornik::audiofx {
+
+// Phase of a low-frequency sine oscillator, in cycles within [0, 1); 0 after `reset`.
+class LfoPhase
+{
+public:
+    void reset() { phase = 0.0; }
+
+    // Adds rate / sampleRate cycles and keeps the fraction.
+    void advance(double rateHz, double sampleRate)
+    {
+        phase += rateHz / sampleRate;
+        if (phase >= 1.0)
+            phase -= std::floor(phase);
+    }
+
+    // sin(2 pi (phase + offset)), offset in cycles; one double-precision sine.
+    float sine(double offset) const { return float(std::sin(2.0 * M_PI * (phase + offset))); }
+    // The sine mapped to [0, 1].
+    float unipolar(double offset) const { return (sine(offset) + 1.0f) * 0.5f; }
+
+    double cycles() const { return phase; }
+
+private:
+    double phase = 0.0;
+};
+
+} // namespace ornik::audiofx
