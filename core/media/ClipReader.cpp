@@ -76,6 +76,7 @@ void ClipReader::close()
     audioStreamIndex = -1;
     audioPositionValid = false;
     audioPositionUs = 0;
+    audioPositionFrames = 0;
     pendingAudio.clear();
     path.clear();
 }

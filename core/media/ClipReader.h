@@ -65,6 +65,14 @@ public:
     // more read-ahead is wanted.
     bool prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
+    // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
+    // `sourceStartUs` to the nearest output frame (a stream that starts later begins with its first
+    // frame). Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // untouched. Reads that continue where the last one stopped, or lie up to 2 s ahead of it,
+    // neither seek nor rebuild the resampler; other reads seek.
+    int readAudioInterleaved(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                             float* interleavedStereoOut);
+
     // Size every frame is converted to for a stream of `codedSize` asked into the box: the scale
     // rounded up to the next eighth, even sides, never enlarged. In coded orientation.
     static QSize decodeSizeFor(QSize codedSize, int maxWidth, int maxHeight);
@@ -122,6 +130,14 @@ private:
     bool decodeVideoFrameAtOnceNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight, bool& hwFailure);
     bool convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height);
 
+    // Audio.
+    bool ensureAudioDecoder();
+    bool seekAudioStream(ornik::TimeUs t);
+    bool ensureResampler(const AVFrame* frame);
+    // Converts a decoded frame and appends it to pendingAudio; false when no resampler can be built.
+    bool appendConvertedAudio(const AVFrame* frame);
+    void flushResampler();
+
     // Hardware decoding.
     bool hardwareDecodeIsWorthIt() const;
     bool tryOpenHardwareDecoder();
@@ -167,6 +183,11 @@ private:
     bool audioPositionValid = false;
     ornik::TimeUs audioPositionUs = 0;
     QList<float> pendingAudio;
+    // Output frame index (at audioOutputRate) of the first sample in pendingAudio: the first
+    // frame's timestamp after the last seek plus every frame dropped or delivered since.
+    qint64 audioPositionFrames = 0;
+    FfmpegPtr<AVPacket> audioPacket; // reused across reads
+    FfmpegPtr<AVFrame> audioFrame;
 
     FfmpegPtr<AVFrame> nv12ScaledFrame; // converter output, reused while its size stays
 
@@ -175,6 +196,8 @@ private:
     int videoFramesDecoded = 0;
     int hwDeviceCreateAttempts = 0;
     int videoPacketsSent = 0; // since the video decoder was opened
+    int audioSeekCount = 0;
+    int resamplerBuilds = 0;
 
     // Test seam for the hardware path, which cannot run without a device: one decoder error
     // injected when the open decoder is given its `atPacket`-th packet (on that send, or on the

@@ -25,6 +25,13 @@ public:
     int nv12CacheCapacity() const { return reader_.nv12CacheCapacity(); }
     bool wantsMoreNv12ReadAhead() const { return reader_.wantsMoreNv12ReadAhead(); }
 
+    // Audio.
+    int audioSeekCount() const { return reader_.audioSeekCount; }
+    int resamplerBuilds() const { return reader_.resamplerBuilds; }
+    ornik::TimeUs audioPositionUs() const { return reader_.audioPositionUs; }
+    bool audioPositionValid() const { return reader_.audioPositionValid; }
+    bool hasAudioDecoder() const { return bool(reader_.audioCodecContext); }
+
     // Hardware path.
     bool hwActive() const { return reader_.hwActive; }
     bool hwDisabled() const { return reader_.hwDisabled; }
