@@ -1,0 +1,91 @@
+#include "media/ClipReaderWorker.h"
+
+#include <QMutexLocker>
+
+std::atomic<ClipReaderWorker::SlotHook> ClipReaderWorker::slotHook{nullptr};
+
+void ClipReaderWorker::setSlotHookForTesting(SlotHook hook) { slotHook.store(hook); }
+
+void ClipReaderWorker::enterSlot(const char* slot)
+{
+    if (const SlotHook hook = slotHook.load(std::memory_order_relaxed))
+        hook(path_, slot);
+}
+
+void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs)
+{
+    int expected = 0;
+    if (!prefetchPending.compare_exchange_strong(expected, 1))
+        return;
+    const int queued = prefetchNv12Posted.fetch_add(1) + 1 - prefetchNv12Run.load();
+    int highest = maxPrefetchNv12Queued.load();
+    while (queued > highest && !maxPrefetchNv12Queued.compare_exchange_weak(highest, queued)) {
+    }
+    QMetaObject::invokeMethod(
+        this, [this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); },
+        Qt::QueuedConnection);
+}
+
+void ClipReaderWorker::openPath(const QString& path)
+{
+    QMutexLocker locker(&mutex);
+    path_ = path;
+    enterSlot("openPath");
+    reader.open(path);
+}
+
+void ClipReaderWorker::closePath()
+{
+    QMutexLocker locker(&mutex);
+    enterSlot("closePath");
+    reader.close();
+}
+
+QImage ClipReaderWorker::decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
+{
+    QMutexLocker locker(&mutex);
+    enterSlot("decodeVideo");
+    QImage image;
+    if (!reader.readVideoFrameAt(sourceUs, image, maxWidth, maxHeight))
+        return QImage();
+    return image;
+}
+
+Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
+{
+    QMutexLocker locker(&mutex);
+    enterSlot("decodeVideoNv12");
+    Nv12Frame frame;
+    if (!reader.readVideoFrameAtNv12(sourceUs, frame, maxWidth, maxHeight))
+        return Nv12Frame();
+    return frame;
+}
+
+int ClipReaderWorker::decodeAudio(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                                  float* interleavedStereoOut)
+{
+    QMutexLocker locker(&mutex);
+    enterSlot("decodeAudio");
+    return reader.readAudioInterleaved(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut);
+}
+
+void ClipReaderWorker::prefetchNextVideo(int maxWidth, int maxHeight)
+{
+    QMutexLocker locker(&mutex);
+    enterSlot("prefetchNextVideo");
+    reader.prefetchNextVideoFrame(maxWidth, maxHeight);
+}
+
+void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs)
+{
+    prefetchNv12Run.fetch_add(1);
+    prefetchPending.store(0);
+    bool more = false;
+    {
+        QMutexLocker locker(&mutex);
+        enterSlot("prefetchNextVideoNv12");
+        more = reader.prefetchNextVideoFrameNv12(maxWidth, maxHeight, readAheadUs);
+    }
+    if (more)
+        requestPrefetchNv12(maxWidth, maxHeight, readAheadUs);
+}
