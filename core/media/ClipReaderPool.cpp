@@ -3,7 +3,6 @@
 #include "media/ClipReaderWorker.h"
 
 #include <QMetaType>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <algorithm>
@@ -20,21 +19,23 @@ ClipReaderPool::ClipReaderPool()
     qRegisterMetaType<Nv12Frame>("Nv12Frame");
 }
 
-// At process exit: every worker closes its file and its thread ends, video workers first.
+// At process exit: every worker's thread ends and its file is closed, video workers first.
 ClipReaderPool::~ClipReaderPool()
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     stopWorkersLocked(videoWorkers);
     stopWorkersLocked(audioWorkers);
 }
 
+// Once the application object is gone, a worker thread delivers no more queued calls: each thread
+// is ended first (after the call it is running; queued read-ahead is dropped), then its reader is
+// closed here.
 void ClipReaderPool::stopWorkersLocked(WorkerMap& map)
 {
     for (auto& [path, entry] : map) {
-        ClipReaderWorker* worker = entry.worker.get();
-        QMetaObject::invokeMethod(worker, [worker] { worker->closePath(); }, Qt::BlockingQueuedConnection);
         entry.thread->quit();
         entry.thread->wait();
+        entry.worker->closePath();
         entry.worker.reset();
         entry.thread.reset();
     }
@@ -43,7 +44,7 @@ void ClipReaderPool::stopWorkersLocked(WorkerMap& map)
 
 ClipReaderWorker* ClipReaderPool::ensureWorker(WorkerMap& map, const QString& path)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     const auto found = map.find(path);
     if (found != map.end())
         return found->second.worker.get();
@@ -55,7 +56,7 @@ ClipReaderWorker* ClipReaderPool::ensureWorker(WorkerMap& map, const QString& pa
     entry.thread->start(QThread::InheritPriority);
     ClipReaderWorker* worker = entry.worker.get();
     // Posted before the worker is known to anyone else, so it runs before every later request.
-    QMetaObject::invokeMethod(worker, [worker, path] { worker->openPath(path); }, Qt::QueuedConnection);
+    worker->post([worker, path] { worker->openPath(path); });
     map.emplace(path, std::move(entry));
     return worker;
 }
@@ -71,11 +72,8 @@ QImage ClipReaderPool::readVideoFrame(const QString& path, ornik::TimeUs sourceU
         return QImage();
     ClipReaderWorker* worker = ensureWorker(videoWorkers, path);
     QImage image;
-    QMetaObject::invokeMethod(
-        worker, [&] { image = worker->decodeVideo(sourceUs, maxWidth, maxHeight); }, Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(
-        worker, [worker, maxWidth, maxHeight] { worker->prefetchNextVideo(maxWidth, maxHeight); },
-        Qt::QueuedConnection);
+    worker->call([&] { image = worker->decodeVideo(sourceUs, maxWidth, maxHeight); });
+    worker->post([worker, maxWidth, maxHeight] { worker->prefetchNextVideo(maxWidth, maxHeight); });
     return image;
 }
 
@@ -85,9 +83,7 @@ Nv12Frame ClipReaderPool::readVideoFrameNv12(const QString& path, ornik::TimeUs 
         return Nv12Frame();
     ClipReaderWorker* worker = ensureWorker(videoWorkers, path);
     Nv12Frame frame;
-    QMetaObject::invokeMethod(
-        worker, [&] { frame = worker->decodeVideoNv12(sourceUs, maxWidth, maxHeight); },
-        Qt::BlockingQueuedConnection);
+    worker->call([&] { frame = worker->decodeVideoNv12(sourceUs, maxWidth, maxHeight); });
     worker->requestPrefetchNv12(maxWidth, maxHeight, readAheadUs());
     return frame;
 }
@@ -99,10 +95,7 @@ int ClipReaderPool::readAudioInterleaved(const QString& path, ornik::TimeUs sour
         return 0;
     ClipReaderWorker* worker = ensureWorker(audioWorkers, path);
     int frames = 0;
-    QMetaObject::invokeMethod(
-        worker,
-        [&] { frames = worker->decodeAudio(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut); },
-        Qt::BlockingQueuedConnection);
+    worker->call([&] { frames = worker->decodeAudio(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut); });
     return frames;
 }
 
@@ -112,9 +105,7 @@ void ClipReaderPool::warmVideoFrames(const QList<VideoRequest>& requests)
         if (request.path.isEmpty())
             continue;
         ClipReaderWorker* worker = ensureWorker(videoWorkers, request.path);
-        QMetaObject::invokeMethod(
-            worker, [worker, request] { worker->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight); },
-            Qt::QueuedConnection);
+        worker->post([worker, request] { worker->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight); });
     }
 }
 

@@ -5,13 +5,13 @@
 
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QSet>
 #include <QString>
 
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class ClipReaderPoolTestAccess;
 class ClipReaderWorker;
@@ -80,7 +80,7 @@ private:
     ClipReaderWorker* ensureWorker(WorkerMap& map, const QString& path);
     void stopWorkersLocked(WorkerMap& map);
 
-    QMutex mutex;
+    std::mutex mutex;
     std::atomic<ornik::TimeUs> readAheadUs_{0}; // read and written without the mutex
     WorkerMap videoWorkers; // guarded by mutex
     WorkerMap audioWorkers; // guarded by mutex

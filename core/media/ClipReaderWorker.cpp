@@ -1,6 +1,8 @@
 #include "media/ClipReaderWorker.h"
 
-#include <QMutexLocker>
+#include <QThread>
+
+#include <condition_variable>
 
 std::atomic<ClipReaderWorker::SlotHook> ClipReaderWorker::slotHook{nullptr};
 
@@ -21,14 +23,43 @@ void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::T
     int highest = maxPrefetchNv12Queued.load();
     while (queued > highest && !maxPrefetchNv12Queued.compare_exchange_weak(highest, queued)) {
     }
+    post([this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); });
+}
+
+void ClipReaderWorker::post(std::function<void()> task)
+{
+    const std::lock_guard<std::mutex> lock(postMutex);
     QMetaObject::invokeMethod(
-        this, [this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); },
+        this,
+        [this, task = std::move(task)] {
+            { const std::lock_guard<std::mutex> taken(postMutex); }
+            task();
+        },
         Qt::QueuedConnection);
+}
+
+void ClipReaderWorker::call(const std::function<void()>& task)
+{
+    Q_ASSERT(QThread::currentThread() != thread());
+    std::mutex handover;
+    std::condition_variable finished;
+    bool done = false;
+    std::unique_lock<std::mutex> lock(handover);
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            const std::lock_guard<std::mutex> taken(handover);
+            task();
+            done = true;
+            finished.notify_one();
+        },
+        Qt::QueuedConnection);
+    finished.wait(lock, [&done] { return done; });
 }
 
 void ClipReaderWorker::openPath(const QString& path)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     path_ = path;
     enterSlot("openPath");
     reader.open(path);
@@ -36,14 +67,14 @@ void ClipReaderWorker::openPath(const QString& path)
 
 void ClipReaderWorker::closePath()
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("closePath");
     reader.close();
 }
 
 QImage ClipReaderWorker::decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeVideo");
     QImage image;
     if (!reader.readVideoFrameAt(sourceUs, image, maxWidth, maxHeight))
@@ -53,7 +84,7 @@ QImage ClipReaderWorker::decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int m
 
 Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeVideoNv12");
     Nv12Frame frame;
     if (!reader.readVideoFrameAtNv12(sourceUs, frame, maxWidth, maxHeight))
@@ -64,14 +95,14 @@ Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth
 int ClipReaderWorker::decodeAudio(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                                   float* interleavedStereoOut)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeAudio");
     return reader.readAudioInterleaved(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut);
 }
 
 void ClipReaderWorker::prefetchNextVideo(int maxWidth, int maxHeight)
 {
-    QMutexLocker locker(&mutex);
+    const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("prefetchNextVideo");
     reader.prefetchNextVideoFrame(maxWidth, maxHeight);
 }
@@ -82,7 +113,7 @@ void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik:
     prefetchPending.store(0);
     bool more = false;
     {
-        QMutexLocker locker(&mutex);
+        const std::lock_guard<std::mutex> locker(mutex);
         enterSlot("prefetchNextVideoNv12");
         more = reader.prefetchNextVideoFrameNv12(maxWidth, maxHeight, readAheadUs);
     }

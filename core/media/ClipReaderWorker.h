@@ -5,17 +5,18 @@
 #include "model/TimeUs.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 class ClipReaderPoolTestAccess;
 
 // One decoder thread's reader. Lives on its own thread; the slots run there, each under `mutex` for
-// its whole body. The reader pool is the only user: it sends reads as blocking queued calls and
-// read-ahead as queued posts.
+// its whole body. The reader pool is the only user: it sends reads as blocking calls and read-ahead
+// and warm-up as posts, all through the worker's event queue in the order they were made.
 class ClipReaderWorker : public QObject
 {
     Q_OBJECT
@@ -26,8 +27,14 @@ public:
     // Posts one NV12 read-ahead step unless one is already queued. Thread: any.
     void requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
+    // Runs `task` on the worker's thread after everything queued before it: `post` returns at once,
+    // `call` when the task has run. Thread: any but the worker's own. The hand-over goes through
+    // standard mutexes, so that the thread sanitizer sees it (Qt's own locks are invisible to it).
+    void post(std::function<void()> task);
+    void call(const std::function<void()>& task);
+
     // Test seam: called at the start of every slot body, under the worker mutex, with the worker's
-    // path and the slot's name. Set it only while no worker runs a slot.
+    // path and the slot's name; nullptr for none.
     using SlotHook = void (*)(const QString& path, const char* slot);
     static void setSlotHookForTesting(SlotHook hook);
 
@@ -48,9 +55,10 @@ private:
     // Worker thread only, under mutex.
     ClipReader reader;
     QString path_;
-    QMutex mutex;
+    std::mutex mutex;
 
     // Any thread.
+    std::mutex postMutex; // held while a post is queued and when the worker takes it
     std::atomic<int> prefetchPending{0}; // 1 while an NV12 read-ahead step is queued
     std::atomic<int> prefetchNv12Posted{0};
     std::atomic<int> prefetchNv12Run{0};

@@ -5,7 +5,7 @@
 
 #include "ClipReaderTestAccess.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 // Access to the reader pool's workers for the media tests.
 class ClipReaderPoolTestAccess
@@ -20,14 +20,11 @@ public:
     template <typename F>
     static void withReader(ClipReaderWorker* worker, F f)
     {
-        QMetaObject::invokeMethod(
-            worker,
-            [worker, &f] {
-                QMutexLocker locker(&worker->mutex);
-                ClipReaderTestAccess access(worker->reader);
-                f(access);
-            },
-            Qt::BlockingQueuedConnection);
+        worker->call([worker, &f] {
+            const std::lock_guard<std::mutex> locker(worker->mutex);
+            ClipReaderTestAccess access(worker->reader);
+            f(access);
+        });
     }
 
     static int prefetchNv12Posted(ClipReaderWorker* worker) { return worker->prefetchNv12Posted.load(); }
@@ -38,12 +35,12 @@ private:
     static ClipReaderPool& pool() { return ClipReaderPool::instance(); }
     static int workerCount(const ClipReaderPool::WorkerMap& map)
     {
-        QMutexLocker locker(&pool().mutex);
+        const std::lock_guard<std::mutex> locker(pool().mutex);
         return int(map.size());
     }
     static ClipReaderWorker* worker(const ClipReaderPool::WorkerMap& map, const QString& path)
     {
-        QMutexLocker locker(&pool().mutex);
+        const std::lock_guard<std::mutex> locker(pool().mutex);
         const auto found = map.find(path);
         return found == map.end() ? nullptr : found->second.worker.get();
     }

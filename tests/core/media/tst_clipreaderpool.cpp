@@ -147,6 +147,19 @@ void TestClipReaderPool::metatypes()
     QCOMPARE(QMetaType::fromName("ornik::TimeUs").sizeOf(), int(sizeof(TimeUs)));
     QCOMPARE(QMetaType::fromName("Nv12Frame"), QMetaType::fromType<Nv12Frame>());
 
+    // Queued calls by name find the slots through the registered names.
+    const QString path = spelling(luma_, 9);
+    pool().retainActivePaths({path}, {});
+    ClipReaderWorker* worker = ClipReaderPoolTestAccess::videoWorker(path);
+    QVERIFY(worker);
+    Nv12Frame frame;
+    QVERIFY(QMetaObject::invokeMethod(worker, "decodeVideoNv12", Qt::BlockingQueuedConnection,
+                                      Q_RETURN_ARG(Nv12Frame, frame), Q_ARG(ornik::TimeUs, 1000000), Q_ARG(int, 0),
+                                      Q_ARG(int, 0)));
+    QCOMPARE(QSize(frame.width, frame.height), QSize(320, 240));
+    QVERIFY(QMetaObject::invokeMethod(worker, "prefetchNextVideoNv12", Qt::QueuedConnection, Q_ARG(int, 0),
+                                      Q_ARG(int, 0), Q_ARG(ornik::TimeUs, 0)));
+
     pool().setReadAheadUs(-5);
     QCOMPARE(pool().readAheadUs(), 0);
     pool().setReadAheadUs(250000);
@@ -162,11 +175,26 @@ void TestClipReaderPool::heldWorker()
     gHoldPath = a;
     gHoldArmed = true;
     ClipReaderWorker::setSlotHookForTesting(holdHook);
-
+    // Whatever fails below, the held worker is let go and the threads are joined.
+    std::atomic<bool> released{false};
     std::atomic<bool> firstDone{false};
-    std::thread first([&] {
-        const QImage image = pool().readVideoFrame(a, 0, 0, 0);
-        QVERIFY(!image.isNull());
+    std::atomic<bool> firstOk{false};
+    std::atomic<bool> secondDone{false};
+    std::atomic<bool> secondOk{false};
+    std::thread first;
+    std::thread second;
+    const auto cleanup = qScopeGuard([&] {
+        if (!released.exchange(true))
+            gRelease.release();
+        if (first.joinable())
+            first.join();
+        if (second.joinable())
+            second.join();
+        ClipReaderWorker::setSlotHookForTesting(nullptr);
+    });
+
+    first = std::thread([&] {
+        firstOk = !pool().readVideoFrame(a, 0, 0, 0).isNull();
         firstDone = true;
     });
     QVERIFY(gHeld.tryAcquire(1, 20000));
@@ -175,19 +203,18 @@ void TestClipReaderPool::heldWorker()
     std::vector<float> buffer(2 * kBlock);
     QCOMPARE(pool().readAudioInterleaved(a, 0, kBlock, 48000, buffer.data()), kBlock);
 
-    std::atomic<bool> secondDone{false};
-    std::thread second([&] {
-        QVERIFY(pool().readVideoFrameNv12(a, 40000, 0, 0).isValid());
+    second = std::thread([&] {
+        secondOk = pool().readVideoFrameNv12(a, 40000, 0, 0).isValid();
         secondDone = true;
     });
     QVERIFY(!waitFor(secondDone, 300));
     QVERIFY(!firstDone);
+    released = true;
     gRelease.release();
     QVERIFY(waitFor(firstDone, 20000));
     QVERIFY(waitFor(secondDone, 20000));
-    first.join();
-    second.join();
-    ClipReaderWorker::setSlotHookForTesting(nullptr);
+    QVERIFY(firstOk);
+    QVERIFY(secondOk);
 }
 
 // Video reads of a file move neither the audio position nor its continuity.
