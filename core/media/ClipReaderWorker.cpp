@@ -26,13 +26,21 @@ void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::T
     post([this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); });
 }
 
+namespace {
+
+// Taken while a task is queued and by the worker before it reads the task, so that the task's
+// hand-over is visible to the thread sanitizer. Never held while a task runs.
+std::mutex handoverMutex;
+
+} // namespace
+
 void ClipReaderWorker::post(std::function<void()> task)
 {
-    const std::lock_guard<std::mutex> lock(postMutex);
+    const std::lock_guard<std::mutex> lock(handoverMutex);
     QMetaObject::invokeMethod(
         this,
-        [this, task = std::move(task)] {
-            { const std::lock_guard<std::mutex> taken(postMutex); }
+        [task = std::move(task)] {
+            { const std::lock_guard<std::mutex> taken(handoverMutex); }
             task();
         },
         Qt::QueuedConnection);
@@ -41,19 +49,23 @@ void ClipReaderWorker::post(std::function<void()> task)
 void ClipReaderWorker::call(const std::function<void()>& task)
 {
     Q_ASSERT(QThread::currentThread() != thread());
-    std::mutex handover;
+    std::mutex finishedMutex;
     std::condition_variable finished;
     bool done = false;
-    std::unique_lock<std::mutex> lock(handover);
-    QMetaObject::invokeMethod(
-        this,
-        [&] {
-            const std::lock_guard<std::mutex> taken(handover);
-            task();
-            done = true;
-            finished.notify_one();
-        },
-        Qt::QueuedConnection);
+    {
+        const std::lock_guard<std::mutex> lock(handoverMutex);
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                { const std::lock_guard<std::mutex> taken(handoverMutex); }
+                task();
+                const std::lock_guard<std::mutex> finishedLock(finishedMutex);
+                done = true;
+                finished.notify_one();
+            },
+            Qt::QueuedConnection);
+    }
+    std::unique_lock<std::mutex> lock(finishedMutex);
     finished.wait(lock, [&done] { return done; });
 }
 

@@ -58,7 +58,6 @@ private:
     std::mutex mutex;
 
     // Any thread.
-    std::mutex postMutex; // held while a post is queued and when the worker takes it
     std::atomic<int> prefetchPending{0}; // 1 while an NV12 read-ahead step is queued
     std::atomic<int> prefetchNv12Posted{0};
     std::atomic<int> prefetchNv12Run{0};

@@ -143,10 +143,12 @@ void TestClipReaderPool::refusalsCreateNoWorker()
 
 void TestClipReaderPool::metatypes()
 {
+    pool(); // the first instance() registers them
     QVERIFY(QMetaType::fromName("ornik::TimeUs").isValid());
     QCOMPARE(QMetaType::fromName("ornik::TimeUs").sizeOf(), int(sizeof(TimeUs)));
     QCOMPARE(QMetaType::fromName("Nv12Frame"), QMetaType::fromType<Nv12Frame>());
 
+#if !defined(__SANITIZE_THREAD__) // the hand-over inside Qt's queued calls is invisible to it
     // Queued calls by name find the slots through the registered names.
     const QString path = spelling(luma_, 9);
     pool().retainActivePaths({path}, {});
@@ -159,6 +161,7 @@ void TestClipReaderPool::metatypes()
     QCOMPARE(QSize(frame.width, frame.height), QSize(320, 240));
     QVERIFY(QMetaObject::invokeMethod(worker, "prefetchNextVideoNv12", Qt::QueuedConnection, Q_ARG(int, 0),
                                       Q_ARG(int, 0), Q_ARG(ornik::TimeUs, 0)));
+#endif
 
     pool().setReadAheadUs(-5);
     QCOMPARE(pool().readAheadUs(), 0);
