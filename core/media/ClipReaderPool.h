@@ -23,8 +23,9 @@ class QThread;
 // different files, and the audio and video reads of one file, run in parallel; reads of one file
 // and kind run in the order they were posted. Paths are keys exactly as spelled.
 //
-// Thread: any, except a worker thread (a read from there would wait for itself). Workers live until
-// process exit, when the pool stops them.
+// Thread: any, except a worker thread (a read from there would wait for itself). Reads need the
+// application object: without it they answer empty at once. Workers live until process exit, when
+// the pool stops them.
 class ClipReaderPool
 {
 public:

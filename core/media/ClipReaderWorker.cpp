@@ -1,5 +1,6 @@
 #include "media/ClipReaderWorker.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <condition_variable>
@@ -49,6 +50,9 @@ void ClipReaderWorker::post(std::function<void()> task)
 void ClipReaderWorker::call(const std::function<void()>& task)
 {
     Q_ASSERT(QThread::currentThread() != thread());
+    // Without an application object worker threads deliver no queued calls: waiting would hang.
+    if (!QCoreApplication::instance())
+        return;
     std::mutex finishedMutex;
     std::condition_variable finished;
     bool done = false;

@@ -28,7 +28,8 @@ public:
     void requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
     // Runs `task` on the worker's thread after everything queued before it: `post` returns at once,
-    // `call` when the task has run. Thread: any but the worker's own. The hand-over goes through
+    // `call` when the task has run (at once, without running it, when no application object exists,
+    // since worker threads then deliver no queued calls). Thread: any but the worker's own. The hand-over goes through
     // standard mutexes, so that the thread sanitizer sees it (Qt's own locks are invisible to it).
     void post(std::function<void()> task);
     void call(const std::function<void()>& task);

@@ -103,15 +103,25 @@ bool waitFor(const std::atomic<bool>& flag, int ms)
     return flag.load();
 }
 
-int childMain(const QString& luma, const QString& av)
+// Exit status 0 when reads after the application object is gone answer empty at once, and the
+// process then ends with live workers and a running read-ahead chain.
+int childMain(int argc, char** argv)
 {
-    ClipReaderPool::instance().setReadAheadUs(1000000);
-    ClipReaderPool::instance().readVideoFrameNv12(luma, 0, 160, 120);
-    ClipReaderPool::instance().readVideoFrame(av, 0, 160, 120);
-    std::vector<float> buffer(2 * kBlock);
-    ClipReaderPool::instance().readAudioInterleaved(av, 0, kBlock, 48000, buffer.data());
-    ClipReaderPool::instance().warmVideoFrames({{luma, 800000, 160, 120}});
-    return 0; // with live workers and a running read-ahead chain
+    const QString luma = QString::fromLocal8Bit(argv[2]);
+    const QString av = QString::fromLocal8Bit(argv[3]);
+    {
+        QCoreApplication app(argc, argv);
+        ClipReaderPool::instance().setReadAheadUs(1000000);
+        if (!ClipReaderPool::instance().readVideoFrameNv12(luma, 0, 160, 120).isValid())
+            return 2;
+        ClipReaderPool::instance().readVideoFrame(av, 0, 160, 120);
+        std::vector<float> buffer(2 * kBlock);
+        ClipReaderPool::instance().readAudioInterleaved(av, 0, kBlock, 48000, buffer.data());
+        ClipReaderPool::instance().warmVideoFrames({{luma, 800000, 160, 120}});
+    }
+    if (!ClipReaderPool::instance().readVideoFrame(luma, 40000, 160, 120).isNull())
+        return 3;
+    return 0;
 }
 
 } // namespace
@@ -397,9 +407,9 @@ void TestClipReaderPool::exitWithLiveWorkers()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--exit-with-live-workers") == 0)
-        return childMain(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return childMain(argc, argv);
+    QCoreApplication app(argc, argv);
     TestClipReaderPool test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
