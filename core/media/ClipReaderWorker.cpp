@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <utility>
 
 std::atomic<ClipReaderWorker::SlotHook> ClipReaderWorker::slotHook{nullptr};
 
@@ -47,30 +48,60 @@ void ClipReaderWorker::post(std::function<void()> task)
         Qt::QueuedConnection);
 }
 
+namespace {
+
+// The caller's side of a call: told once the queued task is done with, whether it ran or was dropped
+// (a thread delivers no queued calls once the application object is gone).
+struct CallCompletion
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
+// Owned by the queued task; tells the caller when the task is destroyed.
+class CompletionNotifier
+{
+public:
+    explicit CompletionNotifier(CallCompletion* completion) : completion_(completion) {}
+    CompletionNotifier(CompletionNotifier&& other) noexcept : completion_(std::exchange(other.completion_, nullptr)) {}
+    CompletionNotifier(const CompletionNotifier&) = delete;
+    CompletionNotifier& operator=(const CompletionNotifier&) = delete;
+    CompletionNotifier& operator=(CompletionNotifier&&) = delete;
+    ~CompletionNotifier()
+    {
+        if (!completion_)
+            return;
+        const std::lock_guard<std::mutex> lock(completion_->mutex);
+        completion_->done = true;
+        completion_->finished.notify_one();
+    }
+
+private:
+    CallCompletion* completion_;
+};
+
+} // namespace
+
 void ClipReaderWorker::call(const std::function<void()>& task)
 {
     Q_ASSERT(QThread::currentThread() != thread());
-    // Without an application object worker threads deliver no queued calls: waiting would hang.
+    // Without an application object worker threads deliver no queued calls.
     if (!QCoreApplication::instance())
         return;
-    std::mutex finishedMutex;
-    std::condition_variable finished;
-    bool done = false;
+    CallCompletion completion;
     {
         const std::lock_guard<std::mutex> lock(handoverMutex);
         QMetaObject::invokeMethod(
             this,
-            [&] {
+            [&task, notifier = CompletionNotifier(&completion)] {
                 { const std::lock_guard<std::mutex> taken(handoverMutex); }
                 task();
-                const std::lock_guard<std::mutex> finishedLock(finishedMutex);
-                done = true;
-                finished.notify_one();
             },
             Qt::QueuedConnection);
     }
-    std::unique_lock<std::mutex> lock(finishedMutex);
-    finished.wait(lock, [&done] { return done; });
+    std::unique_lock<std::mutex> lock(completion.mutex);
+    completion.finished.wait(lock, [&completion] { return completion.done; });
 }
 
 void ClipReaderWorker::openPath(const QString& path)
