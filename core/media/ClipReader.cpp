@@ -76,6 +76,7 @@ void ClipReader::close()
     audioStreamIndex = -1;
     audioPositionValid = false;
     audioPositionUs = 0;
+    audioPositionFrames = 0;
     pendingAudio.clear();
     path.clear();
 }
@@ -84,7 +85,10 @@ void ClipReader::teardownVideoDecoder()
 {
     teardownHwScaler();
     rgbaScaler.reset();
+    nv12Scaler.reset();
+    nv12ScaledFrame.reset();
     videoCodecContext.reset();
+    videoPacketsSent = 0;
     hwDeviceContext.reset();
     hwActive = false;
     hwPixelFormat = -1;
@@ -94,7 +98,11 @@ void ClipReader::teardownVideoDecoder()
     clearFrameCaches();
 }
 
-void ClipReader::clearFrameCaches() { rgbaCache.clear(); }
+void ClipReader::clearFrameCaches()
+{
+    rgbaCache.clear();
+    nv12Cache.clear();
+}
 
 bool ClipReader::ensureVideoDecoder()
 {
@@ -129,6 +137,7 @@ bool ClipReader::openSoftwareVideoDecoder()
     if (avcodec_open2(context.get(), decoder, nullptr) < 0)
         return false;
     videoCodecContext = std::move(context);
+    videoPacketsSent = 0;
     hwActive = false;
     hwPixelFormat = -1;
     return true;
@@ -283,7 +292,7 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
     // Frames left in the decoder after the chosen one are the next read's first frames; at the
     // file's end the decoder stays in its draining state until its last frame is out.
     for (;;) {
-        const int received = avcodec_receive_frame(decoder, frame.get());
+        const int received = receiveVideoFrame(decoder, frame.get());
         if (received == 0) {
             ++videoFramesDecoded;
             const TimeUs ptsUs = frameTimestampUs(frame.get(), hasPrevious, lastVideoPtsUs);
@@ -335,7 +344,7 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
         if (read < 0) {
             // End of file or read error. A decoder already draining from the last read answers EOF.
             inputEnded = true;
-            const int sent = avcodec_send_packet(decoder, nullptr);
+            const int sent = sendVideoPacket(decoder, nullptr);
             if (sent < 0 && sent != AVERROR_EOF && hwActive) {
                 hwFailure = true;
                 break;
@@ -353,7 +362,7 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
                 firstPacketKnown = true;
             }
         }
-        const int sent = avcodec_send_packet(decoder, packet.get());
+        const int sent = sendVideoPacket(decoder, packet.get());
         av_packet_unref(packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN) && hwActive) {
             hwFailure = true;
@@ -421,6 +430,29 @@ void ClipReader::prefetchNextVideoFrame(int maxWidth, int maxHeight)
     readVideoFrameAt(lastVideoPtsUs + frameDurationUs, scratch, maxWidth, maxHeight);
 }
 
+int ClipReader::sendVideoPacket(AVCodecContext* decoder, const AVPacket* packet)
+{
+    if (packet) {
+        ++videoPacketsSent;
+        if (injectedDecodeError.atPacket > 0 && videoPacketsSent == injectedDecodeError.atPacket) {
+            injectedDecodeError.atPacket = 0;
+            if (!injectedDecodeError.onReceive)
+                return AVERROR(EIO);
+            injectedDecodeError.receiveArmed = true;
+        }
+    }
+    return avcodec_send_packet(decoder, packet);
+}
+
+int ClipReader::receiveVideoFrame(AVCodecContext* decoder, AVFrame* frame)
+{
+    if (injectedDecodeError.receiveArmed) {
+        injectedDecodeError.receiveArmed = false;
+        return AVERROR(EIO);
+    }
+    return avcodec_receive_frame(decoder, frame);
+}
+
 bool ClipReader::isHardwareFrame(const AVFrame* frame) const
 {
     if (hwActive && frame->format == hwPixelFormat)
@@ -435,6 +467,11 @@ bool ClipReader::convertFrame(const AVFrame* frame, QImage& out, int width, int 
         return false;
     if (isHardwareFrame(frame))
         return transferHwFrameToImage(frame, out, width, height);
+    return convertSoftwareFrame(frame, out, width, height);
+}
+
+bool ClipReader::convertSoftwareFrame(const AVFrame* frame, QImage& out, int width, int height)
+{
     if (width <= 0 || height <= 0 || frame->width <= 0 || frame->height <= 0)
         return false;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/FfmpegPtr.h"
+#include "media/Nv12Frame.h"
 #include "model/TimeUs.h"
 
 #include <QImage>
@@ -14,7 +15,9 @@ class ClipReaderTestAccess;
 
 // One opened media file answering which picture lies at source time t, fitted into a box. It keeps
 // one demuxer and one video decoder, decodes forward when t lies a little ahead of the decoder and
-// seeks otherwise, and caches converted frames. Times are microseconds in the file's own timeline
+// seeks otherwise, and caches converted frames as RGBA images and as packed NV12 buffers. Heavy
+// streams decode through VAAPI with GPU scaling where a device exists; any failure on that path
+// falls back to software decoding for the rest of the open file. Times are microseconds in the file's own timeline
 // (stream timestamps converted, no start-time offset removed).
 //
 // Not thread-safe: a reader lives on one decoder thread and every call is made there.
@@ -26,6 +29,11 @@ public:
     {
         ornik::TimeUs ptsUs = 0;
         QImage image; // RGBA8888
+    };
+    struct CachedNv12
+    {
+        ornik::TimeUs ptsUs = 0;
+        Nv12Frame frame;
     };
 
     static constexpr int kRgbaCacheCapacity = 16;
@@ -49,11 +57,35 @@ public:
     // decoder's position or the frame rate is unknown.
     void prefetchNextVideoFrame(int maxWidth, int maxHeight);
 
+    // The same picture as `readVideoFrameAt`, packed as NV12, served from and stored in the NV12
+    // cache. A caller's read moves the read-ahead anchor to `t`. `out` is untouched on failure.
+    bool readVideoFrameAtNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight);
+    // One read-ahead step: decodes the next frame not yet cached within `readAheadUs` after the
+    // anchor (with a zero window, the frame after the last one) into the NV12 cache. True when
+    // more read-ahead is wanted.
+    bool prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
+
+    // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
+    // `sourceStartUs` to the nearest output frame (a stream that starts later begins with its first
+    // frame). Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // untouched. Reads that continue where the last one stopped, or lie up to 2 s ahead of it,
+    // neither seek nor rebuild the resampler; other reads seek.
+    int readAudioInterleaved(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                             float* interleavedStereoOut);
+
     // Size every frame is converted to for a stream of `codedSize` asked into the box: the scale
     // rounded up to the next eighth, even sides, never enlarged. In coded orientation.
     static QSize decodeSizeFor(QSize codedSize, int maxWidth, int maxHeight);
     // Software decoder threads for a machine with `idealThreadCount` hardware threads (at most 4).
     static int softwareDecoderThreadCount(int idealThreadCount);
+    // Whether a video stream pays for hardware decoding: at least 3840 x 2160 pixels, at least 250
+    // kbit per frame, or bit rate or frame rate unknown. The container's bit rate stands in when
+    // the codec's is <= 0.
+    static bool hardwareDecodeIsWorthIt(int width, int height, qint64 codecBitRate, qint64 containerBitRate,
+                                        int frameRateNum, int frameRateDen);
+    // NV12 cache entries for a read-ahead window: 16 plus one per frame of the window (at most
+    // 300), bounded by 128 MiB of entries of `entryBytes` (0: unknown), never below 16.
+    static int nv12CacheCapacityFor(ornik::TimeUs readAheadUs, ornik::TimeUs frameDurationUs, qsizetype entryBytes);
 
 private:
     friend class ClipReaderTestAccess;
@@ -82,12 +114,39 @@ private:
     ornik::TimeUs frameTimestampUs(const AVFrame* frame, bool hasPrevious, ornik::TimeUs previousUs) const;
     bool isHardwareFrame(const AVFrame* frame) const;
     bool convertFrame(const AVFrame* frame, QImage& out, int width, int height);
+    bool convertSoftwareFrame(const AVFrame* frame, QImage& out, int width, int height);
     void teardownVideoDecoder();
+    // The decoder calls of the read loop, with the test seam's injected error applied.
+    int sendVideoPacket(AVCodecContext* decoder, const AVPacket* packet);
+    int receiveVideoFrame(AVCodecContext* decoder, AVFrame* frame);
+
+    // NV12 reads and read-ahead.
+    bool lookupCachedNv12(ornik::TimeUs t, Nv12Frame& out) const;
+    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame);
+    int nv12CacheCapacity() const;
+    bool wantsMoreNv12ReadAhead() const;
+    void trimNv12Cache();
+    void trimNv12CacheTo(int capacity);
+    bool decodeVideoFrameAtOnceNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight, bool& hwFailure);
+    bool convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height);
+
+    // Audio.
+    bool ensureAudioDecoder();
+    bool seekAudioStream(ornik::TimeUs t);
+    bool ensureResampler(const AVFrame* frame);
+    // Converts a decoded frame and appends it to pendingAudio; false when no resampler can be built.
+    bool appendConvertedAudio(const AVFrame* frame);
+    void flushResampler();
 
     // Hardware decoding.
+    bool hardwareDecodeIsWorthIt() const;
     bool tryOpenHardwareDecoder();
-    bool transferHwFrameToImage(const AVFrame* frame, QImage& out, int width, int height);
+    bool ensureHwScaler(const AVFrame* frame, int width, int height);
     void teardownHwScaler();
+    // A system-memory copy of a hardware frame, scaled to (width, height) on the GPU when the
+    // scaler works, else at full size; owned by the reader and valid until the next call.
+    AVFrame* hwFrameToSoftware(const AVFrame* frame, int width, int height);
+    bool transferHwFrameToImage(const AVFrame* frame, QImage& out, int width, int height);
     bool fallbackFromHardwareDecoder();
 
     QString path;
@@ -96,6 +155,7 @@ private:
     FfmpegPtr<AVCodecContext> audioCodecContext;
     FfmpegPtr<AVBufferRef> hwDeviceContext;
     FfmpegPtr<SwsContext> rgbaScaler;
+    FfmpegPtr<SwsContext> nv12Scaler;
     FfmpegPtr<SwrContext> resampler;
     int videoStreamIndex = -1;
     int audioStreamIndex = -1;
@@ -116,11 +176,37 @@ private:
     QSize decodeSize{0, 0};
     ornik::TimeUs frameDurationUs = 0;
     QList<CachedFrame> rgbaCache; // most recently stored first
+    QList<CachedNv12> nv12Cache;  // most recently stored first
+    ornik::TimeUs readAheadUs = 0;
+    ornik::TimeUs readAheadAnchorUs = 0;
+    bool inNv12Prefetch = false;
     bool audioPositionValid = false;
     ornik::TimeUs audioPositionUs = 0;
     QList<float> pendingAudio;
+    // Output frame index (at audioOutputRate) of the first sample in pendingAudio: the first
+    // frame's timestamp after the last seek plus every frame dropped or delivered since.
+    qint64 audioPositionFrames = 0;
+    FfmpegPtr<AVPacket> audioPacket; // reused across reads
+    FfmpegPtr<AVFrame> audioFrame;
+
+    FfmpegPtr<AVFrame> nv12ScaledFrame; // converter output, reused while its size stays
 
     // Work counters, for tests and benchmarks.
     int videoSeekCount = 0;
     int videoFramesDecoded = 0;
+    int hwDeviceCreateAttempts = 0;
+    int videoPacketsSent = 0; // since the video decoder was opened
+    int audioSeekCount = 0;
+    int resamplerBuilds = 0;
+
+    // Test seam for the hardware path, which cannot run without a device: one decoder error
+    // injected when the open decoder is given its `atPacket`-th packet (on that send, or on the
+    // receive after it). 0: nothing injected.
+    struct InjectedDecodeError
+    {
+        int atPacket = 0;
+        bool onReceive = false;
+        bool receiveArmed = false;
+    };
+    InjectedDecodeError injectedDecodeError;
 };

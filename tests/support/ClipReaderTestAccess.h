@@ -19,9 +19,43 @@ public:
     int audioStreamIndex() const { return reader_.audioStreamIndex; }
     bool hasVideoDecoder() const { return bool(reader_.videoCodecContext); }
     const QList<ClipReader::CachedFrame>& rgbaCache() const { return reader_.rgbaCache; }
+    const QList<ClipReader::CachedNv12>& nv12Cache() const { return reader_.nv12Cache; }
+    ornik::TimeUs readAheadAnchorUs() const { return reader_.readAheadAnchorUs; }
+    ornik::TimeUs readAheadUs() const { return reader_.readAheadUs; }
+    int nv12CacheCapacity() const { return reader_.nv12CacheCapacity(); }
+    bool wantsMoreNv12ReadAhead() const { return reader_.wantsMoreNv12ReadAhead(); }
+
+    // Audio.
+    int audioSeekCount() const { return reader_.audioSeekCount; }
+    int resamplerBuilds() const { return reader_.resamplerBuilds; }
+    ornik::TimeUs audioPositionUs() const { return reader_.audioPositionUs; }
+    bool audioPositionValid() const { return reader_.audioPositionValid; }
+    bool hasAudioDecoder() const { return bool(reader_.audioCodecContext); }
+
+    // Hardware path.
+    bool hwActive() const { return reader_.hwActive; }
+    bool hwDisabled() const { return reader_.hwDisabled; }
+    int hwDeviceCreateAttempts() const { return reader_.hwDeviceCreateAttempts; }
+    QSize hwScalerSize() const { return reader_.hwScalerSize; }
+    bool hardwareDecodeIsWorthIt() const { return reader_.hardwareDecodeIsWorthIt(); }
+    // Makes the open (software) decoder count as the VAAPI one, as a GPU decoder would be.
+    void markDecoderHardware() { reader_.hwActive = true; }
+    // One decoder error when the open decoder is given its `atPacket`-th packet: on that send, or on
+    // the receive after it.
+    void injectDecodeError(int atPacket, bool onReceive)
+    {
+        reader_.injectedDecodeError = ClipReader::InjectedDecodeError{atPacket, onReceive, false};
+    }
 
     void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image) { reader_.storeCachedFrame(ptsUs, image); }
     bool lookupCachedFrame(ornik::TimeUs t, QImage& out) const { return reader_.lookupCachedFrame(t, out); }
+    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame) { reader_.storeCachedNv12(ptsUs, frame); }
+    void setReadAheadAnchorUs(ornik::TimeUs us) { reader_.readAheadAnchorUs = us; }
+    void trimNv12CacheTo(int capacity) { reader_.trimNv12CacheTo(capacity); }
+    bool convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height)
+    {
+        return reader_.convertFrameNv12(frame, out, width, height);
+    }
 
 private:
     ClipReader& reader_;

@@ -1,0 +1,103 @@
+// ClipReader NV12 reads with the read-ahead chain running, against the ffmpeg tool on the same file,
+// measured in the same run: 10 s of 1080p30 H.264 read as NV12 into a 960 x 540 box, each read
+// followed by read-ahead steps of a 500 ms window until the chain stops (as the reader pool runs
+// them between reads), against `ffmpeg -threads 4 -i f -vf scale=960:540:flags=bilinear,format=nv12
+// -f null -`. Counters: `ratio` = our time / ffmpeg's time (below 1 is faster than the tool).
+
+#include "media/ClipReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kFrames = 300;
+constexpr ornik::TimeUs kFrameUs = 33333;
+constexpr ornik::TimeUs kReadAheadUs = 500000;
+
+bool runTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+double toolSeconds(const QStringList& args, int repeats)
+{
+    double best = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!runTool(args))
+            return 0.0;
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+QString benchVideo()
+{
+    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).filePath(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"));
+    if (!QFile::exists(path)) {
+        const QString partial = path + QStringLiteral(".part.mp4");
+        if (!runTool({"-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
+                      "veryfast", "-g", "60", "-pix_fmt", "yuv420p", partial})
+            || !QFile::rename(partial, path))
+            return {};
+    }
+    return path;
+}
+
+void nv12ReadAhead(benchmark::State& state)
+{
+    qputenv("ORNIK_NO_VAAPI", "1");
+    const QString path = benchVideo();
+    if (path.isEmpty()) {
+        state.SkipWithError("could not make the fixture");
+        return;
+    }
+    double totalSeconds = 0.0;
+    int runs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        ClipReader reader;
+        if (!reader.open(path)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        Nv12Frame frame;
+        for (int n = 0; n < kFrames; ++n) {
+            if (!reader.readVideoFrameAtNv12(n * kFrameUs, frame, 960, 540)) {
+                state.SkipWithError("read failed");
+                return;
+            }
+            while (reader.prefetchNextVideoFrameNv12(960, 540, kReadAheadUs)) {
+            }
+        }
+        benchmark::DoNotOptimize(frame.data.constData());
+        totalSeconds += timer.nsecsElapsed() / 1e9;
+        ++runs;
+    }
+    const double ours = totalSeconds / std::max(1, runs);
+    const double ffmpeg = toolSeconds({"-threads", "4", "-i", path, "-vf", "scale=960:540:flags=bilinear,format=nv12",
+                                       "-f", "null", "-"},
+                                      3);
+    state.counters["frames_per_s"] = kFrames / ours;
+    state.counters["ffmpeg_s"] = ffmpeg;
+    state.counters["ratio"] = ffmpeg > 0 ? ours / ffmpeg : 0.0;
+}
+
+} // namespace
+
+BENCHMARK(nv12ReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,210 @@
+#include "media/ClipReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/mathematics.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+// Audio reads: interleaved stereo float at any rate, continuing without seeks during playback.
+
+using ornik::TimeUs;
+
+namespace {
+
+constexpr AVRational kMicroseconds{1, 1000000};
+// A start up to this far ahead of the position decodes on and drops frames instead of seeking.
+constexpr TimeUs kForwardAudioWindowUs = 2000000;
+
+// Microseconds of output frame `frame` at `rate`, rounded down.
+TimeUs framesToUs(qint64 frame, int rate)
+{
+    return av_rescale_rnd(frame, 1000000, rate, AVRounding(AV_ROUND_DOWN));
+}
+
+} // namespace
+
+bool ClipReader::ensureAudioDecoder()
+{
+    if (!formatContext || audioStreamIndex < 0)
+        return false;
+    if (audioCodecContext)
+        return true;
+    const AVStream* stream = formatContext->streams[audioStreamIndex];
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return false;
+    FfmpegPtr<AVCodecContext> context(avcodec_alloc_context3(decoder));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0)
+        return false;
+    context->pkt_timebase = stream->time_base;
+    if (avcodec_open2(context.get(), decoder, nullptr) < 0)
+        return false;
+    audioPacket.reset(av_packet_alloc());
+    audioFrame.reset(av_frame_alloc());
+    if (!audioPacket || !audioFrame)
+        return false;
+    audioCodecContext = std::move(context);
+    return true;
+}
+
+bool ClipReader::seekAudioStream(TimeUs t)
+{
+    if (!ensureAudioDecoder())
+        return false;
+    ++audioSeekCount;
+    const AVStream* stream = formatContext->streams[audioStreamIndex];
+    if (av_seek_frame(formatContext.get(), audioStreamIndex, av_rescale_q(t, kMicroseconds, stream->time_base),
+                      AVSEEK_FLAG_BACKWARD)
+        < 0)
+        return false;
+    avcodec_flush_buffers(audioCodecContext.get());
+    resampler.reset();
+    return true;
+}
+
+bool ClipReader::ensureResampler(const AVFrame* frame)
+{
+    if (resampler)
+        return true;
+    // A layout of unspecified order (multichannel WAV without a channel mask) gets the default one.
+    AVChannelLayout input{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default(&input, frame->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&input, &frame->ch_layout) < 0)
+        return false;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    SwrContext* context = nullptr;
+    const int allocated = swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_FLT, audioOutputRate, &input,
+                                              AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    if (allocated < 0 || !context || swr_init(context) < 0) {
+        swr_free(&context);
+        return false;
+    }
+    resampler.reset(context);
+    ++resamplerBuilds;
+    return true;
+}
+
+bool ClipReader::appendConvertedAudio(const AVFrame* frame)
+{
+    if (!ensureResampler(frame))
+        return false;
+    const int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
+    if (capacity <= 0)
+        return true;
+    const qsizetype old = pendingAudio.size();
+    pendingAudio.resize(old + 2 * qsizetype(capacity));
+    auto* target = reinterpret_cast<uint8_t*>(pendingAudio.data() + old);
+    const int converted = swr_convert(resampler.get(), &target, capacity,
+                                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    pendingAudio.resize(old + 2 * qsizetype(std::max(0, converted)));
+    return true;
+}
+
+void ClipReader::flushResampler()
+{
+    if (!resampler)
+        return;
+    const int capacity = swr_get_out_samples(resampler.get(), 0);
+    if (capacity <= 0)
+        return;
+    const qsizetype old = pendingAudio.size();
+    pendingAudio.resize(old + 2 * qsizetype(capacity));
+    auto* target = reinterpret_cast<uint8_t*>(pendingAudio.data() + old);
+    const int converted = swr_convert(resampler.get(), &target, capacity, nullptr, 0);
+    pendingAudio.resize(old + 2 * qsizetype(std::max(0, converted)));
+}
+
+int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* out)
+{
+    if (!out || count < 1 || rate < 1 || !ensureAudioDecoder())
+        return 0;
+    const int previousRate = audioOutputRate;
+    audioOutputRate = rate;
+
+    // Samples begin at the requested start: continue when it is the position, decode on and drop
+    // up to it when it lies a little ahead, seek otherwise.
+    const qint64 startFrame = av_rescale_rnd(start, rate, 1000000, AVRounding(AV_ROUND_NEAR_INF));
+    const qint64 ahead = startFrame - audioPositionFrames;
+    qint64 toDrop = 0;
+    bool seeked = false;
+    if (rate == previousRate && audioPositionValid && ahead >= 0
+        && ahead <= av_rescale(kForwardAudioWindowUs, rate, 1000000)) {
+        toDrop = ahead;
+    } else {
+        if (!seekAudioStream(start)) {
+            audioPositionValid = false;
+            return 0;
+        }
+        pendingAudio.clear();
+        audioPositionValid = true;
+        audioPositionFrames = startFrame;
+        audioPositionUs = start;
+        seeked = true;
+    }
+
+    AVCodecContext* decoder = audioCodecContext.get();
+    const AVRational timeBase = formatContext->streams[audioStreamIndex]->time_base;
+    const qsizetype wanted = 2 * qsizetype(count);
+    bool inputEnded = false;
+    for (;;) {
+        if (toDrop > 0 && !pendingAudio.isEmpty()) {
+            const qint64 dropped = std::min<qint64>(toDrop, pendingAudio.size() / 2);
+            pendingAudio.remove(0, 2 * dropped);
+            toDrop -= dropped;
+            audioPositionFrames += dropped;
+        }
+        if (toDrop == 0 && pendingAudio.size() >= wanted)
+            break;
+
+        const int received = avcodec_receive_frame(decoder, audioFrame.get());
+        if (received == 0) {
+            if (seeked) {
+                // The first frame after a seek fixes the position; a stream that starts after the
+                // requested start begins with this frame.
+                seeked = false;
+                const int64_t pts = audioFrame->pts != AV_NOPTS_VALUE ? audioFrame->pts : 0;
+                audioPositionFrames = av_rescale_q_rnd(pts, timeBase, AVRational{1, rate}, AVRounding(AV_ROUND_NEAR_INF));
+                toDrop = std::max<qint64>(0, startFrame - audioPositionFrames);
+            }
+            const bool converted = appendConvertedAudio(audioFrame.get());
+            av_frame_unref(audioFrame.get());
+            if (!converted)
+                return 0;
+            continue;
+        }
+        if (received == AVERROR(EAGAIN)) {
+            if (inputEnded)
+                break;
+            if (av_read_frame(formatContext.get(), audioPacket.get()) < 0) {
+                avcodec_send_packet(decoder, nullptr);
+                inputEnded = true;
+                continue;
+            }
+            if (audioPacket->stream_index == audioStreamIndex)
+                avcodec_send_packet(decoder, audioPacket.get());
+            av_packet_unref(audioPacket.get());
+            continue;
+        }
+        // End of stream or a decoder error: what the resampler still holds is the last sound.
+        if (received == AVERROR_EOF)
+            flushResampler();
+        break;
+    }
+
+    const qsizetype frames = std::min<qsizetype>(count, pendingAudio.size() / 2);
+    if (frames > 0) {
+        std::memcpy(out, pendingAudio.constData(), size_t(2 * frames) * sizeof(float));
+        pendingAudio.remove(0, 2 * frames);
+        audioPositionFrames += frames;
+    }
+    audioPositionUs = framesToUs(audioPositionFrames, rate);
+    return int(frames);
+}

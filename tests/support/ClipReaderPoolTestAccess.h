@@ -1,0 +1,47 @@
+#pragma once
+
+#include "media/ClipReaderPool.h"
+#include "media/ClipReaderWorker.h"
+
+#include "ClipReaderTestAccess.h"
+
+#include <mutex>
+
+// Access to the reader pool's workers for the media tests.
+class ClipReaderPoolTestAccess
+{
+public:
+    static int videoWorkerCount() { return workerCount(pool().videoWorkers); }
+    static int audioWorkerCount() { return workerCount(pool().audioWorkers); }
+    static ClipReaderWorker* videoWorker(const QString& path) { return worker(pool().videoWorkers, path); }
+    static ClipReaderWorker* audioWorker(const QString& path) { return worker(pool().audioWorkers, path); }
+
+    // Runs `f` with the worker's reader on the worker's thread, after everything queued before it.
+    template <typename F>
+    static void withReader(ClipReaderWorker* worker, F f)
+    {
+        worker->call([worker, &f] {
+            const std::lock_guard<std::mutex> locker(worker->mutex);
+            ClipReaderTestAccess access(worker->reader);
+            f(access);
+        });
+    }
+
+    static int prefetchNv12Posted(ClipReaderWorker* worker) { return worker->prefetchNv12Posted.load(); }
+    static int prefetchNv12Run(ClipReaderWorker* worker) { return worker->prefetchNv12Run.load(); }
+    static int maxPrefetchNv12Queued(ClipReaderWorker* worker) { return worker->maxPrefetchNv12Queued.load(); }
+
+private:
+    static ClipReaderPool& pool() { return ClipReaderPool::instance(); }
+    static int workerCount(const ClipReaderPool::WorkerMap& map)
+    {
+        const std::lock_guard<std::mutex> locker(pool().mutex);
+        return int(map.size());
+    }
+    static ClipReaderWorker* worker(const ClipReaderPool::WorkerMap& map, const QString& path)
+    {
+        const std::lock_guard<std::mutex> locker(pool().mutex);
+        const auto found = map.find(path);
+        return found == map.end() ? nullptr : found->second.worker.get();
+    }
+};
