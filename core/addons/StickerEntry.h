@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// One sticker of a pack.
+struct StickerEntry
+{
+    QString id;       // pack id + "/" + the sticker's "id"
+    QString label;
+    QString category; // a category id; not checked against the declared categories
+    QString path;     // the pack folder joined with the sticker's "file"; existed when the catalog was built
+};

@@ -1,0 +1,44 @@
+#include "WarningLog.h"
+
+#include <QMutexLocker>
+
+namespace {
+WarningLog* g_active = nullptr;
+}
+
+WarningLog::WarningLog(const QString& prefix)
+    : prefix_(prefix)
+{
+    g_active = this;
+    previous_ = qInstallMessageHandler(&WarningLog::handler);
+}
+
+WarningLog::~WarningLog()
+{
+    qInstallMessageHandler(previous_);
+    g_active = nullptr;
+}
+
+QStringList WarningLog::messages() const
+{
+    QMutexLocker lock(&mutex_);
+    return messages_;
+}
+
+void WarningLog::clear()
+{
+    QMutexLocker lock(&mutex_);
+    messages_.clear();
+}
+
+void WarningLog::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    WarningLog* log = g_active;
+    if (log && type == QtWarningMsg && message.startsWith(log->prefix_)) {
+        QMutexLocker lock(&log->mutex_);
+        log->messages_.append(message);
+        return;
+    }
+    if (log && log->previous_)
+        log->previous_(type, context, message);
+}
