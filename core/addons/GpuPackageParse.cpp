@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace ornik::GpuPackageParse {
@@ -154,6 +155,133 @@ QString readTextFile(const QString& path, QString* error)
         return {};
     }
     return QString::fromUtf8(file.readAll());
+}
+
+bool loadGpuPipeline(const QJsonObject& manifest, const QString& packageDir, int maxSourceIndex,
+    ornik::GpuEffectDefinition* definition, QString* error)
+{
+    GpuEffectDefinition scratch;
+    GpuEffectDefinition& def = definition ? *definition : scratch;
+    def.valid = false;
+    const auto fail = [error](const QString& text) {
+        setError(error, text);
+        return false;
+    };
+    const QDir dir(packageDir);
+    const QJsonObject pipeline = manifest.value(QLatin1String("pipeline")).toObject();
+
+    QSet<QString> bufferIds;
+    for (const QJsonValue& element : pipeline.value(QLatin1String("intermediateBuffers")).toArray()) {
+        const QJsonObject object = element.toObject();
+        GpuEffectBufferSpec buffer;
+        buffer.id = object.value(QLatin1String("id")).toString();
+        buffer.scale = object.value(QLatin1String("scale")).toDouble(1.0);
+        if (buffer.id.isEmpty())
+            return fail(QStringLiteral("intermediate buffer missing id"));
+        if (!(buffer.scale > 0.0))
+            return fail(QStringLiteral("intermediate buffer scale must be > 0"));
+        def.buffers.append(buffer);
+        bufferIds.insert(buffer.id);
+    }
+
+    QSet<QString> textureIds;
+    for (const QJsonValue& element : pipeline.value(QLatin1String("textures")).toArray()) {
+        const QJsonObject object = element.toObject();
+        GpuEffectTextureSpec texture;
+        texture.id = object.value(QLatin1String("id")).toString();
+        texture.file = object.value(QLatin1String("file")).toString();
+        if (texture.id.isEmpty() || texture.file.isEmpty())
+            return fail(QStringLiteral("texture needs both id and file"));
+        texture.path = dir.filePath(texture.file);
+        if (!QFileInfo::exists(texture.path))
+            return fail(QStringLiteral("missing texture file '%1'").arg(texture.file));
+        def.textures.append(texture);
+        textureIds.insert(texture.id);
+    }
+
+    const QJsonArray passes = pipeline.value(QLatin1String("passes")).toArray();
+    if (passes.isEmpty())
+        return fail(QStringLiteral("pipeline has no passes"));
+
+    for (qsizetype i = 0; i < passes.size(); ++i) {
+        const QJsonObject object = passes.at(i).toObject();
+        const bool isLast = i == passes.size() - 1;
+        GpuEffectPass pass;
+        pass.passIndex = object.value(QLatin1String("passIndex")).toInt(int(i));
+
+        pass.fragmentShaderFile = object.value(QLatin1String("fragmentShader")).toString();
+        if (pass.fragmentShaderFile.isEmpty())
+            return fail(QStringLiteral("pass %1 missing fragmentShader").arg(i));
+        const QString shaderPath = dir.filePath(pass.fragmentShaderFile);
+        if (!QFileInfo::exists(shaderPath))
+            return fail(QStringLiteral("missing shader file '%1'").arg(pass.fragmentShaderFile));
+        QString readError;
+        pass.fragmentSource = readTextFile(shaderPath, &readError);
+        if (pass.fragmentSource.isEmpty()) {
+            return fail(readError.isEmpty() ? QStringLiteral("empty shader '%1'").arg(pass.fragmentShaderFile)
+                                            : readError);
+        }
+
+        const QJsonArray inputs = object.value(QLatin1String("inputs")).toArray();
+        if (inputs.isEmpty())
+            pass.inputs.append(GpuEffectPassInput {});
+        for (const QJsonValue& inputValue : inputs) {
+            const QJsonObject inputObject = inputValue.toObject();
+            const QString type = inputObject.value(QLatin1String("type")).toString();
+            GpuEffectPassInput input;
+            if (type == QLatin1String("source_texture")) {
+                input.kind = GpuEffectPassInput::Kind::SourceTexture;
+                input.sourceIndex = inputObject.value(QLatin1String("index")).toInt(0);
+                if (input.sourceIndex < 0 || input.sourceIndex > maxSourceIndex) {
+                    return fail(QStringLiteral("source_texture index %1 out of range (0..%2)")
+                                    .arg(input.sourceIndex)
+                                    .arg(maxSourceIndex));
+                }
+            } else if (type == QLatin1String("buffer")) {
+                input.kind = GpuEffectPassInput::Kind::Buffer;
+                input.bufferId = inputObject.value(QLatin1String("id")).toString();
+                if (input.bufferId.isEmpty())
+                    return fail(QStringLiteral("buffer input missing id"));
+                if (!bufferIds.contains(input.bufferId))
+                    return fail(QStringLiteral("pass references unknown buffer '%1'").arg(input.bufferId));
+            } else if (type == QLatin1String("texture")) {
+                input.kind = GpuEffectPassInput::Kind::Texture;
+                input.textureId = inputObject.value(QLatin1String("id")).toString();
+                if (input.textureId.isEmpty())
+                    return fail(QStringLiteral("texture input missing id"));
+                if (!textureIds.contains(input.textureId))
+                    return fail(QStringLiteral("pass references unknown texture '%1'").arg(input.textureId));
+            } else {
+                return fail(QStringLiteral("unknown pass input type '%1'").arg(type));
+            }
+            pass.inputs.append(input);
+        }
+
+        const QJsonObject output = object.value(QLatin1String("output")).toObject();
+        if (output.isEmpty()) {
+            if (!isLast)
+                return fail(QStringLiteral("pass %1 missing output").arg(i));
+            pass.outputKind = GpuEffectPass::OutputKind::FinalImage;
+        } else {
+            const QString type = output.value(QLatin1String("type")).toString();
+            if (type == QLatin1String("canvas")) {
+                pass.outputKind = GpuEffectPass::OutputKind::FinalImage;
+            } else if (type == QLatin1String("buffer")) {
+                pass.outputBufferId = output.value(QLatin1String("id")).toString();
+                if (pass.outputBufferId.isEmpty())
+                    return fail(QStringLiteral("buffer output missing id"));
+                if (!bufferIds.contains(pass.outputBufferId))
+                    return fail(QStringLiteral("pass output references unknown buffer '%1'").arg(pass.outputBufferId));
+                pass.outputKind = GpuEffectPass::OutputKind::Buffer;
+            } else {
+                return fail(QStringLiteral("unknown pass output type '%1'").arg(type));
+            }
+        }
+        def.passes.append(pass);
+    }
+
+    def.valid = true;
+    return true;
 }
 
 } // namespace ornik::GpuPackageParse

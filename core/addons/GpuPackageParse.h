@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addons/EffectParamSpec.h"
+#include "addons/GpuEffectDefinition.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -48,5 +49,13 @@ bool parseParameters(
 // The whole file decoded as UTF-8; empty with "cannot open %1" (`path`) when it cannot be opened.
 // An empty file gives an empty text and leaves *error alone.
 QString readTextFile(const QString& path, QString* error);
+
+// Reads the "pipeline" member of a package manifest into `definition` (a fresh one whose packageDir the
+// caller has set), resolving and reading every shader file relative to `packageDir`. Source-texture
+// inputs may use indices 0..maxSourceIndex (effects 0, transitions 1). True with `valid` set when the
+// whole pipeline was read; otherwise false with the first fault in *error, `valid` false and the records
+// read before the fault left in place.
+bool loadGpuPipeline(const QJsonObject& manifest, const QString& packageDir, int maxSourceIndex,
+    ornik::GpuEffectDefinition* definition, QString* error);
 
 } // namespace ornik::GpuPackageParse
