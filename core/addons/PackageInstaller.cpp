@@ -1,5 +1,6 @@
 #include "addons/PackageInstaller.h"
 
+#include "addons/RemovePath.h"
 #include "addons/ReplaceFolder.h"
 #include "addons/SigningPublicKey.h"
 
@@ -41,18 +42,6 @@ bool fail(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
-}
-
-// Removes a folder with its contents, or a file; true when nothing is left at `path`.
-bool removePath(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-    const QFileInfo after(path);
-    return !after.exists() && !after.isSymLink();
 }
 
 struct ZstdDCtxFree

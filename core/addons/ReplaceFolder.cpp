@@ -1,5 +1,7 @@
 #include "addons/ReplaceFolder.h"
 
+#include "addons/RemovePath.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QtDebug>
@@ -12,17 +14,6 @@ bool pathExists(const QString& path)
 {
     const QFileInfo fi(path);
     return fi.exists() || fi.isSymLink();
-}
-
-// Removes a folder with its contents, or a file; true when nothing is left at `path`.
-bool removePath(const QString& path)
-{
-    const QFileInfo fi(path);
-    if (fi.isDir() && !fi.isSymLink())
-        QDir(path).removeRecursively();
-    else
-        QFile::remove(path);
-    return !pathExists(path);
 }
 
 } // namespace

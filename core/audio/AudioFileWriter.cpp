@@ -1,8 +1,10 @@
 #include "audio/AudioFileWriter.h"
 
-#include "audio/AudioAvHandles.h"
+#include "media/FfmpegPtr.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 }
@@ -14,8 +16,6 @@ extern "C" {
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-
-using namespace ornik::audioav;
 
 namespace ornik {
 
@@ -43,11 +43,11 @@ std::int16_t toSample16(float x)
 
 struct AudioFileWriter::Impl
 {
-    OutputContextPtr formatContext;
-    CodecContextPtr encoder;
+    FfmpegOutputContext formatContext;
+    FfmpegPtr<AVCodecContext> encoder;
     AVStream* stream = nullptr; // owned by formatContext
-    FramePtr frame;             // one reusable encoder frame
-    PacketPtr packet;           // one reusable packet
+    FfmpegPtr<AVFrame> frame; // one reusable encoder frame
+    FfmpegPtr<AVPacket> packet; // one reusable packet
     QString targetPath;
     QString partPath; // targetPath + ".part"; empty after abort
     int channels = 2;

@@ -1,9 +1,10 @@
 #include "audio/AudioTempoStream.h"
 
 #include "audio/AudioAtempo.h"
-#include "audio/AudioAvHandles.h"
+#include "media/FfmpegPtr.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
@@ -14,8 +15,6 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-using namespace ornik::audioav;
 
 namespace {
 
@@ -29,11 +28,11 @@ double effectiveTempo(double tempo)
 struct AudioTempoStream::Impl
 {
     // Graph and its filter instances (owned by the graph).
-    FilterGraphPtr graph;
+    FfmpegPtr<AVFilterGraph> graph;
     AVFilterContext* source = nullptr;
     AVFilterContext* sink = nullptr;
     std::vector<AVFilterContext*> stages; // atempo instances in chain order
-    FramePtr sinkFrame;                   // reused for every frame taken from the sink
+    FfmpegPtr<AVFrame> sinkFrame; // reused for every frame taken from the sink
 
     int sampleRate = 0;
     double tempo = 1.0;
@@ -65,8 +64,8 @@ bool AudioTempoStream::Impl::build(int rate, double t)
         || avfilter_graph_create_filter(&sink, bufferSink, "out", nullptr, nullptr, graph.get()) < 0)
         return false;
 
-    FilterInOutPtr outputs(avfilter_inout_alloc());
-    FilterInOutPtr inputs(avfilter_inout_alloc());
+    FfmpegPtr<AVFilterInOut> outputs(avfilter_inout_alloc());
+    FfmpegPtr<AVFilterInOut> inputs(avfilter_inout_alloc());
     if (!outputs || !inputs)
         return false;
     outputs->name = av_strdup("in");
@@ -104,7 +103,7 @@ bool AudioTempoStream::Impl::build(int rate, double t)
 
 bool AudioTempoStream::Impl::feed(const float* interleaved, int frames)
 {
-    FramePtr frame(av_frame_alloc());
+    FfmpegPtr<AVFrame> frame(av_frame_alloc());
     if (!frame)
         return false;
     frame->format = AV_SAMPLE_FMT_FLT;

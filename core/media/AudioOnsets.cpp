@@ -1,5 +1,7 @@
 #include "media/AudioOnsets.h"
 
+#include "media/FfmpegPtr.h"
+
 extern "C" {
 #include <libavutil/mem.h>
 #include <libavutil/tx.h>
@@ -25,19 +27,6 @@ constexpr double kMinTempoSeconds = 4.0;
 constexpr double kMinBpm = 60.0;
 constexpr double kMaxBpm = 200.0;
 constexpr double kPreferredBpm = 120.0;
-
-struct AvFreeDeleter
-{
-    void operator()(void* p) const noexcept { av_free(p); }
-};
-template <typename T>
-using AvBuffer = std::unique_ptr<T, AvFreeDeleter>;
-
-struct TxContextDeleter
-{
-    void operator()(AVTXContext* context) const noexcept { av_tx_uninit(&context); }
-};
-using TxContext = std::unique_ptr<AVTXContext, TxContextDeleter>;
 
 // The forward 1024-point real transform with its FFmpeg buffers, all released by the destructor.
 class FrameTransform
@@ -72,9 +61,9 @@ public:
     }
 
 private:
-    AvBuffer<float> input_;
-    AvBuffer<AVComplexFloat> output_;
-    TxContext context_;
+    FfmpegMemory<float> input_;
+    FfmpegMemory<AVComplexFloat> output_;
+    FfmpegPtr<AVTXContext> context_;
     av_tx_fn fn_ = nullptr;
 };
 

@@ -6,6 +6,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
+#include <libavutil/mem.h>
+#include <libavutil/tx.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -28,6 +30,28 @@ void FfmpegDeleter<AVBufferRef>::operator()(AVBufferRef* buffer) const noexcept 
 
 void FfmpegDeleter<AVFilterGraph>::operator()(AVFilterGraph* graph) const noexcept { avfilter_graph_free(&graph); }
 
+void FfmpegDeleter<AVFilterInOut>::operator()(AVFilterInOut* inOut) const noexcept
+{
+    avfilter_inout_free(&inOut);
+}
+
 void FfmpegDeleter<SwsContext>::operator()(SwsContext* context) const noexcept { sws_freeContext(context); }
 
 void FfmpegDeleter<SwrContext>::operator()(SwrContext* context) const noexcept { swr_free(&context); }
+
+void FfmpegDeleter<AVTXContext>::operator()(AVTXContext* context) const noexcept
+{
+    av_tx_uninit(&context);
+}
+
+void FfmpegOutputContextDeleter::operator()(AVFormatContext* context) const noexcept
+{
+    if (context->oformat && !(context->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&context->pb);
+    avformat_free_context(context);
+}
+
+void FfmpegMemoryDeleter::operator()(void* memory) const noexcept
+{
+    av_free(memory);
+}

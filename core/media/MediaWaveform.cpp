@@ -1,5 +1,6 @@
 #include "media/MediaWaveform.h"
 
+#include "media/FfmpegPtr.h"
 #include "media/WaveformBiquad.h"
 
 extern "C" {
@@ -20,39 +21,17 @@ extern "C" {
 
 namespace {
 
-// One owner per FFmpeg resource kind.
-struct FormatContextCloser
-{
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecContextFreer
-{
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using FormatContextPtr = std::unique_ptr<AVFormatContext, FormatContextCloser>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-
 constexpr float kNothingDecodedLevel = 0.15f;
 
 // Opens the first audio stream of `path` (UTF-8, no forced format, no options) with a decoder.
 // On success the caller owns both contexts through the out-parameters.
-bool openAudioDecoder(const QString& path, FormatContextPtr& formatContext, int& streamIndex,
-                      CodecContextPtr& codecContext)
+bool openAudioDecoder(const QString& path, FfmpegPtr<AVFormatContext>& formatContext, int& streamIndex,
+    FfmpegPtr<AVCodecContext>& codecContext)
 {
     AVFormatContext* opened = nullptr;
     if (avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr) < 0)
         return false; // avformat_open_input frees the context on failure
-    FormatContextPtr format(opened);
+    FfmpegPtr<AVFormatContext> format(opened);
     if (avformat_find_stream_info(format.get(), nullptr) < 0)
         return false;
 
@@ -70,7 +49,7 @@ bool openAudioDecoder(const QString& path, FormatContextPtr& formatContext, int&
     const AVCodec* decoder = avcodec_find_decoder(parameters->codec_id);
     if (!decoder)
         return false;
-    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    FfmpegPtr<AVCodecContext> codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), parameters) < 0
         || avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return false;
@@ -165,8 +144,8 @@ template <typename OnFrame>
 void decodeFrames(AVFormatContext* format, int streamIndex, AVCodecContext* codec, bool drainAtEnd,
                   OnFrame&& onFrame)
 {
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
+    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    FfmpegPtr<AVFrame> frame(av_frame_alloc());
     if (!packet || !frame)
         return;
     auto receiveAll = [&] {
@@ -206,8 +185,8 @@ MediaWaveform::DensePeaks MediaWaveform::densePeaks(const QString& path, int pea
     const QString absolute = absolutePath(path);
     if (absolute.isEmpty())
         return result;
-    FormatContextPtr format;
-    CodecContextPtr codec;
+    FfmpegPtr<AVFormatContext> format;
+    FfmpegPtr<AVCodecContext> codec;
     int streamIndex = -1;
     if (!openAudioDecoder(absolute, format, streamIndex, codec))
         return result;
@@ -333,8 +312,8 @@ QList<float> MediaWaveform::peaksForRange(const QString& path, double startSecon
     const QString absolute = absolutePath(path);
     if (absolute.isEmpty())
         return {};
-    FormatContextPtr format;
-    CodecContextPtr codec;
+    FfmpegPtr<AVFormatContext> format;
+    FfmpegPtr<AVCodecContext> codec;
     int streamIndex = -1;
     if (!openAudioDecoder(absolute, format, streamIndex, codec))
         return {};

@@ -1,0 +1,20 @@
+#include "addons/RemovePath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ornik::addon {
+
+bool removePath(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+    const QFileInfo after(path);
+    return !after.exists() && !after.isSymLink();
+}
+
+} // namespace ornik::addon
