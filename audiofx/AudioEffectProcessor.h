@@ -17,7 +17,7 @@ class AudioEffectProcessor
 public:
     virtual ~AudioEffectProcessor() = default;
 
-    // Creates the per-channel state for the spec's rate, largest block and channel count. Must come
+    // Creates the per-channel state for the given sample rate, largest block and channel count. Must come
     // before the first `process`; may be called again for a new spec.
     virtual void prepare(const juce::dsp::ProcessSpec& spec) = 0;
     // Reads and overwrites every channel and frame of the block. Allocates nothing.
