@@ -16,6 +16,15 @@ function(ornik_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set(environment "QT_QPA_PLATFORM=${platform};ORNIK_TEST_MEDIA_DIR=${CMAKE_BINARY_DIR}/test-media")
+  if(ORNIK_SANITIZE STREQUAL "address")
+    if(ARG_GL)
+      # Mesa's driver unloads libraries holding its leaked buffers before the leak check, so their
+      # reports cannot be matched to a module; GL tests run without leak checking.
+      list(APPEND environment "LSAN_OPTIONS=detect_leaks=0")
+    else()
+      list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
+    endif()
+  endif()
   if(ORNIK_SANITIZE STREQUAL "thread")
     # Qt's own internals are not instrumented (see the suppressions); tests start tools through fork.
     list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp die_after_fork=0")
