@@ -18,6 +18,9 @@ constexpr int kChannels = 2;
 // Longest pre-roll the rack runs: a longer one would make every seek read and process minutes of
 // audio on the playback thread.
 constexpr qint64 kMaxPrerollMs = 10000;
+// Blocks of silence a new chain runs before its first use: a stage may size its buffers during its
+// first blocks (the pitch shifter's queues do), which must not happen on the mixing thread's hot path.
+constexpr int kSettleBlocks = 16;
 
 } // namespace
 
@@ -37,6 +40,17 @@ struct AudioEffectRack::Impl
         lastTimelineEndUs = -1;
     }
 
+    void settle(ChainProcessor& chain)
+    {
+        float* channels[kChannels] = { scratch.data(), scratch.data() + kBlockFrames };
+        for (int i = 0; i < kSettleBlocks; ++i) {
+            std::fill(scratch.begin(), scratch.end(), 0.0f);
+            audiofx::processChain(chain, channels, kChannels, kBlockFrames);
+        }
+        std::fill(scratch.begin(), scratch.end(), 0.0f);
+        chain.reset();
+    }
+
     void rebuild(const QList<AudioEffectSpec>& specs, int rate)
     {
         chains.clear();
@@ -49,6 +63,7 @@ struct AudioEffectRack::Impl
             if (!chain)
                 continue;
             audiofx::prepareChain(*chain, double(rate), kBlockFrames, kChannels);
+            settle(*chain);
             latency += chain->latencySamples();
             const qint64 prerollMs = std::clamp<qint64>(spec.prerollMs, 0, kMaxPrerollMs);
             longestPreroll = std::max(longestPreroll, prerollMs * rate / 1000);
