@@ -14,7 +14,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace ornik;
 
@@ -185,6 +187,7 @@ private slots:
     void layerEffects();
     void presentTargetsRotate();
     void repeatedFramesReusePool();
+    void concurrentCallersTakeTurns();
 
 private:
     QTemporaryDir effectsDir_;
@@ -654,6 +657,34 @@ void TestGpuCompositor::repeatedFramesReusePool()
     const qsizetype pooledAfterPresent = pooledTargets();
     GpuCompositor::renderToTexture(scene);
     QCOMPARE(pooledTargets(), pooledAfterPresent);
+}
+
+void TestGpuCompositor::concurrentCallersTakeTurns()
+{
+    // A preview and an export composing different scenes at once each get their own frame.
+    const GpuScene preview = sceneOf({ plain(layerOf(solid({ 8, 8 }, Qt::blue), QRectF(0, 0, 160, 180), 0.5)) }, Qt::red);
+    const GpuScene exported
+        = sceneOf({ plain(layerOf(solid({ 8, 8 }, Qt::white), QRectF(0, 0, 160, 180)), BlendMode::Multiply) }, grey(64));
+    const QImage previewFrame = GpuCompositor::render(preview);
+    const QImage exportFrame = GpuCompositor::render(exported);
+    std::atomic<int> wrong { 0 };
+    std::thread previewThread([&] {
+        for (int i = 0; i < 20; ++i) {
+            if (GpuCompositor::renderToTexture(preview).textureId == 0)
+                ++wrong;
+            if (GpuCompositor::render(preview) != previewFrame)
+                ++wrong;
+        }
+    });
+    std::thread exportThread([&] {
+        for (int i = 0; i < 20; ++i) {
+            if (GpuCompositor::render(exported) != exportFrame)
+                ++wrong;
+        }
+    });
+    previewThread.join();
+    exportThread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 ORNIK_GL_TEST_MAIN(TestGpuCompositor)
