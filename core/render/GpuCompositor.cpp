@@ -215,8 +215,8 @@ QMatrix4x4 layerModel(const GpuLayer& layer, QSize canvasSize)
     const double centreY = layer.y + layer.height / 2.0;
     return QMatrix4x4(float(2.0 / width * cosTheta * halfW), float(-2.0 / width * sinTheta * halfH), 0.f,
         float(2.0 * centreX / width - 1.0), float(2.0 / height * sinTheta * halfW),
-        float(2.0 / height * cosTheta * halfH), 0.f, float(2.0 * centreY / height - 1.0), 0.f, 0.f, 1.f, 0.f, 0.f,
-        0.f, 0.f, 1.f);
+        float(2.0 / height * cosTheta * halfH), 0.f, float(2.0 * centreY / height - 1.0), 0.f, 0.f, 1.f, 0.f, 0.f, 0.f,
+        0.f, 1.f);
 }
 
 QString maskKey(const ornik::Mask& mask, QSize pictureSize)
@@ -304,8 +304,7 @@ void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& c
     const bool fixedFunction = draw.mode == ornik::BlendMode::Normal || draw.mode == ornik::BlendMode::Add;
 
     if (fixedFunction) {
-        QOpenGLShaderProgram* program
-            = runtime.builtinProgram(kLayerProgram, kLayerVertexShader, kLayerFragmentShader);
+        QOpenGLShaderProgram* program = runtime.builtinProgram(kLayerProgram, kLayerVertexShader, kLayerFragmentShader);
         if (program) {
             bindForDrawing(f, canvas);
             f->glEnable(GL_BLEND);
@@ -368,7 +367,8 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
         return {};
     GlTarget current;
     if (!layer.nv12.isEmpty() && layer.nv12Size.width() >= 1 && layer.nv12Size.height() >= 1)
-        current = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
+        current
+            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
     else
         current = ornik::gl::promoteImageToTargetCached(runtime, f, layer.image, layer.image.size());
     if (!current.isValid())
@@ -435,7 +435,8 @@ void drawCrossfade(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canva
     runtime.releaseTarget(std::move(mixed));
 }
 
-void drawTransition(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+void drawTransition(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
 {
     GlTarget from = renderIsolatedLayer(runtime, f, item.fromLayer, canvasSize);
     GlTarget to = renderIsolatedLayer(runtime, f, item.toLayer, canvasSize);
@@ -465,7 +466,8 @@ void drawBlurredBackground(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarge
 {
     const QSize canvasSize = scene.canvasSize;
     const QImage& image = scene.backgroundImage;
-    const double scale = std::max(double(canvasSize.height()) / image.height(), double(canvasSize.width()) / image.width());
+    const double scale
+        = std::max(double(canvasSize.height()) / image.height(), double(canvasSize.width()) / image.width());
     GpuLayer fitted;
     fitted.width = image.width() * scale;
     fitted.height = image.height() * scale;
