@@ -1,6 +1,8 @@
 #include "audio/AudioMixer.h"
 
 #include "addons/TransitionCatalog.h"
+#include "audio/AudioEffectCatalog.h"
+#include "audio/AudioEffectRack.h"
 #include "media/ClipReaderPool.h"
 #include "model/Clip.h"
 #include "model/Project.h"
@@ -292,6 +294,7 @@ float softLimit(float x)
 
 struct AudioMixer::ClipState
 {
+    ornik::AudioEffectRack rack;
     ClipStretchState stretch;
 };
 
@@ -352,17 +355,37 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
         return;
 
     // Only clips that keep state from block to block get an entry.
+    const bool hasEffects = !clip.audioEffects.isEmpty();
     std::shared_ptr<ClipState> state;
-    if (mayStretch(clip))
+    if (hasEffects || mayStretch(clip))
         state = clipState(clip.id);
+    ClipStretchState unused;
+    ClipStretchState& stretch = state ? state->stretch : unused;
 
     clipSamples.assign(2 * size_t(frames), 0.0f);
     float* samples = clipSamples.data();
-    if (state) {
-        readClipInto(clip, startUs, frames, sampleRate, samples, state->stretch);
+    if (!hasEffects) {
+        readClipInto(clip, startUs, frames, sampleRate, samples, stretch);
     } else {
-        ClipStretchState unused;
-        readClipInto(clip, startUs, frames, sampleRate, samples, unused);
+        ornik::AudioEffectRack& rack = state->rack;
+        const qint64 lastEndUs = rack.lastTimelineEndUs();
+        const bool continuous = lastEndUs >= 0 && std::abs(startUs - lastEndUs) <= kContinuityUs;
+        const bool active = rack.configure(ornik::audioEffectSpecsFor(clip.audioEffects), sampleRate);
+        if (active && !continuous) {
+            // Settle the chains on the audio just before the block (silence before the clip's start).
+            rack.reset();
+            const int prime = rack.primeFrames();
+            if (prime > 0) {
+                warmSamples.assign(2 * size_t(prime), 0.0f);
+                readClipInto(clip, startUs - qint64(prime) * kUsPerSecond / sampleRate, prime, sampleRate,
+                             warmSamples.data(), stretch);
+                rack.warmUp(warmSamples.data(), prime);
+            }
+        }
+        readClipInto(clip, startUs, frames, sampleRate, samples, stretch);
+        if (active)
+            rack.process(samples, frames);
+        rack.setLastTimelineEndUs(endUs);
     }
 
     BlockTransitions transitions;

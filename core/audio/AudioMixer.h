@@ -68,4 +68,5 @@ private:
     // keeps its entry alive while another thread clears the table.
     mutable QHash<QString, std::shared_ptr<ClipState>> racks;
     mutable std::vector<float> clipSamples; // mixing thread only: one clip's block
+    mutable std::vector<float> warmSamples; // mixing thread only: a rack's warm-up audio
 };

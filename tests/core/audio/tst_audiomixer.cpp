@@ -1,6 +1,7 @@
 #include "audio/AudioMixer.h"
 
 #include "addons/TransitionCatalog.h"
+#include "audio/AudioEffectCatalog.h"
 #include "model/Project.h"
 
 #include "AudioSignal.h"
@@ -132,6 +133,16 @@ bool writeTransitionPackage(const QString& root, const QString& id, const QStrin
         && test::writeFile(QDir(dir).filePath("t.frag"), "void main() {}");
 }
 
+// An echo repeating after 100 ms at half the level, with the given pre-roll.
+bool writeEchoPackage(const QString& root, const QString& id, int prerollMs)
+{
+    const QJsonArray parameters { QJsonObject { { "key", "delay" }, { "min", 1 }, { "max", 1000 }, { "default", 100 } },
+                                  QJsonObject { { "key", "decay" }, { "min", 0 }, { "max", 1 }, { "default", 0.5 } } };
+    const QJsonObject manifest { { "backend", "juce" }, { "id", id }, { "processor", "echo" },
+                                 { "prerollMs", prerollMs }, { "parameters", parameters } };
+    return test::writeJson(QDir(root).filePath(id), "audio-effect.json", manifest);
+}
+
 } // namespace
 
 class TestAudioMixer : public QObject
@@ -155,11 +166,14 @@ private slots:
     void reverseStartsAtOutPointAndFalls();
     void stretchedBlocksAreComplete_data();
     void stretchedBlocksAreComplete();
+    void racksFlowOn_data();
+    void racksFlowOn();
     void guards();
 
 private:
     QTemporaryDir home_;
     QTemporaryDir transitions_;
+    QTemporaryDir audioEffects_;
 };
 
 void TestAudioMixer::initTestCase()
@@ -172,6 +186,10 @@ void TestAudioMixer::initTestCase()
     QVERIFY(writeTransitionPackage(transitions_.path(), "test-hold", "hold"));
     reloadTransitionCatalog({ transitions_.path() });
     QVERIFY(transitionDefForId("test-dip"));
+    QVERIFY(writeEchoPackage(audioEffects_.path(), "test-echo", 0));
+    QVERIFY(writeEchoPackage(audioEffects_.path(), "test-echo-preroll", 200));
+    reloadAudioEffectCatalog({ audioEffects_.path() });
+    QVERIFY(audioEffectDefForId("test-echo-preroll"));
 }
 
 void TestAudioMixer::audibility_data()
@@ -460,6 +478,57 @@ void TestAudioMixer::stretchedBlocksAreComplete()
     const QList<float> alone = AudioMixer::readClipAudio(clip, kSecond, 1024, kRate);
     QCOMPARE(alone.size(), 2048);
     QCOMPARE_LE(longestSilence(alone, 0), 2);
+}
+
+void TestAudioMixer::racksFlowOn_data()
+{
+    QTest::addColumn<QString>("effect");
+    QTest::addColumn<qint64>("gapUs");
+    QTest::addColumn<QString>("between"); // what the caller does between the two blocks
+    QTest::addColumn<bool>("repeats");
+
+    QTest::newRow("1 us apart") << "test-echo" << qint64(1) << "" << true;
+    QTest::newRow("2,001 us gap") << "test-echo" << qint64(2001) << "" << false;
+    QTest::newRow("2,001 us gap, 200 ms pre-roll") << "test-echo-preroll" << qint64(2001) << "" << true;
+    QTest::newRow("resetEffectRacks") << "test-echo" << qint64(1) << "reset" << false;
+    QTest::newRow("resetEffectRacks, 200 ms pre-roll") << "test-echo-preroll" << qint64(1) << "reset" << true;
+    QTest::newRow("another project") << "test-echo" << qint64(1) << "other" << false;
+    QTest::newRow("same project") << "test-echo" << qint64(1) << "same" << true;
+}
+
+// A click at source 1 s goes through a 100 ms echo; the second block holds only the repeat at 1.1 s.
+void TestAudioMixer::racksFlowOn()
+{
+    QFETCH(QString, effect);
+    QFETCH(qint64, gapUs);
+    QFETCH(QString, between);
+    QFETCH(bool, repeats);
+
+    const QString click = source(QStringLiteral("mixer-click-at-1s"), QStringLiteral("if(between(t\\,1\\,1.0005)\\,0.8\\,0)"), 4);
+    Clip clip = audioClip("a", click, 0, 3 * kSecond);
+    Effect echo;
+    echo.catalogId = effect;
+    clip.audioEffects = { echo };
+    const Project project = projectOf({ trackOf(TrackType::Audio, { clip }) });
+    const Project other = project;
+    AudioMixer mixer;
+    mixer.setProject(&project);
+
+    QList<float> first(2 * 2400);
+    const qint64 firstUs = 980000;
+    mixer.mix(firstUs, 2400, kRate, first.data());
+    QVERIFY(AudioSignal::nonSilentFrames(first.constData(), 0, 2400) > 0);
+
+    if (between == "reset") {
+        mixer.resetEffectRacks();
+    } else if (between == "other") {
+        mixer.setProject(&other);
+    } else if (between == "same") {
+        mixer.setProject(&project);
+    }
+    QList<float> second(2 * 4800);
+    mixer.mix(firstUs + 2400 * kSecond / kRate + gapUs, 4800, kRate, second.data());
+    QCOMPARE(AudioSignal::nonSilentFrames(second.constData(), 0, 4800, 1e-3f) > 0, repeats);
 }
 
 void TestAudioMixer::guards()
