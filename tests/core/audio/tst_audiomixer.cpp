@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace ornik;
 
@@ -168,6 +170,7 @@ private slots:
     void stretchedBlocksAreComplete();
     void racksFlowOn_data();
     void racksFlowOn();
+    void clearingWhileMixing();
     void guards();
 
 private:
@@ -529,6 +532,37 @@ void TestAudioMixer::racksFlowOn()
     QList<float> second(2 * 4800);
     mixer.mix(firstUs + 2400 * kSecond / kRate + gapUs, 4800, kRate, second.data());
     QCOMPARE(AudioSignal::nonSilentFrames(second.constData(), 0, 4800, 1e-3f) > 0, repeats);
+}
+
+// The playback engine clears the table on the GUI thread while its audio thread mixes.
+void TestAudioMixer::clearingWhileMixing()
+{
+    Clip clip = audioClip("a", sineSource(), 0, 4 * kSecond);
+    Effect echo;
+    echo.catalogId = "test-echo";
+    clip.audioEffects = { echo };
+    clip.speed = 1.5;
+    clip.srcOutUs = 6 * kSecond;
+    const Project project = projectOf({ trackOf(TrackType::Audio, { clip }) });
+    const Project other = project;
+    AudioMixer mixer;
+    mixer.setProject(&project);
+
+    std::atomic<bool> done { false };
+    std::thread audio([&] {
+        QList<float> block(2 * 1024);
+        for (qint64 t = 0; t < 2 * kSecond; t += 1024 * kSecond / kRate)
+            mixer.mix(t, 1024, kRate, block.data());
+        done = true;
+    });
+    for (int i = 0; !done; ++i) {
+        if (i % 2)
+            mixer.resetEffectRacks();
+        else
+            mixer.setProject(i % 4 ? &project : &other);
+        QThread::msleep(2);
+    }
+    audio.join();
 }
 
 void TestAudioMixer::guards()
