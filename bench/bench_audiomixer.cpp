@@ -1,9 +1,11 @@
 // Timeline mixing throughput on the playback path: 8 clips of 20 s each over 8 float WAV files, mixed in
 // 1,024-frame blocks at 48 kHz on one thread, through the real reader pool.
-// Counters: `rtf` audio seconds mixed per wall second, `worst_ms` the slowest block (21.3 ms is the
-// real-time budget), `vs_ffmpeg` the reference's wall time over ours (> 1: faster).
+// Counters: `rtf` audio seconds mixed per wall second, `worst_ms` the slowest block after the first
+// (21.3 ms is the real-time budget), `first_ms` the first block (files opened, streams and racks started),
+// `vs_ffmpeg` the reference's wall time over ours (> 1: faster).
 // References, on the same files: `ffmpeg -filter_complex amix=inputs=8 -f null -` for the dry clips,
 // `ffmpeg -af atempo=1.5 -f null -` (times 8, one run per file) for the stretched ones.
+#include "audio/AudioEffectCatalog.h"
 #include "audio/AudioMixer.h"
 
 #include "model/Project.h"
@@ -13,6 +15,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,7 +97,53 @@ double atempoSeconds()
     return ffmpegSeconds(QStringLiteral("atempo"), runs);
 }
 
-enum Scenario { Dry, Speed, Crossfades };
+enum Scenario { Dry, Speed, Crossfades, Effects, Pitch };
+
+// Audio-effect packages for the effect scenarios, loaded into the catalog once.
+void loadEffectPackages()
+{
+    static QTemporaryDir dir;
+    static const bool loaded = [] {
+        const struct
+        {
+            const char* id;
+            const char* processor;
+            const char* key;
+            double value;
+        } packages[] = { { "bench-eq3", "eq3", "low", 3.0 },
+                         { "bench-compressor", "compressor", "threshold", -18.0 },
+                         { "bench-echo", "echo", "decay", 0.4 },
+                         { "bench-pitch", "pitch", "pitch", 1.25 } };
+        for (const auto& p : packages) {
+            const QJsonObject parameter { { "key", p.key }, { "min", -60 }, { "max", 60 }, { "default", p.value } };
+            const QJsonObject manifest { { "backend", "juce" }, { "id", p.id }, { "processor", p.processor },
+                                         { "parameters", QJsonArray { parameter } } };
+            QDir().mkpath(QDir(dir.path()).filePath(p.id));
+            QFile file(QDir(dir.path()).filePath(QStringLiteral("%1/audio-effect.json").arg(p.id)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest).toJson()) < 0)
+                return false;
+        }
+        ornik::reloadAudioEffectCatalog({ dir.path() });
+        return true;
+    }();
+    Q_UNUSED(loaded);
+}
+
+QList<ornik::Effect> effectsFor(Scenario scenario)
+{
+    QStringList ids;
+    if (scenario == Effects)
+        ids = { "bench-eq3", "bench-compressor", "bench-echo" };
+    else if (scenario == Pitch)
+        ids = { "bench-pitch" };
+    QList<ornik::Effect> effects;
+    for (const QString& id : ids) {
+        ornik::Effect effect;
+        effect.catalogId = id;
+        effects.append(effect);
+    }
+    return effects;
+}
 
 // Eight clips, each on its own audio track; crossfades pair them up on four tracks.
 ornik::Project projectFor(Scenario scenario)
@@ -105,6 +157,7 @@ ornik::Project projectFor(Scenario scenario)
         clip.path = sources().at(i);
         clip.timelineDurationUs = length;
         clip.srcOutUs = length;
+        clip.audioEffects = effectsFor(scenario);
         if (scenario == Speed) {
             clip.speed = 1.5;
             clip.timelineDurationUs = qint64(length / 1.5);
@@ -135,10 +188,12 @@ void BM_Mix(benchmark::State& state)
         state.SkipWithError("ffmpeg could not make the sources");
         return;
     }
+    loadEffectPackages();
     const ornik::Project project = projectFor(scenario);
     const qint64 spanUs = scenario == Speed ? qint64(kSeconds * kSecond / 1.5) : kSeconds * kSecond;
     QList<float> block(2 * kBlock);
     double worst = 0.0;
+    double first = 0.0;
     qint64 mixedFrames = 0;
     QElapsedTimer total;
     total.start();
@@ -149,7 +204,11 @@ void BM_Mix(benchmark::State& state)
             QElapsedTimer timer;
             timer.start();
             mixer.mix(t, kBlock, kRate, block.data());
-            worst = std::max(worst, timer.nsecsElapsed() / 1e6);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (t == 0)
+                first = std::max(first, ms);
+            else
+                worst = std::max(worst, ms);
             mixedFrames += kBlock;
             benchmark::DoNotOptimize(block.data());
         }
@@ -157,6 +216,7 @@ void BM_Mix(benchmark::State& state)
     const double seconds = total.nsecsElapsed() / 1e9;
     state.counters["rtf"] = (mixedFrames / double(kRate)) / seconds;
     state.counters["worst_ms"] = worst;
+    state.counters["first_ms"] = first;
     const double perRun = seconds / double(state.iterations());
     const double reference = scenario == Dry ? amixSeconds() : scenario == Speed ? atempoSeconds() : 0.0;
     if (reference > 0.0)
@@ -165,7 +225,12 @@ void BM_Mix(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Mix)->ArgName("dry0_speed1_crossfade2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Mix)
+    ->ArgName("dry0_speed1_crossfade2_effects3_pitch4")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 int main(int argc, char** argv)
 {
