@@ -481,6 +481,14 @@ void TestAudioMixer::stretchedBlocksAreComplete()
     const QList<float> alone = AudioMixer::readClipAudio(clip, kSecond, 1024, kRate);
     QCOMPARE(alone.size(), 2048);
     QCOMPARE_LE(longestSilence(alone, 0), 2);
+
+    // A caller-owned stretch state joins consecutive reads without seams.
+    ClipStretchState stretch;
+    QList<float> preview;
+    for (qint64 t = kSecond; preview.size() < 2 * kRate; t += 1024 * kSecond / kRate)
+        preview.append(AudioMixer::readClipAudio(clip, t, 1024, kRate, stretch));
+    QCOMPARE_LE(longestSilence(preview, 0), 2);
+    QCOMPARE_LE(AudioSignal::maxStep(preview.constData(), 0, int(preview.size() / 2)), 2 * sineStep());
 }
 
 void TestAudioMixer::racksFlowOn_data()
