@@ -164,6 +164,7 @@ private slots:
     void limiter();
     void blockEdges();
     void speedBelowOrAtZeroPlaysAtOne();
+    void doubleSpeedPlaysRampTwiceAsFast_data();
     void doubleSpeedPlaysRampTwiceAsFast();
     void reverseStartsAtOutPointAndFalls();
     void stretchedBlocksAreComplete_data();
@@ -397,10 +398,23 @@ void TestAudioMixer::speedBelowOrAtZeroPlaysAtOne()
 }
 
 // Ramp value v lies at source time 10 v; at speed 2 the output at clip time t comes from source 2 t.
+void TestAudioMixer::doubleSpeedPlaysRampTwiceAsFast_data()
+{
+    QTest::addColumn<bool>("curve");
+    QTest::newRow("constant speed") << false;
+    QTest::newRow("speed curve") << true;
+}
+
 void TestAudioMixer::doubleSpeedPlaysRampTwiceAsFast()
 {
+    QFETCH(bool, curve);
     Clip clip = audioClip("a", rampSource(), 0, 2 * kSecond);
-    clip.speed = 2.0;
+    if (curve) {
+        clip.speedCurve = SpeedCurve::flat(2.0);
+        QVERIFY(clip.speedCurve.isActive());
+    } else {
+        clip.speed = 2.0;
+    }
     clip.srcOutUs = 4 * kSecond;
     AudioMixer mixer;
     const Project project = projectOf({ trackOf(TrackType::Audio, { clip }) });
