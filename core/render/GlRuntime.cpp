@@ -1,5 +1,7 @@
 #include "render/GlRuntime.h"
 
+#include "addons/GpuEffectDefinition.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -9,6 +11,7 @@
 #include <QtDebug>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -432,6 +435,78 @@ QOpenGLShaderProgram* GlRuntime::builtinProgram(
     entry.passes.push_back(CompiledPass { std::move(program) });
     entry.valid = true;
     return result;
+}
+
+namespace {
+
+// Whether `key` is the source key of the passes: every pass's source in order, then "#" and the pass count.
+// Compared in place so that a cached effect costs no string building per frame.
+bool matchesSourceKey(const QString& key, const QList<ornik::GpuEffectPass>& passes)
+{
+    const QStringView view(key);
+    qsizetype position = 0;
+    for (const ornik::GpuEffectPass& pass : passes) {
+        const qsizetype length = pass.fragmentSource.size();
+        if (view.size() - position < length || view.mid(position, length) != pass.fragmentSource)
+            return false;
+        position += length;
+    }
+    char count[24];
+    const int length = std::snprintf(count, sizeof count, "#%lld", static_cast<long long>(passes.size()));
+    return view.mid(position) == QLatin1String(count, length);
+}
+
+QString sourceKey(const QList<ornik::GpuEffectPass>& passes)
+{
+    QString key;
+    for (const ornik::GpuEffectPass& pass : passes)
+        key += pass.fragmentSource;
+    key += QLatin1Char('#') + QString::number(passes.size());
+    return key;
+}
+
+} // namespace
+
+CompiledEffect* GlRuntime::compile(const QString& id, const ornik::GpuEffectDefinition& definition)
+{
+    auto it = programs_.find(id);
+    if (it != programs_.end() && it->second.valid && it->second.id == id
+        && matchesSourceKey(it->second.sourceKey, definition.passes))
+        return &it->second;
+    if (it == programs_.end())
+        it = programs_.emplace(id, CompiledEffect()).first;
+
+    CompiledEffect& entry = it->second;
+    entry = CompiledEffect();
+    entry.id = id;
+    entry.sourceKey = sourceKey(definition.passes);
+    entry.passes.reserve(size_t(definition.passes.size()));
+    for (const ornik::GpuEffectPass& pass : definition.passes) {
+        auto program = std::make_unique<QOpenGLShaderProgram>();
+        program->bindAttributeLocation("a_position", 0);
+        program->bindAttributeLocation("a_texCoord", 1);
+        bool built = false;
+        if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, kQuadVertexShader)) {
+            qWarning("GlRuntime: vertex shader compile failed for %s: %s", qPrintable(id),
+                qPrintable(program->log()));
+        } else if (!program->addShaderFromSourceCode(QOpenGLShader::Fragment, pass.fragmentSource)) {
+            qWarning("GlRuntime: fragment compile failed for %s pass %d (%s): %s", qPrintable(id), pass.passIndex,
+                qPrintable(pass.fragmentShaderFile), qPrintable(program->log()));
+        } else if (!program->link()) {
+            qWarning("GlRuntime: link failed for %s pass %d: %s", qPrintable(id), pass.passIndex,
+                qPrintable(program->log()));
+        } else {
+            built = true;
+        }
+        if (!built) {
+            programs_.erase(it);
+            return nullptr;
+        }
+        ++compiledProgramCount_;
+        entry.passes.push_back(CompiledPass { std::move(program) });
+    }
+    entry.valid = true;
+    return &entry;
 }
 
 void GlRuntime::destroyImageUploadCache()

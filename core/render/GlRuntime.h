@@ -21,6 +21,10 @@ class QOffscreenSurface;
 class QOpenGLContext;
 class QThread;
 
+namespace ornik {
+struct GpuEffectDefinition;
+}
+
 namespace ornik::gl {
 
 // Pass-through vertex stage of the full-screen quad: a_position (location 0) and a_texCoord (location 1)
@@ -90,6 +94,13 @@ public:
     // (retried on the next call). The runtime keeps ownership.
     QOpenGLShaderProgram* builtinProgram(const QString& name, const char* vertexSource, const char* fragmentSource);
 
+    // The linked programs of a package effect or transition, cached under `id` (the catalog id, or
+    // "transition:" and the kind) and rebuilt when the pass sources change. Null when a pass does not build;
+    // the failure is logged and not cached, so the next call builds (and reports) again. A definition
+    // without passes gives a valid entry without programs. The runtime keeps ownership; the entry stays
+    // valid until `id` is compiled from other sources or fails, or until shutdown.
+    CompiledEffect* compile(const QString& id, const ornik::GpuEffectDefinition& definition);
+
     // Deletes every texture of the upload cache and empties it.
     void destroyImageUploadCache();
 
@@ -109,6 +120,8 @@ public:
     qsizetype uploadCacheSize() const { return qsizetype(uploads_.size()); }
     // Textures uploaded by the upload cache since start (misses).
     quint64 uploadCacheUploadCount() const { return uploadCount_; }
+    // Pass programs built by compile() since start.
+    quint64 compiledProgramCount() const { return compiledProgramCount_; }
 
 private:
     bool ensureReadyLocked();
@@ -137,6 +150,7 @@ private:
     std::list<CachedUpload> uploads_;
     QHash<qint64, std::list<CachedUpload>::iterator> uploadIndex_;
     quint64 uploadCount_ = 0;
+    quint64 compiledProgramCount_ = 0;
 
     // Guarded by mutex_.
     std::mutex mutex_;

@@ -12,6 +12,7 @@ class TestGpuScene : public QObject
 private slots:
     void defaults();
     void crossesThreadsByValue();
+    void metaTypeNames();
 };
 
 void TestGpuScene::defaults()
@@ -31,12 +32,17 @@ void TestGpuScene::defaults()
     QCOMPARE(item.transitionDef, nullptr);
     QCOMPARE(item.progress, 0.0);
     QCOMPARE(item.transitionTimeUs, ornik::TimeUs(0));
+    QVERIFY(item.transitionParams.isEmpty());
+    QCOMPARE(item.layer, GpuLayer {});
 
     const GpuLayer layer;
     QCOMPARE(layer.opacity, 1.0);
-    QCOMPARE(layer.mask, ornik::Mask{});
+    QCOMPARE(layer.mask, ornik::Mask {});
     QCOMPARE(layer.mask.shape, ornik::MaskShape::None);
+    QCOMPARE(layer.mask.x, 0.5);
+    QCOMPARE(layer.mask.y, 0.5);
     QCOMPARE(layer.mask.w, 0.6);
+    QCOMPARE(layer.mask.h, 0.6);
     QCOMPARE(layer.nv12Size, QSize(0, 0));
     QVERIFY(!layer.valid);
     QVERIFY(layer.image.isNull() && layer.nv12.isEmpty());
@@ -46,7 +52,7 @@ void TestGpuScene::defaults()
     QCOMPARE(options.maxEchoFrames, -1);
     QCOMPARE(options.readAheadUs, qint64(0));
     QVERIFY(options.excludedClipId.isEmpty());
-    QCOMPARE(FrameCompositor{}.project, nullptr);
+    QCOMPARE(FrameCompositor {}.project, nullptr);
 
     const GpuFrameTexture texture;
     QCOMPARE(texture.textureId, GLuint(0));
@@ -71,9 +77,9 @@ void TestGpuScene::crossesThreadsByValue()
         item.layer.width = 100;
         ornik::Effect fx;
         fx.name = "eq";
-        item.layer.effects = {fx};
-        item.layer.faces = {ornik::FaceAnchors{}};
-        s.items = {item, GpuItem{}};
+        item.layer.effects = { fx };
+        item.layer.faces = { ornik::FaceAnchors {} };
+        s.items = { item, GpuItem {} };
         built = s;
     });
     builder->start();
@@ -88,6 +94,21 @@ void TestGpuScene::crossesThreadsByValue()
     QCOMPARE(copy, built);
     QCOMPARE(copy.items[0].layer.image.pixelColor(1, 1), QColor(Qt::green));
     QCOMPARE(copy.items.size(), 2);
+}
+
+// Options and frames travel through queued calls and signals under these names.
+void TestGpuScene::metaTypeNames()
+{
+    QCOMPARE(QByteArray(QMetaType::fromType<FrameCompositor::RenderOptions>().name()),
+        QByteArray("FrameCompositor::RenderOptions"));
+    QCOMPARE(QByteArray(QMetaType::fromType<GpuFrameTexture>().name()), QByteArray("GpuFrameTexture"));
+
+    FrameCompositor::RenderOptions options;
+    options.scale = 0.5;
+    options.excludedClipId = QStringLiteral("clip-7");
+    const GpuFrameTexture frame { 12, QSize(640, 360) };
+    QCOMPARE(QVariant::fromValue(options).value<FrameCompositor::RenderOptions>(), options);
+    QCOMPARE(QVariant::fromValue(frame).value<GpuFrameTexture>(), frame);
 }
 
 QTEST_GUILESS_MAIN(TestGpuScene)
