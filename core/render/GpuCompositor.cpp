@@ -132,7 +132,7 @@ const QString kTimeEchoId = QStringLiteral("time_echo");
 
 // How a picture is laid on the canvas: the layer's geometry, opacity and mask, and whether the picture
 // already holds premultiplied alpha.
-struct DrawSpec
+struct LayerDraw
 {
     const GpuLayer* layer = nullptr;
     ornik::BlendMode mode = ornik::BlendMode::Normal;
@@ -215,8 +215,8 @@ QMatrix4x4 layerModel(const GpuLayer& layer, QSize canvasSize)
     const double centreY = layer.y + layer.height / 2.0;
     return QMatrix4x4(float(2.0 / width * cosTheta * halfW), float(-2.0 / width * sinTheta * halfH), 0.f,
         float(2.0 * centreX / width - 1.0), float(2.0 / height * sinTheta * halfW),
-        float(2.0 / height * cosTheta * halfH), 0.f, float(2.0 * centreY / height - 1.0), 0.f, 0.f, 1.f, 0.f, 0.f,
-        0.f, 0.f, 1.f);
+        float(2.0 / height * cosTheta * halfH), 0.f, float(2.0 * centreY / height - 1.0), 0.f, 0.f, 1.f, 0.f, 0.f, 0.f,
+        0.f, 1.f);
 }
 
 QString maskKey(const ornik::Mask& mask, QSize pictureSize)
@@ -278,13 +278,14 @@ GLuint shapeMaskTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const orni
     return texture;
 }
 
-// Draws a picture onto the canvas as the spec's layer says: its box, mirror, rotation, opacity, mask and
+// Draws a picture onto the canvas as its layer says: box, mirror, rotation, opacity, mask and
 // blend mode. Nothing is drawn for an invalid picture, a box thinner than half a pixel or opacity 0.
 void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GlTarget& picture,
-    const DrawSpec& spec, QSize canvasSize)
+    const LayerDraw& draw, QSize canvasSize)
 {
-    const GpuLayer& layer = *spec.layer;
-    if (!picture.isValid() || !canvas.isValid() || layer.width < 0.5 || layer.height < 0.5 || !(layer.opacity > 0.0))
+    const GpuLayer& layer = *draw.layer;
+    const bool visible = layer.width >= 0.5 && layer.height >= 0.5 && layer.opacity > 0.0;
+    if (!picture.isValid() || !canvas.isValid() || !visible)
         return;
 
     GlTarget matte;
@@ -299,16 +300,15 @@ void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& c
     }
     const float hasMask = maskTexture ? 1.f : 0.f;
     const QMatrix4x4 model = layerModel(layer, canvasSize);
-    const int mode = int(spec.mode);
-    const bool fixedFunction = spec.mode == ornik::BlendMode::Normal || spec.mode == ornik::BlendMode::Add;
+    const int mode = int(draw.mode);
+    const bool fixedFunction = draw.mode == ornik::BlendMode::Normal || draw.mode == ornik::BlendMode::Add;
 
     if (fixedFunction) {
-        QOpenGLShaderProgram* program
-            = runtime.builtinProgram(kLayerProgram, kLayerVertexShader, kLayerFragmentShader);
+        QOpenGLShaderProgram* program = runtime.builtinProgram(kLayerProgram, kLayerVertexShader, kLayerFragmentShader);
         if (program) {
             bindForDrawing(f, canvas);
             f->glEnable(GL_BLEND);
-            if (spec.mode == ornik::BlendMode::Add)
+            if (draw.mode == ornik::BlendMode::Add)
                 f->glBlendFunc(GL_ONE, GL_ONE);
             else
                 f->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -319,7 +319,7 @@ void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& c
             program->setUniformValue("u_opacity", float(layer.opacity));
             program->setUniformValue("u_hasMask", hasMask);
             program->setUniformValue("u_maskInvert", maskInvert);
-            program->setUniformValue("u_premultiplied", spec.premultiplied ? 1.f : 0.f);
+            program->setUniformValue("u_premultiplied", draw.premultiplied ? 1.f : 0.f);
             bindTexture(f, 1, maskTexture);
             bindTexture(f, 0, picture.texture());
             setLinearClamped(f);
@@ -367,7 +367,8 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
         return {};
     GlTarget current;
     if (!layer.nv12.isEmpty() && layer.nv12Size.width() >= 1 && layer.nv12Size.height() >= 1)
-        current = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
+        current
+            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
     else
         current = ornik::gl::promoteImageToTargetCached(runtime, f, layer.image, layer.image.size());
     if (!current.isValid())
@@ -406,7 +407,7 @@ GlTarget renderIsolatedLayer(GlRuntime& runtime, QOpenGLExtraFunctions* f, const
     clearTarget(f, isolated, 0.f, 0.f, 0.f, 0.f);
     GlTarget picture = buildLayerTarget(runtime, f, layer);
     if (picture.isValid())
-        drawLayerOnCanvas(runtime, f, isolated, picture, DrawSpec { &layer }, canvasSize);
+        drawLayerOnCanvas(runtime, f, isolated, picture, LayerDraw { &layer }, canvasSize);
     runtime.releaseTarget(std::move(picture));
     return isolated;
 }
@@ -425,16 +426,17 @@ void drawCrossfade(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canva
     clearTarget(f, mixed, 0.f, 0.f, 0.f, 0.f);
     GpuLayer weighted = fullCanvasLayer(canvasSize);
     weighted.opacity = 1.0 - p;
-    drawLayerOnCanvas(runtime, f, mixed, from, DrawSpec { &weighted, ornik::BlendMode::Add, true }, canvasSize);
+    drawLayerOnCanvas(runtime, f, mixed, from, LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
     weighted.opacity = p;
-    drawLayerOnCanvas(runtime, f, mixed, to, DrawSpec { &weighted, ornik::BlendMode::Add, true }, canvasSize);
+    drawLayerOnCanvas(runtime, f, mixed, to, LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
 
     const GpuLayer whole = fullCanvasLayer(canvasSize);
-    drawLayerOnCanvas(runtime, f, canvas, mixed, DrawSpec { &whole, ornik::BlendMode::Normal, true }, canvasSize);
+    drawLayerOnCanvas(runtime, f, canvas, mixed, LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
     runtime.releaseTarget(std::move(mixed));
 }
 
-void drawTransition(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+void drawTransition(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
 {
     GlTarget from = renderIsolatedLayer(runtime, f, item.fromLayer, canvasSize);
     GlTarget to = renderIsolatedLayer(runtime, f, item.toLayer, canvasSize);
@@ -446,7 +448,7 @@ void drawTransition(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canv
             if (out.isValid()) {
                 const GpuLayer whole = fullCanvasLayer(canvasSize);
                 drawLayerOnCanvas(
-                    runtime, f, canvas, out, DrawSpec { &whole, ornik::BlendMode::Normal, true }, canvasSize);
+                    runtime, f, canvas, out, LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
                 drawn = true;
             }
             runtime.releaseTarget(std::move(out));
@@ -464,7 +466,8 @@ void drawBlurredBackground(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarge
 {
     const QSize canvasSize = scene.canvasSize;
     const QImage& image = scene.backgroundImage;
-    const double scale = std::max(double(canvasSize.height()) / image.height(), double(canvasSize.width()) / image.width());
+    const double scale
+        = std::max(double(canvasSize.height()) / image.height(), double(canvasSize.width()) / image.width());
     GpuLayer fitted;
     fitted.width = image.width() * scale;
     fitted.height = image.height() * scale;
@@ -479,7 +482,7 @@ void drawBlurredBackground(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarge
     if (program && first.isValid() && second.isValid()) {
         clearTarget(f, first, 0.f, 0.f, 0.f, 1.f);
         GlTarget picture = ornik::gl::promoteImageToTargetCached(runtime, f, image, image.size());
-        drawLayerOnCanvas(runtime, f, first, picture, DrawSpec { &fitted }, canvasSize);
+        drawLayerOnCanvas(runtime, f, first, picture, LayerDraw { &fitted }, canvasSize);
         runtime.releaseTarget(std::move(picture));
 
         const float radius = float(std::clamp(scene.backgroundBlurRadius, 1.0, 64.0));
@@ -521,7 +524,7 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
         }
         GlTarget picture = buildLayerTarget(runtime, f, item.layer);
         if (picture.isValid())
-            drawLayerOnCanvas(runtime, f, canvas, picture, DrawSpec { &item.layer, item.blendMode }, scene.canvasSize);
+            drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &item.layer, item.blendMode }, scene.canvasSize);
         runtime.releaseTarget(std::move(picture));
     }
 }

@@ -14,7 +14,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace ornik;
 
@@ -137,8 +139,8 @@ bool writePackage(const QString& root, const QString& id, const QJsonObject& ext
     if (!manifest.contains("backend"))
         manifest.insert("backend", "gpu");
     if (manifest.value("backend").toString() == QLatin1String("gpu")) {
-        manifest.insert("pipeline",
-            QJsonObject { { "passes", QJsonArray { QJsonObject { { "fragmentShader", "pass.frag" } } } } });
+        manifest.insert(
+            "pipeline", QJsonObject { { "passes", QJsonArray { QJsonObject { { "fragmentShader", "pass.frag" } } } } });
         QFile shaderFile(dir.filePath(id + "/pass.frag"));
         if (!shaderFile.open(QIODevice::WriteOnly) || shaderFile.write(shader) != shader.size())
             return false;
@@ -185,6 +187,7 @@ private slots:
     void layerEffects();
     void presentTargetsRotate();
     void repeatedFramesReusePool();
+    void concurrentCallersTakeTurns();
 
 private:
     QTemporaryDir effectsDir_;
@@ -197,12 +200,13 @@ void TestGpuCompositor::initTestCase()
     const QString root = effectsDir_.path();
     // Inverts red and shows the time in seconds / 4 in green.
     QVERIFY(writePackage(root, "test_invert", {},
-        kShaderHead + "uniform float u_time;\nvoid main() { vec4 c = texture(u_currentTexture, v_texCoord);\n"
-                      "fragColor = vec4(1.0 - c.r, clamp(u_time / 4.0, 0.0, 1.0), c.b, c.a); }\n"));
+        kShaderHead
+            + "uniform float u_time;\nvoid main() { vec4 c = texture(u_currentTexture, v_texCoord);\n"
+              "fragColor = vec4(1.0 - c.r, clamp(u_time / 4.0, 0.0, 1.0), c.b, c.a); }\n"));
     QVERIFY(writePackage(root, "test_face", { { "requires", "face" } },
         kShaderHead + "uniform float u_faceValid;\nvoid main() { fragColor = vec4(u_faceValid, 0.0, 1.0, 1.0); }\n"));
-    QVERIFY(writePackage(
-        root, "time_echo", {}, kShaderHead + "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"));
+    QVERIFY(
+        writePackage(root, "time_echo", {}, kShaderHead + "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"));
     QVERIFY(writePackage(root, "test_broken", {}, kShaderHead + "void main() { fragColor = not_a_thing; }\n"));
     QVERIFY(writePackage(root, "test_libav", { { "backend", "libav" }, { "filterName", "negate" } }, {}));
     reloadEffectCatalog({ root });
@@ -259,9 +263,9 @@ void TestGpuCompositor::invisibleLayers()
     QFETCH(int, mode);
     QFETCH(double, opacity);
     QFETCH(double, width);
-    const QImage image = GpuCompositor::render(sceneOf(
-        { plain(layerOf(solid({ 8, 8 }, Qt::white), QRectF(0, 0, width, 180), opacity), BlendMode(mode)) },
-        QColor(40, 80, 120)));
+    const QImage image = GpuCompositor::render(
+        sceneOf({ plain(layerOf(solid({ 8, 8 }, Qt::white), QRectF(0, 0, width, 180), opacity), BlendMode(mode)) },
+            QColor(40, 80, 120)));
     VERIFY_PIXEL(image, QPoint(0, 90), QColor(40, 80, 120));
     VERIFY_PIXEL(image, QPoint(50, 90), QColor(40, 80, 120));
 }
@@ -321,22 +325,22 @@ void TestGpuCompositor::blendFormulas_data()
     const QColor d(64, 153, 230);
     QTest::newRow("multiply white") << int(BlendMode::Multiply) << d << QColor(Qt::white) << 1.0 << false << d;
     QTest::newRow("screen black") << int(BlendMode::Screen) << d << QColor(Qt::black) << 1.0 << false << d;
-    QTest::newRow("overlay 0.5 over 0.25") << int(BlendMode::Overlay) << grey(64) << grey(128) << 1.0 << false
-                                           << grey(64);
-    QTest::newRow("overlay 0.5 over 0.75") << int(BlendMode::Overlay) << grey(191) << grey(128) << 1.0 << false
-                                           << grey(191);
-    QTest::newRow("overlay 0.25 over 0.75") << int(BlendMode::Overlay) << grey(191) << grey(64) << 1.0 << false
-                                            << grey(159);
+    QTest::newRow("overlay 0.5 over 0.25")
+        << int(BlendMode::Overlay) << grey(64) << grey(128) << 1.0 << false << grey(64);
+    QTest::newRow("overlay 0.5 over 0.75")
+        << int(BlendMode::Overlay) << grey(191) << grey(128) << 1.0 << false << grey(191);
+    QTest::newRow("overlay 0.25 over 0.75")
+        << int(BlendMode::Overlay) << grey(191) << grey(64) << 1.0 << false << grey(159);
     QTest::newRow("darken") << int(BlendMode::Darken) << QColor(200, 50, 128) << QColor(100, 150, 128) << 1.0 << false
                             << QColor(100, 50, 128);
-    QTest::newRow("lighten") << int(BlendMode::Lighten) << QColor(200, 50, 128) << QColor(100, 150, 128) << 1.0
-                             << false << QColor(200, 150, 128);
-    QTest::newRow("multiply black at opacity 0.5") << int(BlendMode::Multiply) << grey(255) << grey(0) << 0.5 << false
-                                                   << grey(128);
-    QTest::newRow("screen white at opacity 0.25") << int(BlendMode::Screen) << grey(0) << grey(255) << 0.25 << false
-                                                  << grey(64);
-    QTest::newRow("multiply black, masked out") << int(BlendMode::Multiply) << grey(255) << grey(0) << 1.0 << true
-                                                << grey(255);
+    QTest::newRow("lighten") << int(BlendMode::Lighten) << QColor(200, 50, 128) << QColor(100, 150, 128) << 1.0 << false
+                             << QColor(200, 150, 128);
+    QTest::newRow("multiply black at opacity 0.5")
+        << int(BlendMode::Multiply) << grey(255) << grey(0) << 0.5 << false << grey(128);
+    QTest::newRow("screen white at opacity 0.25")
+        << int(BlendMode::Screen) << grey(0) << grey(255) << 0.25 << false << grey(64);
+    QTest::newRow("multiply black, masked out")
+        << int(BlendMode::Multiply) << grey(255) << grey(0) << 1.0 << true << grey(255);
 }
 
 void TestGpuCompositor::blendFormulas()
@@ -460,10 +464,10 @@ void TestGpuCompositor::crossfade_data()
     QTest::newRow("1.3 shows the incoming layer") << red << blue << 1.3 << blue;
     QTest::newRow("-0.5 shows the outgoing layer") << red << blue << -0.5 << red;
     QTest::newRow("midpoint is the linear mix") << red << blue << 0.5 << QColor(128, 0, 128);
-    QTest::newRow("identical pictures at 0.3") << QColor(30, 200, 90) << QColor(30, 200, 90) << 0.3
-                                               << QColor(30, 200, 90);
-    QTest::newRow("identical pictures at 0.5") << QColor(30, 200, 90) << QColor(30, 200, 90) << 0.5
-                                               << QColor(30, 200, 90);
+    QTest::newRow("identical pictures at 0.3")
+        << QColor(30, 200, 90) << QColor(30, 200, 90) << 0.3 << QColor(30, 200, 90);
+    QTest::newRow("identical pictures at 0.5")
+        << QColor(30, 200, 90) << QColor(30, 200, 90) << 0.5 << QColor(30, 200, 90);
 }
 
 void TestGpuCompositor::crossfade()
@@ -605,8 +609,8 @@ void TestGpuCompositor::layerEffects()
 
 void TestGpuCompositor::presentTargetsRotate()
 {
-    GpuScene scene = sceneOf({ plain(layerOf(solid({ 32, 32 }, QColor(10, 120, 230)), QRectF(50, 30, 100, 80))) },
-        QColor(250, 200, 20));
+    GpuScene scene = sceneOf(
+        { plain(layerOf(solid({ 32, 32 }, QColor(10, 120, 230)), QRectF(50, 30, 100, 80))) }, QColor(250, 200, 20));
     const QImage rendered = GpuCompositor::render(scene);
 
     QList<GLuint> ids;
@@ -654,6 +658,35 @@ void TestGpuCompositor::repeatedFramesReusePool()
     const qsizetype pooledAfterPresent = pooledTargets();
     GpuCompositor::renderToTexture(scene);
     QCOMPARE(pooledTargets(), pooledAfterPresent);
+}
+
+void TestGpuCompositor::concurrentCallersTakeTurns()
+{
+    // A preview and an export composing different scenes at once each get their own frame.
+    const GpuScene preview
+        = sceneOf({ plain(layerOf(solid({ 8, 8 }, Qt::blue), QRectF(0, 0, 160, 180), 0.5)) }, Qt::red);
+    const GpuScene exported = sceneOf(
+        { plain(layerOf(solid({ 8, 8 }, Qt::white), QRectF(0, 0, 160, 180)), BlendMode::Multiply) }, grey(64));
+    const QImage previewFrame = GpuCompositor::render(preview);
+    const QImage exportFrame = GpuCompositor::render(exported);
+    std::atomic<int> wrong { 0 };
+    std::thread previewThread([&] {
+        for (int i = 0; i < 20; ++i) {
+            if (GpuCompositor::renderToTexture(preview).textureId == 0)
+                ++wrong;
+            if (GpuCompositor::render(preview) != previewFrame)
+                ++wrong;
+        }
+    });
+    std::thread exportThread([&] {
+        for (int i = 0; i < 20; ++i) {
+            if (GpuCompositor::render(exported) != exportFrame)
+                ++wrong;
+        }
+    });
+    previewThread.join();
+    exportThread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 ORNIK_GL_TEST_MAIN(TestGpuCompositor)
