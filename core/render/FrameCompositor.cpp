@@ -6,6 +6,7 @@
 #include "model/ShapePath.h"
 #include "render/CompositorFrameHistory.h"
 #include "render/CompositorMediaReader.h"
+#include "render/EffectProcessor.h"
 #include "render/FaceTrack.h"
 #include "render/GpuCompositor.h"
 #include "render/MaskApplier.h"
@@ -220,17 +221,6 @@ QImage timeEchoPicture(const Clip& clip, const Effect& echo, TimeUs t, int maxEc
     return CompositorFrameHistory::applyTimeEcho(list, decay, mode);
 }
 
-// Where CPU effects run on the blurred-background picture. The effect processor is not part of this build
-// yet: the picture passes unchanged.
-QImage applyCpuEffects(const QImage& picture, const QList<Effect>& effects, TimeUs local,
-                       const QList<FaceAnchors>& faces)
-{
-    Q_UNUSED(effects)
-    Q_UNUSED(local)
-    Q_UNUSED(faces)
-    return picture;
-}
-
 // ---- layers ----
 
 GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
@@ -417,7 +407,7 @@ QImage blurredBackgroundSource(const Project& project, TimeUs t, const LayerCont
             else
                 picture = decodeClipMediaFrame(clip, t, context.maxWidth, context.maxHeight, context.reader);
             if (!picture.isNull() && !effects.isEmpty())
-                picture = applyCpuEffects(picture, effects, local, faceSlotsForClip(clip, effects, t));
+                picture = EffectProcessor::applyEffects(picture, effects, local, faceSlotsForClip(clip, effects, t));
             if (!picture.isNull() && clip.mask.shape != MaskShape::None)
                 picture = applyMask(picture, clip.mask, picture.width(), picture.height());
             if (!picture.isNull())

@@ -291,6 +291,27 @@ void TestFrameCompositor::blurredBackgroundSource()
     QCOMPARE(reader_.readsOf(video, ReadCall::Rgba).value(0).sourceUs, kSecond / 4);
     QCOMPARE(reader_.readsOf(video, ReadCall::Nv12).size(), 1);
 
+    // The CPU effects run on the source picture, after which the mask applies.
+    QImage halves(64, 36, QImage::Format_RGBA8888);
+    halves.fill(Qt::red);
+    for (int y = 0; y < 36; ++y)
+        for (int x = 32; x < 64; ++x)
+            halves.setPixelColor(x, y, Qt::blue);
+    QVERIFY(halves.save(dir_->filePath("halves.png")));
+    Clip flipped = clip(ClipType::Image, "flipped", 0, kSecond, dir_->filePath("halves.png"));
+    Effect hflip;
+    hflip.name = "hflip";
+    flipped.effects = { hflip };
+    flipped.mask.shape = MaskShape::Rectangle;
+    flipped.mask.x = 0.25;
+    flipped.mask.w = 0.5;
+    flipped.mask.h = 1.0;
+    p.tracks[1].clips.append(flipped);
+    const GpuScene effectScene = sceneAt(p, kSecond / 4);
+    QCOMPARE(effectScene.backgroundImage.pixelColor(100, 180), QColor(Qt::blue));
+    QCOMPARE(effectScene.backgroundImage.pixelColor(540, 180).alpha(), 0);
+    p.tracks[1].clips.removeLast();
+
     // Colour mode: the project's colour, an invalid one is black.
     p.background.kind = 0;
     QCOMPARE(sceneAt(p, 0).backgroundColor, QColor(Qt::white));
