@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace ornik;
 using namespace fctest;
@@ -79,6 +80,7 @@ private slots:
     void matteReadAtOffset();
     void faceSlotsOnlyForFaceEffects();
     void shapeRasters();
+    void twoCompositorsAtOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -768,6 +770,36 @@ void TestFrameCompositor::shapeRasters()
     QCOMPARE(image.pixelColor(50, 30).alpha(), 0);
 
     QVERIFY(shapeImageForClip(clip(ClipType::Image, "i", 0, 1), 10, 10, 1.0).isNull());
+}
+
+void TestFrameCompositor::twoCompositorsAtOnce()
+{
+    // A preview and an export composing at once share the still cache, the text caches and the pool.
+    framecompositor_detail::clearStillImageCache();
+    const QString still = writeStill(dir_->filePath("shared.png"), QSize(48, 27), Qt::magenta);
+    Clip text = clip(ClipType::Text, "t", 0, kSecond);
+    text.textContent = "Shared";
+    const Project p = project(640, 360,
+        { track(TrackType::Text, { text }), track(TrackType::Video, { clip(ClipType::Image, "i", 0, kSecond, still) }),
+          track(TrackType::Video, { clip(ClipType::Video, "v", 0, kSecond, videoFixture()) }) });
+    const auto run = [&](double scale, int* drawn) {
+        FrameCompositor c = compositor(p);
+        FrameCompositor::RenderOptions options;
+        options.scale = scale;
+        for (int i = 0; i < 10; ++i) {
+            GpuScene scene;
+            if (c.prepare(i * 33333, options, &scene, nullptr, nullptr, nullptr) && scene.items.size() == 3)
+                ++*drawn;
+        }
+    };
+    int preview = 0;
+    int exported = 0;
+    std::thread other(run, 0.5, &preview);
+    run(1.0, &exported);
+    other.join();
+    QCOMPARE(preview, 10);
+    QCOMPARE(exported, 10);
+    QCOMPARE(framecompositor_detail::stillImageCacheSize(), 2);
 }
 
 QTEST_MAIN(TestFrameCompositor)
