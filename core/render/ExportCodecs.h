@@ -1,38 +1,13 @@
 #pragma once
 
-extern "C" {
-#include <libavutil/pixfmt.h>
-}
+#include "render/AudioCodecDef.h"
+#include "render/VideoCodecDef.h"
 
 #include <QString>
 
 #include <array>
 
-// One row of the video codec table.
-struct VideoCodecDef
-{
-    const char* id;
-    const char* label;
-    const char* const* encoders; // FFmpeg encoder names to try in order, null-terminated
-    AVPixelFormat pixelFormat;
-    int rateMode; // 0: constant rate factor or bitrate, 1: bitrate only, 2: quality fixed by the encoder
-    bool supportsPreset;
-    const char* const* presets; // null-terminated, or null
-    const char* defaultPreset;  // or null
-    int defaultCrf;
-    const char* container;
-};
-
-// One row of the audio codec table.
-struct AudioCodecDef
-{
-    const char* id;
-    const char* label;
-    const char* const* encoders; // null-terminated
-    bool lossless;
-    const char* container;
-};
-
+// The codec tables of export, in the order the export dialog lists them.
 extern const std::array<VideoCodecDef, 17> kVideoCodecs;
 extern const std::array<AudioCodecDef, 5> kAudioCodecs;
 
