@@ -114,7 +114,12 @@ QString projectFilterText(const ornik::Effect& effect)
         }
     }
     // Every part is plain, so the model's text is exactly name=key=value:...
-    return effect.filterGraphString();
+    const QString text = effect.filterGraphString();
+    if (!isProjectFilterText(text, nullptr)) {
+        warnRefused(effect, "filter text not allowed");
+        return {};
+    }
+    return text;
 }
 
 } // namespace

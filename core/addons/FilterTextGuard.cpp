@@ -130,4 +130,26 @@ bool isFileKey(QStringView key)
     return key.contains(QLatin1String("file"), Qt::CaseInsensitive);
 }
 
+bool isProjectFilterText(QStringView text, QString* name)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const QString filter = (equals < 0 ? text : text.left(equals)).toString();
+    if (!isIdentifier(filter) || isRefusedForProject(filter) || isSourceOrSink(filter))
+        return false;
+    if (equals >= 0) {
+        for (QStringView pair : text.mid(equals + 1).split(QLatin1Char(':'))) {
+            const qsizetype keyEnd = pair.indexOf(QLatin1Char('='));
+            if (keyEnd < 0)
+                return false;
+            const QStringView key = pair.left(keyEnd);
+            const QStringView value = pair.mid(keyEnd + 1);
+            if (!isIdentifier(key) || isFileKey(key) || value.isEmpty() || !isPlainValue(value))
+                return false;
+        }
+    }
+    if (name)
+        *name = filter;
+    return true;
+}
+
 } // namespace ornik::FilterTextGuard

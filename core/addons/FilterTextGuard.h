@@ -28,4 +28,9 @@ bool isRefusedForProject(const QString& name);
 // An option key that names a file ("textfile", "fontfile", "stats_file", ...), compared without case.
 bool isFileKey(QStringView key);
 
+// Filter text whose name and options come from a project: "name" or "name=key=value:key=value" with an
+// identifier name that is neither refused for projects nor a source or sink, identifier keys that name no
+// file and plain values. `name` receives the filter name.
+bool isProjectFilterText(QStringView text, QString* name);
+
 } // namespace ornik::FilterTextGuard

@@ -1,0 +1,33 @@
+#include "render/CompositorMediaReader.h"
+
+void CompositorMediaReader::retainActivePaths(const QSet<QString>& videoPaths, const QSet<QString>& audioPaths)
+{
+    ClipReaderPool::instance().retainActivePaths(videoPaths, audioPaths);
+}
+
+void CompositorMediaReader::setReadAheadUs(ornik::TimeUs us)
+{
+    ClipReaderPool::instance().setReadAheadUs(us);
+}
+
+void CompositorMediaReader::warmVideoFrames(const QList<ClipReaderPool::VideoRequest>& requests)
+{
+    ClipReaderPool::instance().warmVideoFrames(requests);
+}
+
+QImage CompositorMediaReader::readVideoFrame(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
+{
+    return ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
+}
+
+Nv12Frame CompositorMediaReader::readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth,
+                                                   int maxHeight)
+{
+    return ClipReaderPool::instance().readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight);
+}
+
+CompositorMediaReader& CompositorMediaReader::pool()
+{
+    static CompositorMediaReader reader;
+    return reader;
+}

@@ -1,0 +1,583 @@
+#include "render/GpuCompositor.h"
+
+#include "addons/EffectCatalog.h"
+#include "render/GlImageUpload.h"
+#include "render/GlPipeline.h"
+#include "render/GlRuntime.h"
+#include "render/MaskApplier.h"
+
+#include <QHash>
+#include <QMatrix4x4>
+#include <QOpenGLShaderProgram>
+#include <QVector2D>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <vector>
+
+using ornik::gl::GlRuntime;
+using ornik::gl::GlTarget;
+
+namespace {
+
+// Layer draw: straight-alpha pictures are premultiplied here (u_premultiplied 0); pictures that already
+// hold premultiplied alpha (isolated transition layers, their mix, pipeline outputs) are scaled as a whole.
+const char* const kLayerVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_texCoord;
+uniform mat4 u_model;
+out vec2 v_texCoord;
+void main()
+{
+    v_texCoord = a_texCoord;
+    gl_Position = u_model * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const kLayerFragmentShader = R"(#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_layer;
+uniform sampler2D u_mask;
+uniform float u_opacity;
+uniform float u_hasMask;
+uniform float u_maskInvert;
+uniform float u_premultiplied;
+out vec4 fragColor;
+void main()
+{
+    vec4 c = texture(u_layer, v_texCoord);
+    float factor = u_opacity;
+    if (u_hasMask > 0.5) {
+        float m = texture(u_mask, v_texCoord).r;
+        factor *= mix(m, 1.0 - m, u_maskInvert);
+    }
+    if (u_premultiplied > 0.5) {
+        fragColor = c * factor;
+    } else {
+        float a = c.a * factor;
+        fragColor = vec4(c.rgb * a, a);
+    }
+}
+)";
+
+const char* const kLayerBlendFragmentShader = R"(#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_layer;
+uniform sampler2D u_mask;
+uniform sampler2D u_dst;
+uniform float u_opacity;
+uniform float u_hasMask;
+uniform float u_maskInvert;
+uniform vec2 u_canvasSize;
+uniform int u_blendMode;
+out vec4 fragColor;
+void main()
+{
+    vec4 src = texture(u_layer, v_texCoord);
+    float sa = src.a * u_opacity;
+    if (u_hasMask > 0.5) {
+        float m = texture(u_mask, v_texCoord).r;
+        sa *= mix(m, 1.0 - m, u_maskInvert);
+    }
+    vec4 dst = texture(u_dst, gl_FragCoord.xy / u_canvasSize);
+    vec3 d = dst.a > 0.0001 ? dst.rgb / dst.a : vec3(0.0);
+    vec3 s = src.rgb;
+    vec3 blended;
+    if (u_blendMode == 1)
+        blended = d * s;
+    else if (u_blendMode == 2)
+        blended = 1.0 - (1.0 - d) * (1.0 - s);
+    else if (u_blendMode == 3)
+        blended = mix(2.0 * d * s, 1.0 - 2.0 * (1.0 - d) * (1.0 - s), step(0.5, d));
+    else if (u_blendMode == 5)
+        blended = min(d, s);
+    else if (u_blendMode == 6)
+        blended = max(d, s);
+    else
+        blended = s;
+    blended = clamp(blended, 0.0, 1.0);
+    float outA = sa + dst.a * (1.0 - sa);
+    fragColor = vec4(blended * sa + d * dst.a * (1.0 - sa), outA);
+}
+)";
+
+const char* const kBackgroundBlurFragmentShader = R"(#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_currentTexture;
+uniform vec2 u_texel;
+uniform float u_radius;
+out vec4 fragColor;
+void main()
+{
+    float rho = max(u_radius, 0.5);
+    float denominator = 2.0 * rho * rho / 9.0;
+    vec4 sum = vec4(0.0);
+    float weights = 0.0;
+    for (int i = -8; i <= 8; ++i) {
+        float fi = float(i);
+        float w = exp(-(fi * fi) / denominator);
+        sum += w * texture(u_currentTexture, v_texCoord + u_texel * fi * (u_radius / 8.0));
+        weights += w;
+    }
+    fragColor = sum / max(weights, 0.0001);
+}
+)";
+
+const QString kLayerProgram = QStringLiteral("__layer__");
+const QString kLayerBlendProgram = QStringLiteral("__layer_blend__");
+const QString kBackgroundBlurProgram = QStringLiteral("__bg_blur__");
+const QString kMaskKeyPrefix = QStringLiteral("__mask__:");
+const QString kTimeEchoId = QStringLiteral("time_echo");
+
+// How a picture is laid on the canvas: the layer's geometry, opacity and mask, and whether the picture
+// already holds premultiplied alpha.
+struct LayerDraw
+{
+    const GpuLayer* layer = nullptr;
+    ornik::BlendMode mode = ornik::BlendMode::Normal;
+    bool premultiplied = false;
+};
+
+// Shape-mask keys in staticTextures, most recently used first. GL thread only.
+struct MaskTextureOrder
+{
+    std::list<QString> keys;
+    QHash<QString, std::list<QString>::iterator> index;
+};
+
+MaskTextureOrder& maskTextureOrder()
+{
+    static MaskTextureOrder order;
+    return order;
+}
+
+// A layer covering the whole canvas with nothing else applied.
+GpuLayer fullCanvasLayer(QSize canvasSize)
+{
+    GpuLayer layer;
+    layer.width = canvasSize.width();
+    layer.height = canvasSize.height();
+    layer.valid = true;
+    return layer;
+}
+
+void setLinearClamped(QOpenGLExtraFunctions* f)
+{
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void bindTexture(QOpenGLExtraFunctions* f, int unit, GLuint texture)
+{
+    f->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    f->glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void unbindTextures(QOpenGLExtraFunctions* f, int units)
+{
+    for (int unit = units - 1; unit >= 0; --unit)
+        bindTexture(f, unit, 0);
+}
+
+// Binds a target for drawing: viewport over all of it, blending off.
+void bindForDrawing(QOpenGLExtraFunctions* f, GlTarget& target)
+{
+    target.fbo->bind();
+    f->glViewport(0, 0, target.size.width(), target.size.height());
+    f->glDisable(GL_BLEND);
+}
+
+void clearTarget(QOpenGLExtraFunctions* f, GlTarget& target, float r, float g, float b, float a)
+{
+    bindForDrawing(f, target);
+    f->glClearColor(r, g, b, a);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    target.fbo->release();
+}
+
+// Maps quad corner (qx, qy) in {-1, 1}^2 to normalised device coordinates: mirror, scale to the box in
+// canvas pixels, rotate clockwise on screen about the box centre, place, then to NDC (y = -1 is the top row).
+QMatrix4x4 layerModel(const GpuLayer& layer, QSize canvasSize)
+{
+    const double width = canvasSize.width();
+    const double height = canvasSize.height();
+    const double mirrorX = layer.flipH ? -1.0 : 1.0;
+    const double mirrorY = layer.flipV ? -1.0 : 1.0;
+    const double theta = layer.rotation * M_PI / 180.0;
+    const double cosTheta = std::cos(theta);
+    const double sinTheta = std::sin(theta);
+    const double halfW = mirrorX * layer.width / 2.0;
+    const double halfH = mirrorY * layer.height / 2.0;
+    const double centreX = layer.x + layer.width / 2.0;
+    const double centreY = layer.y + layer.height / 2.0;
+    return QMatrix4x4(float(2.0 / width * cosTheta * halfW), float(-2.0 / width * sinTheta * halfH), 0.f,
+        float(2.0 * centreX / width - 1.0), float(2.0 / height * sinTheta * halfW),
+        float(2.0 / height * cosTheta * halfH), 0.f, float(2.0 * centreY / height - 1.0), 0.f, 0.f, 1.f, 0.f, 0.f, 0.f,
+        0.f, 1.f);
+}
+
+QString maskKey(const ornik::Mask& mask, QSize pictureSize)
+{
+    QString points;
+    for (const QPointF& point : mask.points) {
+        points += QString::number(point.x(), 'g', 17) + QLatin1Char(',') + QString::number(point.y(), 'g', 17)
+            + QLatin1Char(';');
+    }
+    return kMaskKeyPrefix
+        + QStringLiteral("%1:%2:%3:%4:%5:%6:%7:%8:%9")
+              .arg(int(mask.shape))
+              .arg(mask.x)
+              .arg(mask.y)
+              .arg(mask.w)
+              .arg(mask.h)
+              .arg(mask.rotation)
+              .arg(mask.feather)
+              .arg(mask.invert ? 1 : 0)
+              .arg(points)
+        + QStringLiteral(":%1:%2").arg(pictureSize.width()).arg(pictureSize.height());
+}
+
+// The texture of a shape mask's alpha map at the picture's size (0 = no mask), kept in staticTextures;
+// the least recently used beyond the limit is deleted.
+GLuint shapeMaskTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const ornik::Mask& mask, QSize pictureSize)
+{
+    const QString key = maskKey(mask, pictureSize);
+    std::map<QString, GLuint>& textures = runtime.staticTextures();
+    MaskTextureOrder& order = maskTextureOrder();
+
+    const auto known = textures.find(key);
+    if (known != textures.end()) {
+        const auto position = order.index.constFind(key);
+        if (position != order.index.constEnd())
+            order.keys.splice(order.keys.begin(), order.keys, position.value());
+        return known->second;
+    }
+
+    GLuint texture = 0;
+    const QImage map = ornik::maskAlphaMap(mask, pictureSize.width(), pictureSize.height());
+    if (!map.isNull())
+        texture = ornik::gl::uploadTexture(f, map.convertToFormat(QImage::Format_RGBA8888), false);
+
+    while (order.keys.size() >= std::size_t(GpuCompositor::kMaskTextureLimit)) {
+        const QString& oldest = order.keys.back();
+        const auto entry = textures.find(oldest);
+        if (entry != textures.end()) {
+            if (entry->second)
+                f->glDeleteTextures(1, &entry->second);
+            textures.erase(entry);
+        }
+        order.index.remove(oldest);
+        order.keys.pop_back();
+    }
+    textures.emplace(key, texture);
+    order.keys.push_front(key);
+    order.index.insert(key, order.keys.begin());
+    return texture;
+}
+
+// Draws a picture onto the canvas as its layer says: box, mirror, rotation, opacity, mask and
+// blend mode. Nothing is drawn for an invalid picture, a box thinner than half a pixel or opacity 0.
+void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GlTarget& picture,
+    const LayerDraw& draw, QSize canvasSize)
+{
+    const GpuLayer& layer = *draw.layer;
+    const bool visible = layer.width >= 0.5 && layer.height >= 0.5 && layer.opacity > 0.0;
+    if (!picture.isValid() || !canvas.isValid() || !visible)
+        return;
+
+    GlTarget matte;
+    GLuint maskTexture = 0;
+    float maskInvert = 0.f;
+    if (!layer.matteFrame.isNull()) {
+        matte = ornik::gl::promoteImageToTargetCached(runtime, f, layer.matteFrame, layer.matteFrame.size());
+        maskTexture = matte.isValid() ? matte.texture() : 0;
+        maskInvert = layer.mask.invert ? 1.f : 0.f;
+    } else if (layer.mask.shape != ornik::MaskShape::None) {
+        maskTexture = shapeMaskTexture(runtime, f, layer.mask, picture.size);
+    }
+    const float hasMask = maskTexture ? 1.f : 0.f;
+    const QMatrix4x4 model = layerModel(layer, canvasSize);
+    const int mode = int(draw.mode);
+    const bool fixedFunction = draw.mode == ornik::BlendMode::Normal || draw.mode == ornik::BlendMode::Add;
+
+    if (fixedFunction) {
+        QOpenGLShaderProgram* program = runtime.builtinProgram(kLayerProgram, kLayerVertexShader, kLayerFragmentShader);
+        if (program) {
+            bindForDrawing(f, canvas);
+            f->glEnable(GL_BLEND);
+            if (draw.mode == ornik::BlendMode::Add)
+                f->glBlendFunc(GL_ONE, GL_ONE);
+            else
+                f->glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            program->bind();
+            program->setUniformValue("u_layer", 0);
+            program->setUniformValue("u_mask", 1);
+            program->setUniformValue("u_model", model);
+            program->setUniformValue("u_opacity", float(layer.opacity));
+            program->setUniformValue("u_hasMask", hasMask);
+            program->setUniformValue("u_maskInvert", maskInvert);
+            program->setUniformValue("u_premultiplied", draw.premultiplied ? 1.f : 0.f);
+            bindTexture(f, 1, maskTexture);
+            bindTexture(f, 0, picture.texture());
+            setLinearClamped(f);
+            runtime.drawQuad();
+            f->glDisable(GL_BLEND);
+            unbindTextures(f, 2);
+            program->release();
+            canvas.fbo->release();
+        }
+    } else {
+        QOpenGLShaderProgram* program
+            = runtime.builtinProgram(kLayerBlendProgram, kLayerVertexShader, kLayerBlendFragmentShader);
+        GlTarget copy = runtime.acquireTarget(canvasSize.width(), canvasSize.height());
+        if (program && copy.isValid() && ornik::gl::blitTextureToTarget(runtime, f, canvas.texture(), copy)) {
+            bindForDrawing(f, canvas);
+            program->bind();
+            program->setUniformValue("u_layer", 0);
+            program->setUniformValue("u_mask", 1);
+            program->setUniformValue("u_dst", 2);
+            program->setUniformValue("u_model", model);
+            program->setUniformValue("u_opacity", float(layer.opacity));
+            program->setUniformValue("u_hasMask", hasMask);
+            program->setUniformValue("u_maskInvert", maskInvert);
+            program->setUniformValue("u_canvasSize", QVector2D(float(canvasSize.width()), float(canvasSize.height())));
+            program->setUniformValue("u_blendMode", mode >= 1 && mode <= 6 ? mode : 0);
+            bindTexture(f, 2, copy.texture());
+            bindTexture(f, 1, maskTexture);
+            bindTexture(f, 0, picture.texture());
+            setLinearClamped(f);
+            runtime.drawQuad();
+            unbindTextures(f, 3);
+            program->release();
+            canvas.fbo->release();
+        }
+        runtime.releaseTarget(std::move(copy));
+    }
+    runtime.releaseTarget(std::move(matte));
+}
+
+// The layer's picture after its GPU effects, straight alpha at the picture's own size; empty when the
+// layer has no picture or it cannot be made. The caller hands it back to the pool.
+GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const GpuLayer& layer)
+{
+    if (!layer.valid || (layer.nv12.isEmpty() && layer.image.isNull()))
+        return {};
+    GlTarget current;
+    if (!layer.nv12.isEmpty() && layer.nv12Size.width() >= 1 && layer.nv12Size.height() >= 1)
+        current
+            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
+    else
+        current = ornik::gl::promoteImageToTargetCached(runtime, f, layer.image, layer.image.size());
+    if (!current.isValid())
+        return {};
+
+    for (const ornik::Effect& effect : layer.effects) {
+        if (effect.catalogId.isEmpty() || effect.catalogId == kTimeEchoId)
+            continue;
+        const ornik::EffectPresetEntry* entry = ornik::effectDefForId(effect.catalogId);
+        if (!entry || !entry->isGpu || !entry->gpuDefinition.valid || entry->id == kTimeEchoId)
+            continue;
+        QMap<QString, QVariant> parameters = ornik::resolvedEffectParameters(effect, *entry);
+        if (entry->requiresFace)
+            ornik::applyFaceUniforms(&parameters, layer.faces);
+        GlTarget out = ornik::gl::runPipeline(runtime, f, entry->id, entry->gpuDefinition, { &current }, parameters,
+            layer.localTimeUs, 0.0, current.size);
+        if (out.isValid()) {
+            runtime.releaseTarget(std::move(current));
+            current = std::move(out);
+        } else {
+            runtime.releaseTarget(std::move(out));
+        }
+    }
+    return current;
+}
+
+// A canvas-size target, cleared to transparent, with the layer drawn on it in normal mode: premultiplied
+// alpha. Empty only when no canvas-size target could be made.
+GlTarget renderIsolatedLayer(GlRuntime& runtime, QOpenGLExtraFunctions* f, const GpuLayer& layer, QSize canvasSize)
+{
+    GlTarget isolated = runtime.acquireTarget(canvasSize.width(), canvasSize.height());
+    if (!isolated.isValid()) {
+        runtime.releaseTarget(std::move(isolated));
+        return {};
+    }
+    clearTarget(f, isolated, 0.f, 0.f, 0.f, 0.f);
+    GlTarget picture = buildLayerTarget(runtime, f, layer);
+    if (picture.isValid())
+        drawLayerOnCanvas(runtime, f, isolated, picture, LayerDraw { &layer }, canvasSize);
+    runtime.releaseTarget(std::move(picture));
+    return isolated;
+}
+
+// The linear mix (1 - p) * from + p * to of two premultiplied canvas-size pictures, drawn over the canvas
+// once in normal mode.
+void drawCrossfade(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GlTarget& from,
+    const GlTarget& to, double progress, QSize canvasSize)
+{
+    const double p = std::isnan(progress) ? 0.0 : std::clamp(progress, 0.0, 1.0);
+    GlTarget mixed = runtime.acquireTarget(canvasSize.width(), canvasSize.height());
+    if (!mixed.isValid()) {
+        runtime.releaseTarget(std::move(mixed));
+        return;
+    }
+    clearTarget(f, mixed, 0.f, 0.f, 0.f, 0.f);
+    GpuLayer weighted = fullCanvasLayer(canvasSize);
+    weighted.opacity = 1.0 - p;
+    drawLayerOnCanvas(runtime, f, mixed, from, LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
+    weighted.opacity = p;
+    drawLayerOnCanvas(runtime, f, mixed, to, LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
+
+    const GpuLayer whole = fullCanvasLayer(canvasSize);
+    drawLayerOnCanvas(runtime, f, canvas, mixed, LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
+    runtime.releaseTarget(std::move(mixed));
+}
+
+void drawTransition(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+{
+    GlTarget from = renderIsolatedLayer(runtime, f, item.fromLayer, canvasSize);
+    GlTarget to = renderIsolatedLayer(runtime, f, item.toLayer, canvasSize);
+    if (from.isValid()) {
+        bool drawn = false;
+        if (item.transitionDef && item.transitionDef->valid) {
+            GlTarget out = ornik::gl::runPipeline(runtime, f, item.transitionId, *item.transitionDef, { &from, &to },
+                item.transitionParams, item.transitionTimeUs, item.progress, canvasSize);
+            if (out.isValid()) {
+                const GpuLayer whole = fullCanvasLayer(canvasSize);
+                drawLayerOnCanvas(
+                    runtime, f, canvas, out, LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
+                drawn = true;
+            }
+            runtime.releaseTarget(std::move(out));
+        }
+        if (!drawn)
+            drawCrossfade(runtime, f, canvas, from, to, item.progress, canvasSize);
+    }
+    runtime.releaseTarget(std::move(from));
+    runtime.releaseTarget(std::move(to));
+}
+
+// Replaces the canvas with the background picture cover-fitted, on opaque black, blurred in two passes.
+// Leaves the canvas as it is when a target or the program is missing.
+void drawBlurredBackground(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuScene& scene)
+{
+    const QSize canvasSize = scene.canvasSize;
+    const QImage& image = scene.backgroundImage;
+    const double scale
+        = std::max(double(canvasSize.height()) / image.height(), double(canvasSize.width()) / image.width());
+    GpuLayer fitted;
+    fitted.width = image.width() * scale;
+    fitted.height = image.height() * scale;
+    fitted.x = (canvasSize.width() - fitted.width) / 2.0;
+    fitted.y = (canvasSize.height() - fitted.height) / 2.0;
+    fitted.valid = true;
+
+    QOpenGLShaderProgram* program
+        = runtime.builtinProgram(kBackgroundBlurProgram, ornik::gl::kQuadVertexShader, kBackgroundBlurFragmentShader);
+    GlTarget first = runtime.acquireTarget(canvasSize.width(), canvasSize.height());
+    GlTarget second = runtime.acquireTarget(canvasSize.width(), canvasSize.height());
+    if (program && first.isValid() && second.isValid()) {
+        clearTarget(f, first, 0.f, 0.f, 0.f, 1.f);
+        GlTarget picture = ornik::gl::promoteImageToTargetCached(runtime, f, image, image.size());
+        drawLayerOnCanvas(runtime, f, first, picture, LayerDraw { &fitted }, canvasSize);
+        runtime.releaseTarget(std::move(picture));
+
+        const float radius = float(std::clamp(scene.backgroundBlurRadius, 1.0, 64.0));
+        const auto pass = [&](GlTarget& input, GlTarget& output, QVector2D texel) {
+            bindForDrawing(f, output);
+            program->bind();
+            program->setUniformValue("u_currentTexture", 0);
+            program->setUniformValue("u_texel", texel);
+            program->setUniformValue("u_radius", radius);
+            bindTexture(f, 0, input.texture());
+            setLinearClamped(f);
+            runtime.drawQuad();
+            bindTexture(f, 0, 0);
+            program->release();
+            output.fbo->release();
+        };
+        pass(first, second, QVector2D(1.f / canvasSize.width(), 0.f));
+        pass(second, first, QVector2D(0.f, 1.f / canvasSize.height()));
+        ornik::gl::blitTextureToTarget(runtime, f, first.texture(), canvas);
+    }
+    runtime.releaseTarget(std::move(first));
+    runtime.releaseTarget(std::move(second));
+}
+
+void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canvas)
+{
+    QOpenGLExtraFunctions* f = runtime.functions();
+    if (!f || !canvas.isValid())
+        return;
+    const QColor background = scene.backgroundColor.isValid() ? scene.backgroundColor : QColor(Qt::black);
+    clearTarget(f, canvas, float(background.redF()), float(background.greenF()), float(background.blueF()), 1.f);
+    if (scene.backgroundBlur && !scene.backgroundImage.isNull())
+        drawBlurredBackground(runtime, f, canvas, scene);
+
+    for (const GpuItem& item : scene.items) {
+        if (item.isTransition) {
+            drawTransition(runtime, f, canvas, item, scene.canvasSize);
+            continue;
+        }
+        GlTarget picture = buildLayerTarget(runtime, f, item.layer);
+        if (picture.isValid())
+            drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &item.layer, item.blendMode }, scene.canvasSize);
+        runtime.releaseTarget(std::move(picture));
+    }
+}
+
+bool hasCanvas(const GpuScene& scene)
+{
+    return scene.canvasSize.width() >= 1 && scene.canvasSize.height() >= 1;
+}
+
+} // namespace
+
+bool GpuCompositor::isAvailable()
+{
+    GlRuntime* runtime = ornik::gl::runtime();
+    return runtime && runtime->available();
+}
+
+QImage GpuCompositor::render(const GpuScene& scene)
+{
+    if (!hasCanvas(scene))
+        return {};
+    GlRuntime* runtime = ornik::gl::runtime();
+    if (!runtime)
+        return {};
+    QImage result;
+    runtime->exec([&] {
+        GlTarget canvas = runtime->acquireTarget(scene.canvasSize.width(), scene.canvasSize.height());
+        if (!canvas.isValid())
+            return;
+        composeOnGlThread(*runtime, scene, canvas);
+        // Rows already run top-down; Qt takes the read pixels as premultiplied.
+        result = canvas.fbo->toImage(false).convertToFormat(QImage::Format_RGBA8888);
+        runtime->releaseTarget(std::move(canvas));
+    });
+    return result;
+}
+
+GpuFrameTexture GpuCompositor::renderToTexture(const GpuScene& scene)
+{
+    if (!hasCanvas(scene))
+        return {};
+    GlRuntime* runtime = ornik::gl::runtime();
+    if (!runtime)
+        return {};
+    GpuFrameTexture result;
+    runtime->exec([&] {
+        GlTarget& target = runtime->acquirePresentTarget(scene.canvasSize.width(), scene.canvasSize.height());
+        if (!target.isValid())
+            return;
+        composeOnGlThread(*runtime, scene, target);
+        runtime->markPresentReady(target);
+        result.textureId = target.texture();
+        result.size = target.size;
+    });
+    return result;
+}

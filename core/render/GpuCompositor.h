@@ -1,0 +1,36 @@
+#pragma once
+
+#include "render/GpuFrameTexture.h"
+#include "render/GpuScene.h"
+
+#include <QImage>
+
+// Draws one GpuScene on the GL thread: the background colour or a blurred, cover-fitted background
+// picture, then every item bottom first: plain layers with their GPU effects, mask, transform, opacity
+// and blend mode, and transitions through their package pipeline or as a crossfade. Stateless.
+//
+// The canvas holds premultiplied alpha, layer pictures straight alpha. Built-in programs are kept by the
+// GL runtime as "__layer__", "__layer_blend__" and "__bg_blur__". Every intermediate framebuffer comes
+// from and returns to the runtime's pool.
+//
+// Thread: any but the GL thread. Both render calls block while the GL thread composes, so concurrent
+// callers (preview and export) take turns.
+class GpuCompositor
+{
+public:
+    // Whether the GL runtime works; the first call starts it.
+    static bool isAvailable();
+
+    // The frame as a QImage::Format_RGBA8888 image (straight alpha) of the canvas size, read back once.
+    // Null when a side of the canvas is below 1 (the GL runtime is then not touched), without a GL runtime,
+    // or when no canvas could be made.
+    static QImage render(const GpuScene& scene);
+
+    // The frame left in the next of the GL runtime's three present targets: its texture id and size. The
+    // runtime keeps the texture and draws into it again on the third preview composite after this one.
+    // Texture 0 with size (-1, -1) in the failure cases of render().
+    static GpuFrameTexture renderToTexture(const GpuScene& scene);
+
+    // Shape-mask textures kept at most; the least recently used beyond it is deleted.
+    static constexpr int kMaskTextureLimit = 64;
+};

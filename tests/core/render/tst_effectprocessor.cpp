@@ -1,0 +1,214 @@
+#include "addons/EffectCatalog.h"
+#include "render/EffectProcessor.h"
+
+#include "EffectPackages.h"
+#include "WarningLog.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using namespace ornik;
+
+Q_DECLARE_METATYPE(ornik::Effect)
+
+namespace {
+
+Effect filter(const QString& name, const QVariantMap& parameters = {}, const QString& catalogId = {})
+{
+    Effect effect;
+    effect.name = name;
+    effect.parameters = parameters;
+    effect.catalogId = catalogId;
+    return effect;
+}
+
+// Opaque pixels that all differ, so every flip shows.
+QImage picture(QSize size = QSize(6, 4))
+{
+    QImage image(size, QImage::Format_RGBA8888);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y, QColor(40 * x, 60 * y, 10 + 7 * x * y, 255));
+    }
+    return image;
+}
+
+bool sameBytes(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() && a.format() == b.format()
+        && QByteArray(reinterpret_cast<const char*>(a.constBits()), a.sizeInBytes())
+        == QByteArray(reinterpret_cast<const char*>(b.constBits()), b.sizeInBytes());
+}
+
+// Counts the files opened inside a folder while it lives.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString& dir)
+        : fd_(inotify_init1(IN_NONBLOCK))
+    {
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~OpenWatch()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool isValid() const { return fd_ >= 0; }
+    int events() const
+    {
+        char buffer[4096];
+        int count = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return count;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+class TestEffectProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(packages_.isValid());
+        using effectpackages::writeManifest;
+        QVERIFY(writeManifest(packages_.path(), "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
+        QVERIFY(writeManifest(packages_.path(), "lib_flip",
+            { { "backend", "libav" }, { "id", "lib_flip" }, { "filterName", "hflip" } }));
+        reloadEffectCatalog({ packages_.path() });
+        QVERIFY(effectDefForId("time_echo"));
+        QVERIFY(effectDefForId("lib_flip"));
+    }
+
+    void nothingToDo()
+    {
+        const QImage image = picture();
+        QCOMPARE(EffectProcessor::applyEffects(image, {}, 0, {}).cacheKey(), image.cacheKey());
+        QVERIFY(EffectProcessor::applyEffects(QImage(), { filter("hflip") }, 0, {}).isNull());
+        // Empty filter texts build no graph; the time echo and FFmpeg-kind catalog entries are skipped.
+        const QList<Effect> skipped { filter({}), filter("ignored", {}, "time_echo"), filter({}, {}, "lib_flip"),
+            filter("ignored", {}, "lib_flip") };
+        QCOMPARE(EffectProcessor::applyEffects(image, skipped, 0, {}).cacheKey(), image.cacheKey());
+    }
+
+    void flipsRunAsOneGraph()
+    {
+        const QImage image = picture();
+        const QImage turned = image.mirrored(true, true);
+        // Effects without a catalog id, or with one the catalog does not hold, bring their own filter.
+        const QImage result = EffectProcessor::applyEffects(
+            image, { filter("hflip"), filter({}), filter("vflip", {}, "not.in.catalog") }, 0, {});
+        QVERIFY(sameBytes(result, turned));
+        QVERIFY(sameBytes(
+            EffectProcessor::runFilterGraph(image, "[in] hflip,vflip,format=rgba [out]", { "hflip", "vflip", "format" }),
+            turned));
+        // A picture in another format goes in as RGBA.
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image.convertToFormat(QImage::Format_ARGB32),
+                              { filter("hflip"), filter("vflip") }, 0, {}),
+            turned));
+    }
+
+    void scaleChangesSize()
+    {
+        const QImage result
+            = EffectProcessor::applyEffects(picture(), { filter("scale", { { "w", 12 }, { "h", 2 } }) }, 0, {});
+        QCOMPARE(result.size(), QSize(12, 2));
+        QCOMPARE(result.format(), QImage::Format_RGBA8888);
+    }
+
+    void failingGraphKeepsPicture_data()
+    {
+        QTest::addColumn<QList<Effect>>("effects");
+        QTest::newRow("unknown filter") << QList<Effect> { filter("nosuchfilter") };
+        QTest::newRow("unknown option") << QList<Effect> { filter("hflip", { { "nosuchoption", 1 } }) };
+        QTest::newRow("needs a second frame") << QList<Effect> { filter("reverse") };
+        QTest::newRow("bad value") << QList<Effect> { filter("scale", { { "w", "wide" } }) };
+    }
+    void failingGraphKeepsPicture()
+    {
+        QFETCH(QList<Effect>, effects);
+        const QImage image = picture();
+        WarningLog warnings(QString {});
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image, effects, 0, {}), image));
+        QCOMPARE(warnings.messages(), QStringList());
+    }
+
+    void projectFilterTextStaysOneFilter_data()
+    {
+        QTest::addColumn<QList<Effect>>("effects");
+        const QString media = packages_.filePath("media/clip.mp4");
+        QTest::newRow("graph syntax in the name") << QList<Effect> { filter("hflip,vflip") };
+        QTest::newRow("movie opening a file") << QList<Effect> { filter("movie", { { "filename", media } }) };
+        QTest::newRow("zmq") << QList<Effect> { filter("zmq") };
+        QTest::newRow("option added through a value") << QList<Effect> { filter("eq", { { "brightness", "1:enable=0" } }) };
+        QTest::newRow("label in a value") << QList<Effect> { filter("eq", { { "brightness", "[x]" } }) };
+        QTest::newRow("file key") << QList<Effect> { filter("drawtext", { { "textfile", media } }) };
+        QTest::newRow("subtitles") << QList<Effect> { filter("subtitles", { { "f", media } }) };
+        QTest::newRow("source") << QList<Effect> { filter("testsrc") };
+    }
+    void projectFilterTextStaysOneFilter()
+    {
+        QFETCH(QList<Effect>, effects);
+        QVERIFY(test::writeFile(packages_.filePath("media/clip.mp4"), QByteArray(64, 'x')));
+        const QImage image = picture();
+        OpenWatch watch(packages_.filePath("media"));
+        QVERIFY(watch.isValid());
+        WarningLog warnings(QStringLiteral("EffectCatalog: "));
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image, effects, 0, {}), image));
+        QCOMPARE(watch.events(), 0);
+        QCOMPARE(warnings.messages().size(), 1);
+        // The watch does see an open.
+        QFile opened(packages_.filePath("media/clip.mp4"));
+        QVERIFY(opened.open(QIODevice::ReadOnly));
+        QVERIFY(watch.events() > 0);
+    }
+
+    void allowedFilterStillRuns()
+    {
+        const QImage image = picture();
+        const QImage result = EffectProcessor::applyEffects(image, { filter("eq", { { "brightness", 0.1 } }) }, 0, {});
+        QCOMPARE(result.size(), image.size());
+        QVERIFY(!sameBytes(result, image));
+        QVERIFY(result.pixelColor(0, 0).red() > image.pixelColor(0, 0).red());
+    }
+
+    void configuredGraphHoldsOnlyItsFilters()
+    {
+        const QImage image = picture();
+        // A filter outside the batch, and a second source, discard the graph.
+        QVERIFY(sameBytes(EffectProcessor::runFilterGraph(image, "[in] hflip,format=rgba [out]", { "format" }), image));
+        QVERIFY(sameBytes(EffectProcessor::runFilterGraph(image,
+                              "[in] hflip [a]; color=c=red:s=6x4 [b]; [a][b] overlay,format=rgba [out]",
+                              { "hflip", "overlay", "format" }),
+            image));
+        // Conversions FFmpeg inserts are allowed: hqx takes BGRA only.
+        const QImage scaled = EffectProcessor::runFilterGraph(image, "[in] hqx,format=rgba [out]", { "hqx", "format" });
+        QCOMPARE(scaled.size(), image.size() * 3);
+    }
+
+private:
+    QTemporaryDir packages_;
+};
+
+QTEST_MAIN(TestEffectProcessor)
+#include "tst_effectprocessor.moc"
