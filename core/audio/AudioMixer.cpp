@@ -1,0 +1,419 @@
+#include "audio/AudioMixer.h"
+
+#include "addons/TransitionCatalog.h"
+#include "audio/AudioEffectCatalog.h"
+#include "audio/AudioEffectRack.h"
+#include "media/ClipReaderPool.h"
+#include "model/Clip.h"
+#include "model/Project.h"
+#include "model/Track.h"
+#include "model/Transition.h"
+
+#include <QMutexLocker>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+using ornik::Clip;
+using ornik::Project;
+using ornik::Track;
+
+namespace {
+
+constexpr qint64 kUsPerSecond = 1000000;
+// Blocks closer than this to the previous block's end continue its rack and stretch.
+constexpr qint64 kContinuityUs = 2000;
+// Feeding rounds per stretched block before the rest is left silent (one or two in practice).
+constexpr int kMaxFeedRounds = 16;
+
+qint64 blockEndUs(qint64 startUs, int frames, int sampleRate)
+{
+    return startUs + qint64(frames) * kUsPerSecond / sampleRate;
+}
+
+qint64 frameTimeUs(qint64 startUs, int frame, int sampleRate)
+{
+    return startUs + qint64(frame) * kUsPerSecond / sampleRate;
+}
+
+// Source time of source frame `frame`, rounded down; the reader rounds it back to the same frame.
+qint64 sourceFrameUs(qint64 frame, int sampleRate)
+{
+    return frame * kUsPerSecond / sampleRate;
+}
+
+qint64 sourceUsFrame(qint64 us, int sampleRate)
+{
+    return std::llround(double(us) * sampleRate / double(kUsPerSecond));
+}
+
+bool overlapsBlock(const Clip& clip, qint64 startUs, qint64 endUs)
+{
+    return clip.timelineStartUs < endUs && clip.timelineEndUs() > startUs;
+}
+
+// The constant speed of a clip; a value <= 0 (or not a number) counts as 1.
+double constantSpeed(const Clip& clip)
+{
+    return clip.speed > 0.0 && std::isfinite(clip.speed) ? clip.speed : 1.0;
+}
+
+bool mayStretch(const Clip& clip)
+{
+    return clip.speedCurve.isActive() || !qFuzzyCompare(constantSpeed(clip), 1.0);
+}
+
+void reverseFrames(float* interleaved, int frames)
+{
+    for (int a = 0, b = frames - 1; a < b; ++a, --b) {
+        std::swap(interleaved[2 * a], interleaved[2 * b]);
+        std::swap(interleaved[2 * a + 1], interleaved[2 * b + 1]);
+    }
+}
+
+int readSource(const QString& path, qint64 sourceFrame, int frames, int sampleRate, float* out)
+{
+    if (frames < 1)
+        return 0;
+    return std::max(0, ClipReaderPool::instance().readAudioInterleaved(
+                           path, sourceFrameUs(sourceFrame, sampleRate), frames, sampleRate, out));
+}
+
+float* chunkFor(ClipStretchState& state, int frames)
+{
+    const size_t size = 2 * size_t(frames);
+    if (state.chunk.size() < size)
+        state.chunk.resize(size);
+    std::fill(state.chunk.begin(), state.chunk.begin() + std::ptrdiff_t(size), 0.0f);
+    return state.chunk.data();
+}
+
+// Starts the stream at `sourceFrame`: the lead-in is the source just before it in playing order (after
+// it in the file for a reverse clip); missing source is silence.
+bool restartStretch(ClipStretchState& state, const Clip& clip, qint64 sourceFrame, int sampleRate, double tempo,
+                    int& leadIn)
+{
+    if (!state.stream.start(sampleRate, tempo)) {
+        state.reset();
+        return false;
+    }
+    state.path = clip.path;
+    state.reverse = clip.reverse;
+    state.nextSourceFrame = sourceFrame;
+
+    leadIn = AudioTempoStream::leadInFrames(sampleRate, tempo);
+    float* buffer = chunkFor(state, leadIn);
+    if (clip.reverse) {
+        readSource(clip.path, sourceFrame, leadIn, sampleRate, buffer);
+        reverseFrames(buffer, leadIn);
+    } else {
+        const int available = int(std::min<qint64>(leadIn, std::max<qint64>(sourceFrame, 0)));
+        readSource(clip.path, sourceFrame - available, available, sampleRate, buffer + 2 * (leadIn - available));
+    }
+    state.stream.pushLeadIn(buffer, leadIn);
+    return true;
+}
+
+// Feeds `frames` more source frames, continuing where feeding stopped; the end of the source closes the
+// stream's input.
+void feedStretch(ClipStretchState& state, int frames, int sampleRate)
+{
+    if (state.reverse) {
+        const int n = int(std::min<qint64>(frames, state.nextSourceFrame));
+        if (n <= 0) {
+            state.stream.endOfInput();
+            return;
+        }
+        float* buffer = chunkFor(state, n);
+        readSource(state.path, state.nextSourceFrame - n, n, sampleRate, buffer);
+        reverseFrames(buffer, n);
+        state.nextSourceFrame -= n;
+        state.stream.push(buffer, n);
+        if (state.nextSourceFrame <= 0)
+            state.stream.endOfInput();
+        return;
+    }
+    float* buffer = chunkFor(state, frames);
+    const int got = readSource(state.path, state.nextSourceFrame, frames, sampleRate, buffer);
+    state.nextSourceFrame += got;
+    if (got > 0)
+        state.stream.push(buffer, got);
+    if (got < frames)
+        state.stream.endOfInput();
+}
+
+// Writes the clip's audio for the block into `out` (2 x `frames` floats, zeroed by the caller).
+void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, float* out, ClipStretchState& stretch)
+{
+    if (frames < 1 || sampleRate < 1 || clip.path.isEmpty())
+        return;
+    const qint64 endUs = blockEndUs(startUs, frames, sampleRate);
+    if (!overlapsBlock(clip, startUs, endUs))
+        return;
+
+    const qint64 firstUs = std::max<qint64>(startUs, clip.timelineStartUs);
+    const int off = int((firstUs - startUs) * sampleRate / kUsPerSecond);
+    // Frames i with t_i before the clip's end: i < ceil((end - start) * rate / 1e6).
+    const qint64 beforeEnd = ((clip.timelineEndUs() - startUs) * sampleRate + kUsPerSecond - 1) / kUsPerSecond;
+    const int need = std::max(1, int(std::min<qint64>(frames, beforeEnd)) - off);
+
+    const qint64 spanUs = clip.srcOutUs - clip.srcInUs;
+    const bool curve = clip.speedCurve.isActive();
+    const double speed
+        = curve ? clip.speedCurve.speedAtTimelineOffset(firstUs - clip.timelineStartUs, spanUs) : constantSpeed(clip);
+    const qint64 localUs = std::clamp<qint64>(firstUs - clip.timelineStartUs, 0, clip.timelineDurationUs);
+    const qint64 srcOffUs
+        = curve ? clip.speedCurve.sourceOffsetForTimelineOffset(localUs, spanUs) : std::llround(localUs * speed);
+    const qint64 srcEndUs = clip.srcOutUs > clip.srcInUs
+        ? clip.srcOutUs - std::min(srcOffUs, spanUs)
+        : clip.srcInUs;
+    float* target = out + 2 * off;
+
+    if (qFuzzyCompare(speed, 1.0)) {
+        if (stretch.stream.isOpen())
+            stretch.reset();
+        const int srcFrames = std::max<int>(1, int(std::llround(need * speed)));
+        const int count = std::min(srcFrames, need);
+        const qint64 readStartUs = clip.reverse
+            ? std::max<qint64>(0, srcEndUs - std::max<qint64>(1, qint64(srcFrames) * kUsPerSecond / sampleRate))
+            : clip.srcInUs + srcOffUs;
+        const int got = std::max(0, ClipReaderPool::instance().readAudioInterleaved(
+                                        clip.path, readStartUs, count, sampleRate, target));
+        if (clip.reverse && got > 1)
+            reverseFrames(target, got);
+        return;
+    }
+
+    const qint64 sourceFrame
+        = sourceUsFrame(std::max<qint64>(0, clip.reverse ? srcEndUs : clip.srcInUs + srcOffUs), sampleRate);
+    bool continuous = stretch.stream.isOpen() && stretch.lastTimelineEndUs >= 0
+        && std::abs(startUs - stretch.lastTimelineEndUs) <= kContinuityUs && stretch.stream.sampleRate() == sampleRate
+        && stretch.reverse == clip.reverse && stretch.path == clip.path;
+    if (continuous && !stretch.stream.isEnded() && !qFuzzyCompare(stretch.stream.tempo(), speed))
+        continuous = stretch.stream.setTempo(speed);
+
+    int leadIn = 0;
+    if (!continuous && !restartStretch(stretch, clip, sourceFrame, sampleRate, speed, leadIn))
+        return;
+    for (int round = 0; round < kMaxFeedRounds && stretch.stream.available() < need && !stretch.stream.isEnded();
+         ++round) {
+        // A fresh stream holds back about one window per stage: ask for it at once.
+        const int extra = round == 0 ? leadIn / 2 : 0;
+        feedStretch(stretch, stretch.stream.sourceFramesFor(need) + extra, sampleRate);
+    }
+    stretch.stream.pull(target, need);
+    stretch.lastTimelineEndUs = endUs;
+}
+
+double volumeAt(const Clip& clip, qint64 tUs)
+{
+    const auto& volume = clip.volume;
+    if (volume.keyframes.isEmpty())
+        return 1.0;
+    const double value = volume.enabled ? volume.evaluateAt(std::max<qint64>(tUs - clip.timelineStartUs, 0))
+                                        : volume.keyframes.cbegin().value().value;
+    return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 2.0);
+}
+
+double fadeShape(ornik::FadeCurve curve, double x)
+{
+    x = std::clamp(x, 0.0, 1.0);
+    switch (curve) {
+    case ornik::FadeCurve::EqualPower:
+        return std::sin(x * M_PI / 2.0);
+    case ornik::FadeCurve::Smooth:
+        return x * x * (3.0 - 2.0 * x);
+    default:
+        return x;
+    }
+}
+
+double fadeAt(const Clip& clip, qint64 tUs)
+{
+    if (clip.fadeInUs <= 0 && clip.fadeOutUs <= 0)
+        return 1.0;
+    const qint64 local = std::clamp<qint64>(tUs - clip.timelineStartUs, 0, clip.timelineDurationUs);
+    const qint64 left = clip.timelineDurationUs - local;
+    const double in = clip.fadeInUs > 0 && local < clip.fadeInUs ? double(local) / double(clip.fadeInUs) : 1.0;
+    const double out = clip.fadeOutUs > 0 && left < clip.fadeOutUs ? double(left) / double(clip.fadeOutUs) : 1.0;
+    return fadeShape(clip.fadeCurve, in) * fadeShape(clip.fadeCurve, out);
+}
+
+// A transition window of the clip's track that meets the block, with its audio curve looked up once.
+struct BlockTransition
+{
+    ornik::TimeUs startUs = 0;
+    ornik::TimeUs endUs = 0;
+    int role = 0; // 1 the clip is outgoing, 2 incoming, 0 neither
+    QString curve;
+};
+using BlockTransitions = QVarLengthArray<BlockTransition, 4>;
+
+// The track's windows meeting [startUs, endUs) in list order, so that the first one holding a frame's
+// time is the transition `activeTransitionAt` gives for it.
+void collectTransitions(const Track& track, const Clip& clip, qint64 startUs, qint64 endUs, BlockTransitions& out)
+{
+    for (const ornik::Transition& transition : track.transitions) {
+        BlockTransition window;
+        if (!ornik::transitionWindow(track, transition, window.startUs, window.endUs)
+            || window.startUs >= window.endUs || window.startUs >= endUs || window.endUs <= startUs)
+            continue;
+        window.role = clip.id == transition.fromClipId ? 1 : clip.id == transition.toClipId ? 2 : 0;
+        const ornik::TransitionPresetEntry* entry = ornik::transitionDefForId(transition.kind);
+        window.curve = entry ? entry->audioCurve : QStringLiteral("crossfade");
+        out.append(window);
+    }
+}
+
+double transitionGainAt(const BlockTransitions& windows, qint64 tUs)
+{
+    for (const BlockTransition& window : windows) {
+        if (tUs < window.startUs || tUs >= window.endUs)
+            continue;
+        if (window.role == 0)
+            return 1.0;
+        const auto gains = ornik::transitionAudioGains(
+            window.curve, ornik::transitionProgress(tUs, window.startUs, window.endUs));
+        return window.role == 1 ? gains.first : gains.second;
+    }
+    return 1.0;
+}
+
+float softLimit(float x)
+{
+    constexpr float knee = 0.95f;
+    constexpr float k = 1.0f - knee;
+    const float magnitude = std::fabs(x);
+    if (magnitude <= knee)
+        return x;
+    return std::copysign(knee + k * std::tanh((magnitude - knee) / k), x);
+}
+
+} // namespace
+
+struct AudioMixer::ClipState
+{
+    ornik::AudioEffectRack rack;
+    ClipStretchState stretch;
+};
+
+AudioMixer::AudioMixer() = default;
+AudioMixer::~AudioMixer() = default;
+
+void AudioMixer::setProject(const Project* newProject)
+{
+    if (newProject != project.load(std::memory_order_acquire)) {
+        QMutexLocker lock(&racksMutex);
+        racks.clear();
+    }
+    project.store(newProject, std::memory_order_release);
+}
+
+void AudioMixer::resetEffectRacks()
+{
+    QMutexLocker lock(&racksMutex);
+    racks.clear();
+}
+
+std::shared_ptr<AudioMixer::ClipState> AudioMixer::clipState(const QString& clipId) const
+{
+    QMutexLocker lock(&racksMutex);
+    std::shared_ptr<ClipState>& entry = racks[clipId];
+    if (!entry)
+        entry = std::make_shared<ClipState>();
+    return entry;
+}
+
+void AudioMixer::mix(qint64 startUs, int frames, int sampleRate, float* interleavedStereo) const
+{
+    const Project* current = project.load(std::memory_order_acquire);
+    if (!interleavedStereo || frames < 1 || !current || sampleRate < 1)
+        return;
+    std::fill(interleavedStereo, interleavedStereo + 2 * qsizetype(frames), 0.0f);
+    for (const Track& track : current->tracks) {
+        if (track.muted || track.hidden)
+            continue;
+        const bool audioTrack = track.type == ornik::TrackType::Audio;
+        if (!audioTrack && track.type != ornik::TrackType::Video)
+            continue;
+        for (const Clip& clip : track.clips) {
+            if (!audioTrack && (clip.type != ornik::ClipType::Video || clip.suppressEmbeddedAudio))
+                continue;
+            accumulateClipAudio(clip, track, startUs, frames, sampleRate, interleavedStereo);
+        }
+    }
+    for (qsizetype i = 0; i < 2 * qsizetype(frames); ++i)
+        interleavedStereo[i] = softLimit(interleavedStereo[i]);
+}
+
+void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint64 startUs, int frames, int sampleRate,
+                                     float* out) const
+{
+    const qint64 endUs = blockEndUs(startUs, frames, sampleRate);
+    if (clip.path.isEmpty() || !overlapsBlock(clip, startUs, endUs))
+        return;
+
+    // Only clips that keep state from block to block get an entry.
+    const bool hasEffects = !clip.audioEffects.isEmpty();
+    std::shared_ptr<ClipState> state;
+    if (hasEffects || mayStretch(clip))
+        state = clipState(clip.id);
+    ClipStretchState unused;
+    ClipStretchState& stretch = state ? state->stretch : unused;
+
+    clipSamples.assign(2 * size_t(frames), 0.0f);
+    float* samples = clipSamples.data();
+    if (!hasEffects) {
+        readClipInto(clip, startUs, frames, sampleRate, samples, stretch);
+    } else {
+        ornik::AudioEffectRack& rack = state->rack;
+        const qint64 lastEndUs = rack.lastTimelineEndUs();
+        const bool continuous = lastEndUs >= 0 && std::abs(startUs - lastEndUs) <= kContinuityUs;
+        const bool active = rack.configure(ornik::audioEffectSpecsFor(clip.audioEffects), sampleRate);
+        if (active && !continuous) {
+            // Settle the chains on the audio just before the block (silence before the clip's start).
+            rack.reset();
+            const int prime = rack.primeFrames();
+            if (prime > 0) {
+                warmSamples.assign(2 * size_t(prime), 0.0f);
+                readClipInto(clip, startUs - qint64(prime) * kUsPerSecond / sampleRate, prime, sampleRate,
+                             warmSamples.data(), stretch);
+                rack.warmUp(warmSamples.data(), prime);
+            }
+        }
+        readClipInto(clip, startUs, frames, sampleRate, samples, stretch);
+        if (active)
+            rack.process(samples, frames);
+        rack.setLastTimelineEndUs(endUs);
+    }
+
+    BlockTransitions transitions;
+    collectTransitions(track, clip, startUs, endUs, transitions);
+    for (int i = 0; i < frames; ++i) {
+        const float left = samples[2 * i];
+        const float right = samples[2 * i + 1];
+        if (left == 0.0f && right == 0.0f)
+            continue;
+        const qint64 tUs = frameTimeUs(startUs, i, sampleRate);
+        const float gain = float(volumeAt(clip, tUs) * transitionGainAt(transitions, tUs) * fadeAt(clip, tUs));
+        out[2 * i] += gain * left;
+        out[2 * i + 1] += gain * right;
+    }
+}
+
+QList<float> AudioMixer::readClipAudio(const Clip& clip, qint64 startUs, int frames, int sampleRate)
+{
+    ClipStretchState fresh;
+    return readClipAudio(clip, startUs, frames, sampleRate, fresh);
+}
+
+QList<float> AudioMixer::readClipAudio(
+    const Clip& clip, qint64 startUs, int frames, int sampleRate, ClipStretchState& stretch)
+{
+    if (frames < 1)
+        return {};
+    QList<float> result(2 * qsizetype(frames), 0.0f);
+    readClipInto(clip, startUs, frames, sampleRate, result.data(), stretch);
+    return result;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "audio/AudioTempoStream.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// The running tempo stretch of one clip, kept by its owner from block to block (the mixer keeps one per
+// clip; a clip preview player keeps its own) so that consecutive blocks of a clip at a speed other than 1
+// join without seams. A block continues the stream while it starts within 2,000 us of the previous
+// block's end and the path, direction and rate are unchanged; otherwise the stream starts over at the
+// block's source position. Not thread-safe: one thread at a time.
+struct ClipStretchState
+{
+    AudioTempoStream stream;
+    qint64 lastTimelineEndUs = -1; // timeline end of the last stretched block; -1: start over
+    qint64 nextSourceFrame = 0;    // source frame (at the stream's rate) the next feed reads from
+    bool reverse = false;          // feeding runs backwards from nextSourceFrame
+    QString path;                  // media the stream was fed from
+    std::vector<float> chunk;      // source read buffer; grows only
+
+    // Closes the stream; the next block starts over.
+    void reset()
+    {
+        stream.close();
+        lastTimelineEndUs = -1;
+    }
+};
