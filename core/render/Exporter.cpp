@@ -7,6 +7,7 @@
 #include "render/ExportEncoderSetup.h"
 #include "render/ExportRunPlan.h"
 #include "render/ExportSource.h"
+#include "render/TimelineExportSource.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -247,6 +248,13 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
 }
 
 } // namespace
+
+bool Exporter::run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
+                   QString* error, const std::function<bool(double)>& progress)
+{
+    TimelineExportSource source(project);
+    return run(project, settings, outputPath, error, progress, source);
+}
 
 bool Exporter::run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
                    QString* error, const std::function<bool(double)>& progress, ExportSource& source)

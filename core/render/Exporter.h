@@ -53,6 +53,11 @@ public:
     // The first encoder of a null-terminated name list that the lookup finds, or null.
     static const AVCodec* findEncoder(const char* const* names);
 
+    // Writes the whole project into `outputPath`: every frame composed by a frame compositor of its
+    // own, the sound mixed in step by an audio mixer of its own. As the run below otherwise.
+    static bool run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
+                    QString* error, const std::function<bool(double)>& progress);
+
     // Writes the whole project into `outputPath` with the frames and sound of `source`, through
     // "<outputPath>.part", which replaces the output only once complete. `progress`, when set, is called
     // before each frame with the fraction done (never 1.0) and cancels the export by returning false.
