@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/TimeUs.h"
+
+#include <QImage>
+
+// What an export reads from the timeline: the composed picture and the mixed sound at a time.
+// Called on the export thread only, one frame at a time, in timeline order.
+class ExportSource
+{
+public:
+    virtual ~ExportSource() = default;
+
+    // The frame at `timeUs`, ideally RGBA8888 at project size; a null image stands for black, other
+    // formats and sizes are converted by the exporter.
+    virtual QImage frameAt(ornik::TimeUs timeUs) = 0;
+
+    // Adds `frames` interleaved stereo float frames (left, right) at `sampleRate`, beginning at
+    // `startUs`, into `out`, which the exporter has zero-filled.
+    virtual void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) = 0;
+};

@@ -1,0 +1,318 @@
+#include "render/Exporter.h"
+
+#include "media/FfmpegPtr.h"
+#include "model/Project.h"
+#include "render/ExportAudioFrame.h"
+#include "render/ExportCodecs.h"
+#include "render/ExportEncoderSetup.h"
+#include "render/ExportRunPlan.h"
+#include "render/ExportSource.h"
+#include "render/TimelineExportSource.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QFile>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Sends `frame` (null flushes), then writes every packet the encoder has, rescaled from the encoder's
+// time base to the stream's. True when the encoder needs more input or has finished.
+bool encodeWriteFrame(AVFormatContext* format, AVCodecContext* encoder, AVStream* stream, const AVFrame* frame,
+                      AVPacket* packet, QString* error)
+{
+    if (avcodec_send_frame(encoder, frame) < 0) {
+        *error = QStringLiteral("Encoder rejected a frame");
+        return false;
+    }
+    for (;;) {
+        const int received = avcodec_receive_packet(encoder, packet);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+            return true;
+        if (received < 0) {
+            *error = QStringLiteral("Failed to read an encoded packet");
+            return false;
+        }
+        // Encoders with a delay leave video durations unset; without them the muxer under-counts the
+        // last frame (MP4 then reports a frame rate below the project's).
+        if (packet->duration <= 0 && encoder->codec_type == AVMEDIA_TYPE_VIDEO && encoder->framerate.num > 0)
+            packet->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
+        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        const int written = av_interleaved_write_frame(format, packet);
+        av_packet_unref(packet);
+        if (written < 0) {
+            *error = QStringLiteral("Failed to write a packet");
+            return false;
+        }
+    }
+}
+
+// Everything one export holds open. Members are released in reverse order; the muxer last, which
+// closes the part file.
+struct ExportRun
+{
+    FfmpegOutputContext muxer;
+    bool headerWritten = false;
+    FfmpegPtr<AVCodecContext> video;
+    FfmpegPtr<AVCodecContext> audio;
+    FfmpegPtr<SwsContext> scaler;
+    FfmpegPtr<AVPacket> packet;
+    FfmpegPtr<AVFrame> videoFrame;
+    FfmpegPtr<AVFrame> audioFrame;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_FLTP;
+    int audioFrameSize = 1024;
+    qint64 audioPts = 0;
+    std::vector<float> pending; // interleaved stereo frames mixed but not yet encoded
+
+    // Frames, packet and encoders first, the muxer (closing the part file) last.
+    void release()
+    {
+        audioFrame.reset();
+        videoFrame.reset();
+        packet.reset();
+        scaler.reset();
+        audio.reset();
+        video.reset();
+        muxer.reset();
+        videoStream = nullptr;
+        audioStream = nullptr;
+    }
+
+    bool writeAudioBlock(int frames, QString* error)
+    {
+        if (av_frame_make_writable(audioFrame.get()) < 0) {
+            *error = QStringLiteral("Audio frame not writable");
+            return false;
+        }
+        audioFrame->nb_samples = frames;
+        ExportAudioFrame::fill(audioFrame.get(), sampleFormat, pending.data(), frames);
+        audioFrame->pts = audioPts;
+        audioPts += frames;
+        if (!encodeWriteFrame(muxer.get(), audio.get(), audioStream, audioFrame.get(), packet.get(), error))
+            return false;
+        pending.erase(pending.begin(), pending.begin() + 2 * qsizetype(frames));
+        return true;
+    }
+
+    bool writeWholeAudioBlocks(QString* error)
+    {
+        while (qsizetype(pending.size()) >= 2 * qsizetype(audioFrameSize)) {
+            if (!writeAudioBlock(audioFrameSize, error))
+                return false;
+        }
+        return true;
+    }
+};
+
+bool failWith(QString* error, const char* message)
+{
+    *error = QString::fromLatin1(message);
+    return false;
+}
+
+// Set-up, frame loop and end of one export into `run.muxer`; false with `error` on failure or
+// cancellation (`cancelled` set).
+bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSettings& settings,
+                const VideoCodecDef& videoRow, const AVCodec* videoCodec, const AudioCodecDef& audioRow,
+                const AVCodec* audioCodec, const ExportRunPlan& plan, const QString& partPath,
+                const std::function<bool(double)>& progress, ExportSource& source, QString* error, bool* cancelled)
+{
+    AVFormatContext* format = run.muxer.get();
+    const bool globalHeader = format->oformat->flags & AVFMT_GLOBALHEADER;
+
+    run.videoStream = avformat_new_stream(format, nullptr);
+    run.audioStream = run.videoStream ? avformat_new_stream(format, nullptr) : nullptr;
+    if (!run.videoStream || !run.audioStream)
+        return failWith(error, "Could not create output streams");
+    run.video.reset(avcodec_alloc_context3(videoCodec));
+    run.audio.reset(avcodec_alloc_context3(audioCodec));
+    if (!run.video || !run.audio)
+        return failWith(error, "Could not allocate encoders");
+
+    ExportEncoderSetup::configureVideo(run.video.get(), videoRow, settings, plan.fps, plan.outputSize, globalHeader);
+    ExportEncoderSetup::configureAudio(run.audio.get(), audioRow, settings, plan.sampleRate, globalHeader);
+    run.sampleFormat = run.audio->sample_fmt;
+
+    if (avcodec_open2(run.video.get(), videoCodec, nullptr) < 0)
+        return failWith(error, "Could not open the video encoder");
+    // Formats the frame writer cannot produce are refused like an encoder that does not open.
+    if (!ExportAudioFrame::supports(run.sampleFormat) || avcodec_open2(run.audio.get(), audioCodec, nullptr) < 0)
+        return failWith(error, "Could not open the audio encoder");
+    if (avcodec_parameters_from_context(run.videoStream->codecpar, run.video.get()) < 0
+        || avcodec_parameters_from_context(run.audioStream->codecpar, run.audio.get()) < 0)
+        return failWith(error, "Could not create output streams");
+    run.videoStream->time_base = run.video->time_base;
+    run.audioStream->time_base = run.audio->time_base;
+    run.audioFrameSize = run.audio->frame_size > 0 ? run.audio->frame_size : 1024;
+
+    if (!(format->oformat->flags & AVFMT_NOFILE)
+        && avio_open(&format->pb, QFile::encodeName(partPath).constData(), AVIO_FLAG_WRITE) < 0)
+        return failWith(error, "Could not open the output file");
+    if (avformat_write_header(format, nullptr) < 0)
+        return failWith(error, "Could not write the file header");
+    run.headerWritten = true;
+
+    const int outWidth = plan.outputSize.width();
+    const int outHeight = plan.outputSize.height();
+    run.scaler.reset(sws_getContext(project.width, project.height, AV_PIX_FMT_RGBA, outWidth, outHeight,
+                                    run.video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!run.scaler)
+        return failWith(error, "Could not create the scaler");
+
+    run.packet.reset(av_packet_alloc());
+    run.videoFrame.reset(av_frame_alloc());
+    run.audioFrame.reset(av_frame_alloc());
+    if (!run.packet || !run.videoFrame || !run.audioFrame)
+        return failWith(error, "Out of memory");
+    run.videoFrame->format = run.video->pix_fmt;
+    run.videoFrame->width = outWidth;
+    run.videoFrame->height = outHeight;
+    if (av_frame_get_buffer(run.videoFrame.get(), 32) < 0)
+        return failWith(error, "Could not allocate the video frame");
+    run.audioFrame->format = run.sampleFormat;
+    run.audioFrame->nb_samples = run.audioFrameSize;
+    run.audioFrame->sample_rate = plan.sampleRate;
+    av_channel_layout_default(&run.audioFrame->ch_layout, 2);
+    if (av_frame_get_buffer(run.audioFrame.get(), 0) < 0)
+        return failWith(error, "Could not allocate the audio frame");
+
+    const QSize projectSize(project.width, project.height);
+    const qint64 framesPerVideoFrame = plan.sampleRate / plan.fps + 1;
+    run.pending.reserve(size_t(2 * (framesPerVideoFrame + run.audioFrameSize)));
+    std::vector<float> mixBlock(size_t(2 * framesPerVideoFrame));
+    qint64 mixed = 0;
+
+    for (qint64 i = 0; i < plan.frameCount; ++i) {
+        if (progress && !progress(plan.progressBefore(i))) {
+            *cancelled = true;
+            return failWith(error, "Export cancelled");
+        }
+
+        QImage image = source.frameAt(plan.frameTimeUs(i));
+        if (image.isNull()) {
+            image = QImage(projectSize, QImage::Format_RGBA8888);
+            image.fill(Qt::black);
+        }
+        if (image.format() != QImage::Format_RGBA8888)
+            image.convertTo(QImage::Format_RGBA8888);
+        if (image.size() != projectSize)
+            image = image.scaled(projectSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+        if (av_frame_make_writable(run.videoFrame.get()) < 0)
+            return failWith(error, "Video frame not writable");
+        const uint8_t* sourcePlanes[1] = {image.constBits()};
+        const int sourceStrides[1] = {int(image.bytesPerLine())};
+        sws_scale(run.scaler.get(), sourcePlanes, sourceStrides, 0, project.height, run.videoFrame->data,
+                  run.videoFrame->linesize);
+        run.videoFrame->pts = i;
+        if (!encodeWriteFrame(format, run.video.get(), run.videoStream, run.videoFrame.get(), run.packet.get(),
+                              error))
+            return false;
+
+        const qint64 target = plan.audioTargetAfter(i);
+        if (target > mixed) {
+            const int frames = int(target - mixed);
+            if (size_t(2 * frames) > mixBlock.size())
+                mixBlock.resize(size_t(2 * frames));
+            std::fill(mixBlock.begin(), mixBlock.begin() + 2 * frames, 0.0f);
+            source.mixAudio(mixed * ornik::kUsPerSecond / plan.sampleRate, frames, plan.sampleRate, mixBlock.data());
+            run.pending.insert(run.pending.end(), mixBlock.begin(), mixBlock.begin() + 2 * frames);
+            mixed = target;
+        }
+        if (!run.writeWholeAudioBlocks(error))
+            return false;
+    }
+
+    if (!run.writeWholeAudioBlocks(error))
+        return false;
+    if (!run.pending.empty() && !run.writeAudioBlock(int(run.pending.size() / 2), error))
+        return false;
+    if (!encodeWriteFrame(format, run.video.get(), run.videoStream, nullptr, run.packet.get(), error)
+        || !encodeWriteFrame(format, run.audio.get(), run.audioStream, nullptr, run.packet.get(), error))
+        return false;
+    run.headerWritten = false;
+    if (av_write_trailer(format) < 0)
+        return failWith(error, "Could not finalize the file");
+    return true;
+}
+
+} // namespace
+
+bool Exporter::run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
+                   QString* error, const std::function<bool(double)>& progress)
+{
+    TimelineExportSource source(project);
+    return run(project, settings, outputPath, error, progress, source);
+}
+
+bool Exporter::run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
+                   QString* error, const std::function<bool(double)>& progress, ExportSource& source)
+{
+    QString message;
+    const auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+
+    if (project.width < 1 || project.height < 1)
+        return fail(QStringLiteral("Invalid project resolution"));
+    const VideoCodecDef* videoRow = findVideoCodecDef(settings.videoCodecId);
+    const AudioCodecDef* audioRow = findAudioCodecDef(settings.audioCodecId);
+    if (!videoRow || !audioRow)
+        return fail(QStringLiteral("Unknown codec selection"));
+    const AVCodec* videoCodec = findEncoder(videoRow->encoders);
+    const AVCodec* audioCodec = findEncoder(audioRow->encoders);
+    if (!videoCodec || !audioCodec)
+        return fail(QStringLiteral("Selected encoder is not available"));
+    const ExportRunPlan plan = ExportRunPlan::make(project, settings.targetHeight);
+    if (plan.durationUs < 1)
+        return fail(QStringLiteral("Timeline is empty"));
+
+    // The muxer follows the output name; it is chosen before anything is written.
+    ExportRun run;
+    {
+        AVFormatContext* format = nullptr;
+        if (avformat_alloc_output_context2(&format, nullptr, nullptr, QFile::encodeName(outputPath).constData()) < 0
+            || !format)
+            return fail(QStringLiteral("Could not determine output format"));
+        run.muxer.reset(format);
+    }
+
+    const QString partPath = outputPath + QStringLiteral(".part");
+    QFile::remove(partPath);
+
+    bool cancelled = false;
+    const bool complete = exportInto(run, project, settings, *videoRow, videoCodec, *audioRow, audioCodec, plan,
+                                     partPath, progress, source, &message, &cancelled);
+
+    // A started file gets its trailer even when it is then thrown away, so the muxer ends cleanly.
+    if (run.headerWritten)
+        av_write_trailer(run.muxer.get());
+    run.release();
+
+    if (!complete) {
+        QFile::remove(partPath);
+        if (cancelled)
+            return fail(QStringLiteral("Export cancelled"));
+        return fail(message.isEmpty() ? QStringLiteral("Export failed") : message);
+    }
+
+    // rename(2) replaces an existing output in one step; on failure the old file stays.
+    if (std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(outputPath).constData()) != 0) {
+        QFile::remove(partPath);
+        return fail(QStringLiteral("Could not finalize the output file"));
+    }
+    return true;
+}

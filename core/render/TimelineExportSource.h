@@ -1,0 +1,25 @@
+#pragma once
+
+#include "audio/AudioMixer.h"
+#include "render/ExportSource.h"
+#include "render/FrameCompositor.h"
+
+namespace ornik {
+struct Project;
+}
+
+// The export's own frame compositor and audio mixer over one project: frames composed at full project
+// size with the default render options, sound from the timeline mix.
+// Thread: the export thread. The project is not owned and stays alive and unchanged meanwhile.
+class TimelineExportSource : public ExportSource
+{
+public:
+    explicit TimelineExportSource(const ornik::Project& project);
+
+    QImage frameAt(ornik::TimeUs timeUs) override;
+    void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override;
+
+private:
+    FrameCompositor compositor_;
+    AudioMixer mixer_;
+};

@@ -1,0 +1,395 @@
+#include "model/Project.h"
+#include "render/ExportAudioFrame.h"
+#include "render/ExportSource.h"
+#include "render/Exporter.h"
+
+#include "TestMedia.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/log.h>
+}
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace ornik;
+
+namespace {
+
+// A still picture and a 440 Hz tone at half scale; records what the exporter asks for.
+class ToneSource : public ExportSource
+{
+public:
+    explicit ToneSource(QImage still) : still_(std::move(still)) {}
+
+    QImage frameAt(TimeUs timeUs) override
+    {
+        frameTimes.append(timeUs);
+        return still_;
+    }
+
+    void mixAudio(TimeUs startUs, int frames, int sampleRate, float* out) override
+    {
+        if (startUs != mixedFrames * kUsPerSecond / sampleRate)
+            audioGap = true;
+        for (int i = 0; i < frames; ++i) {
+            const float value = sample(mixedFrames + i, sampleRate);
+            out[2 * i] += value;
+            out[2 * i + 1] += value;
+        }
+        mixedFrames += frames;
+    }
+
+    static float sample(qint64 index, int sampleRate)
+    {
+        return float(0.5 * std::sin(2.0 * M_PI * 440.0 * double(index) / double(sampleRate)));
+    }
+
+    QList<TimeUs> frameTimes;
+    qint64 mixedFrames = 0;
+    bool audioGap = false;
+
+private:
+    QImage still_;
+};
+
+QImage solid(int width, int height, QColor color, QImage::Format format = QImage::Format_RGBA8888)
+{
+    QImage image(width, height, format);
+    image.fill(color);
+    return image;
+}
+
+Project projectOf(int width, int height, int fps, TimeUs durationUs, int sampleRate = 48000)
+{
+    Project project;
+    project.width = width;
+    project.height = height;
+    project.fps = fps;
+    project.sampleRate = sampleRate;
+    Clip clip;
+    clip.type = ClipType::Video;
+    clip.timelineDurationUs = durationUs;
+    project.tracks.first().clips.append(clip);
+    return project;
+}
+
+ExportSettings settingsFor(const QString& video, const QString& audio, const QString& preset = QString())
+{
+    ExportSettings settings;
+    settings.videoCodecId = video;
+    settings.audioCodecId = audio;
+    settings.videoPreset = preset;
+    return settings;
+}
+
+QJsonObject probe(const QString& path)
+{
+    bool ok = false;
+    const QByteArray json = TestMedia::run(
+        "ffprobe", {"-v", "error", "-count_frames", "-show_streams", "-of", "json", path}, &ok);
+    return ok ? QJsonDocument::fromJson(json).object() : QJsonObject();
+}
+
+QJsonObject streamOf(const QJsonObject& probed, const QString& type)
+{
+    for (const QJsonValue& stream : probed.value("streams").toArray()) {
+        if (stream.toObject().value("codec_type").toString() == type)
+            return stream.toObject();
+    }
+    return {};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const AVCodec* noLibx264(const char* name)
+{
+    if (qstrcmp(name, "libx264") == 0 || qstrcmp(name, "h264") == 0)
+        return nullptr;
+    return avcodec_find_encoder_by_name(name);
+}
+
+} // namespace
+
+class TestExporter : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        av_log_set_level(AV_LOG_ERROR);
+    }
+
+    void h264AacToMp4()
+    {
+        const Project project = projectOf(1280, 720, 30, 3 * kUsPerSecond);
+        ToneSource source(solid(1280, 720, Qt::red));
+        QList<double> progress;
+        QString error;
+        ExportSettings settings = Exporter::defaultSettings();
+        settings.crf = 18;
+        const QString out = path("out.mp4");
+        QVERIFY2(Exporter::run(project, settings, out, &error,
+                               [&](double p) {
+                                   progress.append(p);
+                                   return true;
+                               },
+                               source),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(out + ".part"));
+
+        QCOMPARE(source.frameTimes.size(), 90);
+        QCOMPARE(source.frameTimes[1], 33333);
+        QCOMPARE(source.frameTimes[2], 66667);
+        QCOMPARE(progress.size(), 90);
+        QCOMPARE(progress.first(), 0.0);
+        QCOMPARE(progress.last(), 89.0 / 90.0);
+        QCOMPARE(source.mixedFrames, 144000);
+        QVERIFY(!source.audioGap);
+
+        const QJsonObject probed = probe(out);
+        const QJsonObject video = streamOf(probed, "video");
+        QCOMPARE(video.value("codec_name").toString(), QStringLiteral("h264"));
+        QCOMPARE(video.value("width").toInt(), 1280);
+        QCOMPARE(video.value("height").toInt(), 720);
+        QCOMPARE(video.value("avg_frame_rate").toString(), QStringLiteral("30/1"));
+        QCOMPARE(video.value("nb_read_frames").toString(), QStringLiteral("90"));
+        const QJsonObject audio = streamOf(probed, "audio");
+        QCOMPARE(audio.value("codec_name").toString(), QStringLiteral("aac"));
+        QCOMPARE(audio.value("sample_rate").toString(), QStringLiteral("48000"));
+        QCOMPARE(audio.value("channels").toInt(), 2);
+        const double seconds = audio.value("duration").toString().toDouble();
+        QVERIFY2(std::abs(seconds - 3.0) <= 0.03, qPrintable(audio.value("duration").toString()));
+
+        // The x264 settings text in the stream names the rate factor.
+        QVERIFY(readAll(out).contains("crf=18.0"));
+
+        // The middle frame is red.
+        bool ok = false;
+        const QByteArray rgb = TestMedia::run("ffmpeg", {"-v", "error", "-ss", "1.5", "-i", out, "-frames:v", "1",
+                                                         "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                                              &ok);
+        QVERIFY(ok);
+        QCOMPARE(rgb.size(), 1280 * 720 * 3);
+        const int centre = (360 * 1280 + 640) * 3;
+        QVERIFY2(std::abs(uchar(rgb[centre]) - 255) <= 10 && uchar(rgb[centre + 1]) <= 10 && uchar(rgb[centre + 2]) <= 10,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(uchar(rgb[centre])).arg(uchar(rgb[centre + 1])).arg(uchar(rgb[centre + 2]))));
+    }
+
+    void ffv1FlacKeepsEverySample()
+    {
+        // The tone decodes back sample for sample: 3 s at 48 kHz with no gap, no overlap, no padding.
+        const Project project = projectOf(320, 180, 30, 3 * kUsPerSecond);
+        ToneSource source(solid(320, 180, Qt::blue));
+        QString error;
+        const QString out = path("out.mkv");
+        QVERIFY2(Exporter::run(project, settingsFor("ffv1", "flac"), out, &error, {}, source), qPrintable(error));
+        const QJsonObject probed = probe(out);
+        QCOMPARE(streamOf(probed, "video").value("codec_name").toString(), QStringLiteral("ffv1"));
+        QCOMPARE(streamOf(probed, "audio").value("codec_name").toString(), QStringLiteral("flac"));
+
+        bool ok = false;
+        const QByteArray pcm = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:a", "-f", "s16le", "-"}, &ok);
+        QVERIFY(ok);
+        QCOMPARE(pcm.size(), 144000 * 2 * 2);
+        const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+        for (qint64 i = 0; i < 144000; i += 997) {
+            const qint16 expected = ExportAudioFrame::toS16(ToneSource::sample(i, 48000));
+            QCOMPARE(samples[2 * i], expected);
+            QCOMPARE(samples[2 * i + 1], expected);
+        }
+        QCOMPARE(samples[2 * 143999], ExportAudioFrame::toS16(ToneSource::sample(143999, 48000)));
+    }
+
+    void otherContainers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("videoName");
+        QTest::addColumn<QString>("audioName");
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("webm vp9 opus") << "out.webm" << "vp9" << "opus" << "vp9" << "opus" << "";
+        QTest::newRow("mkv dnxhr") << "dnxhr.mkv" << "dnxhr" << "aac" << "dnxhd" << "aac" << "DNXHR HQ";
+        QTest::newRow("mkv dnxhr 10-bit") << "dnxhr10.mkv" << "dnxhr_10" << "ac3" << "dnxhd" << "ac3" << "DNXHR HQX";
+        QTest::newRow("mp4 mpeg4 mp3") << "mpeg4.mp4" << "mpeg4" << "mp3" << "mpeg4" << "mp3" << "";
+        QTest::newRow("mkv prores") << "prores.mkv" << "prores" << "flac" << "prores" << "flac" << "";
+    }
+
+    void otherContainers()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        QFETCH(QString, videoName);
+        QFETCH(QString, audioName);
+        QFETCH(QString, profile);
+        const Project project = projectOf(320, 180, 24, kUsPerSecond);
+        ToneSource source(solid(320, 180, Qt::green));
+        QString error;
+        const QString out = path(file);
+        QVERIFY2(Exporter::run(project, settingsFor(video, audio, video.startsWith("vp") ? "8" : ""), out, &error,
+                               {}, source),
+                 qPrintable(error));
+        const QJsonObject probed = probe(out);
+        const QJsonObject videoStream = streamOf(probed, "video");
+        QCOMPARE(videoStream.value("codec_name").toString(), videoName);
+        QCOMPARE(videoStream.value("nb_read_frames").toString(), QStringLiteral("24"));
+        QCOMPARE(streamOf(probed, "audio").value("codec_name").toString(), audioName);
+        if (!profile.isEmpty())
+            QCOMPARE(videoStream.value("profile").toString(), profile);
+    }
+
+    void scalesToTargetHeight()
+    {
+        // A 1920 x 1080 project at targetHeight 721 gives 1282 x 720; odd images are converted first.
+        const Project project = projectOf(1920, 1080, 10, 500000);
+        ToneSource source(solid(100, 50, Qt::white, QImage::Format_RGB32));
+        ExportSettings settings = settingsFor("h264", "aac", "ultrafast");
+        settings.targetHeight = 721;
+        QString error;
+        const QString out = path("scaled.mp4");
+        QVERIFY2(Exporter::run(project, settings, out, &error, {}, source), qPrintable(error));
+        const QJsonObject video = streamOf(probe(out), "video");
+        QCOMPARE(video.value("width").toInt(), 1282);
+        QCOMPARE(video.value("height").toInt(), 720);
+        QCOMPARE(video.value("nb_read_frames").toString(), QStringLiteral("5"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<bool>("hideX264");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no width") << 0 << "h264" << false << false << "a.mp4" << "Invalid project resolution";
+        QTest::newRow("id in capitals") << 640 << "H264" << false << false << "a.mp4" << "Unknown codec selection";
+        QTest::newRow("missing encoder") << 640 << "h264" << true << false << "a.mp4"
+                                         << "Selected encoder is not available";
+        QTest::newRow("no clips") << 640 << "h264" << false << true << "a.mp4" << "Timeline is empty";
+        QTest::newRow("unknown extension") << 640 << "h264" << false << false << "out.xyz"
+                                           << "Could not determine output format";
+        QTest::newRow("missing folder") << 640 << "h264" << false << false << "missing/out.mp4"
+                                        << "Could not open the output file";
+    }
+
+    void failures()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, video);
+        QFETCH(bool, hideX264);
+        QFETCH(bool, empty);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QTemporaryDir folder;
+        Project project = projectOf(width, 360, 30, kUsPerSecond);
+        if (empty)
+            project.tracks.first().clips.clear();
+        ToneSource source(solid(640, 360, Qt::red));
+        if (hideX264)
+            Exporter::setEncoderLookup(noLibx264);
+        QString error;
+        const bool ok = Exporter::run(project, settingsFor(video, "aac", "ultrafast"), folder.filePath(file), &error,
+                                      {}, source);
+        const bool okWithoutErrorText =
+            Exporter::run(project, settingsFor(video, "aac"), folder.filePath(file), nullptr, {}, source);
+        Exporter::setEncoderLookup(nullptr);
+        QVERIFY(!ok);
+        QVERIFY(!okWithoutErrorText);
+        QCOMPARE(error, message);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void opusRefuses44kHz()
+    {
+        const Project project = projectOf(320, 180, 30, kUsPerSecond, 44100);
+        ToneSource source(solid(320, 180, Qt::red));
+        QString error;
+        const QString out = path("opus.webm");
+        QVERIFY(!Exporter::run(project, settingsFor("vp9", "opus", "8"), out, &error, {}, source));
+        QCOMPARE(error, QStringLiteral("Could not open the audio encoder"));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(!QFile::exists(out + ".part"));
+    }
+
+    void cancelKeepsExistingFile()
+    {
+        const QString out = path("keep.mp4");
+        {
+            QFile file(out);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an earlier export");
+        }
+        const Project project = projectOf(320, 180, 30, 2 * kUsPerSecond);
+        ToneSource source(solid(320, 180, Qt::red));
+        QString error;
+        bool sawPart = false;
+        const bool ok = Exporter::run(project, settingsFor("h264", "aac", "ultrafast"), out, &error,
+                                      [&](double p) {
+                                          sawPart = sawPart || QFile::exists(out + ".part");
+                                          return p < 9.5 / 60.0;
+                                      },
+                                      source);
+        QVERIFY(!ok);
+        QCOMPARE(error, QStringLiteral("Export cancelled"));
+        QVERIFY(sawPart);
+        QCOMPARE(source.frameTimes.size(), 10);
+        QVERIFY(!QFile::exists(out + ".part"));
+        QCOMPARE(readAll(out), QByteArray("an earlier export"));
+    }
+
+    void replacesExistingFileAndStalePart()
+    {
+        const QString out = path("replace.mkv");
+        for (const QString& name : {out, out + ".part"}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        const Project project = projectOf(320, 180, 30, 500000);
+        ToneSource source(solid(320, 180, Qt::red));
+        QString error;
+        QVERIFY2(Exporter::run(project, settingsFor("h264", "aac", "ultrafast"), out, &error, {}, source),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(out + ".part"));
+        QCOMPARE(streamOf(probe(out), "video").value("nb_read_frames").toString(), QStringLiteral("15"));
+    }
+
+    void failedRenameKeepsTarget()
+    {
+        // A folder at the output path cannot be replaced by a file.
+        const QString out = path("folder.mp4");
+        QVERIFY(QDir().mkpath(out + "/inside"));
+        const Project project = projectOf(320, 180, 30, 200000);
+        ToneSource source(solid(320, 180, Qt::red));
+        QString error;
+        QVERIFY(!Exporter::run(project, settingsFor("h264", "aac", "ultrafast"), out, &error, {}, source));
+        QCOMPARE(error, QStringLiteral("Could not finalize the output file"));
+        QVERIFY(!QFile::exists(out + ".part"));
+        QVERIFY(QFileInfo(out + "/inside").isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExporter)
+#include "tst_exporter.moc"
