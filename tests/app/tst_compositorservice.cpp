@@ -184,7 +184,8 @@ private slots:
             init();
             service->setDropLateFrames(drop);
             QList<int> shownAtFinish;
-            connect(service.get(), &CompositorService::compositeFinished, this,
+            QObject context;
+            connect(service.get(), &CompositorService::compositeFinished, &context,
                     [&] { shownAtFinish << int(frames->count()); });
             service->requestComposite(frameTime, Options());
             service->requestComposite(1000000, Options()); // newest while the first is in flight
