@@ -355,15 +355,18 @@ private slots:
         connect(service.get(), &CompositorService::compositeFinished, this, [&] {
             events << QStringLiteral("finished");
             threads << QThread::currentThread();
+            // The next composite is already in flight here, so this request waits for it.
+            if (events.size() == 2)
+                service->requestComposite(60000, Options());
         }, Qt::DirectConnection);
         service->requestComposite(0, Options());
         service->requestComposite(50000, Options());
-        QTRY_COMPARE(finished->count(), 2);
-        QCOMPARE(events, QStringList({"frame 7", "finished", "frame 7", "finished"}));
+        QTRY_COMPARE(finished->count(), 3);
+        QCOMPARE(recorder->times(), QList<TimeUs>({0, 50000, 60000}));
+        QCOMPARE(events, QStringList({"frame 7", "finished", "frame 7", "finished", "frame 7", "finished"}));
         for (QThread* thread : threads)
             QCOMPARE(thread, QThread::currentThread());
         const QList<ComposeCall> calls = recorder->calls();
-        QCOMPARE(calls.size(), 2);
         QVERIFY(calls.at(0).thread != QThread::currentThread());
         QVERIFY(calls.at(0).thread->objectName().isEmpty());
         QCOMPARE(frames->at(0).at(0).value<GpuFrameTexture>(), GpuFrameTexture({7, QSize(64, 36)}));
