@@ -1,3 +1,4 @@
+#include "render/PreviewItem.h"
 #include "shell/AppIdentity.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     AppIdentity::apply();
+    PreviewItem::registerQmlType();
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,0 +1,140 @@
+#include "render/CompositorService.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr ornik::TimeUs kLateLimitUs = 100000;
+constexpr double kMinScale = 0.1;
+constexpr double kMaxScale = 1.0;
+constexpr double kMinFactor = 0.25;
+constexpr double kMaxFactor = 1.0;
+
+double clampScale(double scale)
+{
+    return std::clamp(scale, kMinScale, kMaxScale);
+}
+
+} // namespace
+
+CompositorService::CompositorService(CompositorWorker::ComposeFunction compose, QObject* parent)
+    : QObject(parent)
+    , worker_(new CompositorWorker(std::move(compose)))
+{
+    qRegisterMetaType<ornik::TimeUs>("ornik::TimeUs");
+    qRegisterMetaType<std::shared_ptr<const ornik::Project>>("std::shared_ptr<const ornik::Project>");
+    qRegisterMetaType<FrameCompositor::RenderOptions>("FrameCompositor::RenderOptions");
+    qRegisterMetaType<GpuFrameTexture>("GpuFrameTexture");
+
+    worker_->moveToThread(&thread_);
+    connect(worker_, &CompositorWorker::frameReady, this, &CompositorService::onWorkerFrameReady,
+            Qt::QueuedConnection);
+    thread_.start(QThread::InheritPriority);
+}
+
+CompositorService::~CompositorService()
+{
+    thread_.quit();
+    thread_.wait();
+    delete worker_;
+    snapshot_.reset();
+}
+
+void CompositorService::requestComposite(ornik::TimeUs timeUs, FrameCompositor::RenderOptions options)
+{
+    options.scale = clampScale(options.scale);
+    options = effectiveOptions(std::move(options));
+    newestTimeUs_ = timeUs;
+    newestOptions_ = options;
+    if (inFlight_.exchange(true))
+        return; // waits as the newest request
+    dispatchedTimeUs_ = timeUs;
+    dispatchedOptions_ = options;
+    dispatch(timeUs, options);
+}
+
+void CompositorService::invalidateSnapshot()
+{
+    ++generation_;
+    snapshot_.reset();
+}
+
+void CompositorService::setProject(const ornik::Project* project)
+{
+    project_ = project;
+    invalidateSnapshot();
+}
+
+void CompositorService::setDropLateFrames(bool drop)
+{
+    if (drop == dropLateFrames_)
+        return;
+    dropLateFrames_ = drop;
+    staleRun_ = 0;
+    freshRun_ = 0;
+    adaptiveScaleFactor_ = 1.0;
+}
+
+FrameCompositor::RenderOptions CompositorService::effectiveOptions(FrameCompositor::RenderOptions options) const
+{
+    options.scale = clampScale(options.scale * adaptiveScaleFactor_);
+    return options;
+}
+
+void CompositorService::dispatch(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options)
+{
+    if (!project_) {
+        inFlight_.store(false);
+        return;
+    }
+    if (!snapshot_ || snapshotGeneration_ != generation_) {
+        snapshot_ = std::make_shared<const ornik::Project>(project_->detachedCopy());
+        snapshotGeneration_ = generation_;
+    }
+    QMetaObject::invokeMethod(worker_, "composite", Qt::QueuedConnection, Q_ARG(ornik::TimeUs, timeUs),
+                              Q_ARG(FrameCompositor::RenderOptions, options),
+                              Q_ARG(std::shared_ptr<const ornik::Project>, snapshot_));
+}
+
+void CompositorService::onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs)
+{
+    bool stale = false;
+    if (dropLateFrames_) {
+        stale = newestTimeUs_ - timeUs > kLateLimitUs;
+        noteFrameStale(stale);
+    }
+    if (!stale && frame.textureId != 0 && frame.size.width() > 0 && frame.size.height() > 0)
+        emit frameReady(frame);
+
+    inFlight_.store(false);
+    const bool changed = newestTimeUs_ != dispatchedTimeUs_ || !(newestOptions_ == dispatchedOptions_);
+    if (changed || snapshotGeneration_ != generation_) {
+        dispatchedTimeUs_ = newestTimeUs_;
+        dispatchedOptions_ = newestOptions_;
+        inFlight_.store(true);
+        dispatch(newestTimeUs_, newestOptions_);
+    }
+    emit compositeFinished();
+}
+
+void CompositorService::noteFrameStale(bool stale)
+{
+    if (stale) {
+        freshRun_ = 0;
+        ++staleRun_;
+        if (staleRun_ >= 2 && adaptiveScaleFactor_ > kMinFactor + 0.000001) {
+            adaptiveScaleFactor_ = std::max(kMinFactor, adaptiveScaleFactor_ * 0.75);
+            staleRun_ = 0;
+        }
+    } else {
+        staleRun_ = 0;
+        ++freshRun_;
+        if (freshRun_ >= 8 && adaptiveScaleFactor_ < kMaxFactor - 0.000001) {
+            adaptiveScaleFactor_ = std::min(kMaxFactor, adaptiveScaleFactor_ * 1.15);
+            freshRun_ = 0;
+        }
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "render/CompositorWorker.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+// Turns the stream of preview requests into composites on one worker thread: at most one in flight, the
+// newest request served next, the worker reading an immutable detached snapshot of the project. While
+// late-frame dropping is on, frames that come back too late are not shown and an adaptive factor lowers
+// the render scale while they keep coming back late.
+//
+// Thread: all members on the thread that owns the service (the GUI thread); both signals arrive there.
+class CompositorService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A null `compose` composes with the frame compositor.
+    explicit CompositorService(CompositorWorker::ComposeFunction compose = {}, QObject* parent = nullptr);
+    ~CompositorService() override;
+
+    void requestComposite(ornik::TimeUs timeUs, FrameCompositor::RenderOptions options);
+    // The next dispatch builds a new snapshot; a composite in flight is not interrupted.
+    void invalidateSnapshot();
+    // Not owned; null: nothing is composed.
+    void setProject(const ornik::Project* project);
+    void setDropLateFrames(bool drop);
+    double adaptiveScaleFactor() const { return adaptiveScaleFactor_; }
+    // `options` with its scale times the adaptive factor, clamped to 0.1..1.
+    FrameCompositor::RenderOptions effectiveOptions(FrameCompositor::RenderOptions options) const;
+
+signals:
+    void frameReady(GpuFrameTexture frame);
+    void compositeFinished();
+
+private slots:
+    void onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs);
+
+private:
+    void dispatch(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options);
+    void noteFrameStale(bool stale);
+
+    const ornik::Project* project_ = nullptr;
+    std::shared_ptr<const ornik::Project> snapshot_;
+    qint32 generation_ = 0;
+    qint32 snapshotGeneration_ = 0;
+    std::atomic<bool> inFlight_{false};
+
+    ornik::TimeUs newestTimeUs_ = 0;
+    FrameCompositor::RenderOptions newestOptions_;
+    ornik::TimeUs dispatchedTimeUs_ = -1;
+    FrameCompositor::RenderOptions dispatchedOptions_;
+
+    qint32 staleRun_ = 0;
+    qint32 freshRun_ = 0;
+    double adaptiveScaleFactor_ = 1.0;
+    bool dropLateFrames_ = true;
+
+    QThread thread_;
+    CompositorWorker* worker_ = nullptr; // lives on thread_, deleted by the destructor
+};

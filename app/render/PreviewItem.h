@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QSize>
+
+#include <atomic>
+
+// Shows the composed preview frame: a GL texture of the context shared with the scene graph, drawn by
+// its id without copying, aspect-fitted and centred. The item never owns the texture.
+class PreviewItem : public QQuickItem
+{
+    Q_OBJECT
+    Q_PROPERTY(int textureId READ textureId WRITE setTextureId NOTIFY frameChanged)
+    Q_PROPERTY(QSize textureSize READ textureSize WRITE setTextureSize NOTIFY frameChanged)
+
+public:
+    explicit PreviewItem(QQuickItem* parent = nullptr);
+
+    // Registers the QML type "PreviewItem" of module Ornik 1.0; called once by the application shell.
+    static void registerQmlType();
+
+    int textureId() const { return textureId_; }
+    void setTextureId(int id);
+    QSize textureSize() const { return textureSize_; }
+    void setTextureSize(const QSize& size);
+
+    // Scene-graph texture wrappers created so far (for tests).
+    int wrapperCount() const { return wrapperCount_.load(); }
+
+signals:
+    void frameChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+
+private:
+    int textureId_ = 0;
+    QSize textureSize_{-1, -1};
+    // What the node wraps; touched only in updatePaintNode.
+    int shownTextureId_ = 0;
+    QSize shownSize_{-1, -1};
+    std::atomic<int> wrapperCount_{0};
+};
