@@ -1,5 +1,6 @@
 #include "addons/EffectPackageLoader.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
 #include "addons/PackageFolders.h"
 
@@ -9,7 +10,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 
 namespace ornik::EffectPackageLoader {
 
@@ -127,11 +127,7 @@ QList<EffectPresetEntry> scanDirectories(const QStringList& searchPaths)
             result.append(std::move(entry));
         }
     }
-    std::sort(result.begin(), result.end(), [](const EffectPresetEntry& a, const EffectPresetEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
+    sortCatalogEntries(result);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "addons/EffectTemplateCatalog.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/EffectCatalog.h"
 #include "addons/GpuPackageParse.h"
 #include "addons/PackageFolders.h"
@@ -13,7 +14,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 #include <optional>
 
 namespace ornik {
@@ -181,20 +181,8 @@ TemplateCatalogState buildCatalog(const QStringList& dirs)
             state.entries.append(std::move(entry));
         }
     }
-    std::sort(state.entries.begin(), state.entries.end(), [](const EffectTemplateEntry& a, const EffectTemplateEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
-    QSet<QString> seenCategories;
-    for (qsizetype i = 0; i < state.entries.size(); ++i) {
-        const EffectTemplateEntry& entry = state.entries.at(i);
-        state.idIndex.insert(entry.id, i);
-        if (!seenCategories.contains(entry.category)) {
-            seenCategories.insert(entry.category);
-            state.categories.append({ entry.category, effectTemplateCategoryLabel(entry.category) });
-        }
-    }
+    sortCatalogEntries(state.entries);
+    indexCatalogEntries(state.entries, state.idIndex, state.categories, effectTemplateCategoryLabel);
     return state;
 }
 

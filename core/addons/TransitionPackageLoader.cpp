@@ -1,5 +1,6 @@
 #include "addons/TransitionPackageLoader.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
 #include "addons/PackageFolders.h"
 
@@ -122,11 +123,7 @@ QList<TransitionPresetEntry> scanDirectories(const QList<QString>& dirs)
             result.append(std::move(entry));
         }
     }
-    std::sort(result.begin(), result.end(), [](const TransitionPresetEntry& a, const TransitionPresetEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
+    sortCatalogEntries(result);
     return result;
 }
 
