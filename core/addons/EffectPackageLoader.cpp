@@ -2,13 +2,10 @@
 
 #include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
-#include "addons/PackageFolders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 
 namespace ornik::EffectPackageLoader {
@@ -106,27 +103,12 @@ EffectPresetEntry loadPackage(const QString& packageDir, QString* error)
 
 QList<EffectPresetEntry> scanDirectories(const QStringList& searchPaths)
 {
-    QList<EffectPresetEntry> result;
-    QSet<QString> seen;
-    for (const QString& searchPath : searchPaths) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo(QDir(packageDir).filePath(QStringLiteral("effect.json"))).isFile())
-                continue;
-            EffectPresetEntry entry = loadPackage(packageDir);
-            if (!entry.error.isEmpty() || entry.id.isEmpty()) {
-                const QString reason = entry.error.isEmpty() ? QStringLiteral("invalid package") : entry.error;
-                qWarning("EffectPackageLoader: skip %s: %s", qPrintable(packageDir), qPrintable(reason));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("EffectPackageLoader: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            result.append(std::move(entry));
-        }
-    }
+    QList<EffectPresetEntry> result = scanCatalogPackages<EffectPresetEntry>(searchPaths, QStringLiteral("effect.json"),
+        "EffectPackageLoader", [](const QString& packageDir, EffectPresetEntry* entry, QString* error) {
+            *entry = loadPackage(packageDir);
+            *error = entry->error;
+            return entry->error.isEmpty() && !entry->id.isEmpty();
+        });
     sortCatalogEntries(result);
     return result;
 }

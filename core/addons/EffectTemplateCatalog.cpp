@@ -3,16 +3,13 @@
 #include "addons/CatalogIndex.h"
 #include "addons/EffectCatalog.h"
 #include "addons/GpuPackageParse.h"
-#include "addons/PackageFolders.h"
 #include "addons/Snapshot.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 #include <optional>
 
@@ -161,26 +158,8 @@ bool loadTemplate(const QString& packageDir, EffectTemplateEntry* entry, QString
 TemplateCatalogState buildCatalog(const QStringList& dirs)
 {
     TemplateCatalogState state;
-    QSet<QString> seen;
-    for (const QString& searchPath : dirs.isEmpty() ? defaultEffectTemplateSearchPaths() : dirs) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo(QDir(packageDir).filePath(QStringLiteral("template.json"))).isFile())
-                continue;
-            EffectTemplateEntry entry;
-            QString error;
-            if (!loadTemplate(packageDir, &entry, &error)) {
-                qWarning("EffectTemplateCatalog: skip %s: %s", qPrintable(packageDir), qPrintable(error));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("EffectTemplateCatalog: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            state.entries.append(std::move(entry));
-        }
-    }
+    state.entries = scanCatalogPackages<EffectTemplateEntry>(dirs.isEmpty() ? defaultEffectTemplateSearchPaths() : dirs,
+        QStringLiteral("template.json"), "EffectTemplateCatalog", loadTemplate);
     sortCatalogEntries(state.entries);
     indexCatalogEntries(state.entries, state.idIndex, state.categories, effectTemplateCategoryLabel);
     return state;

@@ -2,14 +2,11 @@
 
 #include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
-#include "addons/PackageFolders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 #include <algorithm>
 
@@ -102,27 +99,13 @@ TransitionPresetEntry loadPackage(const QString& packageDir, QString* error)
 
 QList<TransitionPresetEntry> scanDirectories(const QList<QString>& dirs)
 {
-    QList<TransitionPresetEntry> result;
-    QSet<QString> seen;
-    for (const QString& searchPath : dirs) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo(QDir(packageDir).filePath(QStringLiteral("transition.json"))).isFile())
-                continue;
-            TransitionPresetEntry entry = loadPackage(packageDir);
-            if (!entry.error.isEmpty() || entry.id.isEmpty()) {
-                const QString reason = entry.error.isEmpty() ? QStringLiteral("invalid package") : entry.error;
-                qWarning("TransitionPackageLoader: skip %s: %s", qPrintable(packageDir), qPrintable(reason));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("TransitionPackageLoader: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            result.append(std::move(entry));
-        }
-    }
+    QList<TransitionPresetEntry> result
+        = scanCatalogPackages<TransitionPresetEntry>(dirs, QStringLiteral("transition.json"), "TransitionPackageLoader",
+            [](const QString& packageDir, TransitionPresetEntry* entry, QString* error) {
+                *entry = loadPackage(packageDir);
+                *error = entry->error;
+                return entry->error.isEmpty() && !entry->id.isEmpty();
+            });
     sortCatalogEntries(result);
     return result;
 }
