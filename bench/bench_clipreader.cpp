@@ -9,10 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
+#include "BenchMedia.h"
+
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 #include <random>
@@ -23,40 +22,11 @@ namespace {
 constexpr int kFrames = 300;
 constexpr ornik::TimeUs kFrameUs = 33333;
 
-bool runTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Seconds the ffmpeg tool takes for `args`, best of `repeats`.
-double toolSeconds(const QStringList& args, int repeats)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!runTool(args))
-            return 0.0;
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 QString benchVideo()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"));
-    if (!QFile::exists(path)) {
-        const QString partial = path + QStringLiteral(".part.mp4");
-        if (!runTool({"-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
-                      "veryfast", "-g", "60", "-pix_fmt", "yuv420p", partial})
-            || !QFile::rename(partial, path))
-            return {};
-    }
-    return path;
+    return BenchMedia::make(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"),
+                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
+                             "veryfast", "-g", "60", "-pix_fmt", "yuv420p"});
 }
 
 void sequentialRead(benchmark::State& state)
@@ -88,7 +58,7 @@ void sequentialRead(benchmark::State& state)
         ++runs;
     }
     const double ours = totalSeconds / std::max(1, runs);
-    const double ffmpeg = toolSeconds({"-threads", "4", "-i", path, "-vf", "scale=960:540:flags=bilinear,format=rgba",
+    const double ffmpeg = BenchMedia::toolSeconds({"-threads", "4", "-i", path, "-vf", "scale=960:540:flags=bilinear,format=rgba",
                                        "-f", "null", "-"},
                                       3);
     state.counters["frames_per_s"] = kFrames / ours;
@@ -127,11 +97,11 @@ void scrub(benchmark::State& state)
     const double p95 = latencies[std::min(latencies.size() - 1, latencies.size() * 95 / 100)];
 
     // ffmpeg: time to the first frame after -ss, less the time it takes to open the file and stop.
-    const double startup = toolSeconds({"-i", path, "-frames:v", "0", "-f", "null", "-"}, 5);
+    const double startup = BenchMedia::toolSeconds({"-i", path, "-frames:v", "0", "-f", "null", "-"}, 5);
     std::vector<double> tool;
     for (int i = 0; i < 9; ++i) {
         const double seconds = QString::number(anyTime(random) / 1e6, 'f', 3).toDouble();
-        tool.push_back((toolSeconds({"-ss", QString::number(seconds, 'f', 3), "-i", path, "-frames:v", "1", "-f",
+        tool.push_back((BenchMedia::toolSeconds({"-ss", QString::number(seconds, 'f', 3), "-i", path, "-frames:v", "1", "-f",
                                      "null", "-"},
                                     1)
                         - startup)

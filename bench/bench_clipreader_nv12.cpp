@@ -8,10 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
+#include "BenchMedia.h"
+
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 #include <algorithm>
 
@@ -21,39 +20,11 @@ constexpr int kFrames = 300;
 constexpr ornik::TimeUs kFrameUs = 33333;
 constexpr ornik::TimeUs kReadAheadUs = 500000;
 
-bool runTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-double toolSeconds(const QStringList& args, int repeats)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!runTool(args))
-            return 0.0;
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 QString benchVideo()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"));
-    if (!QFile::exists(path)) {
-        const QString partial = path + QStringLiteral(".part.mp4");
-        if (!runTool({"-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
-                      "veryfast", "-g", "60", "-pix_fmt", "yuv420p", partial})
-            || !QFile::rename(partial, path))
-            return {};
-    }
-    return path;
+    return BenchMedia::make(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"),
+                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
+                             "veryfast", "-g", "60", "-pix_fmt", "yuv420p"});
 }
 
 void nv12ReadAhead(benchmark::State& state)
@@ -88,7 +59,7 @@ void nv12ReadAhead(benchmark::State& state)
         ++runs;
     }
     const double ours = totalSeconds / std::max(1, runs);
-    const double ffmpeg = toolSeconds({"-threads", "4", "-i", path, "-vf", "scale=960:540:flags=bilinear,format=nv12",
+    const double ffmpeg = BenchMedia::toolSeconds({"-threads", "4", "-i", path, "-vf", "scale=960:540:flags=bilinear,format=nv12",
                                        "-f", "null", "-"},
                                       3);
     state.counters["frames_per_s"] = kFrames / ours;

@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMedia.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <algorithm>
 #include <vector>
@@ -24,40 +24,12 @@ constexpr int kBlock = 1024;
 constexpr int kRate = 48000;
 constexpr int kBlocks = 60 * kRate / kBlock;
 
-bool runTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-double toolSeconds(const QStringList& args, int repeats)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!runTool(args))
-            return 0.0;
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 QString benchAudio()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("tone-44100-stereo-60s.m4a"));
-    if (!QFile::exists(path)) {
-        const QString partial = path + QStringLiteral(".part.m4a");
-        if (!runTool({"-y", "-f", "lavfi", "-i",
-                      "aevalsrc=exprs=0.5*sin(2*PI*(300+4*t)*t)|0.4*sin(2*PI*(520+2*t)*t):s=44100:d=60", "-c:a", "aac",
-                      "-b:a", "192k", partial})
-            || !QFile::rename(partial, path))
-            return {};
-    }
-    return path;
+    return BenchMedia::make(QStringLiteral("tone-44100-stereo-60s.m4a"),
+                            {"-f", "lavfi", "-i",
+                             "aevalsrc=exprs=0.5*sin(2*PI*(300+4*t)*t)|0.4*sin(2*PI*(520+2*t)*t):s=44100:d=60", "-c:a",
+                             "aac", "-b:a", "192k"});
 }
 
 void poolAudioBlocks(benchmark::State& state)
@@ -94,7 +66,7 @@ void poolAudioBlocks(benchmark::State& state)
     }
     std::sort(blockMs.begin(), blockMs.end());
     const double ours = totalSeconds / std::max(1, runs);
-    const double ffmpeg = toolSeconds({"-i", path, "-f", "f32le", "-ac", "2", "-ar", "48000", "-y", "/dev/null"}, 3);
+    const double ffmpeg = BenchMedia::toolSeconds({"-i", path, "-f", "f32le", "-ac", "2", "-ar", "48000", "-y", "/dev/null"}, 3);
     state.counters["realtime_x"] = 60.0 / ours;
     state.counters["p99_block_ms"] = blockMs[std::min(blockMs.size() - 1, blockMs.size() * 99 / 100)];
     state.counters["max_block_ms"] = blockMs.back();

@@ -13,46 +13,25 @@
 #include "render/ExportSource.h"
 #include "render/Exporter.h"
 
+#include "BenchMedia.h"
 #include "RatioReporter.h"
 
 #include <QGuiApplication>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 namespace {
 
 constexpr int kFrames = 90;
 constexpr ornik::TimeUs kDurationUs = 3000000;
 
-bool runTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-QString benchFolder()
-{
-    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
 QString benchClip()
 {
-    const QString path = QDir(benchFolder()).filePath(QStringLiteral("export-1920x1080-30fps-3s-tone.mp4"));
-    if (!QFile::exists(path)) {
-        const QString partial = path + QStringLiteral(".part.mp4");
-        if (!runTool({"-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=3", "-f", "lavfi", "-i",
-                      "sine=frequency=440:sample_rate=48000:duration=3", "-c:v", "libx264", "-preset", "veryfast",
-                      "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", partial})
-            || !QFile::rename(partial, path))
-            return {};
-    }
-    return path;
+    return BenchMedia::make(QStringLiteral("export-1920x1080-30fps-3s-tone.mp4"),
+                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=3", "-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=48000:duration=3", "-c:v", "libx264", "-preset",
+                             "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2"});
 }
 
 // Frames and sound of one clip that fills the timeline.
@@ -127,7 +106,7 @@ void BM_Export(benchmark::State& state)
         return;
     }
     const ornik::Project project = benchProject(clip);
-    const QString out = QDir(benchFolder()).filePath(QStringLiteral("export-ours.mp4"));
+    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-ours.mp4"));
     for (auto _ : state) {
         QString error;
         if (!Exporter::run(project, benchSettings(), out, &error, {})) {
@@ -146,7 +125,7 @@ void BM_ExportDecodedFrames(benchmark::State& state)
         return;
     }
     const ornik::Project project = benchProject(clip);
-    const QString out = QDir(benchFolder()).filePath(QStringLiteral("export-decoded.mp4"));
+    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-decoded.mp4"));
     for (auto _ : state) {
         ClipSource source(clip);
         QString error;
@@ -161,9 +140,9 @@ void BM_ExportDecodedFrames(benchmark::State& state)
 void BM_FfmpegTool(benchmark::State& state)
 {
     const QString clip = benchClip();
-    const QString out = QDir(benchFolder()).filePath(QStringLiteral("export-ffmpeg.mp4"));
+    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-ffmpeg.mp4"));
     for (auto _ : state) {
-        if (!runTool({"-y", "-i", clip, "-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf", "2",
+        if (!BenchMedia::runTool({"-y", "-i", clip, "-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf", "2",
                       "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", out})) {
             state.SkipWithError("ffmpeg failed");
             return;

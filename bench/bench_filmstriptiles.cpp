@@ -7,12 +7,12 @@
 #include "media/FilmstripTileCache.h"
 #include "media/MediaThumbnail.h"
 
+#include "BenchMedia.h"
 #include "RatioReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -28,27 +28,12 @@ constexpr int kLevel = 1; // 2 s per tile
 
 std::unique_ptr<QTemporaryDir> cacheHome;
 
-bool runTool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // 60 s of 640 x 360 at 25 fps, a key frame every 2 s.
 QString benchVideo()
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).filePath(QStringLiteral("tiles-640x360-25fps-60s-g50.mp4"));
-    if (!QFile::exists(path)) {
-        const QString partial = path + QStringLiteral(".part.mp4");
-        if (!runTool({"-y", "-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=60", "-c:v", "libx264", "-preset",
-                      "veryfast", "-g", "50", "-pix_fmt", "yuv420p", partial})
-            || !QFile::rename(partial, path))
-            return {};
-    }
-    return path;
+    return BenchMedia::make(QStringLiteral("tiles-640x360-25fps-60s-g50.mp4"),
+                            {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=60", "-c:v", "libx264", "-preset",
+                             "veryfast", "-g", "50", "-pix_fmt", "yuv420p"});
 }
 
 QList<qint64> tileIndices()
@@ -142,7 +127,7 @@ void ffmpegTool24(benchmark::State& state)
     const QString out = cacheHome->filePath(QStringLiteral("ffmpeg-tile.jpg"));
     for (auto _ : state) {
         for (qint64 index : tileIndices()) {
-            if (!runTool({"-y", "-ss", QString::number(index * 2), "-i", video, "-frames:v", "1", "-s", "120x68",
+            if (!BenchMedia::runTool({"-y", "-ss", QString::number(index * 2), "-i", video, "-frames:v", "1", "-s", "120x68",
                           "-q:v", "3", out}))
                 state.SkipWithError("ffmpeg failed");
         }

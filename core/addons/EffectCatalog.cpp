@@ -1,5 +1,6 @@
 #include "addons/EffectCatalog.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/EffectPackageLoader.h"
 #include "addons/FilterTextGuard.h"
 #include "addons/Snapshot.h"
@@ -61,17 +62,11 @@ EffectCatalogState buildCatalog(const QStringList& folders)
     EffectCatalogState state;
     state.entries = EffectPackageLoader::scanDirectories(
         folders.isEmpty() ? EffectPackageLoader::defaultSearchPaths() : folders);
-    QSet<QString> seenCategories;
+    // The built-in categories come first in effectCategories(); only the others are collected here.
+    QSet<QString> builtIn;
     for (const auto& category : builtInCategories())
-        seenCategories.insert(category.first);
-    for (qsizetype i = 0; i < state.entries.size(); ++i) {
-        const EffectPresetEntry& entry = state.entries.at(i);
-        state.idIndex.insert(entry.id, i);
-        if (!seenCategories.contains(entry.category)) {
-            seenCategories.insert(entry.category);
-            state.extraCategories.append({ entry.category, categoryLabel(entry.category) });
-        }
-    }
+        builtIn.insert(category.first);
+    indexCatalogEntries(state.entries, state.idIndex, state.extraCategories, categoryLabel, builtIn);
     return state;
 }
 

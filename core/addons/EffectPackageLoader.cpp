@@ -1,15 +1,12 @@
 #include "addons/EffectPackageLoader.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
-#include "addons/PackageFolders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
-#include <algorithm>
 
 namespace ornik::EffectPackageLoader {
 
@@ -106,32 +103,13 @@ EffectPresetEntry loadPackage(const QString& packageDir, QString* error)
 
 QList<EffectPresetEntry> scanDirectories(const QStringList& searchPaths)
 {
-    QList<EffectPresetEntry> result;
-    QSet<QString> seen;
-    for (const QString& searchPath : searchPaths) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo(QDir(packageDir).filePath(QStringLiteral("effect.json"))).isFile())
-                continue;
-            EffectPresetEntry entry = loadPackage(packageDir);
-            if (!entry.error.isEmpty() || entry.id.isEmpty()) {
-                const QString reason = entry.error.isEmpty() ? QStringLiteral("invalid package") : entry.error;
-                qWarning("EffectPackageLoader: skip %s: %s", qPrintable(packageDir), qPrintable(reason));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("EffectPackageLoader: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            result.append(std::move(entry));
-        }
-    }
-    std::sort(result.begin(), result.end(), [](const EffectPresetEntry& a, const EffectPresetEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
+    QList<EffectPresetEntry> result = scanCatalogPackages<EffectPresetEntry>(searchPaths, QStringLiteral("effect.json"),
+        "EffectPackageLoader", [](const QString& packageDir, EffectPresetEntry* entry, QString* error) {
+            *entry = loadPackage(packageDir);
+            *error = entry->error;
+            return entry->error.isEmpty() && !entry->id.isEmpty();
+        });
+    sortCatalogEntries(result);
     return result;
 }
 

@@ -1,19 +1,16 @@
 #include "addons/EffectTemplateCatalog.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/EffectCatalog.h"
 #include "addons/GpuPackageParse.h"
-#include "addons/PackageFolders.h"
 #include "addons/Snapshot.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
-#include <algorithm>
 #include <optional>
 
 namespace ornik {
@@ -161,40 +158,10 @@ bool loadTemplate(const QString& packageDir, EffectTemplateEntry* entry, QString
 TemplateCatalogState buildCatalog(const QStringList& dirs)
 {
     TemplateCatalogState state;
-    QSet<QString> seen;
-    for (const QString& searchPath : dirs.isEmpty() ? defaultEffectTemplateSearchPaths() : dirs) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo(QDir(packageDir).filePath(QStringLiteral("template.json"))).isFile())
-                continue;
-            EffectTemplateEntry entry;
-            QString error;
-            if (!loadTemplate(packageDir, &entry, &error)) {
-                qWarning("EffectTemplateCatalog: skip %s: %s", qPrintable(packageDir), qPrintable(error));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("EffectTemplateCatalog: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            state.entries.append(std::move(entry));
-        }
-    }
-    std::sort(state.entries.begin(), state.entries.end(), [](const EffectTemplateEntry& a, const EffectTemplateEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
-    QSet<QString> seenCategories;
-    for (qsizetype i = 0; i < state.entries.size(); ++i) {
-        const EffectTemplateEntry& entry = state.entries.at(i);
-        state.idIndex.insert(entry.id, i);
-        if (!seenCategories.contains(entry.category)) {
-            seenCategories.insert(entry.category);
-            state.categories.append({ entry.category, effectTemplateCategoryLabel(entry.category) });
-        }
-    }
+    state.entries = scanCatalogPackages<EffectTemplateEntry>(dirs.isEmpty() ? defaultEffectTemplateSearchPaths() : dirs,
+        QStringLiteral("template.json"), "EffectTemplateCatalog", loadTemplate);
+    sortCatalogEntries(state.entries);
+    indexCatalogEntries(state.entries, state.idIndex, state.categories, effectTemplateCategoryLabel);
     return state;
 }
 

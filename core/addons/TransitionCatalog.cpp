@@ -1,5 +1,6 @@
 #include "addons/TransitionCatalog.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/Snapshot.h"
 #include "addons/TransitionPackageLoader.h"
 
@@ -46,15 +47,7 @@ TransitionCatalogState buildCatalog(const QList<QString>& folders)
     TransitionCatalogState state;
     state.entries = TransitionPackageLoader::scanDirectories(
         folders.isEmpty() ? TransitionPackageLoader::defaultSearchPaths() : folders);
-    QSet<QString> seenCategories;
-    for (qsizetype i = 0; i < state.entries.size(); ++i) {
-        const TransitionPresetEntry& entry = state.entries.at(i);
-        state.idIndex.insert(entry.id, i);
-        if (!seenCategories.contains(entry.category)) {
-            seenCategories.insert(entry.category);
-            state.categories.append({ entry.category, categoryLabel(entry.category) });
-        }
-    }
+    indexCatalogEntries(state.entries, state.idIndex, state.categories, categoryLabel);
     return state;
 }
 

@@ -1,14 +1,12 @@
 #include "addons/TransitionPackageLoader.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
-#include "addons/PackageFolders.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
 
 #include <algorithm>
 
@@ -101,32 +99,14 @@ TransitionPresetEntry loadPackage(const QString& packageDir, QString* error)
 
 QList<TransitionPresetEntry> scanDirectories(const QList<QString>& dirs)
 {
-    QList<TransitionPresetEntry> result;
-    QSet<QString> seen;
-    for (const QString& searchPath : dirs) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo(QDir(packageDir).filePath(QStringLiteral("transition.json"))).isFile())
-                continue;
-            TransitionPresetEntry entry = loadPackage(packageDir);
-            if (!entry.error.isEmpty() || entry.id.isEmpty()) {
-                const QString reason = entry.error.isEmpty() ? QStringLiteral("invalid package") : entry.error;
-                qWarning("TransitionPackageLoader: skip %s: %s", qPrintable(packageDir), qPrintable(reason));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("TransitionPackageLoader: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            result.append(std::move(entry));
-        }
-    }
-    std::sort(result.begin(), result.end(), [](const TransitionPresetEntry& a, const TransitionPresetEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
+    QList<TransitionPresetEntry> result
+        = scanCatalogPackages<TransitionPresetEntry>(dirs, QStringLiteral("transition.json"), "TransitionPackageLoader",
+            [](const QString& packageDir, TransitionPresetEntry* entry, QString* error) {
+                *entry = loadPackage(packageDir);
+                *error = entry->error;
+                return entry->error.isEmpty() && !entry->id.isEmpty();
+            });
+    sortCatalogEntries(result);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "audio/AudioEffectCatalog.h"
 
+#include "addons/CatalogIndex.h"
 #include "addons/GpuPackageParse.h"
 #include "addons/PackageFolders.h"
 #include "addons/Snapshot.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-#include <algorithm>
 
 namespace ornik {
 
@@ -143,11 +143,7 @@ QList<AudioEffectEntry> scanDirectories(const QStringList& dirs)
             result.append(std::move(entry));
         }
     }
-    std::stable_sort(result.begin(), result.end(), [](const AudioEffectEntry& a, const AudioEffectEntry& b) {
-        if (a.order != b.order)
-            return a.order < b.order;
-        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
-    });
+    sortCatalogEntries(result);
     return result;
 }
 
@@ -155,15 +151,7 @@ AudioEffectCatalogState buildCatalog(const QStringList& dirs)
 {
     AudioEffectCatalogState state;
     state.entries = scanDirectories(dirs.isEmpty() ? defaultAudioEffectSearchPaths() : dirs);
-    QSet<QString> seenCategories;
-    for (qsizetype i = 0; i < state.entries.size(); ++i) {
-        const AudioEffectEntry& entry = state.entries.at(i);
-        state.idIndex.insert(entry.id, i);
-        if (!seenCategories.contains(entry.category)) {
-            seenCategories.insert(entry.category);
-            state.categories.append({ entry.category, labelForCategory(entry.category) });
-        }
-    }
+    indexCatalogEntries(state.entries, state.idIndex, state.categories, labelForCategory);
     return state;
 }
 

@@ -1,0 +1,76 @@
+#pragma once
+
+// Scanning, ordering and indexing shared by the package catalogs (effects, transitions, templates, audio
+// effects). An entry type has `QString id`, `QString category` and `int order`.
+#include "addons/PackageFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <utility>
+
+namespace ornik {
+
+// Reads the packages in the folders below `searchPaths` (in search order, each folder's packages by name)
+// whose folder holds the file `manifest`. `load(packageDir, &entry, &error)` returns false for a package
+// to skip, which is logged with `who` and the error; of several packages with one id the first is kept.
+template <typename Entry, typename Load>
+QList<Entry> scanCatalogPackages(const QStringList& searchPaths, const QString& manifest, const char* who, Load load)
+{
+    QList<Entry> result;
+    QSet<QString> seen;
+    for (const QString& searchPath : searchPaths) {
+        for (const QString& packageDir : packageFoldersIn(searchPath)) {
+            if (!QFileInfo(QDir(packageDir).filePath(manifest)).isFile())
+                continue;
+            Entry entry;
+            QString error;
+            if (!load(packageDir, &entry, &error)) {
+                const QString reason = error.isEmpty() ? QStringLiteral("invalid package") : error;
+                qWarning("%s: skip %s: %s", who, qPrintable(packageDir), qPrintable(reason));
+                continue;
+            }
+            if (seen.contains(entry.id)) {
+                qDebug("%s: duplicate id '%s' in %s (ignored)", who, qPrintable(entry.id), qPrintable(packageDir));
+                continue;
+            }
+            seen.insert(entry.id);
+            result.append(std::move(entry));
+        }
+    }
+    return result;
+}
+
+// Sorts entries by `order`, then by id (case-sensitive); entries that tie keep their order.
+template <typename Entry> void sortCatalogEntries(QList<Entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        return QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
+    });
+}
+
+// Maps each entry's id to its position and appends to `categories` each category the first time an
+// entry names it, with `label(category)`; categories already in `seen` are left out.
+template <typename Entry, typename Label>
+void indexCatalogEntries(const QList<Entry>& entries, QHash<QString, qsizetype>& idIndex,
+    QList<std::pair<QString, QString>>& categories, Label label, QSet<QString> seen = {})
+{
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries.at(i);
+        idIndex.insert(entry.id, i);
+        if (!seen.contains(entry.category)) {
+            seen.insert(entry.category);
+            categories.append({ entry.category, label(entry.category) });
+        }
+    }
+}
+
+} // namespace ornik
