@@ -8,7 +8,6 @@
 #include "model/Project.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -34,23 +33,25 @@ AudioPlaybackPath::~AudioPlaybackPath()
     QMetaObject::invokeMethod(
         audioDevice,
         [this] {
-            if (output)
+            if (output) {
                 output->stop();
-            output.reset();
-            mixer.setProject(nullptr);
-            mixedSnapshot.reset();
+                output.reset();
+            }
         },
         Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
     delete audioDevice;
+    // No pull can run any more.
+    mixer.setProject(nullptr);
+    mixedSnapshot.reset();
 }
 
 void AudioPlaybackPath::setProjectSnapshot(std::shared_ptr<const ornik::Project> next)
 {
     std::shared_ptr<const ornik::Project> previous;
     {
-        QMutexLocker lock(&snapshotMutex);
+        std::lock_guard lock(snapshotMutex);
         previous = std::exchange(snapshot, std::move(next));
     }
     // previous is released here, outside the lock; a pull in progress keeps its own reference.
@@ -99,7 +100,7 @@ int AudioPlaybackPath::fillAudio(float* interleaved, int frames)
         return 0;
     std::shared_ptr<const ornik::Project> project;
     if (playing.load()) {
-        QMutexLocker lock(&snapshotMutex);
+        std::lock_guard lock(snapshotMutex);
         project = snapshot;
     }
     if (!project) {

@@ -2,12 +2,12 @@
 
 #include "playback/AudioPlaybackOutput.h"
 
-#include <QMutex>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class AudioMixer;
 class AudioPlaybackIODevice;
@@ -67,7 +67,7 @@ private:
 
     std::atomic<bool> playing{false};
 
-    QMutex snapshotMutex; // guards snapshot only; held for a pointer copy
+    std::mutex snapshotMutex; // guards snapshot only; held for a pointer copy
     std::shared_ptr<const ornik::Project> snapshot;
 
     // Audio thread only.

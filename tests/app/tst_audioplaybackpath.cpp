@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace ornik;
@@ -219,7 +220,8 @@ private slots:
         QVERIFY(clock.positionUs() >= 0);
     }
 
-    // The GUI thread replaces the snapshot while the audio thread keeps mixing from its own copy.
+    // The GUI thread replaces the snapshot while the audio side keeps mixing from its own copy. A plain
+    // thread pulls, so that ThreadSanitizer sees every hand-off.
     void snapshotSwapsWhilePulling()
     {
         Fixture f;
@@ -230,10 +232,10 @@ private slots:
         f.path.setProjectSnapshot(projectWithAudio(media));
         std::atomic<bool> done{false};
         std::atomic<int> pulls{0};
-        QMetaObject::invokeMethod(f.path.device(), [&] {
+        std::thread audio([&] {
             std::vector<float> buffer(2 * 256);
             while (!done.load()) {
-                f.path.device()->read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size() * 4));
+                QCOMPARE(f.path.fillAudio(buffer.data(), 256), 256);
                 ++pulls;
             }
         });
@@ -244,11 +246,15 @@ private slots:
             live.tracks[0].clips.last().id = QString::number(i);
             live.tracks[0].clips.last().timelineStartUs = 2000000 + i * 1000;
             f.path.setProjectSnapshot(std::make_shared<const Project>(live.detachedCopy()));
+            if (i % 50 == 0)
+                f.path.setProjectSnapshot(nullptr);
             QThread::usleep(200);
         }
-        QTRY_VERIFY(pulls.load() > 20);
+        while (pulls.load() < 20)
+            QThread::msleep(1);
         done = true;
-        QMetaObject::invokeMethod(f.path.device(), [] {}, Qt::BlockingQueuedConnection);
+        audio.join();
+        QVERIFY(f.clock.produceTimeUs() > 0);
     }
 };
 
