@@ -1,0 +1,106 @@
+#include "playback/PlaybackClock.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <chrono>
+
+PlaybackClock::PlaybackClock(TimeSource timeSource)
+    : timeSource(std::move(timeSource))
+{
+}
+
+qint64 PlaybackClock::nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+qint64 PlaybackClock::wallNs() const
+{
+    return timeSource ? timeSource() : nowNs();
+}
+
+void PlaybackClock::reset(ornik::TimeUs timeUs, int sampleRate)
+{
+    startTime = position = std::max<ornik::TimeUs>(0, timeUs);
+    rate = std::max(1, sampleRate);
+    renderedFrames.store(0);
+    running = false;
+    QMutexLocker lock(&mutex);
+    syncedProcessedUs = 0;
+    syncWallNs = 0;
+    lastReportedUs = position;
+}
+
+void PlaybackClock::start()
+{
+    startTime = position;
+    renderedFrames.store(0);
+    {
+        QMutexLocker lock(&mutex);
+        syncedProcessedUs = 0;
+        syncWallNs = 0;
+        startWallNs = wallNs();
+        lastReportedUs = startTime;
+    }
+    running = true;
+}
+
+void PlaybackClock::pause()
+{
+    if (!running)
+        return;
+    position = currentTimeUs();
+    running = false;
+}
+
+void PlaybackClock::stop()
+{
+    pause();
+    renderedFrames.store(0);
+}
+
+ornik::TimeUs PlaybackClock::produceTimeUs() const
+{
+    if (!running)
+        return position;
+    return startTime + renderedFrames.load(std::memory_order_relaxed) * ornik::kUsPerSecond / rate;
+}
+
+void PlaybackClock::onAudioSamplesRendered(int frames)
+{
+    if (frames > 0)
+        renderedFrames.fetch_add(frames, std::memory_order_relaxed);
+}
+
+void PlaybackClock::syncPlaybackUs(ornik::TimeUs processedUs)
+{
+    const qint64 now = wallNs();
+    QMutexLocker lock(&mutex);
+    syncedProcessedUs = std::max<ornik::TimeUs>(0, processedUs);
+    syncWallNs = now;
+}
+
+ornik::TimeUs PlaybackClock::currentTimeUs() const
+{
+    if (!running)
+        return position;
+    const qint64 now = wallNs();
+    QMutexLocker lock(&mutex);
+    ornik::TimeUs t = startTime;
+    if (syncWallNs != 0) {
+        t += syncedProcessedUs;
+        const qint64 elapsedNs = now - syncWallNs;
+        if (elapsedNs >= 1000)
+            t += elapsedNs / 1000;
+    } else {
+        const qint64 elapsedNs = now - startWallNs;
+        if (elapsedNs > kGraceNs)
+            t += (elapsedNs - kGraceNs) / 1000;
+    }
+    t = std::max(t, lastReportedUs);
+    lastReportedUs = t;
+    return t;
+}
