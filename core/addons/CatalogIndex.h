@@ -17,6 +17,19 @@
 
 namespace ornik {
 
+// A category's display label: its entry in `known`, `emptyLabel` for an empty id, else the id with its
+// first letter in upper case.
+inline QString catalogCategoryLabel(const QHash<QString, QString>& known, const QString& id,
+                                    const QString& emptyLabel)
+{
+    const auto it = known.constFind(id);
+    if (it != known.constEnd())
+        return it.value();
+    if (id.isEmpty())
+        return emptyLabel;
+    return id.left(1).toUpper() + id.mid(1);
+}
+
 // Reads the packages in the folders below `searchPaths` (in search order, each folder's packages by name)
 // whose folder holds the file `manifest`. `load(packageDir, &entry, &error)` returns false for a package
 // to skip, which is logged with `who` and the error; of several packages with one id the first is kept.

@@ -49,12 +49,7 @@ QString categoryLabel(const QString& id)
         { QStringLiteral("funny"), QStringLiteral("Funny Face") },
         { QStringLiteral("artistic"), QStringLiteral("Artistic") },
     };
-    const auto it = labels.constFind(id);
-    if (it != labels.constEnd())
-        return it.value();
-    if (id.isEmpty())
-        return id;
-    return id.left(1).toUpper() + id.mid(1);
+    return catalogCategoryLabel(labels, id, id);
 }
 
 EffectCatalogState buildCatalog(const QStringList& folders)

@@ -215,12 +215,7 @@ QString effectTemplateCategoryLabel(const QString& category)
         { QStringLiteral("drama"), QStringLiteral("Drama") },
         { QStringLiteral("transition"), QStringLiteral("Transition") },
     };
-    const auto it = labels.constFind(category);
-    if (it != labels.constEnd())
-        return it.value();
-    if (category.isEmpty())
-        return QStringLiteral("Other");
-    return category.left(1).toUpper() + category.mid(1);
+    return catalogCategoryLabel(labels, category, QStringLiteral("Other"));
 }
 
 } // namespace ornik

@@ -34,12 +34,7 @@ QString categoryLabel(const QString& id)
         { QStringLiteral("glitch"), QStringLiteral("Glitch & Digital") },
         { QStringLiteral("cinematic"), QStringLiteral("Stylized & Cinematic") },
     };
-    const auto it = labels.constFind(id);
-    if (it != labels.constEnd())
-        return it.value();
-    if (id.isEmpty())
-        return QStringLiteral("Other");
-    return id.left(1).toUpper() + id.mid(1);
+    return catalogCategoryLabel(labels, id, QStringLiteral("Other"));
 }
 
 TransitionCatalogState buildCatalog(const QList<QString>& folders)

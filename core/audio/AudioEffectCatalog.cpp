@@ -44,12 +44,7 @@ QString labelForCategory(const QString& category)
         { QStringLiteral("texture"), QStringLiteral("Texture") },
         { QStringLiteral("space"), QStringLiteral("Space") },
     };
-    const auto it = known.constFind(category);
-    if (it != known.constEnd())
-        return it.value();
-    if (category.isEmpty())
-        return QStringLiteral("Other");
-    return category.left(1).toUpper() + category.mid(1);
+    return catalogCategoryLabel(known, category, QStringLiteral("Other"));
 }
 
 // Reads one package; false with the reason in *error.
