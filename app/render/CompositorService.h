@@ -29,6 +29,7 @@ public:
     // Not owned; null: nothing is composed.
     void setProject(const ornik::Project* project);
     void setDropLateFrames(bool drop);
+    bool dropLateFrames() const { return dropLateFrames_; }
     double adaptiveScaleFactor() const { return adaptiveScaleFactor_; }
     // `options` with its scale times the adaptive factor, clamped to 0.1..1.
     FrameCompositor::RenderOptions effectiveOptions(FrameCompositor::RenderOptions options) const;
