@@ -5,7 +5,8 @@
 #include "audio/AudioMixer.h"
 #include "model/Project.h"
 
-#include "TestMedia.h"
+#include "MediaFixtures.h"
+#include "app/StandInAudioOutput.h"
 
 #include <QMutex>
 #include <QThread>
@@ -20,65 +21,15 @@ using namespace ornik;
 
 namespace {
 
-// Events of every stand-in output, each with the thread it happened on.
-struct OutputLog
-{
-    QMutex mutex;
-    QStringList events;
-    void add(const QString& event)
-    {
-        QMutexLocker lock(&mutex);
-        events << event + QLatin1Char('@') + QThread::currentThread()->objectName();
-    }
-    QStringList take()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(events, {});
-    }
-};
-
-// An output that pulls only when the test asks, reporting a processed time the test sets.
-class StandInOutput : public AudioPlaybackOutput
-{
-public:
-    StandInOutput(int rate, OutputLog& log, std::atomic<qint64>& processed)
-        : rate(rate)
-        , log(log)
-        , processed(processed)
-    {
-        log.add(QStringLiteral("create %1").arg(rate));
-    }
-    ~StandInOutput() override { log.add(QStringLiteral("delete %1").arg(rate)); }
-    int sampleRate() const override { return rate; }
-    void start(QIODevice* device) override
-    {
-        source = device;
-        log.add(QStringLiteral("start"));
-    }
-    void stop() override
-    {
-        source = nullptr;
-        log.add(QStringLiteral("stop"));
-    }
-    qint64 processedUs() const override { return processed.load(); }
-
-    QIODevice* source = nullptr;
-
-private:
-    int rate;
-    OutputLog& log;
-    std::atomic<qint64>& processed;
-};
-
 struct Fixture
 {
     qint64 nowNs = 1000000000;
     PlaybackClock clock{[this] { return nowNs; }};
     AudioMixer mixer;
-    OutputLog log;
+    AudioOutputLog log;
     std::atomic<qint64> processedUs{0};
     AudioPlaybackPath path{clock, mixer, [this](int rate, QObject*) {
-                               return std::make_unique<StandInOutput>(rate, log, processedUs);
+                               return std::make_unique<StandInAudioOutput>(rate, log, processedUs);
                            }};
 
     // Reads `bytes` from the device on the audio thread, as the output's pull would.
@@ -95,13 +46,6 @@ struct Fixture
         return buffer;
     }
 };
-
-// A 48 kHz stereo float WAV of a constant 0.25.
-QString dcSource()
-{
-    return TestMedia::make(QStringLiteral("playback-dc025.wav"),
-                           { "-f", "lavfi", "-i", "aevalsrc=0.25|0.25:s=48000:d=3", "-c:a", "pcm_f32le" });
-}
 
 std::shared_ptr<const Project> projectWithAudio(const QString& path)
 {
@@ -137,7 +81,7 @@ private slots:
         QCOMPARE(f.pull(4000, &returned), std::vector<float>(1000, 0.0f)); // nothing to play
         QCOMPARE(returned, qint64(4000));
 
-        f.path.setProjectSnapshot(projectWithAudio(dcSource()));
+        f.path.setProjectSnapshot(projectWithAudio(MediaFixtures::constantFloatWav()));
         QCOMPARE(f.pull(4000), std::vector<float>(1000, 0.0f)); // paused
         f.path.setPlaying(true);
         f.path.setProjectSnapshot(nullptr);
@@ -149,7 +93,7 @@ private slots:
     void playingMixesAtTheProduceTimeAndSyncs()
     {
         Fixture f;
-        f.path.setProjectSnapshot(projectWithAudio(dcSource()));
+        f.path.setProjectSnapshot(projectWithAudio(MediaFixtures::constantFloatWav()));
         f.path.ensureOutput(48000);
         f.clock.reset(1000000, 48000);
         f.clock.start();
@@ -188,13 +132,13 @@ private slots:
 
     void destructionStopsAndDeletesOnTheAudioThread()
     {
-        auto log = std::make_shared<OutputLog>();
+        auto log = std::make_shared<AudioOutputLog>();
         std::atomic<qint64> processed{0};
         {
             PlaybackClock clock;
             AudioMixer mixer;
             AudioPlaybackPath path(clock, mixer, [&](int rate, QObject*) {
-                return std::make_unique<StandInOutput>(rate, *log, processed);
+                return std::make_unique<StandInAudioOutput>(rate, *log, processed);
             });
             path.ensureOutput(44100);
         }
@@ -225,7 +169,7 @@ private slots:
     void snapshotSwapsWhilePulling()
     {
         Fixture f;
-        const QString media = dcSource();
+        const QString media = MediaFixtures::constantFloatWav();
         f.clock.reset(0, 48000);
         f.clock.start();
         f.path.setPlaying(true);

@@ -3,7 +3,8 @@
 
 #include "model/Project.h"
 
-#include "TestMedia.h"
+#include "MediaFixtures.h"
+#include "app/StandInAudioOutput.h"
 
 #include <QMutex>
 #include <QSettings>
@@ -25,46 +26,6 @@ using Options = FrameCompositor::RenderOptions;
 namespace {
 
 constexpr qint64 kMsNs = 1000000;
-
-// Events of the stand-in outputs, each with the thread it happened on.
-struct OutputLog
-{
-    QMutex mutex;
-    QStringList events;
-    void add(const QString& event)
-    {
-        QMutexLocker lock(&mutex);
-        events << event + QLatin1Char('@') + QThread::currentThread()->objectName();
-    }
-    QStringList take()
-    {
-        QMutexLocker lock(&mutex);
-        return std::exchange(events, {});
-    }
-};
-
-// An output that pulls only when the test asks and reports the processed time the test sets.
-class StandInOutput : public AudioPlaybackOutput
-{
-public:
-    StandInOutput(int rate, OutputLog& log, std::atomic<qint64>& processed)
-        : rate(rate)
-        , log(log)
-        , processed(processed)
-    {
-        log.add(QStringLiteral("create %1").arg(rate));
-    }
-    ~StandInOutput() override { log.add(QStringLiteral("delete %1").arg(rate)); }
-    int sampleRate() const override { return rate; }
-    void start(QIODevice*) override { log.add(QStringLiteral("start")); }
-    void stop() override { log.add(QStringLiteral("stop")); }
-    qint64 processedUs() const override { return processed.load(); }
-
-private:
-    int rate;
-    OutputLog& log;
-    std::atomic<qint64>& processed;
-};
 
 // A composite stand-in: records the requested times and answers with a texture the test chooses; it can
 // hold a composite in flight until released.
@@ -132,12 +93,12 @@ private:
 struct Fixture
 {
     std::atomic<qint64> nowNs{1000 * kMsNs};
-    OutputLog log;
+    AudioOutputLog log;
     std::atomic<qint64> processedUs{0};
     Composer composer;
     PlaybackEngine engine{PlaybackEngine::Seams{
         [this] { return nowNs.load(); },
-        [this](int rate, QObject*) { return std::make_unique<StandInOutput>(rate, log, processedUs); },
+        [this](int rate, QObject*) { return std::make_unique<StandInAudioOutput>(rate, log, processedUs); },
         composer.function()}};
 
     void advanceMs(qint64 ms) { nowNs += ms * kMsNs; }
@@ -180,13 +141,6 @@ Project projectOf(TimeUs durationUs, int fps = 30, int sampleRate = 48000)
     clip.timelineDurationUs = durationUs;
     project.tracks[0].clips = { clip };
     return project;
-}
-
-// A 48 kHz stereo float WAV of a constant 0.25.
-QString dcSource()
-{
-    return TestMedia::make(QStringLiteral("engine-dc025.wav"),
-                           { "-f", "lavfi", "-i", "aevalsrc=0.25|0.25:s=48000:d=3", "-c:a", "pcm_f32le" });
 }
 
 void addAudioClip(Project& project, const QString& path, TimeUs startUs, TimeUs durationUs)
@@ -422,11 +376,17 @@ private slots:
     {
         Fixture f;
         Project project = projectOf(5000000);
-        addAudioClip(project, dcSource(), 0, 2000000);
+        addAudioClip(project, MediaFixtures::constantFloatWav(), 0, 2000000);
         f.engine.setProject(&project);
         QSignalSpy playhead(&f.engine, &PlaybackEngine::playheadUsChanged);
         f.engine.play();
         QVERIFY(f.engine.isPlaying());
+        for (QTimer* timer : { &f.engine.playheadTimer(), &f.engine.compositeTimer() }) {
+            QVERIFY(timer->isActive());
+            QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+        }
+        QCOMPARE(f.engine.playheadTimer().interval(), 16);
+        QCOMPARE(f.engine.compositeTimer().interval(), 33);
         QCOMPARE(f.engine.playbackClock().produceTimeUs(), 0);
         const std::vector<float> block = f.pull(480);
         QVERIFY(std::abs(block[100] - 0.25f) < 0.02f); // the live mix
@@ -550,23 +510,26 @@ private slots:
         QCOMPARE(f.engine.previewTextureSize(), QSize(32, 18));
     }
 
-    // The audio side mixes from its own snapshot while the GUI thread edits the live project and hands
-    // over new copies. A plain thread pulls so that ThreadSanitizer sees every hand-off.
+    // The audio thread mixes from its own snapshot while the GUI thread edits the live project and hands
+    // over new copies. Run once under ThreadSanitizer: the snapshot swap is its only hand-off.
     void editsWhilePlayingNeverReachTheAudioThread()
     {
         Fixture f;
         Project project = projectOf(20000000);
-        addAudioClip(project, dcSource(), 0, 2000000);
+        addAudioClip(project, MediaFixtures::constantFloatWav(), 0, 2000000);
         f.engine.setProject(&project);
         f.engine.play();
         std::atomic<bool> done{false};
+        std::atomic<bool> finished{false};
         std::atomic<int> pulls{0};
-        std::thread audio([&] {
+        AudioPlaybackIODevice* device = f.engine.audioPath().device();
+        QMetaObject::invokeMethod(device, [&, device] {
             std::vector<float> buffer(2 * 256);
             while (!done.load()) {
-                f.engine.audioPath().fillAudio(buffer.data(), 256);
+                device->read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size()) * 4);
                 ++pulls;
             }
+            finished.store(true);
         });
         for (int i = 0; i < 100; ++i) {
             Clip copy = project.tracks[1].clips[0];
@@ -581,7 +544,8 @@ private slots:
         while (pulls.load() < 20)
             QThread::msleep(1);
         done = true;
-        audio.join();
+        while (!finished.load())
+            QThread::msleep(1);
         f.engine.pause();
         QVERIFY(f.engine.playbackClock().renderedFrameCount() > 0); // mixed, not silenced
     }

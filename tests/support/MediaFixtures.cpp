@@ -82,6 +82,12 @@ QString wavAudio()
                                + QStringList{"-ac", "2", "-c:a", "pcm_s16le"});
 }
 
+QString constantFloatWav()
+{
+    return TestMedia::make(QStringLiteral("dc025-48000-stereo-f32.wav"),
+                           lavfi(QStringLiteral("aevalsrc=0.25|0.25:s=48000:d=3")) + QStringList{"-c:a", "pcm_f32le"});
+}
+
 QString ffmetadataText()
 {
     const QString target = QDir(TestMedia::folder()).filePath(QStringLiteral("no-streams.ffmeta"));

@@ -26,6 +26,8 @@ QString rawH264();
 QString mp3WithCover();
 // 1 s of 16-bit stereo PCM at 44.1 kHz.
 QString wavAudio();
+// 3 s of stereo 32-bit float PCM at 48 kHz, every sample 0.25.
+QString constantFloatWav();
 // An FFmpeg metadata text file: a container without streams.
 QString ffmetadataText();
 // A small H.264 MP4 remuxed with the rotate tag `degrees`; 0 gives the file without a tag.
