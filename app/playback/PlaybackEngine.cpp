@@ -313,7 +313,8 @@ void PlaybackEngine::checkEndOfTimeline(ornik::TimeUs t)
 
 void PlaybackEngine::onCompositeTick()
 {
-    if (!playing.load() || !project)
+    // Quality playback asks for its frames itself; the clock stands still there.
+    if (!playing.load() || !fastRun || !project)
         return;
     compositorService.requestComposite(clock.currentTimeUs(), playbackRenderOptions());
 }

@@ -362,6 +362,7 @@ private slots:
         f.showProject(&project);
         f.composer.hold();
         f.engine.play(); // composite at 0 held
+        f.engine.setPreviewRenderSize(640, 360); // taken up by the next step, no extra request
         f.engine.setPlayheadUs(5000000);
         f.composer.release();
         QTRY_VERIFY(f.composer.count() >= 3);
