@@ -7,7 +7,6 @@
 
 #include "TestMedia.h"
 
-#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
@@ -15,6 +14,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -28,16 +29,16 @@ constexpr TimeUs kSecond = 1000000;
 // Events of the stand-in outputs, each with the thread it happened on.
 struct OutputLog
 {
-    QMutex mutex;
+    std::mutex mutex;
     QStringList events;
     void add(const QString& event)
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         events << event + QLatin1Char('@') + QThread::currentThread()->objectName();
     }
     QStringList take()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         return std::exchange(events, {});
     }
 };
@@ -81,7 +82,7 @@ struct FrameRecorder
         QSize box;
     };
 
-    QMutex mutex;
+    std::mutex mutex;
     QList<Read> reads;
     QSize size{320, 180};
     bool returnNull = false;
@@ -94,7 +95,7 @@ struct FrameRecorder
         QSize imageSize;
         bool null = false;
         {
-            QMutexLocker lock(&mutex);
+            std::lock_guard lock(mutex);
             reads.append({ path, sourceUs, QSize(maxWidth, maxHeight) });
             imageSize = size;
             null = returnNull;
@@ -111,7 +112,7 @@ struct FrameRecorder
     }
     QList<TimeUs> sourceTimes()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         QList<TimeUs> times;
         for (const Read& r : reads)
             times << r.sourceUs;
@@ -119,17 +120,17 @@ struct FrameRecorder
     }
     TimeUs lastSourceUs()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         return reads.isEmpty() ? -1 : reads.last().sourceUs;
     }
     qsizetype count()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         return reads.size();
     }
     void set(QSize imageSize, bool null)
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         size = imageSize;
         returnNull = null;
     }
@@ -345,7 +346,7 @@ private slots:
             return;
         }
         QTRY_COMPARE(f.frames.lastSourceUs(), sourceUs);
-        QMutexLocker lock(&f.frames.mutex);
+        std::lock_guard lock(f.frames.mutex);
         for (const FrameRecorder::Read& read : f.frames.reads) {
             QCOMPARE(read.path, clip.path);
             QCOMPARE(read.box, QSize(960, 540));
@@ -571,6 +572,46 @@ private slots:
         f.player.play();
         QCOMPARE(f.log.take(), QStringList({ "create 48000@ClipPreviewAudio", "start@ClipPreviewAudio",
                                              "stop@ClipPreviewAudio", "start@ClipPreviewAudio" }));
+    }
+
+    // A plain thread pulls, as the output does, while the GUI thread edits the curve and reads the
+    // position, so that ThreadSanitizer sees every hand-off between them.
+    void curveEditsWhileSoundIsPulled()
+    {
+        Fixture f;
+        Clip clip = rampClip();
+        clip.speedCurve = SpeedCurve::flat(1.0);
+        f.player.setClip(clip, 8000, 30);
+        f.player.play();
+        QIODevice* device = f.source.load();
+        QVERIFY(device);
+        std::atomic<bool> done{false};
+        std::atomic<int> pulls{0};
+        std::thread audio([&] {
+            std::vector<float> buffer(2 * 256);
+            while (!done.load()) {
+                if (device->read(reinterpret_cast<char*>(buffer.data()), 256 * 8) != 256 * 8)
+                    qFatal("short pull");
+                ++f.processedUs; // stays far from the clip's end
+                ++pulls;
+            }
+        });
+        TimeUs last = 0;
+        bool monotonic = true;
+        for (int i = 0; i < 100; ++i) {
+            f.player.setSpeedCurve(SpeedCurve::flat(i % 2 ? 1.0 : 0.5));
+            const TimeUs now = f.player.positionUs();
+            monotonic = monotonic && now >= last;
+            last = now;
+            QThread::usleep(200);
+        }
+        while (pulls.load() < 20)
+            QThread::msleep(1);
+        done = true;
+        audio.join();
+        QVERIFY(monotonic);
+        QVERIFY(last < 4 * kSecond);
+        QCOMPARE(f.player.durationUs(), 4 * kSecond);
     }
 
     void destructionStopsBothThreads()
