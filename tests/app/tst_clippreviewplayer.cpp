@@ -480,6 +480,19 @@ private slots:
         f.player.pause();
         QCOMPARE(f.pull(100 * 8), std::vector<float>(200, 0.0f));
 
+        // At another speed the pulls continue one stretch, as a single read of both blocks does.
+        Clip fast = clip;
+        fast.speed = 2.0;
+        fast.timelineDurationUs = 2 * kSecond;
+        f.player.setClip(fast, 8000, 30);
+        f.player.play();
+        std::vector<float> joined = f.pull(400 * 8);
+        const std::vector<float> next = f.pull(400 * 8);
+        joined.insert(joined.end(), next.begin(), next.end());
+        ClipStretchState stretch;
+        const QList<float> once = AudioMixer::readClipAudio(fast, 0, 800, 8000, stretch);
+        QCOMPARE(joined, std::vector<float>(once.begin(), once.end()));
+
         ClipPreviewAudioDevice orphan(nullptr);
         char buffer[64];
         QCOMPARE(orphan.read(buffer, 64), qint64(0));
@@ -612,6 +625,22 @@ private slots:
         QVERIFY(monotonic);
         QVERIFY(last < 4 * kSecond);
         QCOMPARE(f.player.durationUs(), 4 * kSecond);
+    }
+
+    // The system's output, with or without a device: nothing blocks, and without a device the clock
+    // runs on wall time after its grace, so the picture still moves.
+    void systemOutputPlays()
+    {
+        FrameRecorder frames;
+        ClipPreviewPlayer player(ClipPreviewPlayer::Backends{
+            {}, {}, [&](const QString& path, TimeUs sourceUs, int w, int h) { return frames.read(path, sourceUs, w, h); } });
+        player.setClip(videoClip(0, 4 * kSecond), 48000, 30);
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.positionUs() > 0, 3000);
+        QTRY_VERIFY(frames.lastSourceUs() > 0);
+        player.pause();
+        QVERIFY(!player.isPlaying());
+        QVERIFY(player.positionUs() > 0);
     }
 
     void destructionStopsBothThreads()
