@@ -6,6 +6,7 @@
 #include "model/Clip.h"
 
 #include "TestMedia.h"
+#include "app/StandInAudioOutput.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -25,52 +26,6 @@ namespace {
 
 constexpr qint64 kMsNs = 1000000;
 constexpr TimeUs kSecond = 1000000;
-
-// Events of the stand-in outputs, each with the thread it happened on.
-struct OutputLog
-{
-    std::mutex mutex;
-    QStringList events;
-    void add(const QString& event)
-    {
-        std::lock_guard lock(mutex);
-        events << event + QLatin1Char('@') + QThread::currentThread()->objectName();
-    }
-    QStringList take()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(events, {});
-    }
-};
-
-// An output that never pulls by itself: the test pulls from the device it was started on.
-class StandInOutput : public AudioPlaybackOutput
-{
-public:
-    StandInOutput(int rate, OutputLog& log, std::atomic<qint64>& processed, std::atomic<QIODevice*>& source)
-        : rate(rate)
-        , log(log)
-        , processed(processed)
-        , source(source)
-    {
-        log.add(QStringLiteral("create %1").arg(rate));
-    }
-    ~StandInOutput() override { log.add(QStringLiteral("delete %1").arg(rate)); }
-    int sampleRate() const override { return rate; }
-    void start(QIODevice* device) override
-    {
-        source = device;
-        log.add(QStringLiteral("start"));
-    }
-    void stop() override { log.add(QStringLiteral("stop")); }
-    qint64 processedUs() const override { return processed.load(); }
-
-private:
-    int rate;
-    OutputLog& log;
-    std::atomic<qint64>& processed;
-    std::atomic<QIODevice*>& source;
-};
 
 // A frame source that records every read (on the decode thread) and can hold a read until released.
 struct FrameRecorder
@@ -148,13 +103,13 @@ struct FrameRecorder
 struct Fixture
 {
     std::atomic<qint64> nowNs{1000 * kMsNs};
-    OutputLog log;
+    AudioOutputLog log;
     std::atomic<qint64> processedUs{0};
     std::atomic<QIODevice*> source{nullptr};
     FrameRecorder frames;
     std::unique_ptr<ClipPreviewPlayer> owned = std::make_unique<ClipPreviewPlayer>(ClipPreviewPlayer::Backends{
         [this] { return nowNs.load(); },
-        [this](int rate, QObject*) { return std::make_unique<StandInOutput>(rate, log, processedUs, source); },
+        [this](int rate, QObject*) { return std::make_unique<StandInAudioOutput>(rate, log, processedUs, &source); },
         [this](const QString& path, TimeUs sourceUs, int w, int h) { return frames.read(path, sourceUs, w, h); } });
     ClipPreviewPlayer& player = *owned;
 

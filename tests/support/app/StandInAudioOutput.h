@@ -5,27 +5,28 @@
 
 #include "playback/AudioPlaybackOutput.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
-// Events of the stand-in outputs, each with the name of the thread it happened on.
+// Events of the stand-in outputs, each with the name of the thread it happened on. A std::mutex, so that
+// ThreadSanitizer sees the hand-off.
 struct AudioOutputLog
 {
-    QMutex mutex;
+    std::mutex mutex;
     QStringList events;
 
     void add(const QString& event)
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         events << event + QLatin1Char('@') + QThread::currentThread()->objectName();
     }
     QStringList take()
     {
-        QMutexLocker lock(&mutex);
+        std::lock_guard lock(mutex);
         return std::exchange(events, {});
     }
 };
@@ -33,10 +34,14 @@ struct AudioOutputLog
 class StandInAudioOutput : public AudioPlaybackOutput
 {
 public:
-    StandInAudioOutput(int rate, AudioOutputLog& log, std::atomic<qint64>& processed)
+    // `startedSource`, when given, receives the device of every start and keeps it after a stop, so that
+    // a test can pull from it.
+    StandInAudioOutput(int rate, AudioOutputLog& log, std::atomic<qint64>& processed,
+                       std::atomic<QIODevice*>* startedSource = nullptr)
         : rate(rate)
         , log(log)
         , processed(processed)
+        , startedSource(startedSource)
     {
         log.add(QStringLiteral("create %1").arg(rate));
     }
@@ -45,20 +50,16 @@ public:
     int sampleRate() const override { return rate; }
     void start(QIODevice* device) override
     {
-        source = device;
+        if (startedSource)
+            startedSource->store(device);
         log.add(QStringLiteral("start"));
     }
-    void stop() override
-    {
-        source = nullptr;
-        log.add(QStringLiteral("stop"));
-    }
+    void stop() override { log.add(QStringLiteral("stop")); }
     qint64 processedUs() const override { return processed.load(); }
-
-    QIODevice* source = nullptr; // the device being pulled from while started
 
 private:
     int rate;
     AudioOutputLog& log;
     std::atomic<qint64>& processed;
+    std::atomic<QIODevice*>* startedSource;
 };
