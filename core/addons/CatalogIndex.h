@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -70,20 +71,46 @@ template <typename Entry> void sortCatalogEntries(QList<Entry>& entries)
     });
 }
 
-// Maps each entry's id to its position and appends to `categories` each category the first time an
-// entry names it, with `label(category)`; categories already in `seen` are left out.
-template <typename Entry, typename Label>
-void indexCatalogEntries(const QList<Entry>& entries, QHash<QString, qsizetype>& idIndex,
-    QList<std::pair<QString, QString>>& categories, Label label, QSet<QString> seen = {})
+// One published catalog: its entries in order, their positions by id and the categories in the order
+// entries first name them. Immutable once built.
+template <typename Entry> struct CatalogState
 {
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries.at(i);
-        idIndex.insert(entry.id, i);
-        if (!seen.contains(entry.category)) {
-            seen.insert(entry.category);
-            categories.append({ entry.category, label(entry.category) });
+    QList<Entry> entries;
+    QHash<QString, qsizetype> idIndex;
+    QList<std::pair<QString, QString>> categories;
+
+    // Indexes `ordered`, labelling each category with `label(category)`; categories already in `seen`
+    // are left out of `categories`.
+    template <typename Label> static CatalogState build(QList<Entry> ordered, Label label, QSet<QString> seen = {})
+    {
+        CatalogState state;
+        state.entries = std::move(ordered);
+        for (qsizetype i = 0; i < state.entries.size(); ++i) {
+            const Entry& entry = state.entries.at(i);
+            state.idIndex.insert(entry.id, i);
+            if (!seen.contains(entry.category)) {
+                seen.insert(entry.category);
+                state.categories.append({ entry.category, label(entry.category) });
+            }
         }
+        return state;
     }
-}
+
+    // The entry with that id, or null; valid as long as this state.
+    const Entry* find(const QString& id) const
+    {
+        const auto it = idIndex.constFind(id);
+        return it == idIndex.constEnd() ? nullptr : &entries.at(it.value());
+    }
+
+    QStringList ids() const
+    {
+        QStringList result;
+        result.reserve(entries.size());
+        for (const Entry& entry : entries)
+            result.append(entry.id);
+        return result;
+    }
+};
 
 } // namespace ornik

@@ -12,13 +12,8 @@ namespace ornik {
 
 namespace {
 
-// One published catalog: immutable once built.
-struct EffectCatalogState
-{
-    QList<EffectPresetEntry> entries;
-    QHash<QString, qsizetype> idIndex;
-    QList<QPair<QString, QString>> extraCategories;
-};
+// Its categories are those besides the built-in ones.
+using EffectCatalogState = CatalogState<EffectPresetEntry>;
 
 Snapshot<EffectCatalogState>& catalogSnapshot()
 {
@@ -54,15 +49,13 @@ QString categoryLabel(const QString& id)
 
 EffectCatalogState buildCatalog(const QStringList& folders)
 {
-    EffectCatalogState state;
-    state.entries = EffectPackageLoader::scanDirectories(
-        folders.isEmpty() ? EffectPackageLoader::defaultSearchPaths() : folders);
     // The built-in categories come first in effectCategories(); only the others are collected here.
     QSet<QString> builtIn;
     for (const auto& category : builtInCategories())
         builtIn.insert(category.first);
-    indexCatalogEntries(state.entries, state.idIndex, state.extraCategories, categoryLabel, builtIn);
-    return state;
+    return EffectCatalogState::build(
+        EffectPackageLoader::scanDirectories(folders.isEmpty() ? EffectPackageLoader::defaultSearchPaths() : folders),
+        categoryLabel, builtIn);
 }
 
 const EffectCatalogState& currentCatalog()
@@ -128,24 +121,17 @@ const EffectPresetEntry* effectDefForId(const QString& id)
 {
     static const QString legacyRgbSplit = QStringLiteral("rgb_split");
     const QString& key = id == QLatin1String("stylize.rgb_split") ? legacyRgbSplit : id;
-    const EffectCatalogState& state = currentCatalog();
-    const auto it = state.idIndex.constFind(key);
-    return it == state.idIndex.constEnd() ? nullptr : &state.entries.at(it.value());
+    return currentCatalog().find(key);
 }
 
 QStringList effectPresetIds()
 {
-    QStringList ids;
-    const QList<EffectPresetEntry>& entries = effectCatalog();
-    ids.reserve(entries.size());
-    for (const EffectPresetEntry& entry : entries)
-        ids.append(entry.id);
-    return ids;
+    return currentCatalog().ids();
 }
 
 QList<QPair<QString, QString>> effectCategories()
 {
-    return builtInCategories() + currentCatalog().extraCategories;
+    return builtInCategories() + currentCatalog().categories;
 }
 
 QString effectCategoryLabel(const QString& id)

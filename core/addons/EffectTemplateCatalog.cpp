@@ -17,13 +17,7 @@ namespace ornik {
 
 namespace {
 
-// One published catalog: immutable once built.
-struct TemplateCatalogState
-{
-    QList<EffectTemplateEntry> entries;
-    QHash<QString, qsizetype> idIndex;
-    QList<QPair<QString, QString>> categories;
-};
+using TemplateCatalogState = CatalogState<EffectTemplateEntry>;
 
 Snapshot<TemplateCatalogState>& catalogSnapshot()
 {
@@ -157,12 +151,11 @@ bool loadTemplate(const QString& packageDir, EffectTemplateEntry* entry, QString
 
 TemplateCatalogState buildCatalog(const QStringList& dirs)
 {
-    TemplateCatalogState state;
-    state.entries = scanCatalogPackages<EffectTemplateEntry>(dirs.isEmpty() ? defaultEffectTemplateSearchPaths() : dirs,
-        QStringLiteral("template.json"), "EffectTemplateCatalog", loadTemplate);
-    sortCatalogEntries(state.entries);
-    indexCatalogEntries(state.entries, state.idIndex, state.categories, effectTemplateCategoryLabel);
-    return state;
+    QList<EffectTemplateEntry> entries = scanCatalogPackages<EffectTemplateEntry>(
+        dirs.isEmpty() ? defaultEffectTemplateSearchPaths() : dirs, QStringLiteral("template.json"),
+        "EffectTemplateCatalog", loadTemplate);
+    sortCatalogEntries(entries);
+    return TemplateCatalogState::build(std::move(entries), effectTemplateCategoryLabel);
 }
 
 const TemplateCatalogState& currentCatalog()
@@ -190,9 +183,7 @@ const QList<EffectTemplateEntry>& effectTemplateCatalog()
 
 const EffectTemplateEntry* effectTemplateForId(const QString& id)
 {
-    const TemplateCatalogState& state = currentCatalog();
-    const auto it = state.idIndex.constFind(id);
-    return it == state.idIndex.constEnd() ? nullptr : &state.entries.at(it.value());
+    return currentCatalog().find(id);
 }
 
 QList<QPair<QString, QString>> effectTemplateCategories()

@@ -11,13 +11,7 @@ namespace ornik {
 
 namespace {
 
-// One published catalog: immutable once built.
-struct TransitionCatalogState
-{
-    QList<TransitionPresetEntry> entries;
-    QHash<QString, qsizetype> idIndex;
-    QList<std::pair<QString, QString>> categories;
-};
+using TransitionCatalogState = CatalogState<TransitionPresetEntry>;
 
 Snapshot<TransitionCatalogState>& catalogSnapshot()
 {
@@ -39,11 +33,10 @@ QString categoryLabel(const QString& id)
 
 TransitionCatalogState buildCatalog(const QList<QString>& folders)
 {
-    TransitionCatalogState state;
-    state.entries = TransitionPackageLoader::scanDirectories(
-        folders.isEmpty() ? TransitionPackageLoader::defaultSearchPaths() : folders);
-    indexCatalogEntries(state.entries, state.idIndex, state.categories, categoryLabel);
-    return state;
+    return TransitionCatalogState::build(
+        TransitionPackageLoader::scanDirectories(
+            folders.isEmpty() ? TransitionPackageLoader::defaultSearchPaths() : folders),
+        categoryLabel);
 }
 
 const TransitionCatalogState& currentCatalog()
@@ -60,19 +53,12 @@ void reloadTransitionCatalog(const QList<QString>& folders)
 
 const TransitionPresetEntry* transitionDefForId(const QString& id)
 {
-    const TransitionCatalogState& state = currentCatalog();
-    const auto it = state.idIndex.constFind(id);
-    return it == state.idIndex.constEnd() ? nullptr : &state.entries.at(it.value());
+    return currentCatalog().find(id);
 }
 
 QList<QString> transitionPresetIds()
 {
-    QList<QString> ids;
-    const QList<TransitionPresetEntry>& entries = transitionCatalog();
-    ids.reserve(entries.size());
-    for (const TransitionPresetEntry& entry : entries)
-        ids.append(entry.id);
-    return ids;
+    return currentCatalog().ids();
 }
 
 const QList<TransitionPresetEntry>& transitionCatalog()

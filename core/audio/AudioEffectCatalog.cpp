@@ -22,13 +22,7 @@ namespace {
 
 const QString kManifest = QStringLiteral("audio-effect.json");
 
-// One published catalog: immutable once built.
-struct AudioEffectCatalogState
-{
-    QList<AudioEffectEntry> entries;
-    QHash<QString, qsizetype> idIndex;
-    QList<QPair<QString, QString>> categories;
-};
+using AudioEffectCatalogState = CatalogState<AudioEffectEntry>;
 
 Snapshot<AudioEffectCatalogState>& catalogSnapshot()
 {
@@ -144,21 +138,13 @@ QList<AudioEffectEntry> scanDirectories(const QStringList& dirs)
 
 AudioEffectCatalogState buildCatalog(const QStringList& dirs)
 {
-    AudioEffectCatalogState state;
-    state.entries = scanDirectories(dirs.isEmpty() ? defaultAudioEffectSearchPaths() : dirs);
-    indexCatalogEntries(state.entries, state.idIndex, state.categories, labelForCategory);
-    return state;
+    return AudioEffectCatalogState::build(scanDirectories(dirs.isEmpty() ? defaultAudioEffectSearchPaths() : dirs),
+                                          labelForCategory);
 }
 
 const AudioEffectCatalogState& currentCatalog()
 {
     return catalogSnapshot().get([] { return buildCatalog({}); });
-}
-
-const AudioEffectEntry* entryFor(const AudioEffectCatalogState& state, const QString& id)
-{
-    const auto it = state.idIndex.constFind(id);
-    return it == state.idIndex.constEnd() ? nullptr : &state.entries.at(it.value());
 }
 
 } // namespace
@@ -181,12 +167,7 @@ const QList<AudioEffectEntry>& audioEffectCatalog()
 
 QStringList audioEffectPresetIds()
 {
-    QStringList ids;
-    const QList<AudioEffectEntry>& entries = audioEffectCatalog();
-    ids.reserve(entries.size());
-    for (const AudioEffectEntry& entry : entries)
-        ids.append(entry.id);
-    return ids;
+    return currentCatalog().ids();
 }
 
 QList<QPair<QString, QString>> audioEffectCategories()
@@ -201,7 +182,7 @@ QString audioEffectCategoryLabel(const QString& category)
 
 const AudioEffectEntry* audioEffectDefForId(const QString& id)
 {
-    return entryFor(currentCatalog(), id);
+    return currentCatalog().find(id);
 }
 
 QVariantMap resolvedAudioEffectParameters(const ornik::Effect& effect, const AudioEffectEntry& entry)
@@ -221,7 +202,7 @@ QList<AudioEffectSpec> audioEffectSpecsFor(const QList<ornik::Effect>& effects)
         return specs;
     const AudioEffectCatalogState& state = currentCatalog();
     for (const ornik::Effect& effect : effects) {
-        const AudioEffectEntry* entry = entryFor(state, effect.catalogId);
+        const AudioEffectEntry* entry = state.find(effect.catalogId);
         if (!entry)
             continue;
         AudioEffectSpec spec;
