@@ -1,6 +1,7 @@
 #include "addons/FontCatalog.h"
 
 #include "addons/GpuPackageParse.h"
+#include "addons/PackageFolders.h"
 #include "addons/Snapshot.h"
 #include "model/TextStyle.h"
 
@@ -119,12 +120,8 @@ FontCatalogState buildCatalog(const QList<QString>& dirs)
     FontCatalogState state;
     QSet<QString> seen;
     for (const QString& searchDir : searchDirs) {
-        const QDir dir(searchDir);
-        if (!dir.exists())
-            continue;
-        const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& name : names) {
-            FontFamilyEntry entry = loadPackage(dir.filePath(name));
+        for (const QString& packageDir : ornik::packageFoldersIn(searchDir)) {
+            FontFamilyEntry entry = loadPackage(packageDir);
             if (entry.family.isEmpty())
                 continue;
             const QString key = entry.family.toLower();

@@ -1,6 +1,7 @@
 #include "addons/StickerCatalog.h"
 
 #include "addons/GpuPackageParse.h"
+#include "addons/PackageFolders.h"
 #include "addons/Snapshot.h"
 
 #include <QDir>
@@ -91,12 +92,8 @@ PackList buildCatalog(const QList<QString>& dirs)
 
     PackList packs;
     for (const QString& searchDir : searchDirs) {
-        const QDir dir(searchDir);
-        if (!dir.exists())
-            continue;
-        const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QString& name : names) {
-            StickerPack pack = loadPack(dir.filePath(name));
+        for (const QString& packDir : ornik::packageFoldersIn(searchDir)) {
+            StickerPack pack = loadPack(packDir);
             if (pack.id.isEmpty())
                 continue;
             const bool known = std::any_of(
