@@ -1,6 +1,7 @@
 #include "audio/AudioTempoStream.h"
 
 #include "audio/AudioAtempo.h"
+#include "media/FfmpegFilterChain.h"
 #include "media/FfmpegPtr.h"
 
 extern "C" {
@@ -64,26 +65,7 @@ bool AudioTempoStream::Impl::build(int rate, double t)
         || avfilter_graph_create_filter(&sink, bufferSink, "out", nullptr, nullptr, graph.get()) < 0)
         return false;
 
-    FfmpegPtr<AVFilterInOut> outputs(avfilter_inout_alloc());
-    FfmpegPtr<AVFilterInOut> inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs)
-        return false;
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-
-    const QByteArray chain = AudioAtempo::chainText(t).toUtf8();
-    AVFilterInOut* openInputs = inputs.release();
-    AVFilterInOut* openOutputs = outputs.release();
-    const int parsed = avfilter_graph_parse_ptr(graph.get(), chain.constData(), &openInputs, &openOutputs, nullptr);
-    inputs.reset(openInputs);
-    outputs.reset(openOutputs);
-    if (parsed < 0 || avfilter_graph_config(graph.get(), nullptr) < 0)
+    if (!linkFilterChain(graph.get(), source, sink, AudioAtempo::chainText(t).toUtf8().constData()))
         return false;
 
     stages.clear();

@@ -2,6 +2,7 @@
 
 #include "addons/EffectCatalog.h"
 #include "addons/FilterTextGuard.h"
+#include "media/FfmpegFilterChain.h"
 #include "media/FfmpegPtr.h"
 #include "render/GpuEffectExecutor.h"
 
@@ -17,12 +18,6 @@ extern "C" {
 }
 
 namespace {
-
-struct FilterInOutDeleter
-{
-    void operator()(AVFilterInOut* list) const noexcept { avfilter_inout_free(&list); }
-};
-using FilterInOutPtr = std::unique_ptr<AVFilterInOut, FilterInOutDeleter>;
 
 enum class EffectKind { Gpu, Ffmpeg, Skipped };
 
@@ -142,28 +137,7 @@ QImage EffectProcessor::runFilterGraph(const QImage& image, const QString& graph
         || avfilter_graph_create_filter(&sink, sinkFilter, "out", nullptr, nullptr, graph.get()) < 0)
         return image;
 
-    FilterInOutPtr outputs(avfilter_inout_alloc());
-    FilterInOutPtr inputs(avfilter_inout_alloc());
-    if (!outputs || !inputs)
-        return image;
-    outputs->name = av_strdup("in");
-    outputs->filter_ctx = source;
-    outputs->pad_idx = 0;
-    outputs->next = nullptr;
-    inputs->name = av_strdup("out");
-    inputs->filter_ctx = sink;
-    inputs->pad_idx = 0;
-    inputs->next = nullptr;
-    if (!outputs->name || !inputs->name)
-        return image;
-    // The parser takes over what it links and hands back what is left open.
-    AVFilterInOut* openInputs = inputs.release();
-    AVFilterInOut* openOutputs = outputs.release();
-    const int parsed
-        = avfilter_graph_parse_ptr(graph.get(), graphText.toUtf8().constData(), &openInputs, &openOutputs, nullptr);
-    inputs.reset(openInputs);
-    outputs.reset(openOutputs);
-    if (parsed < 0 || avfilter_graph_config(graph.get(), nullptr) < 0)
+    if (!linkFilterChain(graph.get(), source, sink, graphText.toUtf8().constData()))
         return image;
     const QSet<QString> allowed(allowedFilters.cbegin(), allowedFilters.cend());
     if (!holdsOnlyAllowedFilters(graph.get(), source, sink, allowed))
