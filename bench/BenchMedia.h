@@ -57,4 +57,12 @@ inline QString make(const QString& fileName, const QStringList& ffmpegArgs)
     return path;
 }
 
+// 10 s of 1920 x 1080 H.264 at 30 fps (testsrc2, a key frame every 2 s).
+inline QString hdVideo()
+{
+    return make(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"),
+                {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset", "veryfast", "-g",
+                 "60", "-pix_fmt", "yuv420p"});
+}
+
 } // namespace BenchMedia

@@ -22,16 +22,9 @@ namespace {
 constexpr int kFrames = 300;
 constexpr ornik::TimeUs kFrameUs = 33333;
 
-QString benchVideo()
-{
-    return BenchMedia::make(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"),
-                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
-                             "veryfast", "-g", "60", "-pix_fmt", "yuv420p"});
-}
-
 void sequentialRead(benchmark::State& state)
 {
-    const QString path = benchVideo();
+    const QString path = BenchMedia::hdVideo();
     if (path.isEmpty()) {
         state.SkipWithError("could not make the fixture");
         return;
@@ -68,7 +61,7 @@ void sequentialRead(benchmark::State& state)
 
 void scrub(benchmark::State& state)
 {
-    const QString path = benchVideo();
+    const QString path = BenchMedia::hdVideo();
     if (path.isEmpty()) {
         state.SkipWithError("could not make the fixture");
         return;

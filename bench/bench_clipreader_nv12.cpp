@@ -20,17 +20,10 @@ constexpr int kFrames = 300;
 constexpr ornik::TimeUs kFrameUs = 33333;
 constexpr ornik::TimeUs kReadAheadUs = 500000;
 
-QString benchVideo()
-{
-    return BenchMedia::make(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"),
-                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset",
-                             "veryfast", "-g", "60", "-pix_fmt", "yuv420p"});
-}
-
 void nv12ReadAhead(benchmark::State& state)
 {
     qputenv("ORNIK_NO_VAAPI", "1");
-    const QString path = benchVideo();
+    const QString path = BenchMedia::hdVideo();
     if (path.isEmpty()) {
         state.SkipWithError("could not make the fixture");
         return;
