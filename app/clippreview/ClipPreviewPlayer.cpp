@@ -2,7 +2,6 @@
 
 #include "clippreview/ClipPreviewAudioDevice.h"
 #include "clippreview/ClipPreviewImageStore.h"
-#include "playback/AudioSinkPlaybackOutput.h"
 
 #include "audio/AudioMixer.h"
 
@@ -27,19 +26,10 @@ ClipPreviewPlayer::ClipPreviewPlayer(QObject* parent)
 ClipPreviewPlayer::ClipPreviewPlayer(Backends backends, QObject* parent)
     : QObject(parent)
     , clock(std::move(backends.timeSource))
-    , outputFactory(std::move(backends.outputFactory))
+    , audio(std::make_unique<AudioOutputThread>(
+          QStringLiteral("ClipPreviewAudio"), new ClipPreviewAudioDevice(this), std::move(backends.outputFactory)))
 {
-    if (!outputFactory) {
-        outputFactory = [](int rate, QObject* outputParent) {
-            return std::make_unique<AudioSinkPlaybackOutput>(rate, outputParent);
-        };
-    }
     clock.reset(0, sampleRate.load());
-
-    device = new ClipPreviewAudioDevice(this);
-    audioThread.setObjectName(QStringLiteral("ClipPreviewAudio"));
-    device->moveToThread(&audioThread);
-    audioThread.start(QThread::InheritPriority);
 
     worker = new ClipPreviewFrameWorker(std::move(backends.frameReader));
     decodeThread.setObjectName(QStringLiteral("ClipPreviewDecode"));
@@ -61,21 +51,11 @@ ClipPreviewPlayer::~ClipPreviewPlayer()
     playing.store(false);
     positionTimer.stop();
     frameTimer.stop();
-    QMetaObject::invokeMethod(
-        device,
-        [this] {
-            if (sink) {
-                sink->stop();
-                sink.reset();
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    // Stops and deletes the output on its thread and ends that thread; then nothing reads the clock.
+    audio.reset();
     clock.stop();
-    audioThread.quit();
-    audioThread.wait();
     decodeThread.quit();
     decodeThread.wait();
-    delete device;
 }
 
 void ClipPreviewPlayer::setClip(const ornik::Clip& newClip, int rate, int framesPerSecond)
@@ -195,43 +175,18 @@ TimeUs ClipPreviewPlayer::positionUs() const
 
 void ClipPreviewPlayer::ensureAudioSink()
 {
-    const int rate = sampleRate.load();
-    QMetaObject::invokeMethod(
-        device,
-        [this, rate] {
-            if (sink && sink->sampleRate() == rate)
-                return;
-            if (sink) {
-                sink->stop();
-                sink.reset();
-            }
-            sink = outputFactory(rate, device);
-        },
-        Qt::BlockingQueuedConnection);
+    audio->ensureOutput(sampleRate.load(), Qt::BlockingQueuedConnection);
 }
 
 void ClipPreviewPlayer::startAudioSink()
 {
-    QMetaObject::invokeMethod(
-        device,
-        [this] {
-            // A new run: the sound starts over at the clock's position.
-            stretch.reset();
-            if (sink)
-                sink->start(device);
-        },
-        Qt::BlockingQueuedConnection);
+    // A new run: the sound starts over at the clock's position.
+    audio->startOutput(Qt::BlockingQueuedConnection, [this] { stretch.reset(); });
 }
 
 void ClipPreviewPlayer::stopAudioSink()
 {
-    QMetaObject::invokeMethod(
-        device,
-        [this] {
-            if (sink)
-                sink->stop();
-        },
-        Qt::BlockingQueuedConnection);
+    audio->stopOutput();
 }
 
 int ClipPreviewPlayer::fillAudio(float* interleaved, int frames)
@@ -254,8 +209,8 @@ int ClipPreviewPlayer::fillAudio(float* interleaved, int frames)
     std::copy(samples.constBegin(), samples.constBegin() + copied, interleaved);
     std::fill(interleaved + copied, interleaved + floats, 0.0f);
     clock.onAudioSamplesRendered(frames);
-    if (sink)
-        clock.syncPlaybackUs(sink->processedUs());
+    if (const AudioPlaybackOutput* output = audio->output())
+        clock.syncPlaybackUs(output->processedUs());
     return frames;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "clippreview/ClipPreviewFrameWorker.h"
-#include "playback/AudioPlaybackOutput.h"
+#include "playback/AudioOutputThread.h"
 #include "playback/PlaybackClock.h"
 
 #include "audio/ClipStretchState.h"
@@ -38,8 +38,7 @@ public:
     static constexpr int kFrameMaxWidth = 960;
     static constexpr int kFrameMaxHeight = 540;
 
-    // Makes the audio output for a sample rate, its Qt objects children of `parent` (the device).
-    using OutputFactory = std::function<std::unique_ptr<AudioPlaybackOutput>(int sampleRate, QObject* parent)>;
+    using OutputFactory = AudioOutputThread::OutputFactory;
 
     // What the player plays on; each empty member takes the system's own: the steady clock, the
     // default audio output (AudioSinkPlaybackOutput) and ClipReaderPool::readVideoFrame.
@@ -106,10 +105,8 @@ private:
     ornik::Clip clip;
 
     PlaybackClock clock;
-    OutputFactory outputFactory; // set at construction, called on the audio thread
 
     // Audio thread only.
-    std::unique_ptr<AudioPlaybackOutput> sink;
     ClipStretchState stretch;
 
     // GUI thread; the audio thread reads them only while `playing` is set.
@@ -126,8 +123,7 @@ private:
     QTimer positionTimer{this};
     QTimer frameTimer{this};
 
-    QThread audioThread;
+    std::unique_ptr<AudioOutputThread> audio; // "ClipPreviewAudio", the device and the output
     QThread decodeThread;
-    ClipPreviewAudioDevice* device = nullptr; // owned; lives on audioThread
     ClipPreviewFrameWorker* worker = nullptr; // lives on decodeThread, deleted when it finishes
 };

@@ -1,47 +1,27 @@
 #include "playback/AudioPlaybackPath.h"
 
 #include "playback/AudioPlaybackIODevice.h"
-#include "playback/AudioSinkPlaybackOutput.h"
 #include "playback/PlaybackClock.h"
 
 #include "audio/AudioMixer.h"
 #include "model/Project.h"
-
-#include <QMetaObject>
 
 #include <algorithm>
 
 AudioPlaybackPath::AudioPlaybackPath(PlaybackClock& clock, AudioMixer& mixer, OutputFactory outputFactory)
     : clock(clock)
     , mixer(mixer)
-    , outputFactory(std::move(outputFactory))
+    , audio(std::make_unique<AudioOutputThread>(
+          QStringLiteral("PlaybackAudio"),
+          new AudioPlaybackIODevice([this](float* out, int frames) { return fillAudio(out, frames); }),
+          std::move(outputFactory)))
 {
-    if (!this->outputFactory) {
-        this->outputFactory = [](int sampleRate, QObject* parent) {
-            return std::make_unique<AudioSinkPlaybackOutput>(sampleRate, parent);
-        };
-    }
-    audioDevice = new AudioPlaybackIODevice([this](float* out, int frames) { return fillAudio(out, frames); });
-    thread.setObjectName(QStringLiteral("PlaybackAudio"));
-    audioDevice->moveToThread(&thread);
-    thread.start(QThread::InheritPriority);
 }
 
 AudioPlaybackPath::~AudioPlaybackPath()
 {
     playing.store(false);
-    QMetaObject::invokeMethod(
-        audioDevice,
-        [this] {
-            if (output) {
-                output->stop();
-                output.reset();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    thread.quit();
-    thread.wait();
-    delete audioDevice;
+    audio.reset();
     // No pull can run any more.
     mixer.setProject(nullptr);
     mixedSnapshot.reset();
@@ -64,34 +44,17 @@ void AudioPlaybackPath::setPlaying(bool isPlaying)
 
 void AudioPlaybackPath::ensureOutput(int sampleRate)
 {
-    QMetaObject::invokeMethod(audioDevice, [this, sampleRate] {
-        if (output && output->sampleRate() == sampleRate)
-            return;
-        if (output) {
-            output->stop();
-            output.reset();
-        }
-        output = outputFactory(sampleRate, audioDevice);
-    });
+    audio->ensureOutput(sampleRate, Qt::QueuedConnection);
 }
 
 void AudioPlaybackPath::startOutput()
 {
-    QMetaObject::invokeMethod(audioDevice, [this] {
-        if (output)
-            output->start(audioDevice);
-    });
+    audio->startOutput(Qt::QueuedConnection);
 }
 
 void AudioPlaybackPath::stopOutput()
 {
-    QMetaObject::invokeMethod(
-        audioDevice,
-        [this] {
-            if (output)
-                output->stop();
-        },
-        Qt::BlockingQueuedConnection);
+    audio->stopOutput();
 }
 
 int AudioPlaybackPath::fillAudio(float* interleaved, int frames)
@@ -114,7 +77,7 @@ int AudioPlaybackPath::fillAudio(float* interleaved, int frames)
     const ornik::TimeUs startUs = clock.produceTimeUs();
     mixer.mix(startUs, frames, clock.sampleRate(), interleaved);
     clock.onAudioSamplesRendered(frames);
-    if (output)
+    if (const AudioPlaybackOutput* output = audio->output())
         clock.syncPlaybackUs(output->processedUs());
     return frames;
 }

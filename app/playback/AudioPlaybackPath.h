@@ -1,8 +1,6 @@
 #pragma once
 
-#include "playback/AudioPlaybackOutput.h"
-
-#include <QThread>
+#include "playback/AudioOutputThread.h"
 
 #include <atomic>
 #include <functional>
@@ -29,8 +27,7 @@ struct Project;
 class AudioPlaybackPath
 {
 public:
-    // Makes the output for a sample rate, with the source device as the parent of its Qt objects.
-    using OutputFactory = std::function<std::unique_ptr<AudioPlaybackOutput>(int sampleRate, QObject* parent)>;
+    using OutputFactory = AudioOutputThread::OutputFactory;
 
     // The clock and the mixer are the owner's and outlive the path. An empty factory uses the system's
     // default output (AudioSinkPlaybackOutput).
@@ -57,24 +54,20 @@ public:
     // Fills `frames` stereo frames and returns `frames` (0 for a null buffer or frames < 1). Audio thread.
     int fillAudio(float* interleaved, int frames);
 
-    QThread* audioThread() { return &thread; }
-    AudioPlaybackIODevice* device() const { return audioDevice; }
+    QThread* audioThread() { return audio->thread(); }
+    AudioPlaybackIODevice* device() const { return audio->device(); }
 
 private:
     PlaybackClock& clock;
     AudioMixer& mixer;
-    OutputFactory outputFactory; // set at construction, read on the audio thread
 
     std::atomic<bool> playing{false};
 
     std::mutex snapshotMutex; // guards snapshot only; held for a pointer copy
     std::shared_ptr<const ornik::Project> snapshot;
 
-    // Audio thread only.
-    std::unique_ptr<AudioPlaybackOutput> output;
-    // The snapshot last handed to the mixer, kept alive so the mixer's pointer never dangles.
+    // Audio thread only: the snapshot last handed to the mixer, kept alive so its pointer never dangles.
     std::shared_ptr<const ornik::Project> mixedSnapshot;
 
-    QThread thread;
-    AudioPlaybackIODevice* audioDevice = nullptr; // owned; lives on the audio thread
+    std::unique_ptr<AudioOutputThread> audio; // the thread, the device and the output
 };

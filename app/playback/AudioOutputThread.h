@@ -1,0 +1,52 @@
+#pragma once
+
+#include "playback/AudioPlaybackOutput.h"
+
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class AudioPlaybackIODevice;
+class QObject;
+
+// A pull-mode audio output on a thread of its own: the thread, the source device living on it and the
+// output pulling from that device. The output is created, started, stopped and deleted on that thread
+// only, through calls queued from the owner's thread.
+//
+// Threads: every public function but output() is for the owner's thread.
+class AudioOutputThread
+{
+public:
+    // Makes the output for a sample rate, with the source device as the parent of its Qt objects.
+    using OutputFactory = std::function<std::unique_ptr<AudioPlaybackOutput>(int sampleRate, QObject* parent)>;
+
+    // Takes `device` (no parent) and moves it to a new thread named `threadName`, started at once. An
+    // empty factory uses the system's default output (AudioSinkPlaybackOutput).
+    AudioOutputThread(const QString& threadName, AudioPlaybackIODevice* device, OutputFactory outputFactory = {});
+    // Stops and deletes the output on the thread and waits, ends the thread, then deletes the device.
+    ~AudioOutputThread();
+    AudioOutputThread(const AudioOutputThread&) = delete;
+    AudioOutputThread& operator=(const AudioOutputThread&) = delete;
+
+    // Makes the output at `sampleRate` unless one at that rate exists (one at another rate is stopped
+    // and deleted first). `connection` is Qt::QueuedConnection or Qt::BlockingQueuedConnection.
+    void ensureOutput(int sampleRate, Qt::ConnectionType connection);
+    // Starts the output in pull mode on the device, after `beforeStart` (run on the audio thread).
+    void startOutput(Qt::ConnectionType connection, std::function<void()> beforeStart = {});
+    // Stops the output and waits until it has stopped.
+    void stopOutput();
+
+    // The output, or null. Audio thread only.
+    AudioPlaybackOutput* output() const { return output_.get(); }
+
+    QThread* thread() { return &thread_; }
+    AudioPlaybackIODevice* device() const { return device_; }
+
+private:
+    OutputFactory outputFactory; // set at construction, read on the audio thread
+    std::unique_ptr<AudioPlaybackOutput> output_; // audio thread only
+    QThread thread_;
+    AudioPlaybackIODevice* device_; // owned; lives on thread_
+};
