@@ -41,22 +41,22 @@ struct FilterGraphCache::State
     std::mutex mutex;
     // Guarded by mutex.
     std::unordered_map<QString, RunGraph> graphs;
-    QSet<QString> loggedRefusals;
+    QSet<QString> loggedRefusals; // run key + refusal line
     quint64 uses = 0;
     int built = 0;
 
-    // Fills the slot's text from its effects; logs refusals not logged before. Lock held.
-    void refreshTextLocked(RunGraph& slot)
+    // Fills the slot's text from its effects; logs refusals not logged before under `key`. Lock held.
+    void refreshTextLocked(RunGraph& slot, const QString& key)
     {
         QStringList texts;
         QStringList filters;
         for (const ornik::Effect& effect : std::as_const(slot.effects)) {
             QString refusal;
             const QString text = ornik::checkedFilterTextForEffect(effect, &refusal);
-            if (!refusal.isEmpty() && !loggedRefusals.contains(refusal)) {
+            if (!refusal.isEmpty() && !loggedRefusals.contains(key + refusal)) {
                 if (loggedRefusals.size() >= kLoggedLimit)
                     loggedRefusals.clear();
-                loggedRefusals.insert(refusal);
+                loggedRefusals.insert(key + refusal);
                 qWarning("%s", qPrintable(refusal));
             }
             if (text.isEmpty())
@@ -122,7 +122,7 @@ QImage FilterGraphCache::apply(const QString& key, const QImage& picture, const 
         if (slot.effects != run || slot.entries != entries) {
             slot.effects = run;
             slot.entries = entries;
-            state_->refreshTextLocked(slot);
+            state_->refreshTextLocked(slot, key);
         }
         if (slot.graphText.isEmpty() || slot.failed)
             return picture;

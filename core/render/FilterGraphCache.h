@@ -10,8 +10,8 @@
 
 // The configured filter graphs of the clips' FFmpeg effect runs, one per key (a clip and the run's place
 // in its effect list), process-wide. A graph is rebuilt only when the run's effects, their parameters or
-// their catalog entries change, or the picture size does; a refused filter text is logged when a run is
-// first met with it, not on every frame. At most kLimit graphs are kept, the least recently used goes.
+// their catalog entries change, or the picture size does; a refused filter text is logged once per key,
+// not on every frame nor again when the graph is rebuilt for another size. At most kLimit graphs are kept, the least recently used goes.
 //
 // Thread: any. The lock is held only to look up, check and store; filtering runs outside it. A graph in
 // use by one thread is not shared: a second thread on the same key at once builds its own.
