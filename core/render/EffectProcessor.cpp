@@ -14,11 +14,11 @@ const QString kTimeEchoId = QStringLiteral("time_echo");
 EffectKind classify(const ornik::Effect& effect, const ornik::EffectPresetEntry** entry)
 {
     *entry = nullptr;
-    if (effect.catalogId.isEmpty())
-        return EffectKind::Ffmpeg;
-    const ornik::EffectPresetEntry* found = ornik::effectDefForId(effect.catalogId);
+    // Without a catalog entry the effect's own filter; without a name there is none.
+    const ornik::EffectPresetEntry* found
+        = effect.catalogId.isEmpty() ? nullptr : ornik::effectDefForId(effect.catalogId);
     if (!found)
-        return EffectKind::Ffmpeg;
+        return effect.name.isEmpty() ? EffectKind::Skipped : EffectKind::Ffmpeg;
     if (found->id == kTimeEchoId || found->compositorOnly)
         return EffectKind::Skipped;
     if (found->isGpu) {

@@ -27,8 +27,8 @@ public:
     static QImage applyEffects(const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs,
         const QList<ornik::FaceAnchors>& faces, const QString& graphKey);
 
-    // The effect runs as an FFmpeg filter here: no catalog id, an id the catalog does not hold, or a
-    // "libav" catalog entry.
+    // The effect runs as an FFmpeg filter here: a named effect with no catalog id or one the catalog does
+    // not hold (its own filter), or a "libav" catalog entry.
     static bool isFfmpegEffect(const ornik::Effect& effect);
 
     // How many leading effects must run on the CPU picture so that every FFmpeg effect does, list order

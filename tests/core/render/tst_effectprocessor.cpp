@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -195,6 +199,26 @@ private slots:
             = EffectProcessor::applyEffects(picture(), { filter("scale", { { "w", 12 }, { "h", 2 } }) }, 0, {});
         QCOMPARE(result.size(), QSize(12, 2));
         QCOMPARE(result.format(), QImage::Format_RGBA8888);
+    }
+
+    void oneKeyFromSeveralThreads()
+    {
+        // A graph in use is not shared: each thread gets the right picture.
+        const QImage image = picture(QSize(40, 30));
+        const QImage mirrored = image.mirrored(true, false);
+        std::atomic<int> wrong { 0 };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&] {
+                for (int frame = 0; frame < 50; ++frame) {
+                    if (!sameBytes(EffectProcessor::applyEffects(image, { filter("hflip") }, frame, {}, "shared"), mirrored))
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
     }
 
     void failingGraphKeepsPicture_data()
