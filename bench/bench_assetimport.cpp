@@ -11,11 +11,9 @@
 #include "BenchMedia.h"
 #include "RatioReporter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -58,24 +56,11 @@ bool makeClips()
     return true;
 }
 
-// Empties the benchmark's own thumbnail folder (the folder itself stays: it is made only once).
-void removeThumbnails()
-{
-    QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.jpg")}, QDir::Files))
-        folder.remove(name);
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void importLibrary(benchmark::State& state)
 {
     double callReturnSeconds = 0.0;
     for (auto _ : state) {
-        removeThumbnails();
+        BenchMedia::removeThumbnails();
         ornik::Project project;
         AssetLibrary library;
         library.setProject(&project);
@@ -85,10 +70,10 @@ void importLibrary(benchmark::State& state)
 
         const auto start = std::chrono::steady_clock::now();
         library.importFiles(clipPaths);
-        callReturnSeconds += secondsSince(start);
+        callReturnSeconds += BenchMedia::secondsSince(start);
         while (pending > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(BenchMedia::secondsSince(start));
         if (library.count() != kClips || library.thumbnailAt(kClips - 1).isEmpty())
             state.SkipWithError("import incomplete");
     }
@@ -108,7 +93,7 @@ void toolsReference(benchmark::State& state)
         process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), clipFolder->path(), out.path()});
         if (!process.waitForFinished(600000) || process.exitCode() != 0)
             state.SkipWithError("tools failed");
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(BenchMedia::secondsSince(start));
     }
 }
 

@@ -52,14 +52,6 @@ struct ModelSpies
     QSignalSpy reset, inserted, removed, changed, count, metadata;
 };
 
-QJsonObject object(std::initializer_list<QPair<QString, QJsonValue>> pairs)
-{
-    QJsonObject result;
-    for (const auto& [key, value] : pairs)
-        result.insert(key, value);
-    return result;
-}
-
 } // namespace
 
 class TestAssetLibrary : public QObject
@@ -300,13 +292,13 @@ private slots:
         QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
         ModelSpies spies(library);
         library.loadFromJsonArray(QJsonArray{
-            object({{"id", "a"}, {"name", "first.mp4"}, {"kind", "video"}}),
-            object({{"id", "b"}, {"name", "seconds.wav"}, {"kind", "audio"}, {"durationSeconds", 2.5},
-                    {"sampleRate", 48000}}),
-            object({{"id", "a"}, {"name", "later.mp4"}, {"kind", "VIDEO"}, {"durationUs", 1500000.9},
-                    {"durationSeconds", 9}, {"hasAudio", "yes"}}),
+            QJsonObject{{"id", "a"}, {"name", "first.mp4"}, {"kind", "video"}},
+            QJsonObject{{"id", "b"}, {"name", "seconds.wav"}, {"kind", "audio"}, {"durationSeconds", 2.5},
+                    {"sampleRate", 48000}},
+            QJsonObject{{"id", "a"}, {"name", "later.mp4"}, {"kind", "VIDEO"}, {"durationUs", 1500000.9},
+                    {"durationSeconds", 9}, {"hasAudio", "yes"}},
             QJsonValue(7),
-            object({{"id", 5}, {"kind", "image"}, {"width", 1.5}, {"height", 24}, {"fps", 29.97}}),
+            QJsonObject{{"id", 5}, {"kind", "image"}, {"width", 1.5}, {"height", 24}, {"fps", 29.97}},
         });
         QCOMPARE(spies.reset.size(), 1);
         QCOMPARE(spies.count.size(), 1);

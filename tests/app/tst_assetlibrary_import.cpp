@@ -127,6 +127,15 @@ bool waitIdle(const AssetLibrary& library)
     return QTest::qWaitFor([&library] { return AssetLibraryTestAccess::isIdle(library); }, 60000);
 }
 
+// A library over its own project, checked by a fatal model tester throughout.
+struct CheckedLibrary
+{
+    CheckedLibrary() { library.setProject(&project); }
+    ornik::Project project;
+    AssetLibrary library;
+    QAbstractItemModelTester tester{&library, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
 const QString kFilledRoles = QStringLiteral("258,259,260,261,262,263,264");
 
 } // namespace
@@ -161,10 +170,8 @@ private slots:
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.path()));
 
-        ornik::Project project;
-        AssetLibrary library;
-        library.setProject(&project);
-        QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
         EventLog log(library);
         QSignalSpy counts(&library, &AssetLibrary::countChanged);
 
@@ -251,10 +258,8 @@ private slots:
         const QString path = placeFile(dir, fileName, source, text);
         QVERIFY(!path.isEmpty());
 
-        ornik::Project project;
-        AssetLibrary library;
-        library.setProject(&project);
-        QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
         library.importFiles({path});
         QCOMPARE(library.count(), 1);
         const QString id = library.assetIdAt(0);
@@ -304,10 +309,9 @@ private slots:
         QTemporaryDir dir;
         const QString empty = placeFile(dir, QStringLiteral("empty.xyz"), {}, QByteArray());
         const QString video = placeFile(dir, QStringLiteral("silent.mp4"), silentVideo());
-        ornik::Project project;
-        AssetLibrary library;
-        library.setProject(&project);
-        QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        CheckedLibrary checked;
+        ornik::Project& project = checked.project;
+        AssetLibrary& library = checked.library;
         library.importFiles({empty, video});
         const QString emptyId = library.assetIdAt(0);
         const QString videoId = library.assetIdAt(1);
@@ -327,10 +331,8 @@ private slots:
         QTemporaryDir dir;
         const QString video = placeFile(dir, QStringLiteral("silent.mp4"), silentVideo());
         const QString png = placeFile(dir, QStringLiteral("alpha.png"), pngWithAlpha());
-        ornik::Project project;
-        AssetLibrary library;
-        library.setProject(&project);
-        QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
         library.importFiles({video, png});
         QVERIFY(waitIdle(library));
         const ornik::MediaAsset videoAsset = *library.assetAtIndex(0);
