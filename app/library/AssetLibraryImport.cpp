@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <type_traits>
+
 template <typename Job, typename Apply> void AssetLibrary::runJob(Job job, Apply apply)
 {
     using Result = std::invoke_result_t<Job>;
