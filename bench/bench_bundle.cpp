@@ -154,8 +154,8 @@ void BM_BundleWrite(benchmark::State& state)
         }
     }
     state.counters["peak_rss_MiB"] = peakRssMiB();
-    std::printf("bundle: %.1f MiB; peak RSS after write %.0f MiB\n", double(QFileInfo(f.bundle).size()) / kMiB,
-        peakRssMiB());
+    std::printf(
+        "bundle: %.1f MiB; peak RSS after write %.0f MiB\n", double(QFileInfo(f.bundle).size()) / kMiB, peakRssMiB());
 }
 
 void BM_ToolsWrite(benchmark::State& state)

@@ -7,7 +7,8 @@ namespace ornik::bundle {
 QByteArray compressBytes(const QByteArray& input, int level)
 {
     QByteArray out(qsizetype(ZSTD_compressBound(size_t(input.size()))), Qt::Uninitialized);
-    const size_t written = ZSTD_compress(out.data(), size_t(out.size()), input.constData(), size_t(input.size()), level);
+    const size_t written
+        = ZSTD_compress(out.data(), size_t(out.size()), input.constData(), size_t(input.size()), level);
     if (ZSTD_isError(written))
         return QByteArray();
     out.truncate(qsizetype(written));

@@ -139,8 +139,8 @@ bool readMedia(const QJsonArray& media, const QList<BlobRecord>& blobs, BundleIn
 
 // Opens `file` on `path`, checks the container and parses the manifest, stopping at the first failure.
 // Reads the header and the packed manifest only; the file stays open for the extractor.
-bool readAll(const QString& path, QFile* file, BundleInfo* info, QList<BlobRecord>* blobs, qint64* dataStart,
-    QString* error)
+bool readAll(
+    const QString& path, QFile* file, BundleInfo* info, QList<BlobRecord>* blobs, qint64* dataStart, QString* error)
 {
     file->setFileName(path);
     if (!file->open(QIODevice::ReadOnly))
@@ -313,8 +313,8 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
     if (!QDir().mkpath(targetDir))
         return fail(error, QStringLiteral("cannot create %1").arg(targetDir));
 
-    const qint64 digestStart = blobs.isEmpty() ? dataStart
-                                               : dataStart + qint64(blobs.constLast().offset + blobs.constLast().storedSize);
+    const qint64 digestStart
+        = blobs.isEmpty() ? dataStart : dataStart + qint64(blobs.constLast().offset + blobs.constLast().storedSize);
     const qint64 digestBytes = qint64(blobs.size()) * kDigestBytes;
     if (!bundle.seek(digestStart))
         return fail(error, QStringLiteral("project file is truncated"));

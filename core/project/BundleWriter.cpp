@@ -114,7 +114,8 @@ QJsonObject manifestObject(const WriteRequest& request, const QList<MediaEntry>&
     QJsonArray addons;
     for (const AddonRef& addon : request.addons) {
         addons.append(QJsonObject { { QStringLiteral("id"), addon.id }, { QStringLiteral("version"), addon.version },
-            { QStringLiteral("name"), addon.name }, { QStringLiteral("kinds"), QJsonArray::fromStringList(addon.kinds) } });
+            { QStringLiteral("name"), addon.name },
+            { QStringLiteral("kinds"), QJsonArray::fromStringList(addon.kinds) } });
     }
     QJsonArray blobTable;
     for (const BlobRecord& blob : blobs) {
@@ -135,7 +136,8 @@ QJsonObject manifestObject(const WriteRequest& request, const QList<MediaEntry>&
     }
     return QJsonObject {
         { QStringLiteral("format"),
-            QJsonObject { { QStringLiteral("version"), formatVersionString() }, { QStringLiteral("app"), QStringLiteral("Ornik") },
+            QJsonObject { { QStringLiteral("version"), formatVersionString() },
+                { QStringLiteral("app"), QStringLiteral("Ornik") },
                 { QStringLiteral("appVersion"), QString::fromLatin1(kAppVersion) } } },
         { QStringLiteral("project"),
             QJsonObject { { QStringLiteral("id"), request.projectId }, { QStringLiteral("title"), request.title },

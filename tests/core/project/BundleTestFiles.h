@@ -44,8 +44,8 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-inline ornik::bundle::MediaEntry embedded(const QString& path,
-    ornik::bundle::MediaRole role = ornik::bundle::MediaRole::Source)
+inline ornik::bundle::MediaEntry embedded(
+    const QString& path, ornik::bundle::MediaRole role = ornik::bundle::MediaRole::Source)
 {
     ornik::bundle::MediaEntry entry;
     entry.originalPath = path;
@@ -93,8 +93,8 @@ struct Sections
         const QByteArray frame = packed.isNull() ? ornik::bundle::compressBytes(text, 10) : packed;
         QByteArray out = magic;
         char field[4];
-        for (const quint32 value : { revision, quint32(packedLength >= 0 ? packedLength : frame.size()),
-                 quint32(text.size()) }) {
+        for (const quint32 value :
+            { revision, quint32(packedLength >= 0 ? packedLength : frame.size()), quint32(text.size()) }) {
             qToLittleEndian(value, field);
             out.append(field, 4);
         }

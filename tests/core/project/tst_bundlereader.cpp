@@ -25,7 +25,12 @@ private:
     QString bundleOf(const QByteArray& bytes);
     double blobNumber(int blob, const char* key) const
     {
-        return m_base.manifest.value(QStringLiteral("blobs")).toArray().at(blob).toObject().value(QLatin1String(key)).toDouble();
+        return m_base.manifest.value(QStringLiteral("blobs"))
+            .toArray()
+            .at(blob)
+            .toObject()
+            .value(QLatin1String(key))
+            .toDouble();
     }
 
     QTemporaryDir m_dir;
@@ -42,8 +47,8 @@ void TestBundleReader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString wav = TestMedia::make(QStringLiteral("bundle-sine.wav"),
-        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=1"),
-            QStringLiteral("-ac"), QStringLiteral("1") });
+        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-ac"), QStringLiteral("1") });
     QVERIFY(!wav.isEmpty());
     m_wav = m_dir.filePath(QStringLiteral("src/x.wav"));
     m_clip = m_dir.filePath(QStringLiteral("src/clip.mp4"));
@@ -51,8 +56,9 @@ void TestBundleReader::initTestCase()
     QVERIFY(writeFile(m_clip, noise(300000, 1)));
     m_bundle = m_dir.filePath(QStringLiteral("base.ornik"));
     QString error;
-    QVERIFY2(write(m_bundle, request({ embedded(m_wav), embedded(m_clip), reference(QStringLiteral("/nowhere/y.mov")) }),
-                 {}, &error),
+    QVERIFY2(
+        write(m_bundle, request({ embedded(m_wav), embedded(m_clip), reference(QStringLiteral("/nowhere/y.mov")) }), {},
+            &error),
         qPrintable(error));
     m_base = Sections::parse(readFile(m_bundle));
     QCOMPARE(m_base.bytes(), readFile(m_bundle));
@@ -89,7 +95,8 @@ void TestBundleReader::refusals_data()
     row("opens", base, QString());
     row("missing file", QByteArray(), QStringLiteral("cannot open missing.ornik"));
     row("51 bytes", base.left(51), QStringLiteral("file is too short to be a Ornik project"));
-    row("bad magic", changed([](Sections& s) { s.magic = "ORNIKPRX"; }), QStringLiteral("not a Ornik project (bad magic)"));
+    row("bad magic", changed([](Sections& s) { s.magic = "ORNIKPRX"; }),
+        QStringLiteral("not a Ornik project (bad magic)"));
     row("revision 2", changed([](Sections& s) { s.revision = 2; }), QStringLiteral("unsupported container revision"));
     row("packed length 0 in 52 bytes", changed([](Sections& s) { s.packedLength = 0; }).left(52),
         QStringLiteral("project manifest has an implausible size"));
@@ -99,8 +106,8 @@ void TestBundleReader::refusals_data()
     row("no zstd frame", changed([](Sections& s) { s.packed = "these bytes are no zstd frame"; }),
         QStringLiteral("compressed block is corrupt"));
     row("changed under the old digest", changed([this](Sections& s) {
-        s.digest = QCryptographicHash::hash(QJsonDocument(m_base.manifest).toJson(QJsonDocument::Compact),
-            QCryptographicHash::Sha256);
+        s.digest = QCryptographicHash::hash(
+            QJsonDocument(m_base.manifest).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256);
         s.manifest.insert(QStringLiteral("addons"), QJsonArray { QJsonObject() });
     }),
         QStringLiteral("project manifest is corrupt"));
@@ -115,15 +122,14 @@ void TestBundleReader::refusals_data()
     row("version 1.7", changed([](Sections& s) { s.setFormatVersion(QStringLiteral("1.7")); }), QString());
 
     // Blob table: whole numbers in 0 … 2^53 first, then contiguity, then the zstd size limit.
-    row("first blob at 1", changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 0, QStringLiteral("offset"), 1); }),
+    row("first blob at 1",
+        changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 0, QStringLiteral("offset"), 1); }),
         QStringLiteral("project blob table is not contiguous"));
-    row("second blob a byte late", changed([&](Sections& s) {
-        s.setIn(QStringLiteral("blobs"), 1, QStringLiteral("offset"), wavStored + 1);
-    }),
+    row("second blob a byte late",
+        changed([&](Sections& s) { s.setIn(QStringLiteral("blobs"), 1, QStringLiteral("offset"), wavStored + 1); }),
         QStringLiteral("project blob table is not contiguous"));
-    row("zstd size 268435457", changed([](Sections& s) {
-        s.setIn(QStringLiteral("blobs"), 0, QStringLiteral("size"), 268435457.0);
-    }),
+    row("zstd size 268435457",
+        changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 0, QStringLiteral("size"), 268435457.0); }),
         QStringLiteral("project blob table is implausible"));
     row("codec ZSTD is raw", changed([](Sections& s) {
         s.setIn(QStringLiteral("blobs"), 0, QStringLiteral("codec"), QStringLiteral("ZSTD"));
@@ -131,9 +137,8 @@ void TestBundleReader::refusals_data()
         QString(), QStringLiteral("x.wav is corrupt in this project"));
     row("offset -1", changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 0, QStringLiteral("offset"), -1); }),
         QStringLiteral("project blob table is implausible"));
-    row("storedSize 1.5", changed([](Sections& s) {
-        s.setIn(QStringLiteral("blobs"), 1, QStringLiteral("storedSize"), 1.5);
-    }),
+    row("storedSize 1.5",
+        changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 1, QStringLiteral("storedSize"), 1.5); }),
         QStringLiteral("project blob table is implausible"));
     row("size 1e300", changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 1, QStringLiteral("size"), 1e300); }),
         QStringLiteral("project blob table is implausible"));
@@ -153,9 +158,11 @@ void TestBundleReader::refusals_data()
         QStringLiteral("project media entry names no blob"));
     row("blob 0.5", changed([](Sections& s) { s.setIn(QStringLiteral("media"), 0, QStringLiteral("blob"), 0.5); }),
         QStringLiteral("project media entry names no blob"));
-    for (const QString& name : { QStringLiteral("../x"), QStringLiteral("a:b"), QString(), QString(256, QLatin1Char('n')) }) {
+    for (const QString& name :
+        { QStringLiteral("../x"), QStringLiteral("a:b"), QString(), QString(256, QLatin1Char('n')) }) {
         const QByteArray tag = "embedded name " + name.left(8).toUtf8() + " (" + QByteArray::number(name.size()) + ")";
-        row(tag.constData(), changed([&](Sections& s) { s.setIn(QStringLiteral("media"), 1, QStringLiteral("fileName"), name); }),
+        row(tag.constData(),
+            changed([&](Sections& s) { s.setIn(QStringLiteral("media"), 1, QStringLiteral("fileName"), name); }),
             QStringLiteral("unsafe file name in project: %1").arg(name));
     }
     row("reference named ../x", changed([](Sections& s) {
@@ -199,7 +206,8 @@ void TestBundleReader::refusals()
 void TestBundleReader::corruptBlobFailsOnlyExtraction()
 {
     QByteArray bytes = m_base.bytes();
-    const qsizetype at = bytes.size() - m_base.digests.size() - m_base.data.size() + qsizetype(blobNumber(1, "offset")) + 1000;
+    const qsizetype at
+        = bytes.size() - m_base.digests.size() - m_base.data.size() + qsizetype(blobNumber(1, "offset")) + 1000;
     bytes[at] = char(bytes[at] ^ 0x01);
     const QString path = bundleOf(bytes);
 
@@ -220,7 +228,8 @@ void TestBundleReader::cancelledExtractionLeavesNoFile()
     const QString target = m_dir.filePath(QStringLiteral("cancelled"));
     int calls = 0;
     QString error;
-    QVERIFY(!extract(m_bundle, target, [&](qint64, qint64) { return ++calls < 1; }, nullptr, &error));
+    QVERIFY(!extract(
+        m_bundle, target, [&](qint64, qint64) { return ++calls < 1; }, nullptr, &error));
     QCOMPARE(error, QStringLiteral("Cancelled"));
     QCOMPARE(calls, 1);
     QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());

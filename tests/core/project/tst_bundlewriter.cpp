@@ -195,7 +195,8 @@ void TestBundleWriter::outsideTools()
 
     const QJsonArray blobs = manifest[QStringLiteral("blobs")].toArray();
     QCOMPARE(blobs.size(), 4);
-    const QStringList codecs = { QStringLiteral("zstd"), QStringLiteral("raw"), QStringLiteral("raw"), QStringLiteral("raw") };
+    const QStringList codecs
+        = { QStringLiteral("zstd"), QStringLiteral("raw"), QStringLiteral("raw"), QStringLiteral("raw") };
     qint64 stored = 0;
     const qint64 dataStart = 52 + packedBytes;
     const qint64 digestStart = file.size() - 32 * blobs.size();
@@ -207,13 +208,15 @@ void TestBundleWriter::outsideTools()
         const qint64 storedSize = qint64(blob[QStringLiteral("storedSize")].toDouble());
         if (codecs[i] == QLatin1String("zstd")) {
             const QString frame = cutOut(m_bundle, dataStart + stored, storedSize, QStringLiteral("blob%1.zst").arg(i));
-            QCOMPARE(tool(QStringLiteral("zstd"), { QStringLiteral("-d"), QStringLiteral("-c"), frame }), readFile(m_sources[i]));
+            QCOMPARE(tool(QStringLiteral("zstd"), { QStringLiteral("-d"), QStringLiteral("-c"), frame }),
+                readFile(m_sources[i]));
             QVERIFY(storedSize < QFileInfo(m_sources[i]).size());
         } else {
             QCOMPARE(storedSize, QFileInfo(m_sources[i]).size());
             QCOMPARE(file.mid(dataStart + stored, storedSize), readFile(m_sources[i]));
         }
-        QCOMPARE(file.mid(digestStart + 32 * i, 32).toHex(), tool(QStringLiteral("sha256sum"), { m_sources[i] }).left(64));
+        QCOMPARE(
+            file.mid(digestStart + 32 * i, 32).toHex(), tool(QStringLiteral("sha256sum"), { m_sources[i] }).left(64));
         stored += storedSize;
     }
     QCOMPARE(file.mid(digestStart + 32 * 3, 32).toHex(),
@@ -225,11 +228,13 @@ void TestBundleWriter::outsideTools()
 void TestBundleWriter::referencesOnly()
 {
     const QString target = path(QStringLiteral("references.ornik"));
-    WriteRequest request = BundleTestFiles::request(
-        { reference(m_sources[1]), embedded(path(QStringLiteral("a/missing.mov"))) });
+    WriteRequest request
+        = BundleTestFiles::request({ reference(m_sources[1]), embedded(path(QStringLiteral("a/missing.mov"))) });
     int calls = 0;
     QString error;
-    QVERIFY2(write(target, request, [&](qint64, qint64) { return ++calls > 0; }, &error), qPrintable(error));
+    QVERIFY2(write(
+                 target, request, [&](qint64, qint64) { return ++calls > 0; }, &error),
+        qPrintable(error));
     QCOMPARE(calls, 0);
     const QByteArray file = readFile(target);
     QCOMPARE(file.size(), 52 + qint64(qFromLittleEndian<quint32>(file.constData() + 12)));
@@ -239,7 +244,8 @@ void TestBundleWriter::referencesOnly()
     QCOMPARE(media.size(), 2);
     for (const QJsonValue& entry : media) {
         QCOMPARE(entry[QStringLiteral("storage")].toString(), QStringLiteral("reference"));
-        QVERIFY(!entry.toObject().contains(QStringLiteral("fileName")) && !entry.toObject().contains(QStringLiteral("blob")));
+        QVERIFY(!entry.toObject().contains(QStringLiteral("fileName"))
+            && !entry.toObject().contains(QStringLiteral("blob")));
     }
     QVERIFY(extract(target, path(QStringLiteral("references")), {}, nullptr, &error));
 }
@@ -250,7 +256,8 @@ void TestBundleWriter::cancelKeepsEarlierBundle()
     QVERIFY(QFile::copy(m_bundle, target));
     int calls = 0;
     QString error;
-    QVERIFY(!write(target, m_request, [&](qint64, qint64) { return ++calls < 1; }, &error));
+    QVERIFY(!write(
+        target, m_request, [&](qint64, qint64) { return ++calls < 1; }, &error));
     QCOMPARE(error, QStringLiteral("Cancelled"));
     QCOMPARE(calls, 1);
     QCOMPARE(readFile(target), readFile(m_bundle));
@@ -271,12 +278,14 @@ void TestBundleWriter::shortenedSourceFailsGrownSourceIsCut()
     QString error;
     QVERIFY2(write(target, request, {}, &error), qPrintable(error));
     const QByteArray earlier = readFile(target);
-    QVERIFY(!write(target, request, [&](qint64, qint64) { return writeFile(raw, rawBytes.left(1048576)); }, &error));
+    QVERIFY(!write(
+        target, request, [&](qint64, qint64) { return writeFile(raw, rawBytes.left(1048576)); }, &error));
     QCOMPARE(error, QFileInfo(raw).absoluteFilePath() + QStringLiteral(" changed while saving"));
     QCOMPARE(readFile(target), earlier);
 
     QVERIFY(writeFile(raw, rawBytes));
-    QVERIFY2(write(target, request, [&](qint64, qint64) { return writeFile(raw, rawBytes + "more"); }, &error),
+    QVERIFY2(write(
+                 target, request, [&](qint64, qint64) { return writeFile(raw, rawBytes + "more"); }, &error),
         qPrintable(error));
     QVERIFY2(extract(target, path(QStringLiteral("changed")), {}, nullptr, &error), qPrintable(error));
     QCOMPARE(readFile(path(QStringLiteral("changed/take.mov"))), rawBytes);
@@ -305,7 +314,7 @@ void TestBundleWriter::storedNames_data()
     QTest::newRow("a.tar.gz x2") << QStringList { "a.tar.gz", "a.tar.gz" } << QStringList { "a.tar.gz", "a.tar-2.gz" };
     QTest::newRow("case differs") << QStringList { "Clip.mp4", "clip.mp4" } << QStringList { "Clip.mp4", "clip.mp4" };
     QTest::newRow(": and \\") << QStringList { "a:b.wav", "c\\d.wav", "a_b.wav" }
-                             << QStringList { "a_b.wav", "c_d.wav", "a_b-2.wav" };
+                              << QStringList { "a_b.wav", "c_d.wav", "a_b-2.wav" };
     // 255 units, the longest name a file can have here: the counter takes room from the base name.
     QTest::newRow("255 units x2") << QStringList { p255 + ".wav", p255 + ".wav" }
                                   << QStringList { p255 + ".wav", p255.left(249) + "-2.wav" };
