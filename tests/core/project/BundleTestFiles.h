@@ -6,6 +6,8 @@
 #include "project/BundleFormat.h"
 #include "project/ProjectBundle.h"
 
+#include "TestMedia.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,14 @@ inline QByteArray noise(qint64 size, quint64 seed)
         bytes[i] = char(state >> 24);
     }
     return bytes;
+}
+
+// A cached mono 44.1 kHz 16-bit tone of `seconds` made by ffmpeg (about 86 KiB a second); empty on failure.
+inline QString sineWav(const QString& seconds)
+{
+    return TestMedia::make(QStringLiteral("bundle-sine-%1s.wav").arg(seconds),
+        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:duration=") + seconds, QStringLiteral("-ac"), QStringLiteral("1") });
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)

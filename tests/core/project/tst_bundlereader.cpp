@@ -1,7 +1,6 @@
 #include "project/ProjectBundle.h"
 
 #include "BundleTestFiles.h"
-#include "TestMedia.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,9 +45,7 @@ private:
 void TestBundleReader::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString wav = TestMedia::make(QStringLiteral("bundle-sine.wav"),
-        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:duration=1"), QStringLiteral("-ac"), QStringLiteral("1") });
+    const QString wav = sineWav(QStringLiteral("1"));
     QVERIFY(!wav.isEmpty());
     m_wav = m_dir.filePath(QStringLiteral("src/x.wav"));
     m_clip = m_dir.filePath(QStringLiteral("src/clip.mp4"));

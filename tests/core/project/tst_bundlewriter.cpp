@@ -60,9 +60,7 @@ QString TestBundleWriter::cutOut(const QString& file, qint64 offset, qint64 coun
 void TestBundleWriter::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString sine = TestMedia::make(QStringLiteral("bundle-sine-12s.wav"),
-        { QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:duration=11.9"), QStringLiteral("-ac"), QStringLiteral("1") });
+    const QString sine = sineWav(QStringLiteral("11.9"));
     QVERIFY(!sine.isEmpty());
     const QString wav = path(QStringLiteral("a/x.WAV"));
     const QString clip = path(QStringLiteral("a/clip.mp4"));
