@@ -3,6 +3,7 @@
 #include "addons/RemovePath.h"
 #include "addons/ReplaceFolder.h"
 #include "addons/SigningPublicKey.h"
+#include "fs/SafePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,23 +96,6 @@ private:
     bool m_ok = false;
 };
 
-// The path rule of the format: relative, '/'-separated, no empty, "." or ".." part, no '\\' or ':'.
-bool safeRelativePath(const QString& path)
-{
-    if (path.isEmpty() || path.size() > kMaxPathLength)
-        return false;
-    if (path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char(':')))
-        return false;
-    if (!QDir::isRelativePath(path) || path.startsWith(QLatin1Char('/')))
-        return false;
-    const QStringList parts = path.split(QLatin1Char('/'), Qt::KeepEmptyParts);
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
 // A JSON number that is a whole byte count in 0..2^53; anything else (negative, fractional, huge) is not.
 bool readByteCount(const QJsonValue& value, quint64* count)
 {
@@ -183,7 +167,7 @@ bool readHeader(QFile& file, PackageInfo* info, Sha256* digest, QString* error)
         provide.kind = entry.value(QLatin1String("kind")).toString();
         provide.root = entry.value(QLatin1String("root")).toString();
         provide.items = entry.value(QLatin1String("items")).toInt(0);
-        if (provide.kind.isEmpty() || !safeRelativePath(provide.root))
+        if (provide.kind.isEmpty() || !fs::isSafeRelativePath(provide.root, kMaxPathLength))
             return fail(error, QStringLiteral("invalid provides entry"));
         read.provides.append(provide);
     }
@@ -196,7 +180,7 @@ bool readHeader(QFile& file, PackageInfo* info, Sha256* digest, QString* error)
         const QJsonObject entry = value.toObject();
         PackageFile file;
         file.path = entry.value(QLatin1String("path")).toString();
-        if (!safeRelativePath(file.path))
+        if (!fs::isSafeRelativePath(file.path, kMaxPathLength))
             return fail(error, QStringLiteral("unsafe file path in metadata: %1").arg(file.path));
         file.sha256 = QByteArray::fromHex(entry.value(QLatin1String("sha256")).toString().toLatin1());
         if (file.sha256.size() != kDigestBytes)

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace ornik::bundle {
+
+// One stored file of a bundle. The writer fills every field; the reader only offset, storedSize, size
+// and compressed.
+struct BlobRecord
+{
+    QString sourcePath; // absolute path of the file to store
+    QString fileName; // name of the file inside the bundle
+    QByteArray data; // zstd blobs: the compressed bytes, held until they are written
+    QByteArray sha256; // zstd blobs: digest of the uncompressed bytes
+    quint64 offset = 0; // from the start of the data area
+    quint64 storedSize = 0; // bytes in the data area
+    quint64 size = 0; // length of the file itself
+    bool compressed = false; // codec "zstd" when true, "raw" when false
+};
+
+} // namespace ornik::bundle

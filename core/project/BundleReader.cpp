@@ -1,0 +1,355 @@
+#include "project/ProjectBundle.h"
+
+#include "fs/SafePath.h"
+#include "project/BlobRecord.h"
+#include "project/BundleFormat.h"
+#include "project/Sha256.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSet>
+#include <QtEndian>
+
+#include <zstd.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace ornik::bundle {
+
+namespace {
+
+// Blob table numbers are JSON doubles; only whole numbers up to here are taken, and so are their sums.
+constexpr quint64 kMaxWholeNumber = quint64(1) << 53;
+
+// A JSON number that is a whole number in 0 … 2^53; anything else (missing, negative, fractional, huge)
+// is refused before it is converted.
+bool readWholeNumber(const QJsonValue& value, quint64* number)
+{
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    if (!(d >= 0.0 && d <= double(kMaxWholeNumber)) || std::floor(d) != d)
+        return false;
+    *number = quint64(d);
+    return true;
+}
+
+// The "blob" index of a media entry; -1 when absent or not a whole number that an int holds.
+int readBlobIndex(const QJsonValue& value)
+{
+    quint64 index = 0;
+    if (!readWholeNumber(value, &index) || index > quint64(std::numeric_limits<int>::max()))
+        return -1;
+    return int(index);
+}
+
+QString text(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+QDateTime isoTime(const QJsonObject& object, const char* key)
+{
+    return QDateTime::fromString(text(object, key), Qt::ISODate);
+}
+
+// The major number of a format version: the decimal integer before the first "."; 0 when there is none.
+int formatMajor(const QString& version)
+{
+    bool ok = false;
+    const int major = version.section(QLatin1Char('.'), 0, 0).toInt(&ok);
+    return ok ? major : 0;
+}
+
+void readProject(const QJsonObject& manifest, BundleInfo* info)
+{
+    const QJsonObject format = manifest.value(QLatin1String("format")).toObject();
+    info->formatVersion = text(format, "version");
+    info->appVersion = text(format, "appVersion");
+    const QJsonObject project = manifest.value(QLatin1String("project")).toObject();
+    info->projectId = text(project, "id");
+    info->title = text(project, "title");
+    info->author = text(project, "author");
+    info->description = text(project, "description");
+    info->createdAt = isoTime(project, "createdAt");
+    info->modifiedAt = isoTime(project, "modifiedAt");
+    const QJsonArray addons = manifest.value(QLatin1String("addons")).toArray();
+    for (const QJsonValue& value : addons) {
+        const QJsonObject object = value.toObject();
+        AddonRef addon;
+        addon.id = text(object, "id");
+        addon.version = text(object, "version");
+        addon.name = text(object, "name");
+        for (const QJsonValue& kind : object.value(QLatin1String("kinds")).toArray())
+            addon.kinds.append(kind.toString());
+        info->addons.append(addon);
+    }
+}
+
+bool readBlobTable(const QJsonArray& table, QList<BlobRecord>* blobs, QString* error)
+{
+    quint64 runningOffset = 0;
+    for (const QJsonValue& value : table) {
+        const QJsonObject object = value.toObject();
+        BlobRecord blob;
+        if (!readWholeNumber(object.value(QLatin1String("offset")), &blob.offset)
+            || !readWholeNumber(object.value(QLatin1String("storedSize")), &blob.storedSize)
+            || !readWholeNumber(object.value(QLatin1String("size")), &blob.size)
+            || runningOffset + blob.storedSize > kMaxWholeNumber)
+            return fail(error, QStringLiteral("project blob table is implausible"));
+        if (blob.offset != runningOffset)
+            return fail(error, QStringLiteral("project blob table is not contiguous"));
+        blob.compressed = text(object, "codec") == QLatin1String("zstd");
+        if (blob.compressed && blob.size > kMaxBlockBytes)
+            return fail(error, QStringLiteral("project blob table is implausible"));
+        runningOffset += blob.storedSize;
+        blobs->append(blob);
+    }
+    return true;
+}
+
+bool readMedia(const QJsonArray& media, const QList<BlobRecord>& blobs, BundleInfo* info, QString* error)
+{
+    for (const QJsonValue& value : media) {
+        const QJsonObject object = value.toObject();
+        MediaEntry entry;
+        entry.originalPath = text(object, "originalPath");
+        entry.fileName = text(object, "fileName");
+        entry.role = mediaRoleFromString(text(object, "role"));
+        entry.embedded = text(object, "storage") == QLatin1String("embedded");
+        entry.blob = readBlobIndex(object.value(QLatin1String("blob")));
+        if (entry.embedded) {
+            if (entry.blob < 0 || entry.blob >= blobs.size())
+                return fail(error, QStringLiteral("project media entry names no blob"));
+            if (!fs::isSafeFileName(entry.fileName))
+                return fail(error, QStringLiteral("unsafe file name in project: %1").arg(entry.fileName));
+            info->embeddedBytes += qint64(blobs.at(entry.blob).size);
+        }
+        info->media.append(entry);
+    }
+    return true;
+}
+
+// Opens `file` on `path`, checks the container and parses the manifest, stopping at the first failure.
+// Reads the header and the packed manifest only; the file stays open for the extractor.
+bool readAll(
+    const QString& path, QFile* file, BundleInfo* info, QList<BlobRecord>* blobs, qint64* dataStart, QString* error)
+{
+    file->setFileName(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("cannot open %1").arg(QFileInfo(path).fileName()));
+    const QByteArray head = file->read(kHeaderBytes);
+    if (head.size() != kHeaderBytes)
+        return fail(error, QStringLiteral("file is too short to be a Ornik project"));
+    if (std::memcmp(head.constData(), kMagic, sizeof kMagic) != 0)
+        return fail(error, QStringLiteral("not a Ornik project (bad magic)"));
+    if (qFromLittleEndian<quint32>(head.constData() + 8) != kContainerRevision)
+        return fail(error, QStringLiteral("unsupported container revision"));
+    const quint32 packedBytes = qFromLittleEndian<quint32>(head.constData() + 12);
+    const quint32 manifestBytes = qFromLittleEndian<quint32>(head.constData() + 16);
+    if (packedBytes == 0 || packedBytes > kMaxBlockBytes || manifestBytes > kMaxBlockBytes)
+        return fail(error, QStringLiteral("project manifest has an implausible size"));
+    // Checked first so that a short file costs no buffer of the claimed size.
+    if (file->size() - kHeaderBytes < qint64(packedBytes))
+        return fail(error, QStringLiteral("project file is truncated"));
+    const QByteArray packed = file->read(qint64(packedBytes));
+    if (packed.size() != qint64(packedBytes))
+        return fail(error, QStringLiteral("project file is truncated"));
+    *dataStart = kHeaderBytes + qint64(packedBytes);
+    QByteArray json;
+    if (!decompressBytes(packed, manifestBytes, &json, error))
+        return false;
+    if (Sha256::of(json) != head.mid(kHeaderBytes - kDigestBytes))
+        return fail(error, QStringLiteral("project manifest is corrupt"));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (!document.isObject())
+        return fail(error, QStringLiteral("project manifest is not valid JSON: %1").arg(parseError.errorString()));
+    const QJsonObject manifest = document.object();
+
+    BundleInfo read;
+    readProject(manifest, &read);
+    const int major = formatMajor(read.formatVersion);
+    if (major <= 0)
+        return fail(error, QStringLiteral("project manifest has no format version"));
+    if (major > 1) {
+        return fail(error,
+            QStringLiteral("this project was saved by a newer version of Ornik (format %1) \u2014 update to open it")
+                .arg(read.formatVersion));
+    }
+    QList<BlobRecord> table;
+    if (!readBlobTable(manifest.value(QLatin1String("blobs")).toArray(), &table, error))
+        return false;
+    if (!readMedia(manifest.value(QLatin1String("media")).toArray(), table, &read, error))
+        return false;
+    read.document = manifest.value(QLatin1String("document")).toObject();
+    if (read.document.isEmpty())
+        return fail(error, QStringLiteral("project file contains no timeline"));
+    quint64 expectedSize = quint64(*dataStart) + quint64(table.size()) * quint64(kDigestBytes);
+    for (const BlobRecord& blob : std::as_const(table))
+        expectedSize += blob.storedSize;
+    if (quint64(file->size()) != expectedSize)
+        return fail(error, QStringLiteral("project file is truncated or has trailing data"));
+
+    *info = std::move(read);
+    *blobs = std::move(table);
+    return true;
+}
+
+// Everything one extract call shares between its blobs.
+struct Extraction
+{
+    Extraction(QFile& bundleFile, const Progress& progressCallback, QString* errorText, qint64 totalBytes)
+        : bundle(bundleFile)
+        , progress(progressCallback)
+        , error(errorText)
+        , total(totalBytes)
+    {
+    }
+
+    QFile& bundle;
+    const Progress& progress;
+    QString* error;
+    qint64 total;
+    qint64 done = 0;
+    std::vector<char> buffer; // raw chunks, allocated on first use
+
+    bool report()
+    {
+        if (progress && !progress(done, total))
+            return fail(error, QStringLiteral("Cancelled"));
+        return true;
+    }
+
+    // Writes a zstd blob whole into `out` and hashes it.
+    bool writeCompressed(const BlobRecord& blob, const QString& name, QSaveFile& out, Sha256& hash)
+    {
+        // No single frame of `size` bytes is larger than this; a larger claim would only cost memory.
+        if (blob.storedSize > ZSTD_compressBound(size_t(blob.size)))
+            return fail(error, QStringLiteral("compressed block is corrupt"));
+        const QByteArray packed = bundle.read(qint64(blob.storedSize));
+        if (quint64(packed.size()) != blob.storedSize)
+            return fail(error, QStringLiteral("project file is truncated"));
+        QByteArray bytes;
+        if (!decompressBytes(packed, blob.size, &bytes, error))
+            return false;
+        hash.addData(bytes);
+        if (out.write(bytes) != bytes.size())
+            return fail(error, QStringLiteral("cannot write %1").arg(name));
+        done += bytes.size();
+        return report();
+    }
+
+    // Streams a raw blob into `out` in chunks of at most 1 MiB, hashing each.
+    bool writeRaw(const BlobRecord& blob, const QString& name, QSaveFile& out, Sha256& hash)
+    {
+        if (buffer.empty())
+            buffer.resize(size_t(kChunkBytes));
+        quint64 remaining = blob.size;
+        while (remaining > 0) {
+            const qint64 got = bundle.read(buffer.data(), qint64(std::min<quint64>(remaining, buffer.size())));
+            if (got <= 0)
+                return fail(error, QStringLiteral("project file is truncated"));
+            hash.addData(QByteArrayView(buffer.data(), got));
+            if (out.write(buffer.data(), got) != got)
+                return fail(error, QStringLiteral("cannot write %1").arg(name));
+            done += got;
+            remaining -= quint64(got);
+            if (!report())
+                return false;
+        }
+        return true;
+    }
+
+    // Writes one blob to `destination` under a save file that is committed only when its digest matches.
+    bool writeBlob(const BlobRecord& blob, qint64 dataStart, const QByteArray& digest, const QString& name,
+        const QString& destination)
+    {
+        if (!bundle.seek(dataStart + qint64(blob.offset)))
+            return fail(error, QStringLiteral("project file is truncated"));
+        QSaveFile out(destination);
+        if (!out.open(QIODevice::WriteOnly))
+            return fail(error, QStringLiteral("cannot write %1").arg(name));
+        Sha256 hash;
+        if (blob.compressed ? !writeCompressed(blob, name, out, hash) : !writeRaw(blob, name, out, hash))
+            return false;
+        if (hash.result() != digest)
+            return fail(error, QStringLiteral("%1 is corrupt in this project").arg(name));
+        if (!out.commit())
+            return fail(error, QStringLiteral("cannot finish writing %1").arg(name));
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<BundleInfo> readManifest(const QString& path, QString* error)
+{
+    QFile file;
+    BundleInfo info;
+    QList<BlobRecord> blobs;
+    qint64 dataStart = 0;
+    if (!readAll(path, &file, &info, &blobs, &dataStart, error))
+        return std::nullopt;
+    return info;
+}
+
+bool extract(const QString& bundlePath, const QString& targetDir, const Progress& progress,
+    QHash<QString, QString>* originalToExtracted, QString* error)
+{
+    QFile bundle;
+    BundleInfo info;
+    QList<BlobRecord> blobs;
+    qint64 dataStart = 0;
+    if (!readAll(bundlePath, &bundle, &info, &blobs, &dataStart, error))
+        return false;
+    if (!QDir().mkpath(targetDir))
+        return fail(error, QStringLiteral("cannot create %1").arg(targetDir));
+
+    const qint64 digestStart
+        = blobs.isEmpty() ? dataStart : dataStart + qint64(blobs.constLast().offset + blobs.constLast().storedSize);
+    const qint64 digestBytes = qint64(blobs.size()) * kDigestBytes;
+    if (!bundle.seek(digestStart))
+        return fail(error, QStringLiteral("project file is truncated"));
+    const QByteArray digests = bundle.read(digestBytes);
+    if (digests.size() != digestBytes)
+        return fail(error, QStringLiteral("project file is truncated"));
+
+    Extraction run(bundle, progress, error, info.embeddedBytes);
+    QSet<int> handled;
+    const QDir target(targetDir);
+    for (const MediaEntry& entry : std::as_const(info.media)) {
+        if (!entry.embedded)
+            continue;
+        const QString destination = target.filePath(entry.fileName);
+        if (originalToExtracted)
+            originalToExtracted->insert(entry.originalPath, destination);
+        if (handled.contains(entry.blob))
+            continue;
+        handled.insert(entry.blob);
+        const BlobRecord& blob = blobs.at(entry.blob);
+        const QFileInfo existing(destination);
+        // A link would lead the write (or the kept copy) out of the target folder.
+        if (existing.isSymLink())
+            return fail(error, QStringLiteral("cannot write %1").arg(entry.fileName));
+        if (existing.isFile() && quint64(existing.size()) == blob.size) {
+            run.done += qint64(blob.size);
+            if (!run.report())
+                return false;
+            continue;
+        }
+        const QByteArray digest = digests.mid(qsizetype(entry.blob) * kDigestBytes, kDigestBytes);
+        if (!run.writeBlob(blob, dataStart, digest, entry.fileName, destination))
+            return false;
+    }
+    return true;
+}
+
+} // namespace ornik::bundle

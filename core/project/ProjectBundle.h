@@ -1,0 +1,48 @@
+#pragma once
+
+// The project bundle (".ornik"): a 52-byte header, one zstd frame of manifest JSON (metadata, add-ons,
+// media, blob table and the project JSON), the embedded files back to back, then one SHA-256 per blob.
+// Failures return false (or no value) and put a lower-case message without a full stop into `error`,
+// which may be null. Every function may run on any thread; each call works on its own files.
+
+#include "project/AddonRef.h"
+#include "project/BundleInfo.h"
+#include "project/MediaEntry.h"
+#include "project/MediaRole.h"
+#include "project/WriteRequest.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ornik::bundle {
+
+// Called on the working thread with the bytes handled so far and the total; false cancels ("Cancelled").
+using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+// The format version written into the manifest: "1.0.0".
+QString formatVersionString();
+
+// Whether a new blob is stored as one zstd frame rather than raw: never above 256 MiB, always for face
+// tracks, otherwise by the file's suffix (json, txt, srt, vtt, xml, svg, wav, aiff, bmp; any case).
+bool shouldCompress(MediaRole role, const QString& path, quint64 size);
+
+// Writes a bundle of `request` through a save file, so `path` changes only when the new bundle is
+// complete. Embedded media that are missing or unreadable are stored as references. Raw files are
+// streamed in 1 MiB chunks; `progress` (may be empty) is called after each zstd blob and each raw chunk.
+// `error` is left as it was on success.
+bool write(const QString& path, const WriteRequest& request, const Progress& progress, QString* error);
+
+// Checks the container and returns its manifest, without reading the embedded files.
+std::optional<BundleInfo> readManifest(const QString& path, QString* error);
+
+// Checks the bundle as readManifest does, then writes every embedded file into `targetDir` (created when
+// missing), each checked against its digest before it appears under its name. A file already there with
+// the blob's size is kept as it is. `originalToExtracted` (may be null) gets originalPath -> extracted
+// path for every embedded entry handled; entries added before a failure stay.
+bool extract(const QString& bundlePath, const QString& targetDir, const Progress& progress,
+    QHash<QString, QString>* originalToExtracted, QString* error);
+
+} // namespace ornik::bundle
