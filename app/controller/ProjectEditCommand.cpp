@@ -12,23 +12,31 @@ ProjectEditCommand::ProjectEditCommand(ornik::Project* target, ornik::Project be
 
 void ProjectEditCommand::undo()
 {
-    stepKeepingAssets(&ornik::ProjectSnapshotCommand::undo);
+    stepKeepingAssets(Step::Undo);
 }
 
 void ProjectEditCommand::redo()
 {
-    stepKeepingAssets(&ornik::ProjectSnapshotCommand::redo);
+    stepKeepingAssets(Step::Redo);
 }
 
-void ProjectEditCommand::stepKeepingAssets(void (ornik::ProjectSnapshotCommand::*step)())
+void ProjectEditCommand::runBaseStep(Step step)
+{
+    if (step == Step::Undo)
+        ornik::ProjectSnapshotCommand::undo();
+    else
+        ornik::ProjectSnapshotCommand::redo();
+}
+
+void ProjectEditCommand::stepKeepingAssets(Step step)
 {
     if (!target) {
-        (this->*step)();
+        runBaseStep(step);
         return;
     }
     const QList<QString> liveOrder = target->assetOrder;
     const QHash<QString, ornik::MediaAsset> liveAssets = target->assets;
-    (this->*step)();
+    runBaseStep(step);
 
     QList<QString> order = target->assetOrder;
     const QSet<QString> listed(order.cbegin(), order.cend());

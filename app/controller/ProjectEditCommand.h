@@ -20,8 +20,11 @@ public:
     void redo() override;
 
 private:
+    enum class Step { Undo, Redo };
+
+    void runBaseStep(Step step);
     // Runs one step of the base class and merges the live assets back in.
-    void stepKeepingAssets(void (ornik::ProjectSnapshotCommand::*step)());
+    void stepKeepingAssets(Step step);
 
     ornik::Project* target;
     std::function<void()> assetOrderChanged;
