@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 
 namespace BenchMedia {
 
@@ -63,6 +65,21 @@ inline QString hdVideo()
     return make(QStringLiteral("hd-1920x1080-30fps-10s-g60.mp4"),
                 {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-c:v", "libx264", "-preset", "veryfast", "-g",
                  "60", "-pix_fmt", "yuv420p"});
+}
+
+// Empties the process's thumbnail folder of its JPEG files. The folder itself stays: the thumbnail code
+// makes it only once per process.
+inline void removeThumbnails()
+{
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails"));
+    for (const QString& name : folder.entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        folder.remove(name);
+}
+
+// Seconds on the steady clock since `start`.
+inline double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace BenchMedia

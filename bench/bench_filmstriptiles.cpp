@@ -44,19 +44,6 @@ QList<qint64> tileIndices()
     return indices;
 }
 
-// Empties the benchmark's own thumbnail folder.
-void removeTiles()
-{
-    QDir folder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails"));
-    for (const QString& name : folder.entryList({QStringLiteral("*.jpg")}, QDir::Files))
-        folder.remove(name);
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void tileRemembered(benchmark::State& state)
 {
     const QString video = benchVideo();
@@ -69,7 +56,7 @@ void tileRemembered(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(cache.tile(video, kLevel, 3));
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(BenchMedia::secondsSince(start));
     }
 }
 
@@ -82,7 +69,7 @@ void tileFoundOnDisk(benchmark::State& state)
         FilmstripTileCache cache;
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(cache.tile(video, kLevel, 3));
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(BenchMedia::secondsSince(start));
     }
 }
 
@@ -93,7 +80,7 @@ void statReference(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(::stat(file.constData(), &info));
-        state.SetIterationTime(secondsSince(start));
+        state.SetIterationTime(BenchMedia::secondsSince(start));
     }
 }
 
@@ -102,7 +89,7 @@ void generateTiles24(benchmark::State& state)
     const QString video = benchVideo();
     for (auto _ : state) {
         state.PauseTiming();
-        removeTiles();
+        BenchMedia::removeThumbnails();
         state.ResumeTiming();
         if (MediaThumbnail::generateTiles(video, kLevel, tileIndices()).size() != kTiles)
             state.SkipWithError("tiles missing");
@@ -114,7 +101,7 @@ void generateAtTime24(benchmark::State& state)
     const QString video = benchVideo();
     for (auto _ : state) {
         state.PauseTiming();
-        removeTiles();
+        BenchMedia::removeThumbnails();
         state.ResumeTiming();
         for (qint64 index : tileIndices())
             benchmark::DoNotOptimize(MediaThumbnail::generateAtTime(video, index * 2.0));

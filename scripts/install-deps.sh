@@ -27,7 +27,7 @@ packages=(
   # fonts
   fonts-inter fonts-dejavu-core
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev python3-fonttools sox soundstretch pulseaudio
+  libgtest-dev libbenchmark-dev python3-fonttools sox soundstretch pulseaudio strace
 )
 
 missing=()

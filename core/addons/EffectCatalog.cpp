@@ -63,45 +63,54 @@ const EffectCatalogState& currentCatalog()
     return catalogSnapshot().get([] { return buildCatalog({}); });
 }
 
-void warnRefused(const ornik::Effect& effect, const char* reason)
+QString refusalLine(const ornik::Effect& effect, const QString& reason)
 {
-    qWarning("EffectCatalog: refused filter text of effect '%s': %s",
-        qPrintable(effect.catalogId.isEmpty() ? effect.name : effect.catalogId), reason);
+    return QStringLiteral("EffectCatalog: refused filter text of effect '%1': %2")
+        .arg(effect.catalogId.isEmpty() ? effect.name : effect.catalogId, reason);
 }
+
+// Where a refusal goes: into `refusal` when given, else to the log.
+struct Refusals
+{
+    const ornik::Effect& effect;
+    QString* refusal = nullptr;
+
+    QString operator()(const QString& reason) const
+    {
+        const QString line = refusalLine(effect, reason);
+        if (refusal)
+            *refusal = line;
+        else
+            qWarning("%s", qPrintable(line));
+        return {};
+    }
+    QString operator()(const char* reason) const { return (*this)(QString::fromLatin1(reason)); }
+};
 
 // The effect's own text, from project data alone: one filter of plain identifiers and values, neither a
 // source or sink nor one that loads plug-ins or opens files.
-QString projectFilterText(const ornik::Effect& effect)
+QString projectFilterText(const ornik::Effect& effect, const Refusals& warnRefused)
 {
     using namespace FilterTextGuard;
     if (effect.name.isEmpty())
         return {};
-    if (!isIdentifier(effect.name)) {
-        warnRefused(effect, "filter name is not an identifier");
-        return {};
-    }
-    if (isRefusedForProject(effect.name) || isSourceOrSink(effect.name)) {
-        warnRefused(effect, "filter not allowed");
-        return {};
-    }
+    if (!isIdentifier(effect.name))
+        return warnRefused("filter name is not an identifier");
+    if (isRefusedForProject(effect.name) || isSourceOrSink(effect.name))
+        return warnRefused("filter not allowed");
     for (auto it = effect.parameters.cbegin(); it != effect.parameters.cend(); ++it) {
         if (it.value().toString().isEmpty())
             continue;
-        if (!isIdentifier(it.key()) || isFileKey(it.key())) {
-            warnRefused(effect, "option key not allowed");
-            return {};
-        }
-        if (!isPlainValue(it.value().toString())) {
-            warnRefused(effect, "option value not plain");
-            return {};
-        }
+        if (!isIdentifier(it.key()) || isFileKey(it.key()))
+            return warnRefused("option key not allowed");
+        if (!isPlainValue(it.value().toString()))
+            return warnRefused("option value not plain");
     }
     // Every part is plain, so the model's text is exactly name=key=value:...
     const QString text = effect.filterGraphString();
-    if (!isProjectFilterText(text, nullptr)) {
-        warnRefused(effect, "filter text not allowed");
-        return {};
-    }
+    QString reason;
+    if (!isProjectFilterText(text, nullptr, &reason))
+        return warnRefused(QStringLiteral("filter text not allowed: ") + reason);
     return text;
 }
 
@@ -163,13 +172,13 @@ QVariantMap resolvedEffectParameters(const ornik::Effect& effect, const EffectPr
     return values;
 }
 
-QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPresetEntry* entry)
+namespace {
+
+QString filterTextOf(const ornik::Effect& effect, const EffectPresetEntry* entry, const Refusals& warnRefused)
 {
     using namespace FilterTextGuard;
-    if (!entry && !effect.catalogId.isEmpty())
-        entry = effectDefForId(effect.catalogId);
     if (!entry)
-        return projectFilterText(effect);
+        return projectFilterText(effect, warnRefused);
     if (entry->compositorOnly || entry->isGpu)
         return {};
 
@@ -182,21 +191,15 @@ QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPrese
             if (!text.contains(placeholder))
                 continue;
             const QString value = it.value().toString();
-            if (!isPlainValue(value)) {
-                warnRefused(effect, "option value not plain");
-                return {};
-            }
+            if (!isPlainValue(value))
+                return warnRefused("option value not plain");
             text.replace(placeholder, value);
         }
         QString name;
-        if (!isSingleFilter(text, &name)) {
-            warnRefused(effect, "template is not a single filter");
-            return {};
-        }
-        if (isSourceOrSink(name)) {
-            warnRefused(effect, "filter not allowed");
-            return {};
-        }
+        if (!isSingleFilter(text, &name))
+            return warnRefused("template is not a single filter");
+        if (isSourceOrSink(name))
+            return warnRefused("filter not allowed");
         return text;
     }
 
@@ -205,33 +208,46 @@ QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPrese
     const QString& name = nameFromProject ? effect.name : entry->filterName;
     if (name.isEmpty())
         return {};
-    if (!isIdentifier(name)) {
-        warnRefused(effect, "filter name is not an identifier");
-        return {};
-    }
-    if (isSourceOrSink(name) || (nameFromProject && isRefusedForProject(name))) {
-        warnRefused(effect, "filter not allowed");
-        return {};
-    }
+    if (!isIdentifier(name))
+        return warnRefused("filter name is not an identifier");
+    if (isSourceOrSink(name) || (nameFromProject && isRefusedForProject(name)))
+        return warnRefused("filter not allowed");
     QStringList pairs;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QString value = it.value().toString();
         if (value.isEmpty())
             continue;
         // Keys may come from the project too: no option may name a file.
-        if (!isIdentifier(it.key()) || isFileKey(it.key())) {
-            warnRefused(effect, "option key not allowed");
-            return {};
-        }
-        if (!isPlainValue(value)) {
-            warnRefused(effect, "option value not plain");
-            return {};
-        }
+        if (!isIdentifier(it.key()) || isFileKey(it.key()))
+            return warnRefused("option key not allowed");
+        if (!isPlainValue(value))
+            return warnRefused("option value not plain");
         pairs.append(it.key() + QLatin1Char('=') + value);
     }
     if (pairs.isEmpty())
         return name;
     return name + QLatin1Char('=') + pairs.join(QLatin1Char(':'));
+}
+
+} // namespace
+
+QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPresetEntry* entry)
+{
+    if (!entry && !effect.catalogId.isEmpty())
+        entry = effectDefForId(effect.catalogId);
+    return filterTextOf(effect, entry, Refusals { effect });
+}
+
+QString checkedFilterTextForEffect(const ornik::Effect& effect, QString* refusal)
+{
+    refusal->clear();
+    const EffectPresetEntry* entry = effect.catalogId.isEmpty() ? nullptr : effectDefForId(effect.catalogId);
+    const Refusals refuse { effect, refusal };
+    const QString text = filterTextOf(effect, entry, refuse);
+    QString reason;
+    if (text.isEmpty() || FilterTextGuard::isProjectFilterText(text, nullptr, &reason))
+        return text;
+    return refuse(QStringLiteral("filter text not allowed: ") + reason);
 }
 
 } // namespace ornik

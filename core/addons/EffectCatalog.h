@@ -42,4 +42,10 @@ QVariantMap resolvedEffectParameters(const ornik::Effect& effect, const EffectPr
 // it is then looked up by the effect's catalog id, and without one the effect's own text is used.
 QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPresetEntry* entry);
 
+// The filter text of a CPU-path effect as it may join a graph: buildFilterGraphForEffect with the entry
+// looked up by catalog id, and the result, whether the project or a package wrote it, passed through
+// FilterTextGuard::isProjectFilterText. "" when there is none or it is refused; `refusal` then receives
+// the log line of the refusal ("" otherwise), which the caller logs. Nothing is logged here.
+QString checkedFilterTextForEffect(const ornik::Effect& effect, QString* refusal);
+
 } // namespace ornik

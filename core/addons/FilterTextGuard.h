@@ -4,7 +4,10 @@
 #include <QStringView>
 
 // Checks for FFmpeg filter text made from package or project data, so that such data can neither add
-// filters to a graph nor reach options that read files or load code. Stateless; any thread.
+// filters to a graph nor reach options that read or write files, open sockets or load code. What passes is
+// what is known: filters of an allow-list of picture filters that touch nothing but frames, and of their
+// options only those FFmpeg types as numbers, booleans, colours, sizes, rationals or named constants, plus
+// a few text options listed with the values they may take. Stateless; any thread.
 namespace ornik::FilterTextGuard {
 
 // A filter name or option key: one or more of [A-Za-z0-9_].
@@ -15,22 +18,31 @@ bool isIdentifier(QStringView text);
 bool isPlainValue(QStringView text);
 
 // Filter arguments as a package template writes them, "name" or "name=args": one filter, no quoting,
-// no graph punctuation (, ; [ ]) and no control character. `name` receives the filter name.
+// no graph punctuation (, ; [ ]) and no control character. `name` receives the filter name. Syntax only:
+// the text must still pass isProjectFilterText before it joins a graph.
 bool isSingleFilter(QStringView text, QString* name);
 
 // The filter exists in libavfilter and is a source or a sink (it has no fixed inputs or no outputs).
 bool isSourceOrSink(const QString& name);
 
-// A filter that loads plug-ins or opens files or sockets by its options: refused when the name comes
-// from a project.
+// The filter is on the allow-list (compared with case) and present in this libavfilter.
+bool isAllowedFilter(const QString& name);
+
+// Not an allowed filter: the name may not stand in filter text from a project or package.
 bool isRefusedForProject(const QString& name);
 
 // An option key that names a file ("textfile", "fontfile", "stats_file", ...), compared without case.
 bool isFileKey(QStringView key);
 
-// Filter text whose name and options come from a project: "name" or "name=key=value:key=value" with an
-// identifier name that is neither refused for projects nor a source or sink, identifier keys that name no
-// file and plain values. `name` receives the filter name.
+// `key=value` may be given to the allowed `filter`: the key is one of its own options (exact name) of an
+// accepted type and the value is of that type, or the key is a listed text option and the value one it
+// may take. `reason` (may be null) receives why not.
+bool isAllowedOption(const QString& filter, QStringView key, QStringView value, QString* reason);
+
+// Filter text from a project or package: "name" or "name=key=value:key=value" with an allowed filter
+// name and allowed options with plain values. `name` receives the filter name, `reason` (may be null)
+// why the text is refused.
+bool isProjectFilterText(QStringView text, QString* name, QString* reason);
 bool isProjectFilterText(QStringView text, QString* name);
 
 } // namespace ornik::FilterTextGuard

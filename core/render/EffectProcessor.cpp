@@ -1,73 +1,50 @@
 #include "render/EffectProcessor.h"
 
 #include "addons/EffectCatalog.h"
-#include "addons/FilterTextGuard.h"
-#include "media/FfmpegFilterChain.h"
-#include "media/FfmpegPtr.h"
+#include "render/CpuFilterGraph.h"
+#include "render/FilterGraphCache.h"
 #include "render/GpuEffectExecutor.h"
-
-#include <QSet>
-
-#include <cstring>
-
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-}
 
 namespace {
 
 enum class EffectKind { Gpu, Ffmpeg, Skipped };
 
+const QString kTimeEchoId = QStringLiteral("time_echo");
+
 EffectKind classify(const ornik::Effect& effect, const ornik::EffectPresetEntry** entry)
 {
     *entry = nullptr;
-    if (effect.catalogId.isEmpty())
-        return EffectKind::Ffmpeg;
-    const ornik::EffectPresetEntry* found = ornik::effectDefForId(effect.catalogId);
+    // Without a catalog entry the effect's own filter; without a name there is none.
+    const ornik::EffectPresetEntry* found
+        = effect.catalogId.isEmpty() ? nullptr : ornik::effectDefForId(effect.catalogId);
     if (!found)
-        return EffectKind::Ffmpeg;
-    if (found->isGpu && found->gpuDefinition.valid && found->id != QLatin1String("time_echo")) {
+        return effect.name.isEmpty() ? EffectKind::Skipped : EffectKind::Ffmpeg;
+    if (found->id == kTimeEchoId || found->compositorOnly)
+        return EffectKind::Skipped;
+    if (found->isGpu) {
+        if (!found->gpuDefinition.valid)
+            return EffectKind::Skipped;
         *entry = found;
         return EffectKind::Gpu;
     }
-    return EffectKind::Skipped;
+    return EffectKind::Ffmpeg;
 }
 
-// Each filter of a configured graph is the source, the sink, one of the allowed filters or a conversion
-// that FFmpeg inserted.
-bool holdsOnlyAllowedFilters(const AVFilterGraph* graph, const AVFilterContext* source, const AVFilterContext* sink,
-    const QSet<QString>& allowed)
-{
-    for (unsigned i = 0; i < graph->nb_filters; ++i) {
-        const AVFilterContext* filter = graph->filters[i];
-        if (filter == source || filter == sink)
-            continue;
-        const QString name = QString::fromLatin1(filter->filter->name);
-        const bool inserted = name == QLatin1String("scale") && filter->name
-            && std::strncmp(filter->name, "auto_", 5) == 0;
-        if (!inserted && !allowed.contains(name))
-            return false;
-    }
-    return true;
-}
-
-QImage runFfmpegBatch(const QImage& current, QList<ornik::Effect>* batch)
+// One batch through a graph built for this picture alone; every refusal is logged.
+QImage runUncachedBatch(const QImage& current, const QList<ornik::Effect>& batch)
 {
     QStringList texts;
     QStringList names;
-    for (const ornik::Effect& effect : std::as_const(*batch)) {
-        const QString text = ornik::buildFilterGraphForEffect(effect, nullptr);
-        QString name;
-        // The text comes from the project: checked again before it joins the graph.
-        if (text.isEmpty() || !ornik::FilterTextGuard::isProjectFilterText(text, &name))
+    for (const ornik::Effect& effect : batch) {
+        QString refusal;
+        const QString text = ornik::checkedFilterTextForEffect(effect, &refusal);
+        if (!refusal.isEmpty())
+            qWarning("%s", qPrintable(refusal));
+        if (text.isEmpty())
             continue;
         texts.append(text);
-        names.append(name);
+        names.append(text.section(QLatin1Char('='), 0, 0));
     }
-    batch->clear();
     if (texts.isEmpty())
         return current;
     names.append(QStringLiteral("format"));
@@ -75,28 +52,37 @@ QImage runFfmpegBatch(const QImage& current, QList<ornik::Effect>* batch)
         current, QStringLiteral("[in] %1,format=rgba [out]").arg(texts.join(QLatin1Char(','))), names);
 }
 
-} // namespace
-
-QImage EffectProcessor::applyEffects(
-    const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs, const QList<ornik::FaceAnchors>& faces)
+QImage applyInOrder(const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs,
+    const QList<ornik::FaceAnchors>& faces, const QString* graphKey)
 {
     if (image.isNull() || effects.isEmpty())
         return image;
     QImage current = image;
     QList<GpuEffectExecutor::ChainStep> chain;
     QList<ornik::Effect> batch;
+    int batchIndex = 0;
     const auto runChain = [&] {
         if (chain.isEmpty())
             return;
         current = GpuEffectExecutor::instance().applyChain(chain, current, timeUs);
         chain.clear();
     };
+    const auto runBatch = [&] {
+        if (batch.isEmpty())
+            return;
+        if (graphKey)
+            current = FilterGraphCache::instance().apply(
+                *graphKey + QLatin1Char('#') + QString::number(batchIndex), current, batch);
+        else
+            current = runUncachedBatch(current, batch);
+        ++batchIndex;
+        batch.clear();
+    };
     for (const ornik::Effect& effect : effects) {
         const ornik::EffectPresetEntry* entry = nullptr;
         switch (classify(effect, &entry)) {
         case EffectKind::Gpu: {
-            if (!batch.isEmpty())
-                current = runFfmpegBatch(current, &batch);
+            runBatch();
             QMap<QString, QVariant> parameters = ornik::resolvedEffectParameters(effect, *entry);
             if (entry->requiresFace)
                 ornik::applyFaceUniforms(&parameters, faces);
@@ -112,65 +98,45 @@ QImage EffectProcessor::applyEffects(
         }
     }
     runChain();
-    if (!batch.isEmpty())
-        current = runFfmpegBatch(current, &batch);
+    runBatch();
     return current;
+}
+
+} // namespace
+
+QImage EffectProcessor::applyEffects(
+    const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs, const QList<ornik::FaceAnchors>& faces)
+{
+    return applyInOrder(image, effects, timeUs, faces, nullptr);
+}
+
+QImage EffectProcessor::applyEffects(const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs,
+    const QList<ornik::FaceAnchors>& faces, const QString& graphKey)
+{
+    return applyInOrder(image, effects, timeUs, faces, &graphKey);
+}
+
+bool EffectProcessor::isFfmpegEffect(const ornik::Effect& effect)
+{
+    const ornik::EffectPresetEntry* entry = nullptr;
+    return classify(effect, &entry) == EffectKind::Ffmpeg;
+}
+
+qsizetype EffectProcessor::cpuEffectCount(const QList<ornik::Effect>& effects)
+{
+    for (qsizetype i = effects.size(); i > 0; --i) {
+        if (isFfmpegEffect(effects.at(i - 1)))
+            return i;
+    }
+    return 0;
 }
 
 QImage EffectProcessor::runFilterGraph(const QImage& image, const QString& graphText, const QStringList& allowedFilters)
 {
     if (image.isNull())
         return image;
-    FfmpegPtr<AVFilterGraph> graph(avfilter_graph_alloc());
-    const AVFilter* bufferFilter = avfilter_get_by_name("buffer");
-    const AVFilter* sinkFilter = avfilter_get_by_name("buffersink");
-    if (!graph || !bufferFilter || !sinkFilter)
+    CpuFilterGraph graph;
+    if (!graph.build(graphText, image.size(), allowedFilters))
         return image;
-
-    const QByteArray sourceArgs = QStringLiteral("video_size=%1x%2:pix_fmt=rgba:time_base=1/30:pixel_aspect=1/1")
-                                      .arg(image.width())
-                                      .arg(image.height())
-                                      .toLatin1();
-    AVFilterContext* source = nullptr;
-    AVFilterContext* sink = nullptr;
-    if (avfilter_graph_create_filter(&source, bufferFilter, "in", sourceArgs.constData(), nullptr, graph.get()) < 0
-        || avfilter_graph_create_filter(&sink, sinkFilter, "out", nullptr, nullptr, graph.get()) < 0)
-        return image;
-
-    if (!linkFilterChain(graph.get(), source, sink, graphText.toUtf8().constData()))
-        return image;
-    const QSet<QString> allowed(allowedFilters.cbegin(), allowedFilters.cend());
-    if (!holdsOnlyAllowedFilters(graph.get(), source, sink, allowed))
-        return image;
-
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    FfmpegPtr<AVFrame> in(av_frame_alloc());
-    if (!in)
-        return image;
-    in->format = AV_PIX_FMT_RGBA;
-    in->width = rgba.width();
-    in->height = rgba.height();
-    if (av_frame_get_buffer(in.get(), 32) < 0)
-        return image;
-    const qsizetype rowBytes = qsizetype(rgba.width()) * 4;
-    for (int row = 0; row < rgba.height(); ++row)
-        std::memcpy(in->data[0] + qsizetype(row) * in->linesize[0], rgba.constScanLine(row), size_t(rowBytes));
-    in->pts = 0;
-    if (av_buffersrc_add_frame_flags(source, in.get(), AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
-        return image;
-
-    FfmpegPtr<AVFrame> out(av_frame_alloc());
-    if (!out || av_buffersink_get_frame(sink, out.get()) < 0)
-        return image;
-    if (out->width <= 0 || out->height <= 0)
-        return {};
-    if (out->format != AV_PIX_FMT_RGBA)
-        return image;
-    QImage result(out->width, out->height, QImage::Format_RGBA8888);
-    if (result.isNull())
-        return image;
-    const size_t outRowBytes = size_t(out->width) * 4;
-    for (int row = 0; row < out->height; ++row)
-        std::memcpy(result.scanLine(row), out->data[0] + qsizetype(row) * out->linesize[0], outRowBytes);
-    return result;
+    return graph.run(image, nullptr);
 }

@@ -192,12 +192,18 @@ QImage decodeClipMediaFrame(const Clip& clip, TimeUs t, int maxWidth, int maxHei
     return {};
 }
 
-// The clip's picture blended with its earlier frames; null without a catalog entry or a current frame.
-QImage timeEchoPicture(const Clip& clip, const Effect& echo, TimeUs t, int maxEchoFrames, const LayerContext& context)
+// The clip's time-echo effect when its package is installed; without one the clip shows unblended.
+const Effect* installedTimeEcho(const Clip& clip, const EffectPresetEntry** entry)
 {
-    const EffectPresetEntry* entry = effectDefForId(echo.catalogId);
-    if (!entry)
-        return {};
+    const Effect* echo = findTimeEchoEffect(clip.effects);
+    *entry = echo ? effectDefForId(echo->catalogId) : nullptr;
+    return *entry ? echo : nullptr;
+}
+
+// The clip's picture blended with its earlier frames; null without a current frame.
+QImage timeEchoPicture(const Clip& clip, const Effect& echo, const EffectPresetEntry* entry, TimeUs t,
+    int maxEchoFrames, const LayerContext& context)
+{
     const TimeUs local = t - clip.timelineStartUs;
     const QVariantMap params = resolvedEffectParameters(echo.resolvedAt(local), *entry);
     int frames = std::clamp(params.value(QStringLiteral("frames"), 4).toInt(), 1, 10);
@@ -222,6 +228,20 @@ QImage timeEchoPicture(const Clip& clip, const Effect& echo, TimeUs t, int maxEc
 }
 
 // ---- layers ----
+
+// Runs the effects up to the last FFmpeg effect on the picture, in list order (GPU effects among them
+// through the effect executor), and leaves the rest in `effects` for the layer. The graphs are kept under
+// `graphKey`.
+QImage applyCpuEffects(const QImage& picture, QList<Effect>* effects, TimeUs local, const QList<FaceAnchors>& faces,
+    const QString& graphKey)
+{
+    const qsizetype count = EffectProcessor::cpuEffectCount(*effects);
+    if (count == 0)
+        return picture;
+    const QImage result = EffectProcessor::applyEffects(picture, effects->first(count), local, faces, graphKey);
+    effects->remove(0, count);
+    return result;
+}
 
 GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
 {
@@ -273,10 +293,12 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
     default:
         if (clip.path.isEmpty())
             break;
-        if (const Effect* echo = findTimeEchoEffect(clip.effects)) {
-            picture = timeEchoPicture(clip, *echo, t, context.maxEchoFrames, context);
+        const EffectPresetEntry* echoEntry = nullptr;
+        if (const Effect* echo = installedTimeEcho(clip, &echoEntry)) {
+            picture = timeEchoPicture(clip, *echo, echoEntry, t, context.maxEchoFrames, context);
         } else {
-            if (clip.type == ClipType::Video) {
+            // FFmpeg effects filter the RGBA picture: no NV12 then.
+            if (clip.type == ClipType::Video && EffectProcessor::cpuEffectCount(effects) == 0) {
                 Nv12Frame frame = context.reader->readVideoFrameNv12(
                     clip.path, clip.timelineToSourceUs(t), context.maxWidth, context.maxHeight);
                 if (frame.isValid()) {
@@ -290,6 +312,9 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         break;
     }
 
+    const QList<FaceAnchors> faces = faceSlotsForClip(clip, effects, t);
+    if (!picture.isNull())
+        picture = applyCpuEffects(picture, &effects, local, faces, clip.id);
     if (layer.nv12.isEmpty() && picture.isNull())
         return GpuLayer();
 
@@ -312,7 +337,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
     layer.rotation = box.rotation;
     layer.opacity = opacity;
     layer.localTimeUs = local;
-    layer.faces = faceSlotsForClip(clip, effects, t);
+    layer.faces = faces;
     layer.valid = true;
     return layer;
 }
@@ -349,7 +374,9 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
     for (const TextSpanRaster& span : spans)
         count = std::max(count, span.count);
 
+    int ordinal = -1;
     for (const TextSpanRaster& span : spans) {
+        ++ordinal;
         if (span.image.isNull())
             continue;
         GpuItem item;
@@ -377,6 +404,10 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
         layer.flipV = clip.flipV;
         layer.localTimeUs = local;
         layer.faces = faceSlotsForClip(clip, layer.effects, t);
+        layer.image = applyCpuEffects(layer.image, &layer.effects, local, layer.faces,
+            clip.id + QStringLiteral("/span") + QString::number(ordinal));
+        if (layer.image.isNull())
+            continue;
         layer.valid = true;
         items.append(item);
     }
@@ -402,12 +433,15 @@ QImage blurredBackgroundSource(const Project& project, TimeUs t, const LayerCont
             const TimeUs local = t - clip.timelineStartUs;
             const QList<Effect> effects = resolvedClipEffects(clip, local);
             QImage picture;
-            if (const Effect* echo = findTimeEchoEffect(clip.effects))
-                picture = timeEchoPicture(clip, *echo, t, -1, context);
+            const EffectPresetEntry* echoEntry = nullptr;
+            if (const Effect* echo = installedTimeEcho(clip, &echoEntry))
+                picture = timeEchoPicture(clip, *echo, echoEntry, t, -1, context);
             else
                 picture = decodeClipMediaFrame(clip, t, context.maxWidth, context.maxHeight, context.reader);
+            // The layer's graphs serve here too: the FFmpeg runs are the same.
             if (!picture.isNull() && !effects.isEmpty())
-                picture = EffectProcessor::applyEffects(picture, effects, local, faceSlotsForClip(clip, effects, t));
+                picture = EffectProcessor::applyEffects(
+                    picture, effects, local, faceSlotsForClip(clip, effects, t), clip.id);
             if (!picture.isNull() && clip.mask.shape != MaskShape::None)
                 picture = applyMask(picture, clip.mask, picture.width(), picture.height());
             if (!picture.isNull())

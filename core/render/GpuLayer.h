@@ -17,7 +17,9 @@ struct GpuLayer
     QImage image;       // RGBA8888
     QByteArray nv12;    // packed NV12 (luma rows, then interleaved chroma rows); used instead of image
     QSize nv12Size{0, 0};
-    QList<ornik::Effect> effects; // resolved at the layer's time, in the clip's order
+    // Resolved at the layer's time, in the clip's order. The compositor runs the GPU effects among them;
+    // FFmpeg effects are applied to `image` when the layer is built, with every effect before them.
+    QList<ornik::Effect> effects;
     ornik::Mask mask;
     QImage matteFrame; // for a matte mask: the matte video's frame at the clip's time
     double x = 0.0;    // top-left corner of the box, canvas pixels, y downwards

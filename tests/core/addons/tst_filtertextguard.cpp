@@ -33,6 +33,50 @@ private slots:
         QTest::newRow("source") << "testsrc" << false << "";
         QTest::newRow("sink") << "nullsink" << false << "";
         QTest::newRow("control character") << "eq=brightness=1\n" << false << "";
+
+        // Allowed filters take options FFmpeg types as numbers, booleans, colours, sizes and constants.
+        QTest::newRow("float option") << "gblur=sigma=2.5" << true << "gblur";
+        QTest::newRow("number with exponent") << "gblur=sigma=1e-1" << true << "gblur";
+        QTest::newRow("bool option") << "negate=negate_alpha=true" << true << "negate";
+        QTest::newRow("flags of constants") << "negate=components=r+g" << true << "negate";
+        QTest::newRow("named constant") << "transpose=dir=clock" << true << "transpose";
+        QTest::newRow("colour option") << "pad=w=64:h=64:color=red" << true << "pad";
+        QTest::newRow("listed text option, number") << "hue=h=30:s=0.5" << true << "hue";
+        QTest::newRow("listed text option, word") << "scale=w=64:h=32:flags=lanczos" << true << "scale";
+        QTest::newRow("curves preset") << "curves=preset=vintage" << true << "curves";
+        QTest::newRow("listed text option, not a number") << "eq=brightness=sin(t)" << false << "";
+        QTest::newRow("listed text option, other word") << "scale=w=64:h=32:flags=print_info" << false << "";
+        QTest::newRow("number option, word") << "gblur=sigma=wide" << false << "";
+        QTest::newRow("bad colour") << "pad=w=64:h=64:color=nocolour" << false << "";
+        QTest::newRow("unknown option") << "hflip=size=1" << false << "";
+        QTest::newRow("generic timeline option") << "hflip=enable=1" << false << "";
+        QTest::newRow("unlisted text option") << "scale=w=64:h=32:in_color_matrix=bt709" << false << "";
+        QTest::newRow("leftover placeholder") << "hue=h={{angle}}" << false << "";
+        QTest::newRow("unknown filter") << "nosuchfilter" << false << "";
+        QTest::newRow("filter off the list") << "reverse" << false << "";
+
+        // Filters and options that reach files, sockets or plug-ins.
+        QTest::newRow("vidstabdetect result") << "vidstabdetect=result=x.trf" << false << "";
+        QTest::newRow("vidstabdetect alone") << "vidstabdetect" << false << "";
+        QTest::newRow("removelogo f") << "removelogo=f=logo.png" << false << "";
+        QTest::newRow("removelogo filename") << "removelogo=filename=logo.png" << false << "";
+        QTest::newRow("movie") << "movie=filename=clip.mp4" << false << "";
+        QTest::newRow("amovie") << "amovie=filename=clip.mp4" << false << "";
+        QTest::newRow("sendcmd") << "sendcmd=f=commands.txt" << false << "";
+        QTest::newRow("zmq") << "zmq=bind_address=tcp" << false << "";
+        QTest::newRow("lut3d file") << "lut3d=file=grade.cube" << false << "";
+        QTest::newRow("haldclutsrc") << "haldclutsrc=level=8" << false << "";
+        QTest::newRow("curves psfile") << "curves=psfile=curves.acv" << false << "";
+        QTest::newRow("curves plot") << "curves=plot=curves.plt" << false << "";
+        QTest::newRow("subtitles filename") << "subtitles=filename=cues.srt" << false << "";
+        QTest::newRow("ass filename") << "ass=filename=cues.ass" << false << "";
+        QTest::newRow("drawtext textfile") << "drawtext=textfile=passwd" << false << "";
+        QTest::newRow("drawtext fontfile") << "drawtext=fontfile=font.ttf" << false << "";
+        QTest::newRow("frei0r") << "frei0r=filter_name=distort0r" << false << "";
+        QTest::newRow("ladspa") << "ladspa=file=amp" << false << "";
+        QTest::newRow("lv2") << "lv2=plugin=urn" << false << "";
+        QTest::newRow("other letter case") << "HFlip" << false << "";
+        QTest::newRow("other letter case, option") << "gblur=Sigma=2" << false << "";
     }
     void projectFilterText()
     {
@@ -40,8 +84,10 @@ private slots:
         QFETCH(bool, allowed);
         QFETCH(QString, name);
         QString found;
-        QCOMPARE(FilterTextGuard::isProjectFilterText(text, &found), allowed);
+        QString reason;
+        QCOMPARE(FilterTextGuard::isProjectFilterText(text, &found, &reason), allowed);
         QCOMPARE(found, name);
+        QCOMPARE(reason.isEmpty(), allowed);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "addons/EffectCatalog.h"
 #include "render/EffectProcessor.h"
+#include "render/FilterGraphCache.h"
 
 #include "EffectPackages.h"
 #include "WarningLog.h"
@@ -7,6 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -95,9 +100,16 @@ private slots:
         QVERIFY(writeManifest(packages_.path(), "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
         QVERIFY(writeManifest(packages_.path(), "lib_flip",
             { { "backend", "libav" }, { "id", "lib_flip" }, { "filterName", "hflip" } }));
+        QVERIFY(writeManifest(packages_.path(), "lib_template_flip",
+            { { "backend", "libav" }, { "id", "lib_template_flip" }, { "graphTemplate", "hflip" } }));
+        QVERIFY(writeManifest(packages_.path(), "lib_blur",
+            { { "backend", "libav" }, { "id", "lib_blur" }, { "graphTemplate", "gblur=sigma={{sigma}}" } }));
+        QVERIFY(writeManifest(packages_.path(), "lib_logo",
+            { { "backend", "libav" }, { "id", "lib_logo" }, { "graphTemplate", "removelogo=filename={{mask}}" } }));
+        QVERIFY(writeManifest(packages_.path(), "compositor_fx", { { "backend", "compositor" }, { "id", "compositor_fx" } }));
         reloadEffectCatalog({ packages_.path() });
-        QVERIFY(effectDefForId("time_echo"));
-        QVERIFY(effectDefForId("lib_flip"));
+        for (const char* id : { "time_echo", "lib_flip", "lib_template_flip", "lib_blur", "lib_logo", "compositor_fx" })
+            QVERIFY2(effectDefForId(id), id);
     }
 
     void nothingToDo()
@@ -105,10 +117,63 @@ private slots:
         const QImage image = picture();
         QCOMPARE(EffectProcessor::applyEffects(image, {}, 0, {}).cacheKey(), image.cacheKey());
         QVERIFY(EffectProcessor::applyEffects(QImage(), { filter("hflip") }, 0, {}).isNull());
-        // Empty filter texts build no graph; the time echo and FFmpeg-kind catalog entries are skipped.
-        const QList<Effect> skipped { filter({}), filter("ignored", {}, "time_echo"), filter({}, {}, "lib_flip"),
-            filter("ignored", {}, "lib_flip") };
+        // Empty filter texts build no graph; the time echo and compositor entries are skipped.
+        const QList<Effect> skipped { filter({}), filter("ignored", {}, "time_echo"), filter("hflip", {}, "compositor_fx") };
         QCOMPARE(EffectProcessor::applyEffects(image, skipped, 0, {}).cacheKey(), image.cacheKey());
+    }
+
+    void libavCatalogEffectsRun()
+    {
+        // A package's filter name or its template makes the filter, whatever the effect's own name.
+        const QImage image = picture();
+        const QImage mirrored = image.mirrored(true, false);
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image, { filter("ignored", {}, "lib_flip") }, 0, {}), mirrored));
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image, { filter({}, {}, "lib_template_flip") }, 0, {}), mirrored));
+        // Two package flips and a plain vflip run as one graph.
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image,
+                              { filter({}, {}, "lib_flip"), filter("vflip"), filter({}, {}, "lib_template_flip") }, 0, {}),
+            image.mirrored(false, true)));
+        QVERIFY(!sameBytes(
+            EffectProcessor::applyEffects(image, { filter({}, { { "sigma", 2 } }, "lib_blur") }, 0, {}), image));
+
+        // A template goes through the same guard as project text: a file option is refused, logged once.
+        QVERIFY(test::writeFile(packages_.filePath("media/logo.png"), QByteArray(64, 'x')));
+        OpenWatch watch(packages_.filePath("media"));
+        WarningLog warnings(QStringLiteral("EffectCatalog: "));
+        const Effect logo = filter({}, { { "mask", packages_.filePath("media/logo.png") } }, "lib_logo");
+        QVERIFY(sameBytes(EffectProcessor::applyEffects(image, { logo }, 0, {}), image));
+        QCOMPARE(watch.events(), 0);
+        QCOMPARE(warnings.messages().size(), 1);
+    }
+
+    void graphKeptPerClip()
+    {
+        // The graph under a key is built once and rebuilt when the effects or the picture size change.
+        FilterGraphCache& cache = FilterGraphCache::instance();
+        const QImage image = picture();
+        const QList<Effect> flip { filter("hflip") };
+        const int before = cache.graphsBuilt();
+        for (int frame = 0; frame < 3; ++frame)
+            QVERIFY(sameBytes(EffectProcessor::applyEffects(image, flip, frame, {}, "clip_a"), image.mirrored(true, false)));
+        QCOMPARE(cache.graphsBuilt(), before + 1);
+        const QList<Effect> brighter { filter("eq", { { "brightness", 0.2 } }) };
+        const QImage first = EffectProcessor::applyEffects(image, brighter, 0, {}, "clip_a");
+        QCOMPARE(cache.graphsBuilt(), before + 2);
+        const QImage changed
+            = EffectProcessor::applyEffects(image, { filter("eq", { { "brightness", 0.4 } }) }, 0, {}, "clip_a");
+        QCOMPARE(cache.graphsBuilt(), before + 3);
+        QVERIFY(changed.pixelColor(0, 0).red() > first.pixelColor(0, 0).red());
+        EffectProcessor::applyEffects(picture(QSize(8, 8)), { filter("eq", { { "brightness", 0.4 } }) }, 0, {}, "clip_a");
+        QCOMPARE(cache.graphsBuilt(), before + 4);
+        // Each FFmpeg run around a GPU step has a graph of its own; a refused text builds none and is
+        // logged the first time only.
+        WarningLog warnings(QStringLiteral("EffectCatalog: "));
+        const QList<Effect> refused { filter("vidstabdetect", { { "result", packages_.filePath("media/out.trf") } }) };
+        for (int frame = 0; frame < 3; ++frame)
+            QVERIFY(sameBytes(EffectProcessor::applyEffects(image, refused, frame, {}, "clip_b"), image));
+        QCOMPARE(warnings.messages().size(), 1);
+        QCOMPARE(cache.graphsBuilt(), before + 4);
+        QVERIFY(!QFile::exists(packages_.filePath("media/out.trf")));
     }
 
     void flipsRunAsOneGraph()
@@ -136,13 +201,32 @@ private slots:
         QCOMPARE(result.format(), QImage::Format_RGBA8888);
     }
 
+    void oneKeyFromSeveralThreads()
+    {
+        // A graph in use is not shared: each thread gets the right picture.
+        const QImage image = picture(QSize(40, 30));
+        const QImage mirrored = image.mirrored(true, false);
+        std::atomic<int> wrong { 0 };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([&] {
+                for (int frame = 0; frame < 50; ++frame) {
+                    if (!sameBytes(EffectProcessor::applyEffects(image, { filter("hflip") }, frame, {}, "shared"), mirrored))
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(wrong.load(), 0);
+    }
+
     void failingGraphKeepsPicture_data()
     {
         QTest::addColumn<QList<Effect>>("effects");
-        QTest::newRow("unknown filter") << QList<Effect> { filter("nosuchfilter") };
-        QTest::newRow("unknown option") << QList<Effect> { filter("hflip", { { "nosuchoption", 1 } }) };
-        QTest::newRow("needs a second frame") << QList<Effect> { filter("reverse") };
-        QTest::newRow("bad value") << QList<Effect> { filter("scale", { { "w", "wide" } }) };
+        // Texts the guard lets through that FFmpeg cannot configure.
+        QTest::newRow("crop larger than the picture") << QList<Effect> { filter("crop", { { "w", 100 }, { "h", 100 } }) };
+        QTest::newRow("value out of range") << QList<Effect> { filter("gblur", { { "sigma", -5 } }) };
     }
     void failingGraphKeepsPicture()
     {
@@ -165,6 +249,13 @@ private slots:
         QTest::newRow("file key") << QList<Effect> { filter("drawtext", { { "textfile", media } }) };
         QTest::newRow("subtitles") << QList<Effect> { filter("subtitles", { { "f", media } }) };
         QTest::newRow("source") << QList<Effect> { filter("testsrc") };
+        QTest::newRow("unknown filter") << QList<Effect> { filter("nosuchfilter") };
+        QTest::newRow("unknown option") << QList<Effect> { filter("hflip", { { "nosuchoption", 1 } }) };
+        QTest::newRow("filter off the list") << QList<Effect> { filter("reverse") };
+        QTest::newRow("text value where a number goes") << QList<Effect> { filter("scale", { { "w", "wide" } }) };
+        QTest::newRow("removelogo reading an image") << QList<Effect> { filter("removelogo", { { "f", media } }) };
+        QTest::newRow("curves reading a preset file") << QList<Effect> { filter("curves", { { "psfile", media } }) };
+        QTest::newRow("other letter case") << QList<Effect> { filter("HFLIP") };
     }
     void projectFilterTextStaysOneFilter()
     {

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "model/MediaAsset.h"
+
+#include <QAbstractListModel>
+#include <QJsonArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace ornik {
+struct Project;
+}
+
+class AssetLibraryTestAccess;
+
+// The media files imported into the open project, as a read-only list model. It keeps no copy: row i is
+// the project's assetOrder[i], its data the project's record of that id, and every change (imports, job
+// results, sorting, emptying) is written into those two project fields directly, without undo.
+//
+// Importing adds rows at once; probing and picture making run as jobs on the global thread pool, which
+// receive copies of id and path and hand back complete results. Each result is applied on the GUI
+// thread, in arrival order; results of jobs started before the last setProject, clear or
+// loadFromJsonArray are dropped.
+//
+// Thread: the GUI thread, every member.
+class AssetLibrary : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        NameRole,
+        KindRole,
+        DurationRole,
+        DurationSecondsRole,
+        PathRole,
+        ThumbnailPathRole,
+        FilmstripPathRole,
+    };
+    Q_ENUM(Role)
+
+    explicit AssetLibrary(QObject* parent = nullptr);
+    ~AssetLibrary() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return rowCount(); }
+
+    // Local-file URLs, "file://" text in any letter case and scheme-less paths, to importFiles.
+    Q_INVOKABLE void importUrls(const QList<QUrl>& urls);
+    // "id", "name", "kind", "duration", "durationSeconds", "path", "width", "height", "fps",
+    // "rotationDegrees", "thumbnailPath", "filmstripPath" and "assetIndex"; {} for a bad row.
+    Q_INVOKABLE QVariantMap assetAt(int index) const;
+    Q_INVOKABLE QString assetIdAt(int index) const;
+    Q_INVOKABLE int indexOfId(const QString& assetId) const;
+    Q_INVOKABLE QString thumbnailAt(int index) const;
+    Q_INVOKABLE QString filmstripAt(int index) const;
+    // Makes the row's pictures again when they are missing on disk.
+    Q_INVOKABLE void ensureMedia(int index);
+    Q_INVOKABLE void ensureAllMedia();
+    // Case-insensitive by name; by kind text, then name. Rows without a record order by id.
+    Q_INVOKABLE void sortByName();
+    Q_INVOKABLE void sortByKind();
+
+    // Not owned; must outlive the library or be replaced first. Empties the in-flight sets without
+    // cancelling running jobs.
+    void setProject(ornik::Project* project);
+    // Re-reads the rows after the project's asset list was replaced wholesale (undo and redo steps);
+    // running jobs stay in flight and still apply their results.
+    void reloadRows();
+    void clear();
+
+    QJsonArray toJsonArray() const;
+    // Replaces the asset list, then makes the pictures missing on disk again.
+    void loadFromJsonArray(const QJsonArray& array);
+
+    // Row of the record whose path equals the absolute form of `path` (case-sensitive); -1 when none.
+    int indexOfPath(const QString& path) const;
+    bool containsPath(const QString& path) const { return indexOfPath(path) >= 0; }
+    // The project's record of that row; null for a bad row. Valid until the project's assets change.
+    const ornik::MediaAsset* assetAtIndex(int row) const;
+    ornik::MediaAsset* assetAtIndex(int row);
+    void emitAssetRowChanged(int row, const QList<int>& roles);
+
+    // Adds a row for each existing regular file not in the library yet and starts its import job; rows
+    // of files already present get refreshMediaAt. Only file-system checks run here.
+    void importFiles(const QStringList& paths);
+    // Starts the thumbnail job of that row when its pictures are missing on disk.
+    void refreshMediaAt(int row);
+    // Settles hasAudio of one asset: at once from known stream facts, else through a probe job.
+    void ensureAudioPresence(const QString& assetId);
+
+signals:
+    void countChanged();
+    // An import result, a thumbnail result or an audio-presence answer changed that asset.
+    void assetMetadataChanged(const QString& assetId);
+
+private:
+    friend class AssetLibraryTestAccess;
+
+    void startImportJob(const QString& assetId, const QString& path, bool isImage);
+    void applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok);
+    void startThumbJob(const QString& assetId);
+    void applyThumbResult(const QString& assetId, const QString& thumbnailPath, const QString& filmstripPath);
+    void applyAudioPresence(const QString& assetId, bool hasAudio, int sampleRate, int channels);
+
+    // Runs `job` on the global pool; `apply` gets its result on this thread unless the generation moved
+    // on meanwhile or the library is gone.
+    template <typename Job, typename Apply> void runJob(Job job, Apply apply);
+    // Ends every job of the current generation as far as this library is concerned.
+    void forgetJobs();
+    template <typename Less> void sortRows(Less less);
+
+    ornik::Project* project_ = nullptr;
+    QSet<QString> importInFlight_;
+    QSet<QString> thumbInFlight_;
+    QSet<QString> audioProbeInFlight_;
+    quint64 jobGeneration_ = 0;
+
+    // Counts of jobs started, for tests.
+    int importJobsStarted_ = 0;
+    int thumbJobsStarted_ = 0;
+    int audioProbeJobsStarted_ = 0;
+};

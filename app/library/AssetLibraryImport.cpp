@@ -1,0 +1,240 @@
+// AssetLibrary: importing files and the media jobs (probe, pictures, audio presence).
+
+#include "library/AssetLibrary.h"
+
+#include "library/AssetFileKind.h"
+#include "library/AssetMediaJobs.h"
+#include "model/ModelId.h"
+#include "model/Project.h"
+
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <type_traits>
+
+template <typename Job, typename Apply> void AssetLibrary::runJob(Job job, Apply apply)
+{
+    using Result = std::invoke_result_t<Job>;
+    // The watcher is a child: once the library is gone the finished job has no one to report to.
+    auto* watcher = new QFutureWatcher<Result>(this);
+    const quint64 generation = jobGeneration_;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, apply] {
+        if (generation == jobGeneration_)
+            apply(watcher->result());
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(job)));
+}
+
+void AssetLibrary::importUrls(const QList<QUrl>& urls)
+{
+    QStringList paths;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile()) {
+            paths.append(url.toLocalFile());
+            continue;
+        }
+        if (url.isEmpty())
+            continue;
+        const QString text = url.toString();
+        if (text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+            paths.append(QUrl(text, QUrl::TolerantMode).toLocalFile());
+        else
+            paths.append(text);
+    }
+    importFiles(paths);
+}
+
+void AssetLibrary::importFiles(const QStringList& paths)
+{
+    if (!project_)
+        return;
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString absolute = info.absoluteFilePath();
+        if (!info.isFile())
+            continue;
+        const int known = indexOfPath(absolute);
+        if (known >= 0) {
+            refreshMediaAt(known);
+            continue;
+        }
+        const bool isImage = AssetFileKind::isImagePath(absolute);
+        ornik::MediaAsset record;
+        record.id = ornik::newModelId();
+        record.name = info.fileName();
+        record.path = absolute;
+        record.kind = isImage ? ornik::MediaKind::Image
+                              : (AssetFileKind::isAudioPath(absolute) ? ornik::MediaKind::Audio : ornik::MediaKind::Video);
+        const int row = count();
+        beginInsertRows(QModelIndex(), row, row);
+        project_->addAsset(record);
+        endInsertRows();
+        startImportJob(record.id, absolute, isImage);
+    }
+}
+
+void AssetLibrary::startImportJob(const QString& assetId, const QString& path, bool isImage)
+{
+    if (assetId.isEmpty() || importInFlight_.contains(assetId))
+        return;
+    importInFlight_.insert(assetId);
+    ++importJobsStarted_;
+    const QString fileName = QFileInfo(path).fileName();
+    runJob([path, fileName, isImage] { return AssetMediaJobs::importMedia(path, fileName, isImage); },
+           [this, assetId](const AssetMediaJobs::ImportResult& result) {
+               applyImportResult(assetId, result.record, result.ok);
+           });
+}
+
+void AssetLibrary::applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok)
+{
+    importInFlight_.remove(assetId);
+    if (!project_ || indexOfId(assetId) < 0)
+        return;
+    if (!ok) {
+        project_->assets.remove(assetId);
+        for (int row = indexOfId(assetId); row >= 0; row = indexOfId(assetId)) {
+            beginRemoveRows(QModelIndex(), row, row);
+            project_->assetOrder.removeAt(row);
+            endRemoveRows();
+        }
+        return;
+    }
+    ornik::MediaAsset* asset = project_->asset(assetId);
+    if (!asset)
+        return;
+    ornik::MediaAsset filled = record;
+    filled.id = asset->id;
+    *asset = filled;
+    emitAssetRowChanged(indexOfId(assetId), {NameRole, KindRole, DurationRole, DurationSecondsRole, PathRole,
+                                             ThumbnailPathRole, FilmstripPathRole});
+    emit assetMetadataChanged(assetId);
+}
+
+void AssetLibrary::refreshMediaAt(int row)
+{
+    const AssetLibrary& self = *this;
+    if (self.assetAtIndex(row))
+        startThumbJob(project_->assetOrder.at(row));
+}
+
+void AssetLibrary::ensureMedia(int index)
+{
+    refreshMediaAt(index);
+}
+
+void AssetLibrary::ensureAllMedia()
+{
+    for (int row = 0; row < count(); ++row)
+        refreshMediaAt(row);
+}
+
+namespace {
+
+bool pictureExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+void AssetLibrary::startThumbJob(const QString& assetId)
+{
+    if (!project_ || assetId.isEmpty() || thumbInFlight_.contains(assetId))
+        return;
+    const ornik::MediaAsset* asset = std::as_const(*project_).asset(assetId);
+    if (!asset)
+        return;
+    const bool hasThumbnail = pictureExists(asset->thumbnailPath);
+    const bool hasFilmstrip = pictureExists(asset->filmstripPath);
+    bool wantThumbnail = false;
+    bool wantFilmstrip = false;
+    if (asset->kind != ornik::MediaKind::Video) {
+        if (hasThumbnail) {
+            if (asset->filmstripPath != asset->thumbnailPath) {
+                ornik::MediaAsset* changed = project_->asset(assetId);
+                changed->filmstripPath = changed->thumbnailPath;
+                emitAssetRowChanged(indexOfId(assetId), {FilmstripPathRole});
+            }
+            return;
+        }
+        wantThumbnail = true;
+    } else {
+        if (hasThumbnail && hasFilmstrip)
+            return;
+        wantThumbnail = !hasThumbnail;
+        wantFilmstrip = !hasFilmstrip;
+    }
+    thumbInFlight_.insert(assetId);
+    ++thumbJobsStarted_;
+    runJob([path = asset->path, kind = asset->kind, wantThumbnail, wantFilmstrip] {
+               return AssetMediaJobs::makePictures(path, kind, wantThumbnail, wantFilmstrip);
+           },
+           [this, assetId](const AssetMediaJobs::Pictures& pictures) {
+               applyThumbResult(assetId, pictures.thumbnailPath, pictures.filmstripPath);
+           });
+}
+
+void AssetLibrary::applyThumbResult(const QString& assetId, const QString& thumbnailPath, const QString& filmstripPath)
+{
+    thumbInFlight_.remove(assetId);
+    if (!project_ || !std::as_const(*project_).asset(assetId))
+        return;
+    ornik::MediaAsset* asset = project_->asset(assetId);
+    bool thumbnailStored = false;
+    if (!thumbnailPath.isEmpty() && thumbnailPath != asset->thumbnailPath) {
+        asset->thumbnailPath = thumbnailPath;
+        thumbnailStored = true;
+    }
+    if (!filmstripPath.isEmpty() && filmstripPath != asset->filmstripPath)
+        asset->filmstripPath = filmstripPath;
+    else if (asset->kind != ornik::MediaKind::Video && !asset->thumbnailPath.isEmpty()
+             && asset->thumbnailPath != asset->filmstripPath)
+        asset->filmstripPath = asset->thumbnailPath;
+    else if (!thumbnailStored)
+        return;
+    emitAssetRowChanged(indexOfId(assetId), {ThumbnailPathRole, FilmstripPathRole});
+    emit assetMetadataChanged(assetId);
+}
+
+void AssetLibrary::ensureAudioPresence(const QString& assetId)
+{
+    if (!project_ || assetId.isEmpty() || audioProbeInFlight_.contains(assetId))
+        return;
+    const ornik::MediaAsset* known = std::as_const(*project_).asset(assetId);
+    if (!known || known->hasAudioKnown)
+        return;
+    if (known->channels > 0 || known->sampleRate > 0) {
+        ornik::MediaAsset* asset = project_->asset(assetId);
+        asset->hasAudio = true;
+        asset->hasAudioKnown = true;
+        emit assetMetadataChanged(assetId);
+        return;
+    }
+    audioProbeInFlight_.insert(assetId);
+    ++audioProbeJobsStarted_;
+    runJob([path = known->path] { return AssetMediaJobs::probeAudioPresence(path); },
+           [this, assetId](const AssetMediaJobs::AudioPresence& presence) {
+               applyAudioPresence(assetId, presence.hasAudio, presence.sampleRate, presence.channels);
+           });
+}
+
+void AssetLibrary::applyAudioPresence(const QString& assetId, bool hasAudio, int sampleRate, int channels)
+{
+    audioProbeInFlight_.remove(assetId);
+    if (!project_ || !std::as_const(*project_).asset(assetId))
+        return;
+    ornik::MediaAsset* asset = project_->asset(assetId);
+    asset->hasAudio = hasAudio;
+    asset->hasAudioKnown = true;
+    if (hasAudio) {
+        if (sampleRate > 0)
+            asset->sampleRate = sampleRate;
+        if (channels > 0)
+            asset->channels = channels;
+    }
+    emit assetMetadataChanged(assetId);
+}

@@ -1,0 +1,515 @@
+#include "library/AssetLibrary.h"
+
+#include "model/Project.h"
+
+#include "MediaFixtures.h"
+#include "TestMedia.h"
+#include "app/AssetLibraryTestAccess.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+QStringList lavfi(const QString& graph) { return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph}; }
+
+// 2 s of 320 x 240 H.264 at 25 fps without sound.
+QString silentVideo()
+{
+    return TestMedia::make(QStringLiteral("silent-testsrc2-320x240-25fps.mp4"),
+                           lavfi(QStringLiteral("testsrc2=s=320x240:r=25:d=2"))
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
+// 2 s of MP3 whose cover is an attached MJPEG picture.
+QString mp3WithJpegCover()
+{
+    const QString cover = TestMedia::make(QStringLiteral("cover-64x64.jpg"),
+                                          lavfi(QStringLiteral("color=blue:s=64x64")) + QStringList{"-frames:v", "1"});
+    if (cover.isEmpty())
+        return {};
+    return TestMedia::make(QStringLiteral("tone-with-mjpeg-cover.mp3"),
+                           lavfi(QStringLiteral("sine=frequency=440:sample_rate=44100:duration=2"))
+                               + QStringList{"-i", cover, "-map", "0:a", "-map", "1:v", "-c:a", "libmp3lame", "-c:v",
+                                             "mjpeg", "-disposition:v:0", "attached_pic", "-id3v2_version", "3"});
+}
+
+// 48 x 24 half-transparent red PNG.
+QString pngWithAlpha()
+{
+    return TestMedia::make(QStringLiteral("alpha-48x24.png"),
+                           lavfi(QStringLiteral("color=red@0.5:s=48x24,format=rgba")) + QStringList{"-frames:v", "1"});
+}
+
+// 64 x 32 JPEG with a 36-byte EXIF segment right after its start marker: orientation 6 (turned 90°).
+QString turnedJpeg()
+{
+    const QString target = QDir(TestMedia::folder()).filePath(QStringLiteral("exif-orientation6-64x32.jpg"));
+    if (QFile::exists(target))
+        return target;
+    const QString plain = TestMedia::make(QStringLiteral("plain-64x32.jpg"),
+                                          lavfi(QStringLiteral("color=green:s=64x32")) + QStringList{"-frames:v", "1"});
+    QFile in(plain);
+    if (plain.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray jpeg = in.readAll();
+    static const unsigned char exif[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,                  // APP1, length 34, "Exif\0\0"
+        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,                      // little-endian TIFF, IFD at 8
+        0x01, 0x00,                                                        // one entry
+        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, // orientation, SHORT, 1, 6
+        0x00, 0x00, 0x00, 0x00,                                            // no next IFD
+    };
+    static_assert(sizeof(exif) == 36);
+    const QByteArray spliced = jpeg.left(2) + QByteArray(reinterpret_cast<const char*>(exif), sizeof(exif)) + jpeg.mid(2);
+    const QString partial = target + QStringLiteral(".part");
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly) || out.write(spliced) != spliced.size())
+        return {};
+    out.close();
+    if (!QFile::rename(partial, target))
+        QFile::remove(partial);
+    return target;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+const QByteArray kSrtText = "1\n00:00:01,000 --> 00:00:02,500\nHello there\n\n";
+
+// Copies `source` into `dir` as `fileName` (or writes `bytes` when no source is given).
+QString placeFile(const QTemporaryDir& dir, const QString& fileName, const QString& source, const QByteArray& bytes = {})
+{
+    const QString target = dir.filePath(fileName);
+    if (!source.isEmpty())
+        return QFile::copy(source, target) ? target : QString();
+    return writeFile(target, bytes) ? target : QString();
+}
+
+// Signals of the library in arrival order, as text: "changed:<row>:<roles>", "metadata:<id>",
+// "removed:<first>", "inserted:<first>", "reset".
+struct EventLog
+{
+    explicit EventLog(AssetLibrary& library)
+    {
+        QObject::connect(&library, &QAbstractItemModel::dataChanged, &library,
+                         [this](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+                             QStringList texts;
+                             for (int role : roles)
+                                 texts.append(QString::number(role));
+                             events.append(QStringLiteral("changed:%1:%2").arg(from.row()).arg(texts.join(',')));
+                         });
+        QObject::connect(&library, &AssetLibrary::assetMetadataChanged, &library,
+                         [this](const QString& id) { events.append(QStringLiteral("metadata:") + id); });
+        QObject::connect(&library, &QAbstractItemModel::rowsRemoved, &library,
+                         [this](const QModelIndex&, int first) { events.append(QStringLiteral("removed:%1").arg(first)); });
+        QObject::connect(&library, &QAbstractItemModel::rowsInserted, &library,
+                         [this](const QModelIndex&, int first) { events.append(QStringLiteral("inserted:%1").arg(first)); });
+        QObject::connect(&library, &QAbstractItemModel::modelReset, &library,
+                         [this] { events.append(QStringLiteral("reset")); });
+    }
+    QStringList events;
+};
+
+// Waits until no job of the library is in flight.
+bool waitIdle(const AssetLibrary& library)
+{
+    return QTest::qWaitFor([&library] { return AssetLibraryTestAccess::isIdle(library); }, 60000);
+}
+
+// A library over its own project, checked by a fatal model tester throughout.
+struct CheckedLibrary
+{
+    CheckedLibrary() { library.setProject(&project); }
+    ornik::Project project;
+    AssetLibrary library;
+    QAbstractItemModelTester tester{&library, QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+const QString kFilledRoles = QStringLiteral("258,259,260,261,262,263,264");
+
+} // namespace
+
+class TestAssetLibraryImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // This test's own thumbnail folder: start without pictures of earlier runs.
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails"))
+            .removeRecursively();
+        QVERIFY(!MediaFixtures::hdVideoWithAac().isEmpty());
+        QVERIFY(!silentVideo().isEmpty());
+        QVERIFY(!mp3WithJpegCover().isEmpty());
+        QVERIFY(!pngWithAlpha().isEmpty());
+        QVERIFY(!turnedJpeg().isEmpty());
+    }
+
+    void addingRowsNeedsNoMediaWork()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString mp3 = placeFile(dir, QStringLiteral("clip.MP3"), mp3WithJpegCover());
+        const QString jpeg = placeFile(dir, QStringLiteral("clip.JPEG"), turnedJpeg());
+        const QString xyz = placeFile(dir, QStringLiteral("clip.xyz"), {}, kSrtText);
+        QVERIFY(!mp3.isEmpty() && !jpeg.isEmpty() && !xyz.isEmpty());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        EventLog log(library);
+        QSignalSpy counts(&library, &AssetLibrary::countChanged);
+
+        library.importFiles({dir.filePath(QStringLiteral("folder")), dir.filePath(QStringLiteral("missing.mp4")),
+                             QStringLiteral("folder"), QString()});
+        library.importUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("folder"))), QUrl()});
+        QCOMPARE(library.count(), 0);
+        QVERIFY(log.events.isEmpty());
+        QCOMPARE(AssetLibraryTestAccess::jobsStarted(library), 0);
+
+        library.importFiles({QStringLiteral("clip.MP3")});
+        library.importFiles({mp3, QStringLiteral("./clip.MP3")});
+        QCOMPARE(library.count(), 1);
+        QCOMPARE(AssetLibraryTestAccess::importJobsStarted(library), 1);
+
+        library.importUrls({QUrl(QStringLiteral("FILE://") + jpeg), QUrl(QStringLiteral("clip.xyz"))});
+        QCOMPARE(library.count(), 3);
+        QCOMPARE(counts.size(), 3);
+        QCOMPARE(log.events, (QStringList{"inserted:0", "inserted:1", "inserted:2"}));
+        QCOMPARE(AssetLibraryTestAccess::importJobsStarted(library), 3);
+
+        const QStringList paths{mp3, jpeg, xyz};
+        const QStringList kinds{"audio", "image", "video"};
+        for (int row = 0; row < 3; ++row) {
+            const QVariantMap asset = library.assetAt(row);
+            QCOMPARE(asset.value("path").toString(), paths.at(row));
+            QCOMPARE(asset.value("name").toString(), QFileInfo(paths.at(row)).fileName());
+            QCOMPARE(asset.value("kind").toString(), kinds.at(row));
+            QCOMPARE(asset.value("duration").toString(), QString());
+            QCOMPARE(asset.value("durationSeconds").toDouble(), 0.0);
+            QCOMPARE(asset.value("thumbnailPath").toString(), QString());
+            QCOMPARE(library.assetIdAt(row).size(), 36);
+            QVERIFY(!library.assetAtIndex(row)->hasAudioKnown);
+        }
+        QVERIFY(waitIdle(library));
+        QCOMPARE(library.assetAt(2).value("kind").toString(), QStringLiteral("other"));
+        QVERIFY(QDir::setCurrent(previous));
+    }
+
+    void importResults_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<bool>("hasAudio");
+        QTest::addColumn<int>("sampleRate");
+        // 0: no thumbnail; 1: filmstrip = thumbnail; 2: a separate filmstrip strip.
+        QTest::addColumn<int>("pictures");
+
+        QTest::newRow("video with sound") << MediaFixtures::hdVideoWithAac() << "clip.mp4" << "video"
+                                          << QSize(1920, 1080) << 25.0 << "h264" << "00:02" << true << 48000 << 2;
+        QTest::newRow("video without sound") << silentVideo() << "silent.mp4" << "video" << QSize(320, 240) << 25.0
+                                             << "h264" << "00:02" << false << 0 << 2;
+        QTest::newRow("mp3 with cover art") << mp3WithJpegCover() << "clip.mp3" << "audio" << QSize(0, 0) << 0.0
+                                            << "mp3" << "00:02" << true << 44100 << 0;
+        QTest::newRow("png with alpha") << pngWithAlpha() << "alpha.png" << "image" << QSize(48, 24) << 0.0 << ""
+                                        << "" << false << 0 << 1;
+        QTest::newRow("jpeg turned by its orientation") << turnedJpeg() << "clip.JPEG" << "image" << QSize(32, 64)
+                                                        << 0.0 << "" << "" << false << 0 << 1;
+        QTest::newRow("subtitle text") << QString() << "clip.xyz" << "other" << QSize(0, 0) << 0.0 << "" << ""
+                                       << false << 0 << 0;
+        QTest::newRow("text named png") << QString() << "bad.png" << "image" << QSize(-1, -1) << 0.0 << "" << ""
+                                        << false << 0 << 0;
+    }
+    void importResults()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, fileName);
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QFETCH(double, fps);
+        QFETCH(QString, codec);
+        QFETCH(QString, duration);
+        QFETCH(bool, hasAudio);
+        QFETCH(int, sampleRate);
+        QFETCH(int, pictures);
+
+        QTemporaryDir dir;
+        const QByteArray text = fileName.endsWith(QLatin1String(".xyz")) ? kSrtText : QByteArray("not a picture\n");
+        const QString path = placeFile(dir, fileName, source, text);
+        QVERIFY(!path.isEmpty());
+
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        library.importFiles({path});
+        QCOMPARE(library.count(), 1);
+        const QString id = library.assetIdAt(0);
+        EventLog log(library);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.events.isEmpty(), 60000);
+        QVERIFY(waitIdle(library));
+        QCOMPARE(log.events, (QStringList{"changed:0:" + kFilledRoles, "metadata:" + id}));
+
+        const ornik::MediaAsset* asset = library.assetAtIndex(0);
+        QCOMPARE(asset->id, id);
+        QCOMPARE(asset->name, fileName);
+        QCOMPARE(asset->path, path);
+        QCOMPARE(ornik::mediaKindToString(asset->kind), kind);
+        QCOMPARE(QSize(asset->width, asset->height), size);
+        QCOMPARE(asset->fps, fps);
+        QCOMPARE(asset->codecName, codec);
+        QCOMPARE(asset->duration, duration);
+        QVERIFY(asset->hasAudioKnown);
+        QCOMPARE(asset->hasAudio, hasAudio);
+        QCOMPARE(asset->sampleRate, sampleRate);
+        QCOMPARE(asset->channels, sampleRate > 0 ? (kind == "audio" ? 1 : 2) : 0);
+        if (duration.isEmpty())
+            QCOMPARE(asset->durationUs, 0);
+        else
+            QVERIFY(asset->durationUs >= 2000000 && asset->durationUs < 2200000);
+        if (pictures == 0) {
+            QCOMPARE(asset->thumbnailPath, QString());
+            QCOMPARE(asset->filmstripPath, QString());
+        } else {
+            QVERIFY(QFileInfo(asset->thumbnailPath).size() > 128);
+            QCOMPARE(asset->filmstripPath == asset->thumbnailPath, pictures == 1);
+            QVERIFY(QFileInfo(asset->filmstripPath).size() > 128);
+        }
+        if (pictures == 2)
+            QCOMPARE(QImage(asset->filmstripPath).size(), QSize(960, 68));
+
+        // Asking again finds everything present.
+        const int jobs = AssetLibraryTestAccess::jobsStarted(library);
+        library.ensureAllMedia();
+        QCOMPARE(AssetLibraryTestAccess::jobsStarted(library), jobs + (pictures == 0 ? 1 : 0));
+        QVERIFY(waitIdle(library));
+        QCOMPARE(log.events.size(), 2);
+    }
+
+    void unprobeableFileLeavesTheLibrary()
+    {
+        QTemporaryDir dir;
+        const QString empty = placeFile(dir, QStringLiteral("empty.xyz"), {}, QByteArray());
+        const QString video = placeFile(dir, QStringLiteral("silent.mp4"), silentVideo());
+        CheckedLibrary checked;
+        ornik::Project& project = checked.project;
+        AssetLibrary& library = checked.library;
+        library.importFiles({empty, video});
+        const QString emptyId = library.assetIdAt(0);
+        const QString videoId = library.assetIdAt(1);
+        EventLog log(library);
+        QVERIFY(waitIdle(library));
+        QVERIFY(log.events.contains(QStringLiteral("removed:0")));
+        QVERIFY(!log.events.contains(QStringLiteral("metadata:") + emptyId));
+        QCOMPARE(library.count(), 1);
+        QCOMPARE(library.assetIdAt(0), videoId);
+        QCOMPARE(project.assetOrder, QStringList{videoId});
+        QVERIFY(!project.assets.contains(emptyId));
+        QCOMPARE(library.assetAt(0).value("kind").toString(), QStringLiteral("video"));
+    }
+
+    void picturesAreMadeOnlyWhenMissing()
+    {
+        QTemporaryDir dir;
+        const QString video = placeFile(dir, QStringLiteral("silent.mp4"), silentVideo());
+        const QString png = placeFile(dir, QStringLiteral("alpha.png"), pngWithAlpha());
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        library.importFiles({video, png});
+        QVERIFY(waitIdle(library));
+        const ornik::MediaAsset videoAsset = *library.assetAtIndex(0);
+
+        // Pictures on disk: nothing to do for video and image rows.
+        int thumbJobs = AssetLibraryTestAccess::thumbJobsStarted(library);
+        library.ensureAllMedia();
+        library.ensureMedia(0);
+        library.ensureMedia(5);
+        library.ensureMedia(-1);
+        QCOMPARE(AssetLibraryTestAccess::thumbJobsStarted(library), thumbJobs);
+
+        // Both pictures of the video gone: two quick calls start one job, which makes both again.
+        QVERIFY(QFile::remove(videoAsset.thumbnailPath));
+        QVERIFY(QFile::remove(videoAsset.filmstripPath));
+        library.ensureMedia(0);
+        library.ensureMedia(0);
+        QCOMPARE(AssetLibraryTestAccess::thumbJobsStarted(library), thumbJobs + 1);
+        QVERIFY(waitIdle(library));
+        QVERIFY(QFileInfo(videoAsset.thumbnailPath).size() > 128);
+        QVERIFY(QFileInfo(videoAsset.filmstripPath).size() > 128);
+        QCOMPARE(*library.assetAtIndex(0), videoAsset);
+
+        // An image whose filmstrip is not its thumbnail takes the thumbnail, without a job.
+        thumbJobs = AssetLibraryTestAccess::thumbJobsStarted(library);
+        library.assetAtIndex(1)->filmstripPath = dir.filePath(QStringLiteral("elsewhere.jpg"));
+        EventLog log(library);
+        library.refreshMediaAt(1);
+        QCOMPARE(log.events, QStringList{QStringLiteral("changed:1:264")});
+        QCOMPARE(library.filmstripAt(1), library.thumbnailAt(1));
+        QCOMPARE(AssetLibraryTestAccess::thumbJobsStarted(library), thumbJobs);
+
+        // A missing thumbnail is made again and reported.
+        const QString thumbnail = library.thumbnailAt(1);
+        library.assetAtIndex(1)->thumbnailPath = dir.filePath(QStringLiteral("gone.jpg"));
+        library.refreshMediaAt(1);
+        QVERIFY(waitIdle(library));
+        QCOMPARE(library.thumbnailAt(1), thumbnail);
+        QCOMPARE(library.filmstripAt(1), thumbnail);
+        QCOMPARE(log.events.mid(1), (QStringList{"changed:1:263,264", "metadata:" + library.assetIdAt(1)}));
+    }
+
+    void audioPresenceIsProbedOnce()
+    {
+        ornik::Project project;
+        ornik::MediaAsset withSound;
+        withSound.id = QStringLiteral("with-sound");
+        withSound.path = MediaFixtures::hdVideoWithAac();
+        withSound.kind = ornik::MediaKind::Video;
+        ornik::MediaAsset silent = withSound;
+        silent.id = QStringLiteral("silent");
+        silent.path = silentVideo();
+        project.addAsset(withSound);
+        project.addAsset(silent);
+        AssetLibrary library;
+        library.setProject(&project);
+        EventLog log(library);
+        library.ensureAudioPresence(withSound.id);
+        library.ensureAudioPresence(silent.id);
+        library.ensureAudioPresence(silent.id);
+        QCOMPARE(AssetLibraryTestAccess::audioProbeJobsStarted(library), 2);
+        QVERIFY(log.events.isEmpty());
+        QVERIFY(waitIdle(library));
+        log.events.sort();
+        QCOMPARE(log.events, (QStringList{"metadata:silent", "metadata:with-sound"}));
+
+        const ornik::MediaAsset* a = project.asset(withSound.id);
+        QVERIFY(a->hasAudioKnown && a->hasAudio);
+        QCOMPARE(a->sampleRate, 48000);
+        QCOMPARE(a->channels, 2);
+        const ornik::MediaAsset* b = project.asset(silent.id);
+        QVERIFY(b->hasAudioKnown && !b->hasAudio);
+        QCOMPARE(b->sampleRate, 0);
+
+        library.ensureAudioPresence(withSound.id);
+        library.ensureAudioPresence(silent.id);
+        QCOMPARE(AssetLibraryTestAccess::audioProbeJobsStarted(library), 2);
+        QCOMPARE(log.events.size(), 2);
+    }
+
+    void loadedPicturesMissingOnDiskAreMadeAgain()
+    {
+        QTemporaryDir dir;
+        const QString png = placeFile(dir, QStringLiteral("alpha.png"), pngWithAlpha());
+        ornik::Project project;
+        AssetLibrary library;
+        library.setProject(&project);
+        library.loadFromJsonArray(QJsonArray{QJsonObject{{"id", "p"},
+                                                         {"kind", "image"},
+                                                         {"path", png},
+                                                         {"thumbnailPath", dir.filePath("missing.jpg")},
+                                                         {"filmstripPath", dir.filePath("missing.jpg")}}});
+        QCOMPARE(AssetLibraryTestAccess::thumbJobsStarted(library), 1);
+        QSignalSpy metadata(&library, &AssetLibrary::assetMetadataChanged);
+        QVERIFY(waitIdle(library));
+        QCOMPARE(metadata.size(), 1);
+        QVERIFY(QFileInfo(library.thumbnailAt(0)).size() > 128);
+        QCOMPARE(library.filmstripAt(0), library.thumbnailAt(0));
+    }
+
+    void lateResultsOfAnEarlierProjectAreDropped()
+    {
+        QTemporaryDir dir;
+        const QString video = placeFile(dir, QStringLiteral("clip.mp4"), MediaFixtures::hdVideoWithAac());
+        ornik::Project first;
+        AssetLibrary library;
+        library.setProject(&first);
+        library.importFiles({video});
+        const QString id = first.assetOrder.value(0);
+        library.ensureAudioPresence(id);
+        QCOMPARE(AssetLibraryTestAccess::jobsStarted(library), 2);
+
+        // The next project holds another asset and one of the same id elsewhere (a reopened bundle).
+        ornik::Project second;
+        ornik::MediaAsset kept;
+        kept.id = QStringLiteral("kept");
+        kept.path = video;
+        second.addAsset(kept);
+        ornik::MediaAsset moved;
+        moved.id = id;
+        moved.path = dir.filePath(QStringLiteral("elsewhere/clip.mp4"));
+        second.addAsset(moved);
+        const ornik::Project secondBefore = second;
+        library.setProject(&second);
+        QVERIFY(AssetLibraryTestAccess::isIdle(library));
+        EventLog log(library);
+
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(log.events.isEmpty());
+        QCOMPARE(second.assets, secondBefore.assets);
+        QCOMPARE(second.assetOrder, secondBefore.assetOrder);
+        // The first project is not written either: its row stays as the import left it.
+        QCOMPARE(first.assets.size(), 1);
+        QVERIFY(!first.assets.begin()->hasAudioKnown);
+        QVERIFY(AssetLibraryTestAccess::isIdle(library));
+    }
+
+    void modelStaysConsistentThroughEveryChange()
+    {
+        QTemporaryDir dir;
+        const QStringList paths{placeFile(dir, QStringLiteral("b.mp4"), silentVideo()),
+                                placeFile(dir, QStringLiteral("empty.xyz"), {}, QByteArray()),
+                                placeFile(dir, QStringLiteral("a.wav"), MediaFixtures::wavAudio()),
+                                placeFile(dir, QStringLiteral("A.png"), pngWithAlpha())};
+        ornik::Project project;
+        AssetLibrary library;
+        QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        library.setProject(&project);
+        library.importFiles(paths);
+        library.ensureAllMedia();
+        QVERIFY(waitIdle(library));
+        QCOMPARE(library.count(), 3);
+        library.sortByName();
+        QCOMPARE(library.assetAt(0).value("name").toString(), QStringLiteral("A.png"));
+        library.sortByKind();
+        QCOMPARE(library.assetAt(0).value("name").toString(), QStringLiteral("a.wav"));
+        const QJsonArray saved = library.toJsonArray();
+
+        const ornik::Project before = project;
+        project.assetOrder.removeLast();
+        library.reloadRows();
+        QCOMPARE(library.count(), 2);
+        project = before;
+        library.reloadRows();
+        library.clear();
+        QCOMPARE(library.count(), 0);
+        library.loadFromJsonArray(saved);
+        QCOMPARE(library.toJsonArray(), saved);
+        library.importFiles(paths);
+        QCOMPARE(library.count(), 4);
+        QVERIFY(waitIdle(library));
+        QCOMPARE(library.count(), 3);
+        library.setProject(nullptr);
+        QCOMPARE(library.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestAssetLibraryImport)
+#include "tst_assetlibrary_import.moc"
