@@ -33,9 +33,6 @@
 class AssetLibrary;
 class QTimer;
 
-// Until the asset library's class is available to this target, the property carries an opaque pointer.
-Q_DECLARE_OPAQUE_POINTER(AssetLibrary*)
-
 // The one object behind the QML interface ("EditorState"): owns the open project, its undo stack, the
 // playback engine, the list models, the single-clip preview player and the filmstrip and waveform caches,
 // and holds the editor state QML binds to. Every undoable change takes a copy of the project, changes the
@@ -47,6 +44,7 @@ Q_DECLARE_OPAQUE_POINTER(AssetLibrary*)
 class AppController : public QObject
 {
     Q_OBJECT
+    Q_MOC_INCLUDE("library/AssetLibrary.h")
     // Owned services.
     Q_PROPERTY(AssetLibrary* assetLibrary READ assetLibrary CONSTANT)
     Q_PROPERTY(TimelineModel* timelineModel READ timelineModel CONSTANT)

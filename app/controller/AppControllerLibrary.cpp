@@ -1,16 +1,23 @@
 #include "controller/AppController.h"
 
-// The asset library's side of the controller. The library's class is not part of this target yet, so
-// these steps do nothing; they are the only places that call into it.
+#include "library/AssetLibrary.h"
+
+// The asset library's side of the controller; nothing happens without a library.
 
 void AppController::attachAssetLibrary()
 {
+    if (library_)
+        library_->setProject(&project_);
 }
 
 void AppController::connectAssetLibrary()
 {
+    if (library_)
+        connect(library_, &AssetLibrary::assetMetadataChanged, this, &AppController::editCapabilitiesChanged);
 }
 
 void AppController::resetAssetLibraryRows()
 {
+    if (library_)
+        library_->reloadRows();
 }

@@ -2,11 +2,15 @@
 #include "controller/AppControllerInternal.h"
 #include "controller/EditorState.h"
 
+#include "library/AssetLibrary.h"
 #include "model/Project.h"
 
 #include "app/AppControllerTestAccess.h"
+#include "app/AssetLibraryTestAccess.h"
 #include "app/ControllerFixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QFile>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSettings>
@@ -451,6 +455,52 @@ private slots:
         QCOMPARE(project.assetOrder, QList<QString>({ "older", "imported" }));
         QCOMPARE(project.assets.size(), 2);
         QCOMPARE(project.asset(QStringLiteral("older"))->durationUs, 7000000);
+    }
+
+    void undoStepsKeepImportsInTheLibrary()
+    {
+        QTemporaryDir media;
+        const auto write = [&media](const QString& name) {
+            QFile file(media.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a picture");
+        };
+        write(QStringLiteral("b.png"));
+        write(QStringLiteral("a.png"));
+        AssetLibrary library;
+        QAbstractItemModelTester tester(&library, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        auto controller = fixture.make(&library);
+        AppController& c = *controller;
+        QCOMPARE(c.assetLibrary(), &library);
+
+        Access::edit(c, [](Project& p) { addBookmark(p, 1); });
+        library.importFiles({ media.filePath("b.png"), media.filePath("a.png") });
+        QCOMPARE(library.rowCount(), 2);
+        Access::edit(c, [](Project& p) { addBookmark(p, 2); }); // its snapshots list b, a
+        library.sortByName();
+        const QStringList sorted = { library.assetIdAt(0), library.assetIdAt(1) };
+        QCOMPARE(library.assetAt(0).value("name").toString(), QStringLiteral("a.png"));
+
+        // The newer step's order differs from the sorted one: the library re-reads its rows.
+        QSignalSpy resets(&library, &QAbstractItemModel::modelReset);
+        c.undo();
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(library.rowCount(), 2);
+        c.undo();
+        QVERIFY(Access::project(c).bookmarks.isEmpty());
+        QCOMPARE(library.rowCount(), 2);
+        c.redo();
+        c.redo();
+        QCOMPARE(Access::project(c).bookmarks.size(), 2);
+        QCOMPARE(library.rowCount(), 2);
+        for (const QString& id : sorted)
+            QVERIFY(Access::project(c).asset(id));
+        QTRY_VERIFY(AssetLibraryTestAccess::isIdle(library));
+
+        SignalRecorder recorder(c);
+        emit library.assetMetadataChanged(sorted.at(0));
+        QCOMPARE(recorder.take(), QStringList({ "editCapabilitiesChanged" }));
+        controller.reset();
     }
 
     void normalizeSelection_data()

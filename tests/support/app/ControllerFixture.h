@@ -20,8 +20,9 @@ struct ControllerFixture
     std::atomic<qint64> processedUs{0};
     StandInComposer composer;
 
+    // `library` is not owned and may be null.
     template <typename Controller = AppController>
-    std::unique_ptr<Controller> make()
+    std::unique_ptr<Controller> make(AssetLibrary* library = nullptr)
     {
         PlaybackEngine::Seams seams{
             [this] { return nowNs.load(); },
@@ -35,6 +36,6 @@ struct ControllerFixture
                 image.fill(Qt::gray);
                 return image;
             }};
-        return std::make_unique<Controller>(nullptr, std::move(seams), std::move(backends));
+        return std::make_unique<Controller>(library, std::move(seams), std::move(backends));
     }
 };
