@@ -5,6 +5,7 @@
 
 #include "MediaFixtures.h"
 #include "app/StandInAudioOutput.h"
+#include "app/StandInComposer.h"
 
 #include <QMutex>
 #include <QSettings>
@@ -27,75 +28,12 @@ namespace {
 
 constexpr qint64 kMsNs = 1000000;
 
-// A composite stand-in: records the requested times and answers with a texture the test chooses; it can
-// hold a composite in flight until released.
-class Composer
-{
-public:
-    CompositorWorker::ComposeFunction function()
-    {
-        return [this](const std::shared_ptr<const Project>&, TimeUs timeUs, const Options& options) {
-            std::unique_lock lock(mutex);
-            if (holdAt >= 0 && int(times.size()) >= holdAt)
-                holding = true;
-            released.wait(lock, [this] { return !holding; });
-            times.push_back(timeUs);
-            lastOptions = options;
-            return result;
-        };
-    }
-    void hold()
-    {
-        std::lock_guard lock(mutex);
-        holding = true;
-    }
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex);
-            holding = false;
-            holdAt = -1;
-        }
-        released.notify_all();
-    }
-    std::vector<TimeUs> takeTimes()
-    {
-        std::lock_guard lock(mutex);
-        return std::exchange(times, {});
-    }
-    int count()
-    {
-        std::lock_guard lock(mutex);
-        return int(times.size());
-    }
-    // Holds every composite once `count` have been recorded.
-    void holdAfter(int count)
-    {
-        std::lock_guard lock(mutex);
-        holdAt = count;
-    }
-    void setResult(GpuFrameTexture texture)
-    {
-        std::lock_guard lock(mutex);
-        result = texture;
-    }
-
-private:
-    std::mutex mutex;
-    std::condition_variable released;
-    bool holding = false;
-    int holdAt = -1;
-    std::vector<TimeUs> times;
-    Options lastOptions;
-    GpuFrameTexture result{7, QSize(64, 36)};
-};
-
 struct Fixture
 {
     std::atomic<qint64> nowNs{1000 * kMsNs};
     AudioOutputLog log;
     std::atomic<qint64> processedUs{0};
-    Composer composer;
+    StandInComposer composer;
     PlaybackEngine engine{PlaybackEngine::Seams{
         [this] { return nowNs.load(); },
         [this](int rate, QObject*) { return std::make_unique<StandInAudioOutput>(rate, log, processedUs); },

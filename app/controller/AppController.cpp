@@ -1,0 +1,364 @@
+#include "controller/AppController.h"
+
+#include "controller/AppControllerInternal.h"
+#include "controller/ProjectEditCommand.h"
+
+#include "model/ModelId.h"
+#include "model/Transition.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace ornik {
+
+namespace {
+
+constexpr TimeUs kMinimumCrossfadeUs = 50000;
+constexpr int kUndoLimit = 50;
+constexpr int kAutosaveIntervalMs = 15000;
+
+bool takesAutomaticTransitions(TrackType type)
+{
+    return type == TrackType::Video || type == TrackType::Shape;
+}
+
+// Indices of the track's clips by start, then id.
+QList<int> clipsInStartOrder(const Track& track)
+{
+    QList<int> order(track.clips.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&track](int a, int b) {
+        const Clip& ca = track.clips.at(a);
+        const Clip& cb = track.clips.at(b);
+        if (ca.timelineStartUs != cb.timelineStartUs)
+            return ca.timelineStartUs < cb.timelineStartUs;
+        return ca.id < cb.id;
+    });
+    return order;
+}
+
+void syncTrackTransitions(Track& track)
+{
+    const QList<int> order = clipsInStartOrder(track);
+    for (int i = 0; i + 1 < order.size(); ++i) {
+        const Clip& a = track.clips.at(order.at(i));
+        const Clip& b = track.clips.at(order.at(i + 1));
+        if (!clipsPhysicallyOverlap(a, b))
+            continue;
+        const TimeUs overlapUs = physicalOverlapDurationUs(a, b);
+        if (overlapUs < kMinimumCrossfadeUs)
+            continue;
+        auto existing = std::find_if(track.transitions.begin(), track.transitions.end(), [&](const Transition& t) {
+            return t.fromClipId == a.id && t.toClipId == b.id;
+        });
+        if (existing != track.transitions.end()) {
+            existing->durationUs = overlapUs;
+            continue;
+        }
+        Transition added;
+        added.id = newModelId();
+        added.fromClipId = a.id;
+        added.toClipId = b.id;
+        added.durationUs = overlapUs;
+        track.transitions.append(added);
+    }
+    for (qsizetype i = track.transitions.size() - 1; i >= 0; --i) {
+        const Transition& t = track.transitions.at(i);
+        const Clip* from = clipById(track, t.fromClipId);
+        const Clip* to = clipById(track, t.toClipId);
+        if (!from || !to || !clipsEligibleForTransition(*from, *to))
+            track.transitions.removeAt(i);
+    }
+}
+
+QByteArray number(double value)
+{
+    return QByteArray::number(value, 'g', 6);
+}
+
+} // namespace
+
+TimeUs secondsToUs(double seconds)
+{
+    const double us = seconds * 1000000.0;
+    // 2^63: the first double past the 64-bit range; -2^63 itself still fits.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (!std::isfinite(us) || us >= kLimit || us < -kLimit)
+        return std::numeric_limits<TimeUs>::min();
+    return TimeUs(std::trunc(us));
+}
+
+void syncOverlapTransitions(Project& project)
+{
+    for (qsizetype i = 0; i < project.tracks.size(); ++i) {
+        if (takesAutomaticTransitions(project.tracks.at(i).type))
+            syncTrackTransitions(project.tracks[i]);
+    }
+}
+
+QByteArray audioLayoutFingerprint(const Project& project)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const Track& track : project.tracks) {
+        if (track.type != TrackType::Video && track.type != TrackType::Audio)
+            continue;
+        hash.addData(track.muted ? "m" : "-");
+        for (const Clip& clip : track.clips) {
+            QByteArray text = clip.assetId.toUtf8();
+            text += '|' + QByteArray::number(clip.timelineStartUs);
+            text += '|' + QByteArray::number(clip.timelineDurationUs);
+            text += '|' + QByteArray::number(clip.srcInUs);
+            text += '|' + QByteArray::number(clip.srcOutUs);
+            text += '|' + number(clip.speed);
+            text += '|' + QByteArray::number(int(clip.reverse));
+            text += '|' + QByteArray::number(int(clip.suppressEmbeddedAudio));
+            text += '|' + QByteArray::number(clip.audioEffects.size());
+            for (auto key = clip.volume.keyframes.cbegin(); key != clip.volume.keyframes.cend(); ++key) {
+                const Keyframe<double>& k = key.value();
+                text += 'v' + QByteArray::number(key.key()) + ':' + number(k.value) + ':' + number(k.inDx) + ':'
+                    + number(k.inDy) + ':' + number(k.outDx) + ':' + number(k.outDy) + ':'
+                    + QByteArray::number(int(k.hold));
+            }
+            if (clip.speedCurve.points.size() > 1)
+                text += 'c';
+            hash.addData(text);
+        }
+    }
+    return hash.result();
+}
+
+} // namespace ornik
+
+using namespace ornik;
+
+AppController::AppController(AssetLibrary* library, QObject* parent)
+    : AppController(library, PlaybackEngine::Seams{}, ClipPreviewPlayer::Backends{}, parent)
+{
+}
+
+AppController::AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
+                             ClipPreviewPlayer::Backends previewBackends, QObject* parent)
+    : QObject(parent)
+    , library_(library)
+    , playback_(std::move(playbackSeams))
+    , clipPreviewPlayer_(std::move(previewBackends))
+{
+    construct();
+}
+
+void AppController::construct()
+{
+    // Both projects start from the defaults with a default timeline; the live one gets its own id.
+    project_.resetToDefaultTimeline();
+    project_.author = QSettings().value(QStringLiteral("authorName")).toString();
+
+    attachAssetLibrary();
+    timelineModel_.setProject(&project_);
+    clipListModel_.setProject(&project_);
+
+    connect(this, &AppController::selectionChanged, this, &AppController::selectedClipDataChanged);
+    connect(this, &AppController::selectionChanged, this, &AppController::editCapabilitiesChanged);
+    connect(this, &AppController::tracksChanged, this, &AppController::editCapabilitiesChanged);
+    connect(this, &AppController::tracksChanged, this, &AppController::selectedClipDataChanged);
+    connectAssetLibrary();
+    connect(&filmstripCache_, &FilmstripTileCache::tileReady, this, &AppController::filmstripTileReady);
+    connect(&waveformCache_, &WaveformBlockCache::rangeReady, this, &AppController::waveformRangeReady);
+    undoStack_.setUndoLimit(kUndoLimit);
+    connect(&undoStack_, &QUndoStack::indexChanged, this, &AppController::undoStackChanged);
+    connect(&undoStack_, &QUndoStack::indexChanged, this, &AppController::onUndoIndexChanged);
+    connect(&clipPreviewPlayer_, &ClipPreviewPlayer::frameChanged, this, [this] {
+        ++speedCurveRevision_;
+        emit speedCurveFrameChanged();
+    });
+    connect(&clipPreviewPlayer_, &ClipPreviewPlayer::frameSizeChanged, this, &AppController::speedCurveFrameChanged);
+    connect(&clipPreviewPlayer_, &ClipPreviewPlayer::positionChanged, this, &AppController::speedCurvePositionChanged);
+    connect(&clipPreviewPlayer_, &ClipPreviewPlayer::playingChanged, this, &AppController::speedCurvePlayingChanged);
+    connect(&clipPreviewPlayer_, &ClipPreviewPlayer::durationChanged, this, &AppController::speedCurveChanged);
+    playback_.setProject(&project_);
+    connect(&playback_, &PlaybackEngine::playheadUsChanged, this, [this](quint64 us) {
+        // While paused the controller's own setPlayheadUs is the only source of the playhead.
+        if (!playing_ || TimeUs(us) == playheadUs_)
+            return;
+        playheadUs_ = TimeUs(us);
+        emit playheadSecondsChanged();
+    });
+    connect(&playback_, &PlaybackEngine::playingChanged, this, [this] {
+        // The engine stopped by itself, at the end of the timeline for example.
+        if (!playback_.isPlaying() && playing_) {
+            playing_ = false;
+            emit playingChanged();
+        }
+    });
+    connect(this, &AppController::tracksChanged, this, [this] {
+        timelineModel_.refresh();
+        clipListModel_.refresh();
+        playback_.setProject(&project_);
+        emit selectedTransitionDataChanged();
+    });
+    connect(this, &AppController::selectionChanged, this,
+            [this] { clipListModel_.setTrackIndex(std::max(selectedTrack_, 0)); });
+
+    loadEditorSettings();
+
+    autosaveTimer_ = new QTimer(this);
+    autosaveTimer_->setInterval(kAutosaveIntervalMs);
+    autosaveTimer_->setSingleShot(false);
+    const auto autosave = [this] {
+        if (hasUnsavedChanges_)
+            writeRecoveryFile();
+    };
+    connect(autosaveTimer_, &QTimer::timeout, this, autosave);
+    autosaveTimer_->start();
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, autosave);
+
+    detectRecoveryFile();
+    sweepExtractionDirs();
+}
+
+AppController::~AppController()
+{
+    // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
+    disconnect(&undoStack_, nullptr, this, nullptr);
+    if (trimCursorDirection_ != 0) {
+        QGuiApplication::restoreOverrideCursor();
+        trimCursorDirection_ = 0;
+        trimCursorSize_ = 0;
+    }
+}
+
+void AppController::pushProjectEdit(const Project& before, const QString& undoText)
+{
+    // The crossfades belong to the edit: synced before the after copy is taken, so a redo restores them.
+    syncOverlapTransitions(project_);
+    undoStack_.push(new ProjectEditCommand(&project_, before, project_, undoText, [this] { resetAssetLibraryRows(); }));
+}
+
+void AppController::finishEdit(const QString& status)
+{
+    Q_UNUSED(status)
+    syncOverlapTransitions(project_);
+    normalizeSelection();
+    if (!playback_.isPlaying())
+        playback_.setPlayheadUs(playheadUs_);
+    subtitlePeakCache_.clear();
+    if (!beatAnalysis_.isEmpty() && audioLayoutFingerprint() != beatFingerprint_)
+        clearBeatAnalysis();
+    emit tracksChanged();
+    emit selectionChanged();
+    emit selectedClipDataChanged();
+    setLastMessage(QString());
+}
+
+void AppController::onUndoIndexChanged()
+{
+    timelineModel_.refresh();
+    clipListModel_.refresh();
+    normalizeSelection();
+    setDirty(true);
+    emit tracksChanged();
+    emit bookmarksChanged();
+    emit projectNameChanged();
+    emit selectionChanged();
+    emit backgroundChanged();
+}
+
+void AppController::undo()
+{
+    if (undoStack_.canUndo())
+        undoStack_.undo();
+}
+
+void AppController::redo()
+{
+    if (undoStack_.canRedo())
+        undoStack_.redo();
+}
+
+bool AppController::isValidClipIndex(int trackIndex, int clipIndex) const
+{
+    return trackIndex >= 0 && trackIndex < project_.tracks.size() && clipIndex >= 0
+        && clipIndex < project_.tracks.at(trackIndex).clips.size();
+}
+
+void AppController::normalizeSelection()
+{
+    QList<ClipRef> kept;
+    for (const ClipRef& ref : std::as_const(selection_)) {
+        if (isValidClipIndex(ref.trackIndex, ref.clipIndex) && !kept.contains(ref))
+            kept.append(ref);
+    }
+    selection_ = kept;
+    if (selection_.isEmpty()) {
+        selectedTrack_ = -1;
+        selectedClip_ = -1;
+    } else if (!isValidClipIndex(selectedTrack_, selectedClip_)) {
+        selectedTrack_ = selection_.last().trackIndex;
+        selectedClip_ = selection_.last().clipIndex;
+    }
+}
+
+void AppController::clearSelection()
+{
+    if (selectedTrack_ < 0 && selectedClip_ < 0 && selection_.isEmpty() && selectedTransitionTrack_ < 0)
+        return;
+    selectedTrack_ = -1;
+    selectedClip_ = -1;
+    selection_.clear();
+    selectedTransitionTrack_ = -1;
+    selectedTransitionLeftClip_ = -1;
+    emit selectionChanged();
+    emit selectedTransitionDataChanged();
+    syncTextOverlaySkip();
+}
+
+void AppController::setDirty(bool dirty)
+{
+    if (dirty == hasUnsavedChanges_)
+        return;
+    hasUnsavedChanges_ = dirty;
+    emit dirtyChanged();
+}
+
+void AppController::setLastMessage(const QString& message)
+{
+    if (message == lastMessage_)
+        return;
+    lastMessage_ = message;
+    emit lastMessageChanged();
+}
+
+QByteArray AppController::audioLayoutFingerprint() const
+{
+    return ornik::audioLayoutFingerprint(project_);
+}
+
+void AppController::clearBeatAnalysis()
+{
+    ++beatGeneration_;
+    if (beatAnalysis_.isEmpty() && !beatAnalysisRunning_ && !beatGridVisible_ && !onsetsVisible_)
+        return;
+    beatAnalysis_.clear();
+    beatResult_ = AudioBeatAnalysis{};
+    beatSnapTargets_.clear();
+    beatFingerprint_.clear();
+    beatAnalysisRunning_ = false;
+    beatGridVisible_ = false;
+    onsetsVisible_ = false;
+    emit beatAnalysisChanged();
+}
+
+void AppController::setCanvasCropMode(bool enabled)
+{
+    if (enabled == canvasCropMode_)
+        return;
+    canvasCropMode_ = enabled;
+    emit canvasCropModeChanged();
+}

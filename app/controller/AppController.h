@@ -1,0 +1,691 @@
+#pragma once
+
+#include "clippreview/ClipPreviewPlayer.h"
+#include "controller/ClipboardItem.h"
+#include "models/ClipListModel.h"
+#include "models/TimelineModel.h"
+#include "playback/PlaybackEngine.h"
+
+#include "media/AudioBeatAnalysis.h"
+#include "media/FilmstripTileCache.h"
+#include "media/WaveformBlockCache.h"
+#include "model/Clip.h"
+#include "model/Keyframe.h"
+#include "model/Project.h"
+#include "model/TimeUs.h"
+#include "model/TimelineOps.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QUndoStack>
+#include <QUrl>
+#include <QVariant>
+
+#include <atomic>
+
+class AssetLibrary;
+class QTimer;
+
+// The one object behind the QML interface ("EditorState"): owns the open project, its undo stack, the
+// playback engine, the list models, the single-clip preview player and the filmstrip and waveform caches,
+// and holds the editor state QML binds to. Every undoable change takes a copy of the project, changes the
+// live project, then pushProjectEdit() and finishEdit().
+//
+// The implementation is spread over one source file per area (AppController<Area>.cpp), matching the
+// groups below. Threads: everything on the GUI thread; background jobs read only the cancel flags and
+// post their results back by queued invocation.
+class AppController : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("library/AssetLibrary.h")
+    // Owned services.
+    Q_PROPERTY(AssetLibrary* assetLibrary READ assetLibrary CONSTANT)
+    Q_PROPERTY(TimelineModel* timelineModel READ timelineModel CONSTANT)
+    Q_PROPERTY(ClipListModel* clipListModel READ clipListModel CONSTANT)
+    Q_PROPERTY(PlaybackEngine* playback READ playback CONSTANT)
+    // Timeline, playhead and editing switches.
+    Q_PROPERTY(QVariantList tracks READ tracks NOTIFY tracksChanged)
+    Q_PROPERTY(double playheadSeconds READ playheadSeconds WRITE setPlayheadSeconds NOTIFY playheadSecondsChanged)
+    Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY tracksChanged)
+    Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool snapEnabled READ snapEnabled WRITE setSnapEnabled NOTIFY snapEnabledChanged)
+    Q_PROPERTY(bool rippleEnabled READ rippleEnabled WRITE setRippleEnabled NOTIFY rippleEnabledChanged)
+    Q_PROPERTY(bool autoKeyEnabled READ autoKeyEnabled WRITE setAutoKeyEnabled NOTIFY autoKeyEnabledChanged)
+    Q_PROPERTY(QStringList keyframeGraphHiddenProperties READ keyframeGraphHiddenProperties NOTIFY keyframeGraphVisibilityChanged)
+    // Beat analysis.
+    Q_PROPERTY(QVariantMap beatAnalysis READ beatAnalysis NOTIFY beatAnalysisChanged)
+    Q_PROPERTY(bool beatAnalysisRunning READ beatAnalysisRunning NOTIFY beatAnalysisChanged)
+    Q_PROPERTY(bool beatGridVisible READ beatGridVisible WRITE setBeatGridVisible NOTIFY beatAnalysisChanged)
+    Q_PROPERTY(bool onsetsVisible READ onsetsVisible WRITE setOnsetsVisible NOTIFY beatAnalysisChanged)
+    // Subtitle lane.
+    Q_PROPERTY(bool subtitleEditing READ subtitleEditing WRITE setSubtitleEditing NOTIFY subtitleEditingChanged)
+    Q_PROPERTY(int selectedSubtitleCue READ selectedSubtitleCue WRITE setSelectedSubtitleCue NOTIFY selectedSubtitleCueChanged)
+    // Undo.
+    Q_PROPERTY(bool undoAvailable READ undoAvailable NOTIFY undoStackChanged)
+    Q_PROPERTY(bool redoAvailable READ redoAvailable NOTIFY undoStackChanged)
+    // Export and the background tools.
+    Q_PROPERTY(bool exportInProgress READ exportInProgress NOTIFY exportInProgressChanged)
+    Q_PROPERTY(double exportProgress READ exportProgress NOTIFY exportProgressChanged)
+    Q_PROPERTY(bool subtitleGenerating READ subtitleGenerating NOTIFY subtitleGeneratingChanged)
+    Q_PROPERTY(double subtitleGenProgress READ subtitleGenProgress NOTIFY subtitleGenProgressChanged)
+    Q_PROPERTY(QString subtitleGenStatus READ subtitleGenStatus NOTIFY subtitleGenStatusChanged)
+    Q_PROPERTY(bool segmenting READ segmenting NOTIFY segmentingChanged)
+    Q_PROPERTY(double segmentProgress READ segmentProgress NOTIFY segmentProgressChanged)
+    Q_PROPERTY(QString segmentStatus READ segmentStatus NOTIFY segmentStatusChanged)
+    Q_PROPERTY(bool denoising READ denoising NOTIFY denoisingChanged)
+    Q_PROPERTY(double denoiseProgress READ denoiseProgress NOTIFY denoiseProgressChanged)
+    Q_PROPERTY(QString denoiseStatus READ denoiseStatus NOTIFY denoiseStatusChanged)
+    Q_PROPERTY(bool segmentSessionActive READ segmentSessionActive NOTIFY segmentSessionChanged)
+    Q_PROPERTY(bool segmentationForTemplate READ segmentationForTemplate NOTIFY segmentSessionChanged)
+    Q_PROPERTY(bool segmentEncoding READ segmentEncoding NOTIFY segmentSessionChanged)
+    Q_PROPERTY(int segmentRevision READ segmentRevision NOTIFY segmentSessionChanged)
+    Q_PROPERTY(QVariantList segmentPoints READ segmentPoints NOTIFY segmentSessionChanged)
+    Q_PROPERTY(QSize segmentFrameSize READ segmentFrameSize NOTIFY segmentSessionChanged)
+    Q_PROPERTY(bool speedCurveSessionActive READ speedCurveSessionActive NOTIFY speedCurveSessionChanged)
+    Q_PROPERTY(QVariantList speedCurvePoints READ speedCurvePoints NOTIFY speedCurveChanged)
+    Q_PROPERTY(int speedCurveRevision READ speedCurveRevision NOTIFY speedCurveFrameChanged)
+    Q_PROPERTY(QSize speedCurveFrameSize READ speedCurveFrameSize NOTIFY speedCurveFrameChanged)
+    Q_PROPERTY(double speedCurveSourceDuration READ speedCurveSourceDuration NOTIFY speedCurveSessionChanged)
+    Q_PROPERTY(double speedCurveRetimedDuration READ speedCurveRetimedDuration NOTIFY speedCurveChanged)
+    Q_PROPERTY(double speedCurvePosition READ speedCurvePosition NOTIFY speedCurvePositionChanged)
+    Q_PROPERTY(double speedCurveSourcePosition READ speedCurveSourcePosition NOTIFY speedCurvePositionChanged)
+    Q_PROPERTY(bool speedCurvePlaying READ speedCurvePlaying NOTIFY speedCurvePlayingChanged)
+    Q_PROPERTY(QString speedCurveClipName READ speedCurveClipName NOTIFY speedCurveSessionChanged)
+    Q_PROPERTY(QString speedCurveClipPath READ speedCurveClipPath NOTIFY speedCurveSessionChanged)
+    Q_PROPERTY(QString speedCurveFilmstripPath READ speedCurveFilmstripPath NOTIFY speedCurveSessionChanged)
+    Q_PROPERTY(bool faceDetecting READ faceDetecting NOTIFY faceDetectingChanged)
+    Q_PROPERTY(double faceDetectProgress READ faceDetectProgress NOTIFY faceDetectProgressChanged)
+    Q_PROPERTY(QString faceDetectStatus READ faceDetectStatus NOTIFY faceDetectStatusChanged)
+    // Selection and the views of the selected clip and transition.
+    Q_PROPERTY(int selectedTrack READ selectedTrack NOTIFY selectionChanged)
+    Q_PROPERTY(int selectedClip READ selectedClip NOTIFY selectionChanged)
+    Q_PROPERTY(QVariantList selection READ selection NOTIFY selectionChanged)
+    Q_PROPERTY(QVariantMap selectedClipData READ selectedClipData NOTIFY selectedClipDataChanged)
+    Q_PROPERTY(QVariantList selectedClipEffects READ selectedClipEffects NOTIFY selectedClipDataChanged)
+    Q_PROPERTY(QVariantList selectedClipAudioEffects READ selectedClipAudioEffects NOTIFY selectedClipDataChanged)
+    Q_PROPERTY(QVariantMap selectedTransitionData READ selectedTransitionData NOTIFY selectedTransitionDataChanged)
+    Q_PROPERTY(int selectedTransitionTrack READ selectedTransitionTrack NOTIFY selectedTransitionDataChanged)
+    Q_PROPERTY(int selectedTransitionLeftClip READ selectedTransitionLeftClip NOTIFY selectedTransitionDataChanged)
+    // Preview guides, canvas and text editing.
+    Q_PROPERTY(bool guidesEnabled READ guidesEnabled WRITE setGuidesEnabled NOTIFY guidesChanged)
+    Q_PROPERTY(QString guideType READ guideType WRITE setGuideType NOTIFY guidesChanged)
+    Q_PROPERTY(QVariantMap background READ background NOTIFY backgroundChanged)
+    Q_PROPERTY(bool canvasCropMode READ canvasCropMode WRITE setCanvasCropMode NOTIFY canvasCropModeChanged)
+    Q_PROPERTY(bool inlineTextEditing READ inlineTextEditing NOTIFY inlineTextEditingChanged)
+    Q_PROPERTY(QVariantList actions READ actions NOTIFY shortcutsChanged)
+    Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY bookmarksChanged)
+    // The project document.
+    Q_PROPERTY(QString projectName READ projectName WRITE setProjectName NOTIFY projectNameChanged)
+    Q_PROPERTY(QVariantMap projectMetadata READ projectMetadata NOTIFY projectMetadataChanged)
+    Q_PROPERTY(bool packaging READ packaging NOTIFY packagingChanged)
+    Q_PROPERTY(double packageProgress READ packageProgress NOTIFY packageProgressChanged)
+    Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY lastMessageChanged)
+    Q_PROPERTY(int draggingAssetIndex READ draggingAssetIndex WRITE setDraggingAssetIndex NOTIFY draggingAssetIndexChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY dirtyChanged)
+    Q_PROPERTY(QString currentProjectPath READ currentProjectPath NOTIFY currentProjectPathChanged)
+    Q_PROPERTY(bool recoveryAvailable READ recoveryAvailable NOTIFY recoveryChanged)
+    Q_PROPERTY(QVariantMap recoveryInfo READ recoveryInfo NOTIFY recoveryChanged)
+    Q_PROPERTY(QVariantList recentProjects READ recentProjects NOTIFY recentProjectsChanged)
+    // What the selection allows.
+    Q_PROPERTY(bool separateAudioAvailable READ canSeparateAudioSelection NOTIFY editCapabilitiesChanged)
+    Q_PROPERTY(bool unlinkAvailable READ canUnlinkSelection NOTIFY editCapabilitiesChanged)
+    Q_PROPERTY(bool mergeAvailable READ canMergeSelection NOTIFY editCapabilitiesChanged)
+    Q_PROPERTY(bool projectLayoutChosen READ projectLayoutChosen NOTIFY projectLayoutChosenChanged)
+
+public:
+    // `library` is not owned and may be null.
+    explicit AppController(AssetLibrary* library, QObject* parent = nullptr);
+    // The same on the given playback and preview-player backends (tests: stand-in clocks, outputs,
+    // composites and frame reads).
+    AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
+                  ClipPreviewPlayer::Backends previewBackends, QObject* parent = nullptr);
+    // Neither cancels nor waits for background jobs.
+    ~AppController() override;
+
+    // Owned services (AppController.cpp).
+    AssetLibrary* assetLibrary() const { return library_; }
+    TimelineModel* timelineModel() { return &timelineModel_; }
+    ClipListModel* clipListModel() { return &clipListModel_; }
+    PlaybackEngine* playback() { return &playback_; }
+
+    // Edit commit and undo (AppController.cpp).
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    Q_INVOKABLE void clearSelection();
+    bool undoAvailable() const { return undoStack_.canUndo(); }
+    bool redoAvailable() const { return undoStack_.canRedo(); }
+    bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
+    QString lastMessage() const { return lastMessage_; }
+    bool isValidClipIndex(int trackIndex, int clipIndex) const;
+    // SHA-1 of what the audio mix depends on: mute flags, audio-bearing timing, volume keys.
+    QByteArray audioLayoutFingerprint() const;
+    bool canvasCropMode() const { return canvasCropMode_; }
+    void setCanvasCropMode(bool enabled);
+
+    // Playhead and playback (AppControllerPlayback.cpp).
+    double playheadSeconds() const;
+    void setPlayheadSeconds(double seconds);
+    double durationSeconds() const;
+    bool playing() const { return playing_; }
+    void setPlaying(bool playing);
+    Q_INVOKABLE void togglePlayback();
+    void setPlayheadUs(ornik::TimeUs us);
+    QString projectName() const;
+    Q_INVOKABLE int projectWidth() const;
+    Q_INVOKABLE int projectHeight() const;
+    Q_INVOKABLE int projectFps() const;
+    int assetIndexForClip(const ornik::Clip& clip) const;
+    Q_INVOKABLE QString imageUrl(const QString& path) const;
+    Q_INVOKABLE QString filmstripTileUrl(const QString& path, int level, double index) const;
+    Q_INVOKABLE QString filmstripFrameUrl(const QString& path, int frame, int count) const;
+    Q_INVOKABLE QUrl fileUrl(const QString& path) const;
+
+    // Settings and shortcuts (AppControllerSettings.cpp).
+    QVariantList actions() const;
+    Q_INVOKABLE QString shortcutFor(const QString& actionId) const;
+    Q_INVOKABLE void setShortcut(const QString& actionId, const QString& keys);
+    bool guidesEnabled() const { return guidesEnabled_; }
+    void setGuidesEnabled(bool enabled);
+    QString guideType() const { return guideType_; }
+    void setGuideType(const QString& type);
+    bool autoKeyEnabled() const { return autoKeyEnabled_; }
+    void setAutoKeyEnabled(bool enabled);
+    Q_INVOKABLE void triggerAction(const QString& actionId);
+
+    // Project document, new, open, save, recent projects and metadata (AppControllerDocument.cpp).
+    QByteArray serializeProjectJson() const;
+    bool applyProjectJson(const QByteArray& json, QString* error);
+    Q_INVOKABLE void newProject();
+    Q_INVOKABLE void loadProject(const QUrl& url);
+    Q_INVOKABLE void saveProject(const QUrl& url);
+    void setProjectName(const QString& name);
+    QString currentProjectPath() const { return currentProjectPath_; }
+    QVariantList recentProjects() const;
+    void addRecentProject(const QString& path);
+    Q_INVOKABLE void clearRecentProjects();
+    Q_INVOKABLE void openRecentProject(const QString& path);
+    QVariantMap projectMetadata() const;
+    Q_INVOKABLE void setProjectMetadata(const QString& title, const QString& author, const QString& description);
+
+    // Packaging (AppControllerPackaging.cpp).
+    Q_INVOKABLE void packageProject(const QUrl& url);
+    Q_INVOKABLE void cancelPackage();
+    bool packaging() const { return packaging_; }
+    double packageProgress() const { return packageProgress_; }
+
+    // Autosave and recovery (AppControllerRecovery.cpp).
+    static QString recoveryFilePath();
+    Q_INVOKABLE void restoreAutosave();
+    Q_INVOKABLE void discardAutosave();
+    Q_INVOKABLE void discardUnsavedChanges();
+    bool recoveryAvailable() const { return recoveryAvailable_; }
+    QVariantMap recoveryInfo() const { return recoveryInfo_; }
+
+    // Export (AppControllerExport.cpp).
+    Q_INVOKABLE QVariantList exportPresets() const;
+    Q_INVOKABLE QVariantList exportScaleOptions() const;
+    Q_INVOKABLE QVariantList exportVideoCodecs() const;
+    Q_INVOKABLE QVariantList exportAudioCodecs() const;
+    Q_INVOKABLE QVariantMap exportDefaultSettings() const;
+    Q_INVOKABLE QString exportPreferredContainer(const QString& videoCodecId, const QString& audioCodecId) const;
+    Q_INVOKABLE QStringList exportSaveFilters(const QString& container) const;
+    Q_INVOKABLE QString exportDefaultSuffix(const QString& container) const;
+    Q_INVOKABLE void exportProject(const QUrl& outputUrl);
+    Q_INVOKABLE void exportWithPreset(const QUrl& outputUrl, const QString& presetId);
+    Q_INVOKABLE void exportWithSettings(const QUrl& outputUrl, const QVariantMap& settings);
+    Q_INVOKABLE void cancelExport();
+    bool exportInProgress() const { return exportInProgress_; }
+    double exportProgress() const { return exportProgress_; }
+
+    // Project setup and background (AppControllerCanvas.cpp).
+    Q_INVOKABLE void setProjectSetup(int width, int height, int fps);
+    Q_INVOKABLE void setProjectResolution(int width, int height);
+    Q_INVOKABLE void applyCanvasCrop(double x, double y, double width, double height);
+    Q_INVOKABLE void setBackground(const QVariantMap& background);
+    Q_INVOKABLE bool shouldConfigureProjectForAsset(int assetIndex) const;
+    Q_INVOKABLE QVariantMap suggestedProjectSetupForAsset(int assetIndex) const;
+    Q_INVOKABLE bool timelineHasVisualClips() const;
+    Q_INVOKABLE void markProjectLayoutChosen();
+    QVariantMap background() const;
+    bool projectLayoutChosen() const { return projectLayoutChosen_; }
+
+    // Selection (AppControllerSelection.cpp).
+    Q_INVOKABLE void selectClip(int trackIndex, int clipIndex);
+    Q_INVOKABLE void addToSelection(int trackIndex, int clipIndex);
+    Q_INVOKABLE void setSelection(const QVariantList& pairs);
+    Q_INVOKABLE void selectAllClips();
+    QVariantList selection() const;
+    Q_INVOKABLE bool selectionContains(int trackIndex, int clipIndex) const;
+    bool canUnlinkSelection() const;
+    bool canSeparateAudioSelection() const;
+    bool canMergeSelection() const;
+    Q_INVOKABLE void selectTransition(int trackIndex, int leftClipIndex);
+    Q_INVOKABLE void clearTransitionSelection();
+    QVariantMap selectedTransitionData() const;
+    Q_INVOKABLE QVariantMap transitionBetweenClips(int trackIndex, int clipIndex) const;
+    int selectedTrack() const { return selectedTrack_; }
+    int selectedClip() const { return selectedClip_; }
+    int selectedTransitionTrack() const { return selectedTransitionTrack_; }
+    int selectedTransitionLeftClip() const { return selectedTransitionLeftClip_; }
+
+    // Clip timeline operations, trimming and timing (AppControllerTimeline.cpp).
+    Q_INVOKABLE void deleteSelectedClip();
+    Q_INVOKABLE void moveClip(int trackIndex, int clipIndex, double newStart);
+    Q_INVOKABLE void nudgeSelection(double deltaSeconds);
+    Q_INVOKABLE void splitClipLeftAt(int trackIndex, int clipIndex, double seconds);
+    Q_INVOKABLE void splitClipRightAt(int trackIndex, int clipIndex, double seconds);
+    Q_INVOKABLE void splitSelectedClipLeft();
+    Q_INVOKABLE void alignSelectedClipLeft();
+    Q_INVOKABLE void splitSelectedClipRight();
+    Q_INVOKABLE void alignSelectedClipRight();
+    Q_INVOKABLE void mergeSelectedClips();
+    Q_INVOKABLE void unlinkSelectedClips();
+    Q_INVOKABLE double snapTime(double seconds) const;
+    Q_INVOKABLE bool trackAcceptsAsset(int trackIndex, int assetIndex) const;
+    Q_INVOKABLE QString trackTypeForAsset(int assetIndex) const;
+    ornik::TimeUs clipDurationForAssetIndex(int assetIndex) const;
+    bool snapEnabled() const { return snapEnabled_; }
+    void setSnapEnabled(bool enabled);
+    bool rippleEnabled() const { return rippleEnabled_; }
+    void setRippleEnabled(bool enabled);
+    Q_INVOKABLE void setClipTrim(int trackIndex, int clipIndex, double inPoint, double outPoint);
+    Q_INVOKABLE void setClipStart(int trackIndex, int clipIndex, double start);
+    Q_INVOKABLE void setClipDuration(int trackIndex, int clipIndex, double duration);
+    Q_INVOKABLE void trimClipLeft(int trackIndex, int clipIndex, double newStart);
+    Q_INVOKABLE void trimClipRight(int trackIndex, int clipIndex, double newEnd);
+    ornik::TimeUs sourceDurationForClip(const ornik::Clip& clip) const;
+    Q_INVOKABLE void setTimelineTrimCursor(int direction, int size);
+
+    // Tracks and bookmarks (AppControllerTracks.cpp).
+    Q_INVOKABLE bool trackMuted(int trackIndex) const;
+    Q_INVOKABLE bool trackHidden(int trackIndex) const;
+    Q_INVOKABLE bool trackShowWaveform(int trackIndex) const;
+    Q_INVOKABLE double trackHeightScale(int trackIndex) const;
+    Q_INVOKABLE double trackHeightScaleMin() const;
+    Q_INVOKABLE double trackHeightScaleMax() const;
+    Q_INVOKABLE void setTrackShowWaveform(int trackIndex, bool show);
+    Q_INVOKABLE void setTrackHeightScale(int trackIndex, double scale);
+    Q_INVOKABLE void nudgeTrackHeightScale(int trackIndex, int steps);
+    Q_INVOKABLE void setTrackMuted(int trackIndex, bool muted);
+    Q_INVOKABLE void setTrackHidden(int trackIndex, bool hidden);
+    Q_INVOKABLE void moveTrack(int fromIndex, int toIndex);
+    Q_INVOKABLE void removeTrack(int trackIndex);
+    Q_INVOKABLE void removeBookmark(int index);
+    Q_INVOKABLE void goToBookmark(int index);
+    QVariantList bookmarks() const;
+    bool subtitleEditing() const { return subtitleEditing_; }
+    void setSubtitleEditing(bool editing);
+    int selectedSubtitleCue() const { return selectedSubtitleCue_; }
+    void setSelectedSubtitleCue(int cueIndex);
+    int draggingAssetIndex() const { return draggingAssetIndex_; }
+    void setDraggingAssetIndex(int assetIndex);
+
+    // Clip layout, transform, speed, reverse, blend and fades (AppControllerLayout.cpp).
+    Q_INVOKABLE void resetClipTransform(int trackIndex, int clipIndex);
+    Q_INVOKABLE void setClipRotationSnap(int trackIndex, int clipIndex, double degrees);
+    Q_INVOKABLE void setClipFlip(int trackIndex, int clipIndex, bool flipH, bool flipV);
+    Q_INVOKABLE void setClipSpeed(int trackIndex, int clipIndex, double speed);
+    Q_INVOKABLE void setClipReverse(int trackIndex, int clipIndex, bool reverse);
+    Q_INVOKABLE void setClipBlendMode(int trackIndex, int clipIndex, const QString& mode);
+    Q_INVOKABLE void setClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds);
+    Q_INVOKABLE void setClipFadeCurve(int trackIndex, int clipIndex, const QString& curve);
+
+    // Preview drags (AppControllerDrags.cpp).
+    Q_INVOKABLE void beginPreviewDrag(const QString& undoText = QString());
+    Q_INVOKABLE void commitPreviewDrag();
+    Q_INVOKABLE void cancelPreviewDrag();
+    Q_INVOKABLE void previewSetClipSpeed(int trackIndex, int clipIndex, double speed);
+    Q_INVOKABLE void previewSetClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds);
+    Q_INVOKABLE void previewSetClipMask(int trackIndex, int clipIndex, const QVariantMap& mask);
+    Q_INVOKABLE void previewSetClipPosition(int trackIndex, int clipIndex, double xPixels, double yPixels);
+    Q_INVOKABLE void previewSetClipSize(int trackIndex, int clipIndex, double widthPixels, double heightPixels);
+    Q_INVOKABLE void previewSetClipRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
+                                        double widthPixels, double heightPixels);
+    Q_INVOKABLE void previewSetClipRotation(int trackIndex, int clipIndex, double degrees);
+    Q_INVOKABLE void previewSetTextRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
+                                        double widthPixels, double heightPixels, int pixelSize);
+    Q_INVOKABLE void previewSetClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                            double value);
+    Q_INVOKABLE void previewMoveClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double fromSeconds,
+                                             double toSeconds, double value);
+    Q_INVOKABLE void previewSetEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                           double value);
+    Q_INVOKABLE void previewSetAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                                double value);
+    Q_INVOKABLE void previewSetTransitionParam(int trackIndex, const QString& transitionId, const QString& key,
+                                               double value);
+    Q_INVOKABLE void previewSetKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                                double inDx, double inDy, double outDx, double outDy, bool corner);
+
+    // Transitions and effects (AppControllerTransitions.cpp).
+    Q_INVOKABLE void addTransition(int trackIndex, int clipIndex, const QString& kind, double durationSeconds);
+    Q_INVOKABLE void removeTransition(int trackIndex, const QString& transitionId);
+    Q_INVOKABLE void setTransitionDuration(int trackIndex, const QString& transitionId, double durationSeconds);
+    Q_INVOKABLE void setTransitionKind(int trackIndex, const QString& transitionId, const QString& kind);
+    Q_INVOKABLE void setTransitionParam(int trackIndex, const QString& transitionId, const QString& key, double value);
+    Q_INVOKABLE void removeEffect(int trackIndex, int clipIndex, int effectIndex);
+    Q_INVOKABLE void removeAudioEffect(int trackIndex, int clipIndex, int effectIndex);
+    Q_INVOKABLE void setEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key, double value);
+    Q_INVOKABLE void setAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                         double value);
+
+    // Subtitle files (AppControllerSubtitles.cpp).
+    Q_INVOKABLE bool exportSubtitleFile(int trackIndex, int clipIndex, const QUrl& url);
+    Q_INVOKABLE bool importSubtitleFileIntoClip(int trackIndex, int clipIndex, const QUrl& url);
+    Q_INVOKABLE void seekToSubtitleCue(int trackIndex, int clipIndex, int cueIndex);
+    Q_INVOKABLE double subtitleLocalPlayheadSeconds(int trackIndex, int clipIndex) const;
+
+    // Keyframes (AppControllerKeyframes.cpp).
+    static void applyTangents(ornik::Keyframe<double>& key, double inDx, double inDy, double outDx, double outDy,
+                              bool corner);
+    Q_INVOKABLE void setClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds, double value);
+    Q_INVOKABLE void removeClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds);
+    Q_INVOKABLE void setKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                         double inDx, double inDy, double outDx, double outDy, bool corner);
+    Q_INVOKABLE void setKeyframeHold(int trackIndex, int clipIndex, const QString& prop, double atSeconds, bool hold);
+    Q_INVOKABLE void setKeyframeInterpolation(int trackIndex, int clipIndex, const QString& prop, const QString& mode);
+    Q_INVOKABLE void setClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop, bool enabled);
+    Q_INVOKABLE void toggleClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop);
+    Q_INVOKABLE bool clipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop) const;
+    Q_INVOKABLE double propertyValueAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                       double fallback) const;
+    Q_INVOKABLE double propertyBaseValue(int trackIndex, int clipIndex, const QString& prop,
+                                         double fallback = 0.0) const;
+    Q_INVOKABLE QStringList clipAnimatedProperties(int trackIndex, int clipIndex) const;
+    Q_INVOKABLE QVariantList clipKeyframes(int trackIndex, int clipIndex, const QString& prop) const;
+    // A key of the live project, or null; valid until the project next changes.
+    ornik::Keyframe<double>* keyframeAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds);
+    Q_INVOKABLE void showKeyframeGraphProperty(const QString& prop);
+    Q_INVOKABLE void toggleKeyframeGraphPropertyVisible(const QString& prop);
+    void dropKeyframeGraphPropertiesForEffect(int effectIndex);
+    QStringList keyframeGraphHiddenProperties() const { return keyframeGraphHiddenProperties_; }
+
+    // Text clips (AppControllerText.cpp).
+    Q_INVOKABLE void addTextClip(const QString& text, double atSeconds);
+    Q_INVOKABLE void beginTextEdit(int trackIndex, int clipIndex);
+    Q_INVOKABLE void previewSetClipTextContent(int trackIndex, int clipIndex, const QString& text);
+    Q_INVOKABLE void commitTextEdit(int trackIndex, int clipIndex, const QString& text);
+    Q_INVOKABLE void endTextEdit();
+    Q_INVOKABLE void setClipTextContent(int trackIndex, int clipIndex, const QString& text);
+    bool inlineTextEditing() const { return inlineTextEditing_; }
+
+    // Text, shape and mask styles (AppControllerStyles.cpp).
+    Q_INVOKABLE void setTextStyle(int trackIndex, int clipIndex, const QVariantMap& style);
+    Q_INVOKABLE void applyTextPreset(int trackIndex, int clipIndex, const QString& presetId);
+    Q_INVOKABLE QVariantList textPresets() const;
+    Q_INVOKABLE void setShapeStyle(int trackIndex, int clipIndex, const QVariantMap& style);
+    Q_INVOKABLE QString shapeSvgPath(const QString& shapeId) const;
+    Q_INVOKABLE void setClipMask(int trackIndex, int clipIndex, const QVariantMap& mask);
+
+    // Clip, track, selection and playhead views (AppControllerViews.cpp).
+    QVariantMap clipToMap(const ornik::Clip& clip) const;
+    Q_INVOKABLE QVariantMap clipAt(int trackIndex, int clipIndex) const;
+    QVariantList tracks() const;
+    QVariantMap selectedClipData() const;
+    QVariantList selectedClipEffects() const;
+    QVariantList selectedClipAudioEffects() const;
+    Q_INVOKABLE QVariantMap activeVideoClipAtPlayhead() const;
+    Q_INVOKABLE QVariantMap activeAudioClipAtPlayhead() const;
+    Q_INVOKABLE double sourceTimeForClip(const QVariantMap& clip) const;
+    Q_INVOKABLE double sourceTimeAtPlayhead() const;
+    Q_INVOKABLE QVariantList previewClipsAtPlayhead() const;
+
+    // Catalog views (AppControllerCatalogs.cpp).
+    Q_INVOKABLE QVariantList effectCatalog() const;
+    Q_INVOKABLE QVariantList effectCategories() const;
+    Q_INVOKABLE QVariantList audioEffectCatalog() const;
+    Q_INVOKABLE QVariantList audioEffectCategories() const;
+    Q_INVOKABLE QVariantList effectTemplateCatalog() const;
+    Q_INVOKABLE QVariantList effectTemplateCategories() const;
+    Q_INVOKABLE QVariantList transitionKinds() const;
+    Q_INVOKABLE QVariantList transitionCategories() const;
+    Q_INVOKABLE QVariantList fontCatalog() const;
+    Q_INVOKABLE QVariantList fontCategories() const;
+    Q_INVOKABLE QVariantList builtinStickers() const;
+    Q_INVOKABLE QVariantList builtinStickerCategories() const;
+    Q_INVOKABLE QVariantList builtinShapes() const;
+    Q_INVOKABLE QVariantList builtinShapeCategories() const;
+    Q_INVOKABLE QVariantList emojiCatalog() const;
+    Q_INVOKABLE QStringList emojiGroups() const;
+    Q_INVOKABLE QString emojiFontFamily() const;
+
+    // Background tools: beat analysis and the views of the running tools (AppControllerTools.cpp).
+    QVariantMap beatAnalysis() const { return beatAnalysis_; }
+    bool beatAnalysisRunning() const { return beatAnalysisRunning_; }
+    bool beatGridVisible() const { return beatGridVisible_; }
+    void setBeatGridVisible(bool visible);
+    bool onsetsVisible() const { return onsetsVisible_; }
+    void setOnsetsVisible(bool visible);
+    bool subtitleGenerating() const { return subtitleGenerating_; }
+    double subtitleGenProgress() const { return subtitleGenProgress_; }
+    QString subtitleGenStatus() const { return subtitleGenStatus_; }
+    bool segmenting() const { return segmenting_; }
+    double segmentProgress() const { return segmentProgress_; }
+    QString segmentStatus() const { return segmentStatus_; }
+    bool denoising() const { return denoising_; }
+    double denoiseProgress() const { return denoiseProgress_; }
+    QString denoiseStatus() const { return denoiseStatus_; }
+    bool segmentSessionActive() const { return segmentSessionActive_; }
+    bool segmentationForTemplate() const { return segmentationForTemplate_; }
+    bool segmentEncoding() const { return segmentEncoding_; }
+    int segmentRevision() const { return segmentRevision_; }
+    QVariantList segmentPoints() const { return segmentPoints_; }
+    QSize segmentFrameSize() const { return segmentFrame_.size(); }
+    bool speedCurveSessionActive() const { return speedCurveSessionActive_; }
+    QVariantList speedCurvePoints() const;
+    int speedCurveRevision() const { return speedCurveRevision_; }
+    QSize speedCurveFrameSize() const { return clipPreviewPlayer_.frameSize(); }
+    double speedCurveSourceDuration() const;
+    double speedCurveRetimedDuration() const;
+    double speedCurvePosition() const;
+    double speedCurveSourcePosition() const;
+    bool speedCurvePlaying() const { return clipPreviewPlayer_.isPlaying(); }
+    QString speedCurveClipName() const { return speedCurveClip_.name; }
+    QString speedCurveClipPath() const { return speedCurveClip_.path; }
+    QString speedCurveFilmstripPath() const { return speedCurveClip_.filmstripPath; }
+    bool faceDetecting() const { return faceDetecting_; }
+    double faceDetectProgress() const { return faceDetectProgress_; }
+    QString faceDetectStatus() const { return faceDetectStatus_; }
+
+signals:
+    void inlineTextEditRequested(int trackIndex, int clipIndex);
+    void inlineTextEditingChanged();
+    void tracksChanged();
+    void playheadSecondsChanged();
+    void playingChanged();
+    void snapEnabledChanged();
+    void rippleEnabledChanged();
+    void autoKeyEnabledChanged();
+    void keyframeGraphVisibilityChanged();
+    void subtitleEditingChanged();
+    void selectedSubtitleCueChanged();
+    void undoStackChanged();
+    void exportInProgressChanged();
+    void exportProgressChanged();
+    void subtitleGeneratingChanged();
+    void subtitleGenProgressChanged();
+    void subtitleGenStatusChanged();
+    void subtitleGenerationFinished(bool ok, const QString& message);
+    void segmentingChanged();
+    void segmentProgressChanged();
+    void segmentStatusChanged();
+    void segmentationFinished(bool ok, const QString& message);
+    void denoisingChanged();
+    void denoiseProgressChanged();
+    void denoiseStatusChanged();
+    void denoisePreviewReady(const QString& originalPath, const QString& cleanPath);
+    void denoiseFinished(bool ok, const QString& message);
+    void segmentSessionChanged();
+    void openSegmentationWindowRequested(int trackIndex, int clipIndex, double startSeconds, double durationSeconds);
+    void speedCurveSessionChanged();
+    void speedCurveChanged();
+    void speedCurveFrameChanged();
+    void speedCurvePositionChanged();
+    void speedCurvePlayingChanged();
+    void speedCurveApplied();
+    void faceDetectingChanged();
+    void faceDetectProgressChanged();
+    void faceDetectStatusChanged();
+    void faceDetectionFinished(bool ok, const QString& message);
+    void selectionChanged();
+    void editCapabilitiesChanged();
+    void selectedClipDataChanged();
+    void selectedTransitionDataChanged();
+    void bookmarksChanged();
+    void projectNameChanged();
+    void projectMetadataChanged();
+    void packagingChanged();
+    void packageProgressChanged();
+    void packageFinished(bool ok, const QString& message);
+    void missingAddons(const QVariantList& addons);
+    void lastMessageChanged();
+    void draggingAssetIndexChanged();
+    void exportFinished(bool success);
+    void projectMutated();
+    void waveformReady(const QString& path);
+    void waveformRangeReady(const QString& path);
+    void filmstripTileReady(const QString& path);
+    void subtitleWaveformReady(double startSeconds, double durSeconds, int sampleCount);
+    void beatAnalysisChanged();
+    void guidesChanged();
+    void shortcutsChanged();
+    void canvasCropModeChanged();
+    void backgroundChanged();
+    void dirtyChanged();
+    void currentProjectPathChanged();
+    void recoveryChanged();
+    void recentProjectsChanged();
+    void projectLayoutChosenChanged();
+    void transformBlocked(const QString& reason);
+    void newProjectRequested();
+    void openRequested();
+    void saveRequested();
+
+private:
+    friend class AppControllerTestAccess;
+
+    // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.
+    void pushProjectEdit(const ornik::Project& before, const QString& undoText);
+    // `status` is not shown: the message is cleared; set one afterwards with setLastMessage.
+    void finishEdit(const QString& status);
+    void onUndoIndexChanged();
+    void normalizeSelection();
+    void setDirty(bool dirty);
+    void setLastMessage(const QString& message);
+    void clearBeatAnalysis();
+
+    // Construction steps of other areas.
+    void loadEditorSettings();       // shortcuts, guides, auto-key (AppControllerSettings.cpp)
+    void syncTextOverlaySkip();      // AppControllerPlayback.cpp
+    void emitPreviewFrame();         // AppControllerPlayback.cpp
+    void writeRecoveryFile();        // AppControllerRecovery.cpp
+    void detectRecoveryFile();       // AppControllerRecovery.cpp
+    void deleteRecoveryFile();       // AppControllerRecovery.cpp
+    void sweepExtractionDirs();      // AppControllerDocument.cpp
+    void remapProjectPaths(const QHash<QString, QString>& map);
+    void restoreFilmstripsAfterLoad();
+    void reportMissingCatalogEntries();
+    void setCurrentProjectPath(const QString& path);
+    void setProjectLayoutChosen(bool chosen);
+    void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
+
+    // The asset library's side of the controller (AppControllerLibrary.cpp).
+    void attachAssetLibrary();    // points the library at the project
+    void connectAssetLibrary();   // its metadata changes to editCapabilitiesChanged
+    void resetAssetLibraryRows(); // after an undo step changed the asset order
+
+    void construct();
+
+    // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.
+    AssetLibrary* library_ = nullptr; // not owned
+    TimelineModel timelineModel_;
+    ClipListModel clipListModel_;
+    ornik::Project project_;
+    PlaybackEngine playback_;
+    QUndoStack undoStack_;
+    ornik::TimeUs playheadUs_ = 0;
+    bool playing_ = false;
+    bool snapEnabled_ = true;
+    bool rippleEnabled_ = false;
+    bool autoKeyEnabled_ = false;
+    QStringList keyframeGraphHiddenProperties_;
+    bool subtitleEditing_ = false;
+    int selectedSubtitleCue_ = -1;
+    bool exportInProgress_ = false;
+    double exportProgress_ = 0.0;
+    std::atomic<int> exportCancelRequested_{0};
+    bool subtitleGenerating_ = false;
+    double subtitleGenProgress_ = 0.0;
+    QString subtitleGenStatus_;
+    std::atomic<int> subtitleCancelRequested_{0};
+    bool segmenting_ = false;
+    double segmentProgress_ = 0.0;
+    QString segmentStatus_;
+    std::atomic<int> segmentCancelRequested_{0};
+    ClipPreviewPlayer clipPreviewPlayer_;
+    ornik::Clip speedCurveClip_;
+    int speedCurveRevision_ = 0;
+    bool speedCurveSessionActive_ = false;
+    bool denoising_ = false;
+    double denoiseProgress_ = 0.0;
+    QString denoiseStatus_;
+    std::atomic<int> denoiseCancelRequested_{0};
+    QSet<QString> embeddedSources_;
+    QHash<QString, QString> pendingPathRemap_;
+    bool packaging_ = false;
+    double packageProgress_ = 0.0;
+    std::atomic<int> packageCancelRequested_{0};
+    bool faceDetecting_ = false;
+    double faceDetectProgress_ = 0.0;
+    QString faceDetectStatus_;
+    std::atomic<int> faceCancelRequested_{0};
+    bool segmentSessionActive_ = false;
+    bool segmentationForTemplate_ = false;
+    bool segmentEncoding_ = false;
+    int segmentRevision_ = 0;
+    int loadGeneration_ = 0;
+    QImage segmentFrame_;
+    QVariantList segmentPoints_;
+    int selectedTrack_ = -1;
+    int selectedClip_ = -1;
+    int selectedTransitionTrack_ = -1;
+    int selectedTransitionLeftClip_ = -1;
+    QList<ornik::ClipRef> selection_; // distinct valid pairs after every edit and undo step
+    int trimCursorDirection_ = 0; // -1 left edge, 0 none, 1 right edge
+    int trimCursorSize_ = 0;
+    bool guidesEnabled_ = false;
+    bool canvasCropMode_ = false;
+    QString guideType_ = QStringLiteral("thirds");
+    QHash<QString, QString> shortcuts_; // action id -> key sequence text
+    int draggingAssetIndex_ = -1;
+    QString lastMessage_;
+    bool inlineTextEditing_ = false;
+    bool previewDragActive_ = false;
+    ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
+    QString previewDragText_ = QStringLiteral("Edit clip");
+    QList<ClipboardItem> clipboard_;
+    WaveformBlockCache waveformCache_;
+    FilmstripTileCache filmstripCache_;
+    QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request
+    ornik::AudioBeatAnalysis beatResult_;
+    QVariantMap beatAnalysis_;
+    bool beatAnalysisRunning_ = false;
+    quint64 beatGeneration_ = 0; // a beat analysis finishing under an older generation is dropped
+    QByteArray beatFingerprint_;
+    bool beatGridVisible_ = false;
+    bool onsetsVisible_ = false;
+    QList<ornik::TimeUs> beatSnapTargets_;
+    QString currentProjectPath_;
+    bool hasUnsavedChanges_ = false;
+    QTimer* autosaveTimer_ = nullptr; // child of the controller
+    bool recoveryAvailable_ = false;
+    QVariantMap recoveryInfo_;
+    bool projectLayoutChosen_ = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// Rules of the edit path that the controller keeps to itself; declared here so that tests reach them.
+
+#include "model/Project.h"
+#include "model/TimeUs.h"
+
+#include <QByteArray>
+
+namespace ornik {
+
+// Seconds from QML to microseconds, truncated toward zero. NaN, infinities and values outside the
+// 64-bit range give the smallest 64-bit value, which every command treats as out of range.
+TimeUs secondsToUs(double seconds);
+
+// Automatic crossfades on video and shape tracks: neighbours in (start, id) order that overlap by at
+// least 50 ms get a "crossfade" of the overlap, or their existing transition takes the overlap as its
+// duration; then transitions whose clips are gone or no longer eligible are removed. Other tracks are
+// left untouched.
+void syncOverlapTransitions(Project& project);
+
+// SHA-1 over mute flags, the timing of audio-bearing clips and their volume keys, on video and audio
+// tracks; the digest of no bytes without such tracks.
+QByteArray audioLayoutFingerprint(const Project& project);
+
+} // namespace ornik

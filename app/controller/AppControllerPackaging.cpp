@@ -1,0 +1,11 @@
+#include "controller/AppController.h"
+
+// Not built yet: each operation gives its neutral value and changes nothing.
+
+void AppController::packageProject(const QUrl&)
+{
+}
+
+void AppController::cancelPackage()
+{
+}

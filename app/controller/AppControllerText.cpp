@@ -1,0 +1,27 @@
+#include "controller/AppController.h"
+
+// Not built yet: each operation gives its neutral value and changes nothing.
+
+void AppController::addTextClip(const QString&, double)
+{
+}
+
+void AppController::beginTextEdit(int, int)
+{
+}
+
+void AppController::previewSetClipTextContent(int, int, const QString&)
+{
+}
+
+void AppController::commitTextEdit(int, int, const QString&)
+{
+}
+
+void AppController::endTextEdit()
+{
+}
+
+void AppController::setClipTextContent(int, int, const QString&)
+{
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Reaches the controller's private edit path and state from tests. Header only; include it from tests
+// that link ornik_app.
+
+#include "controller/AppController.h"
+
+#include <QList>
+#include <QTimer>
+#include <QUndoStack>
+
+class AppControllerTestAccess
+{
+public:
+    static ornik::Project& project(AppController& c) { return c.project_; }
+    static QUndoStack& undoStack(AppController& c) { return c.undoStack_; }
+    static QTimer* autosaveTimer(AppController& c) { return c.autosaveTimer_; }
+    static ClipPreviewPlayer& previewPlayer(AppController& c) { return c.clipPreviewPlayer_; }
+    static FilmstripTileCache& filmstripCache(AppController& c) { return c.filmstripCache_; }
+    static WaveformBlockCache& waveformCache(AppController& c) { return c.waveformCache_; }
+    static QList<ornik::ClipRef> selectionPairs(AppController& c) { return c.selection_; }
+    static ornik::TimeUs playheadUs(AppController& c) { return c.playheadUs_; }
+    static void setPlayingFlag(AppController& c, bool playing) { c.playing_ = playing; }
+
+    static void pushProjectEdit(AppController& c, const ornik::Project& before, const QString& undoText)
+    {
+        c.pushProjectEdit(before, undoText);
+    }
+    static void finishEdit(AppController& c, const QString& status) { c.finishEdit(status); }
+    static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
+    static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
+
+    // The selection members as a selection command leaves them, without signals.
+    static void setSelection(AppController& c, const QList<ornik::ClipRef>& pairs, int primaryTrack, int primaryClip)
+    {
+        c.selection_ = pairs;
+        c.selectedTrack_ = primaryTrack;
+        c.selectedClip_ = primaryClip;
+    }
+    static void normalizeSelection(AppController& c) { c.normalizeSelection(); }
+
+    // One edit through the path every command takes: copy, change, push, finish.
+    template <typename Change>
+    static void edit(AppController& c, Change change, const QString& undoText = QStringLiteral("Edit"))
+    {
+        const ornik::Project before = c.project_;
+        change(c.project_);
+        c.pushProjectEdit(before, undoText);
+        c.finishEdit(undoText);
+    }
+};
