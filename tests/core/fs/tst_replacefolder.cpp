@@ -1,67 +1,151 @@
-#include "addons/ReplaceFolder.h"
-
-#include "addons/TestPackageWriter.h"
+#include "fs/ReplaceFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace ornik::addon;
+#include <atomic>
+#include <thread>
 
+using namespace ornik::fs;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString& path)
+{
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+// Each test runs with the one-step exchange and with the two renames of file systems that refuse it.
 class TestReplaceFolder : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void replacesAndDropsTheOldCopy_data();
     void replacesAndDropsTheOldCopy();
-    void failedMoveRestoresTheOldCopy();
+    void failedMoveKeepsTheOldCopy_data();
+    void failedMoveKeepsTheOldCopy();
+    void targetIsNeverMissing();
+    void cleanup();
 
 private:
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    static void addModes();
 };
+
+void TestReplaceFolder::addModes()
+{
+    QTest::addColumn<bool>("exchangeRefused");
+    QTest::newRow("exchange") << false;
+    QTest::newRow("two renames") << true;
+}
+
+void TestReplaceFolder::cleanup()
+{
+    setFolderExchangeRefusedForTesting(false);
+}
+
+void TestReplaceFolder::replacesAndDropsTheOldCopy_data()
+{
+    addModes();
+}
 
 void TestReplaceFolder::replacesAndDropsTheOldCopy()
 {
+    QFETCH(bool, exchangeRefused);
+    setFolderExchangeRefusedForTesting(exchangeRefused);
     QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("new"));
+    const QString source = dir.filePath(QStringLiteral("addon.partial"));
     const QString target = dir.filePath(QStringLiteral("addon"));
     QVERIFY(QDir().mkpath(source));
-    QVERIFY(TestPackageWriter::writeFile(source + QStringLiteral("/a.txt"), "new"));
+    QVERIFY(writeFile(source + QStringLiteral("/a.txt"), "new"));
 
     // No target yet.
     QString error;
     QVERIFY2(replaceFolder(source, target, &error), qPrintable(error));
     QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("new"));
-    QVERIFY(!QFileInfo::exists(source));
+    QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("addon") });
 
     // Over an existing target, with a stale copy set aside by an interrupted run.
     QVERIFY(QDir().mkpath(source));
-    QVERIFY(TestPackageWriter::writeFile(source + QStringLiteral("/b.txt"), "newer"));
+    QVERIFY(writeFile(source + QStringLiteral("/b.txt"), "newer"));
     QVERIFY(QDir().mkpath(target + QStringLiteral(".previous/stale")));
     QVERIFY2(replaceFolder(source, target, &error), qPrintable(error));
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { QStringLiteral("b.txt") });
-    QVERIFY(!QFileInfo::exists(target + QStringLiteral(".previous")));
-    QVERIFY(!QFileInfo::exists(source));
+    QCOMPARE(entries(target), QStringList { QStringLiteral("b.txt") });
+    QCOMPARE(contents(target + QStringLiteral("/b.txt")), QByteArray("newer"));
+    QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("addon") });
 }
 
-// The old copy is set aside before the move; when the move fails it comes back unchanged.
-void TestReplaceFolder::failedMoveRestoresTheOldCopy()
+void TestReplaceFolder::failedMoveKeepsTheOldCopy_data()
 {
+    addModes();
+}
+
+// A missing source: the old copy stays in place, unchanged, and nothing is left beside it.
+void TestReplaceFolder::failedMoveKeepsTheOldCopy()
+{
+    QFETCH(bool, exchangeRefused);
+    setFolderExchangeRefusedForTesting(exchangeRefused);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("gone"));
     const QString target = dir.filePath(QStringLiteral("addon"));
     QVERIFY(QDir().mkpath(target + QStringLiteral("/sub")));
-    QVERIFY(TestPackageWriter::writeFile(target + QStringLiteral("/sub/keep.txt"), "old"));
+    QVERIFY(writeFile(target + QStringLiteral("/sub/keep.txt"), "old"));
 
     QString error;
     QVERIFY(!replaceFolder(source, target, &error));
     QCOMPARE(error, QStringLiteral("cannot move %1 into place").arg(source));
     QCOMPARE(contents(target + QStringLiteral("/sub/keep.txt")), QByteArray("old"));
-    QVERIFY(!QFileInfo::exists(target + QStringLiteral(".previous")));
+    QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("addon") });
+}
+
+// Another thread looking at the target while it is replaced again and again always finds a whole copy.
+void TestReplaceFolder::targetIsNeverMissing()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("addon.partial"));
+    const QString target = dir.filePath(QStringLiteral("addon"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(writeFile(target + QStringLiteral("/v.txt"), "0"));
+
+    std::atomic<bool> done { false };
+    std::atomic<int> looks { 0 };
+    std::atomic<int> missing { 0 };
+    std::thread watcher([&] {
+        const QString marker = target + QStringLiteral("/v.txt");
+        while (!done.load()) {
+            if (!QFile::exists(marker))
+                missing.fetch_add(1);
+            looks.fetch_add(1);
+        }
+    });
+    QString error;
+    bool allReplaced = true;
+    for (int i = 1; i <= 2000 && allReplaced; ++i) {
+        allReplaced = QDir().mkpath(source) && writeFile(source + QStringLiteral("/v.txt"), QByteArray::number(i))
+            && replaceFolder(source, target, &error);
+    }
+    done.store(true);
+    watcher.join();
+    QVERIFY2(allReplaced, qPrintable(error));
+    QVERIFY(looks.load() > 0);
+    QCOMPARE(missing.load(), 0);
+    QCOMPARE(contents(target + QStringLiteral("/v.txt")), QByteArray("2000"));
 }
 
 QTEST_GUILESS_MAIN(TestReplaceFolder)
