@@ -491,8 +491,8 @@ void TestAddonRegistry::writeRemovesStaleSaveFiles()
     for (const auto& [path, ageSeconds] : { std::pair { stale, 3600 }, std::pair { fresh, 10 } }) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{") == 1 && file.flush());
-        QVERIFY(file.setFileTime(
-            QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
     }
     QString error;
     QVERIFY2(forgetInstalledAddon(QStringLiteral("none"), &error), qPrintable(error));
@@ -514,9 +514,8 @@ void TestAddonRegistry::recoverInterruptedInstalls_data()
     QTest::newRow("killed while unpacking") << QStringList { "x.partial=new" } << QStringList {};
     QTest::newRow("set aside under an id that is not valid")
         << QStringList { "y.partial.previous=old" } << QStringList {};
-    QTest::newRow("others are left alone")
-        << QStringList { "cache=c", "x=a", "x.previous.d=b", "xpartial=e" }
-        << QStringList { "cache=c", "x=a", "x.previous.d=b", "xpartial=e" };
+    QTest::newRow("others are left alone") << QStringList { "cache=c", "x=a", "x.previous.d=b", "xpartial=e" }
+                                           << QStringList { "cache=c", "x=a", "x.previous.d=b", "xpartial=e" };
 }
 
 void TestAddonRegistry::recoverInterruptedInstalls()
@@ -526,7 +525,8 @@ void TestAddonRegistry::recoverInterruptedInstalls()
     for (const QString& entry : before) {
         const QStringList parts = entry.split(QLatin1Char('='));
         QVERIFY(makeAddonFolder(parts.at(0)));
-        QVERIFY(TestPackageWriter::writeFile(addonInstallDir(parts.at(0)) + QStringLiteral("/v"), parts.at(1).toUtf8()));
+        QVERIFY(
+            TestPackageWriter::writeFile(addonInstallDir(parts.at(0)) + QStringLiteral("/v"), parts.at(1).toUtf8()));
     }
     QVERIFY(writeRegistryFile("{}"));
 
@@ -539,7 +539,8 @@ void TestAddonRegistry::recoverInterruptedInstalls()
     ornik::addon::recoverInterruptedInstalls();
     QStringList found;
     for (const QString& name : QDir(addonsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        found.append(name + QLatin1Char('=') + QString::fromUtf8(readFile(addonInstallDir(name) + QStringLiteral("/v"))));
+        found.append(
+            name + QLatin1Char('=') + QString::fromUtf8(readFile(addonInstallDir(name) + QStringLiteral("/v"))));
     QCOMPARE(found, after);
     QCOMPARE(readFile(registryFile()), QByteArray("{}"));
 }
