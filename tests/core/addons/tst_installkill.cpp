@@ -5,8 +5,6 @@
 
 #include "addons/TestPackageWriter.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -32,26 +30,17 @@ const QString kAddonId = QStringLiteral("kill.test");
 constexpr int kKills = 500;
 
 // What one start of the child found after its first registry load, one fact a line:
-// "entry <name>" for each entry of the add-ons folder, "dir <path>" and "file <path> <sha256>" for each
-// folder and file of the install folder, "registered <0|1>", then "ready".
+// "entry <name>" for each entry of the add-ons folder, "tree <path> <sha256>" for each folder and file
+// of the install folder (see TestPackageWriter::FileTree), "registered <0|1>", then "ready".
 using Facts = QStringList;
 
-void addTree(const QString& root, Facts* facts)
+Facts treeFacts(const TestPackageWriter::FileTree& tree)
 {
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            facts->append(QStringLiteral("dir ") + relative);
-            continue;
-        }
-        QFile file(path);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-        facts->append(
-            QStringLiteral("file %1 %2").arg(relative, QString::fromLatin1(TestPackageWriter::sha256(bytes).toHex())));
-    }
+    Facts facts;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        facts.append(QStringLiteral("tree %1 %2")
+                         .arg(it.key(), QString::fromLatin1(TestPackageWriter::sha256(it.value()).toHex())));
+    return facts;
 }
 
 // The child: report what the start found, then install the two packages in turn until killed.
@@ -69,7 +58,7 @@ int installLoop(int argc, char** argv)
     for (const QString& name :
         QDir(addonsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         facts.append(QStringLiteral("entry ") + name);
-    addTree(addonInstallDir(kAddonId), &facts);
+    facts += treeFacts(TestPackageWriter::readTree(addonInstallDir(kAddonId)));
     facts.append(QStringLiteral("registered %1").arg(registered ? 1 : 0));
     facts.append(QStringLiteral("ready"));
     const QByteArray report = facts.join(QLatin1Char('\n')).toUtf8() + '\n';
@@ -120,14 +109,7 @@ void TestInstallKill::initTestCase()
         }
         packages_[version] = packagesDir_.filePath(QStringLiteral("v%1.ornikpkg").arg(version + 1));
         QVERIFY(writer.write(packages_[version]));
-
-        QTemporaryDir scratch;
-        PackageInfo info;
-        QString error;
-        QVERIFY2(
-            install(packages_[version], scratch.filePath(QStringLiteral("x")), {}, &info, &error), qPrintable(error));
-        addTree(scratch.filePath(QStringLiteral("x")), &trees_[version]);
-        trees_[version].sort();
+        trees_[version] = treeFacts(writer.installedTree());
     }
     QVERIFY(trees_[0] != trees_[1]);
 }
@@ -185,10 +167,7 @@ void TestInstallKill::killedReinstallKeepsTheAddon()
                 qPrintable(context));
         }
         const bool registered = facts.contains(QStringLiteral("registered 1"));
-        facts.removeIf([](const QString& fact) {
-            return !fact.startsWith(QLatin1String("dir ")) && !fact.startsWith(QLatin1String("file "));
-        });
-        facts.sort();
+        facts.removeIf([](const QString& fact) { return !fact.startsWith(QLatin1String("tree ")); });
         if (facts.isEmpty() && !installedBefore)
             continue; // killed before the first install was in place
         const int version = facts == trees_[0] ? 0 : facts == trees_[1] ? 1 : -1;

@@ -31,28 +31,31 @@ QStringList entries(const QString& path)
 
 } // namespace
 
-// Each test runs with the one-step exchange and with the two renames of file systems that refuse it.
+// Every test runs with the one-step exchange and with the two renames of file systems that refuse it.
 class TestReplaceFolder : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void replacesAndDropsTheOldCopy_data();
+    void initTestCase_data();
+    void init();
+    void cleanup();
     void replacesAndDropsTheOldCopy();
-    void failedMoveKeepsTheOldCopy_data();
     void failedMoveKeepsTheOldCopy();
     void targetIsNeverMissing();
-    void cleanup();
-
-private:
-    static void addModes();
 };
 
-void TestReplaceFolder::addModes()
+void TestReplaceFolder::initTestCase_data()
 {
     QTest::addColumn<bool>("exchangeRefused");
     QTest::newRow("exchange") << false;
     QTest::newRow("two renames") << true;
+}
+
+void TestReplaceFolder::init()
+{
+    QFETCH_GLOBAL(bool, exchangeRefused);
+    setFolderExchangeRefusedForTesting(exchangeRefused);
 }
 
 void TestReplaceFolder::cleanup()
@@ -60,15 +63,8 @@ void TestReplaceFolder::cleanup()
     setFolderExchangeRefusedForTesting(false);
 }
 
-void TestReplaceFolder::replacesAndDropsTheOldCopy_data()
-{
-    addModes();
-}
-
 void TestReplaceFolder::replacesAndDropsTheOldCopy()
 {
-    QFETCH(bool, exchangeRefused);
-    setFolderExchangeRefusedForTesting(exchangeRefused);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("addon.partial"));
     const QString target = dir.filePath(QStringLiteral("addon"));
@@ -91,16 +87,9 @@ void TestReplaceFolder::replacesAndDropsTheOldCopy()
     QCOMPARE(entries(dir.path()), QStringList { QStringLiteral("addon") });
 }
 
-void TestReplaceFolder::failedMoveKeepsTheOldCopy_data()
-{
-    addModes();
-}
-
 // A missing source: the old copy stays in place, unchanged, and nothing is left beside it.
 void TestReplaceFolder::failedMoveKeepsTheOldCopy()
 {
-    QFETCH(bool, exchangeRefused);
-    setFolderExchangeRefusedForTesting(exchangeRefused);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("gone"));
     const QString target = dir.filePath(QStringLiteral("addon"));
@@ -115,8 +104,10 @@ void TestReplaceFolder::failedMoveKeepsTheOldCopy()
 }
 
 // Another thread looking at the target while it is replaced again and again always finds a whole copy.
+// The two renames leave moments without one (about one look in ten here); the exchange leaves none.
 void TestReplaceFolder::targetIsNeverMissing()
 {
+    QFETCH_GLOBAL(bool, exchangeRefused);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("addon.partial"));
     const QString target = dir.filePath(QStringLiteral("addon"));
@@ -144,7 +135,8 @@ void TestReplaceFolder::targetIsNeverMissing()
     watcher.join();
     QVERIFY2(allReplaced, qPrintable(error));
     QVERIFY(looks.load() > 0);
-    QCOMPARE(missing.load(), 0);
+    if (!exchangeRefused)
+        QCOMPARE(missing.load(), 0);
     QCOMPARE(contents(target + QStringLiteral("/v.txt")), QByteArray("2000"));
 }
 
