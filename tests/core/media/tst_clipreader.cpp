@@ -315,8 +315,9 @@ void TestClipReader::fittedPicture()
     QCOMPARE(image.size(), QSize(720, 404));
     QCOMPARE(access.decodeSize(), QSize(720, 404));
 
-    const QByteArray expected = MediaFixtures::ffmpegFrame(path, 25, QStringLiteral("rgba"),
-                                                           QStringLiteral("scale=720:404:flags=bilinear"));
+    // An untagged HD stream reads as BT.709.
+    const QByteArray expected = MediaFixtures::ffmpegFrame(
+        path, 25, QStringLiteral("rgba"), QStringLiteral("scale=720:404:flags=bilinear:in_color_matrix=bt709"));
     QCOMPARE(expected.size(), 720 * 404 * 4);
     const double psnr = MediaFixtures::psnr(packed(image), expected);
     QVERIFY2(psnr >= 35.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(psnr)));
