@@ -116,14 +116,7 @@ float sineStep()
 // Longest run of consecutive frames whose samples are all below 1e-4 in magnitude.
 int longestSilence(const QList<float>& interleaved, int from)
 {
-    int longest = 0;
-    int run = 0;
-    for (qsizetype i = from; i < interleaved.size() / 2; ++i) {
-        const bool silent = std::fabs(interleaved[2 * i]) < 1e-4f && std::fabs(interleaved[2 * i + 1]) < 1e-4f;
-        run = silent ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
+    return AudioSignal::longestSilentRun(interleaved.constData(), from, int(interleaved.size() / 2) - from);
 }
 
 bool writeTransitionPackage(const QString& root, const QString& id, const QString& curve)
