@@ -133,13 +133,19 @@ bool AudioEffectRack::configure(const QList<AudioEffectSpec>& specs, int sampleR
         signature += QLatin1Char('|');
         signature += spec.processor;
     }
-    if (signature != d->signature) {
+    const bool rebuilt = signature != d->signature;
+    if (rebuilt) {
         d->signature = std::move(signature);
         d->rebuild(specs, sampleRate);
     }
     if (d->chains.empty())
         return false;
     d->applyParameters(specs);
+    // Fresh chains start at their configured values instead of gliding there from the stages' defaults.
+    if (rebuilt) {
+        for (auto& chain : d->chains)
+            chain->reset();
+    }
     return true;
 }
 
