@@ -306,6 +306,23 @@ struct AudioMixer::ClipState
 {
     ornik::AudioEffectRack rack;
     ClipStretchState stretch;
+
+    // The specs of the clip's effects, rebuilt only when the effect list or the catalog changes.
+    const QList<ornik::AudioEffectSpec>& effectSpecs(const QList<ornik::Effect>& effects)
+    {
+        const void* catalog = &ornik::audioEffectCatalog();
+        if (catalog != specsCatalog || effects != specsEffects) {
+            specs = ornik::audioEffectSpecsFor(effects);
+            specsEffects = effects;
+            specsCatalog = catalog;
+        }
+        return specs;
+    }
+
+private:
+    QList<ornik::AudioEffectSpec> specs;
+    QList<ornik::Effect> specsEffects; // the effect list `specs` was made from
+    const void* specsCatalog = nullptr; // the catalog list it was made with; every reload makes a new one
 };
 
 AudioMixer::AudioMixer() = default;
@@ -369,8 +386,8 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
     std::shared_ptr<ClipState> state;
     if (hasEffects || mayStretch(clip))
         state = clipState(clip.id);
-    ClipStretchState unused;
-    ClipStretchState& stretch = state ? state->stretch : unused;
+    // A clip at speed 1 never starts a stretch: the scratch state stays closed.
+    ClipStretchState& stretch = state ? state->stretch : scratchStretch;
 
     clipSamples.assign(2 * size_t(frames), 0.0f);
     float* samples = clipSamples.data();
@@ -380,7 +397,7 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
         ornik::AudioEffectRack& rack = state->rack;
         const qint64 lastEndUs = rack.lastTimelineEndUs();
         const bool continuous = lastEndUs >= 0 && std::abs(startUs - lastEndUs) <= kContinuityUs;
-        const bool active = rack.configure(ornik::audioEffectSpecsFor(clip.audioEffects), sampleRate);
+        const bool active = rack.configure(state->effectSpecs(clip.audioEffects), sampleRate);
         if (active && !continuous) {
             // Settle the chains on the audio just before the block (silence before the clip's start).
             rack.reset();
