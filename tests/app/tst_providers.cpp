@@ -8,12 +8,11 @@
 #include "TestMedia.h"
 
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 #include <QtTest>
 
 #include <atomic>
-#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -323,9 +322,10 @@ private slots:
         std::atomic<int> failures{0};
         std::atomic<int> requests{0};
         const QString stripTile = ornikId(strip, "?frame=3&count=8");
-        std::vector<std::unique_ptr<QThread>> threads;
+        // std::thread, whose start and join ThreadSanitizer sees (QThread's are not).
+        std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back(QThread::create([&, t] {
+            threads.emplace_back([&, t] {
                 OrnikImageProvider ornik;
                 SegmentImageProvider segment;
                 ClipPreviewImageProvider clipPreview;
@@ -344,8 +344,7 @@ private slots:
                         ++failures;
                     ++requests;
                 }
-            }));
-            threads.back()->start();
+            });
         }
         QElapsedTimer elapsed;
         elapsed.start();
@@ -355,8 +354,8 @@ private slots:
             ClipPreviewImageStore::setFrame(pictureOf((k + 9) % kColours));
         }
         stop.store(true);
-        for (auto& thread : threads)
-            QVERIFY(thread->wait(60000));
+        for (std::thread& thread : threads)
+            thread.join();
         QCOMPARE(failures.load(), 0);
     }
 };
