@@ -293,6 +293,8 @@ private slots:
                                               { "-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2", "-pix_fmt",
                                                 "yuv420p", "-c:v", "libx264", "-g", "25" });
         QVERIFY(!video.isEmpty());
+        const QString tile = MediaThumbnail::tilePath(video, 0, 1);
+        QFile::remove(tile); // left by an earlier run
         auto controller = fixture.make();
         AppController& c = *controller;
         QCOMPARE(c.filmstripTileUrl(QString(), 0, 1), QString());
@@ -302,7 +304,6 @@ private slots:
         QCOMPARE(ready.at(0).at(0).toString(), video);
 
         const QString url = c.filmstripTileUrl(video, 0, 1.9);
-        const QString tile = MediaThumbnail::tilePath(video, 0, 1);
         QVERIFY(QFile::exists(tile));
         QCOMPARE(url, c.imageUrl(tile));
     }
