@@ -3,8 +3,8 @@
 #include "ai/OrtApiTable.h"
 #include "ai/OrtRuntime.h"
 
-#include "MessageLog.h"
 #include "OrtTestKit.h"
+#include "WarningLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,17 +56,31 @@ bool makeProviderFolder(const QString& folder, const QByteArray& epJson, const Q
 
 // Adds the provider for preference `variant` (ORNIK_ORT_EP) to fresh options, then runs the Add graph on
 // them. Returns the log lines of the choice; the graph must run.
-QStringList appendAndRun(MessageLog& log, const char* variant, bool shareCudaArena = false)
+QStringList appendAndRun(WarningLog& log, const char* variant, bool shareCudaArena = false)
 {
     qputenv("ORNIK_ORT_EP", variant);
     log.clear();
     SessionOptions options;
     appendRequestedProvider(options, env(), "test", shareCudaArena);
-    const QStringList lines = log.lines();
+    const QStringList lines = log.messages();
     const QString ran = OrtTestKit::runAddGraph(options);
     if (!ran.isEmpty())
         return { QStringLiteral("graph failed: ") + ran };
     return lines;
+}
+
+// The binding fails with `expected`, and every later call repeats it while a candidate stays available.
+void expectStickyFailure(const QString& expected)
+{
+    QString error;
+    QVERIFY(!ensureLoaded(&error));
+    QCOMPARE(error, expected);
+    error.clear();
+    QVERIFY(!ensureLoaded(&error));
+    QCOMPARE(error, expected);
+    QVERIFY(available());
+    QCOMPARE(activeVariant(), QString());
+    QCOMPARE(activeVersion(), QString());
 }
 
 bool matchesOne(const QStringList& lines, const QString& pattern)
@@ -149,13 +163,7 @@ void OrtBindingScenarios::notLoadable()
     const QString loaderText = QString::fromLocal8Bit(dlerror());
     QVERIFY(!loaderText.isEmpty());
     const QString expected = QStringLiteral("Cannot load %1 (%2)").arg(library, loaderText);
-    QString error;
-    QVERIFY(!ensureLoaded(&error));
-    QCOMPARE(error, expected);
-    error.clear();
-    QVERIFY(!ensureLoaded(&error));
-    QCOMPARE(error, expected);
-    QVERIFY(available());
+    expectStickyFailure(expected);
 }
 
 void OrtBindingScenarios::notOrtLibrary()
@@ -165,11 +173,7 @@ void OrtBindingScenarios::notOrtLibrary()
     const QString expected
         = QStringLiteral("%1 is not an ONNX Runtime library")
               .arg(QDir(folder(QStringLiteral("rt"))).filePath(QStringLiteral("lib/libonnxruntime.so.1")));
-    QString error;
-    QVERIFY(!ensureLoaded(&error));
-    QCOMPARE(error, expected);
-    QVERIFY(!ensureLoaded(&error));
-    QCOMPARE(error, expected);
+    expectStickyFailure(expected);
 }
 
 void OrtBindingScenarios::tooOld()
@@ -182,14 +186,7 @@ void OrtBindingScenarios::tooOld()
         = QStringLiteral("%1 is ONNX Runtime 1.21.0, which is older than this build of Ornik can "
                          "drive. Update it from the Addon Manager.")
               .arg(QDir(folder(QStringLiteral("old"))).filePath(QStringLiteral("lib/libonnxruntime.so.1")));
-    QString error;
-    QVERIFY(!ensureLoaded(&error));
-    QCOMPARE(error, expected);
-    error.clear();
-    QVERIFY(!ensureLoaded(&error));
-    QCOMPARE(error, expected);
-    QVERIFY(available());
-    QCOMPARE(activeVariant(), QString());
+    expectStickyFailure(expected);
     // Nothing was installed: every entry is refused.
     QVERIFY_THROWS_EXCEPTION(Exception, OrtApiTable::bound().get<capi::slot::CreateEnv>());
 }
@@ -198,11 +195,11 @@ void OrtBindingScenarios::realRuntime()
 {
     REQUIRE_REAL_RUNTIME();
     qputenv("ORNIK_ONNXRUNTIME_DIR", OrtTestKit::realRuntimeFolder().toLocal8Bit());
-    MessageLog log(QStringLiteral("[ort]"));
+    WarningLog log(QStringLiteral("[ort]"), true);
     QString error = QStringLiteral("untouched");
     QVERIFY(ensureLoaded(&error));
     QCOMPARE(error, QStringLiteral("untouched"));
-    QCOMPARE(log.lines(), QStringList { loadedLine(QStringLiteral("cpu"), 27, OrtTestKit::realRuntimeFolder()) });
+    QCOMPARE(log.messages(), QStringList { loadedLine(QStringLiteral("cpu"), 27, OrtTestKit::realRuntimeFolder()) });
     QVERIFY(ensureLoaded(&error));
     QCOMPARE(error, QString());
     QCOMPARE(activeVariant(), QStringLiteral("cpu"));
@@ -224,14 +221,14 @@ void OrtBindingScenarios::realRuntime()
         QVERIFY2(e.message().contains(QStringLiteral("/nonexistent/model.onnx")), qPrintable(e.message()));
     }
     QVERIFY_THROWS_EXCEPTION(Exception, options.setGraphOptimizationLevel(7));
-    QCOMPARE(log.lines().size(), 1);
+    QCOMPARE(log.messages().size(), 1);
 }
 
 void OrtBindingScenarios::concurrentFirstCall()
 {
     REQUIRE_REAL_RUNTIME();
     qputenv("ORNIK_ONNXRUNTIME_DIR", OrtTestKit::realRuntimeFolder().toLocal8Bit());
-    MessageLog log(QStringLiteral("[ort]"));
+    WarningLog log(QStringLiteral("[ort]"), true);
     constexpr int kThreads = 8;
     std::latch start(kThreads);
     std::vector<std::string> errors(kThreads, "first");
@@ -255,7 +252,7 @@ void OrtBindingScenarios::concurrentFirstCall()
     QCOMPARE(std::count(errors.begin(), errors.end(), std::string("first")), 1);
     QCOMPARE(std::count(errors.begin(), errors.end(), std::string()), kThreads - 1);
     QCOMPARE(std::count(envs.begin(), envs.end(), &env()), kThreads);
-    QCOMPARE(log.lines(), QStringList { loadedLine(QStringLiteral("cpu"), 27, OrtTestKit::realRuntimeFolder()) });
+    QCOMPARE(log.messages(), QStringList { loadedLine(QStringLiteral("cpu"), 27, OrtTestKit::realRuntimeFolder()) });
 }
 
 void OrtBindingScenarios::preferred(const char* preference, const QString& expectedVariant)
@@ -268,9 +265,9 @@ void OrtBindingScenarios::preferred(const char* preference, const QString& expec
     qputenv("ORNIK_ONNXRUNTIME_DIR",
         (folder(QStringLiteral("cpu")) + QLatin1Char(':') + folder(QStringLiteral("cuda"))).toLocal8Bit());
     qputenv("ORNIK_ORT_EP", preference);
-    MessageLog log(QStringLiteral("[ort]"));
+    WarningLog log(QStringLiteral("[ort]"), true);
     QVERIFY(ensureLoaded());
-    QCOMPARE(log.lines(), QStringList { loadedLine(expectedVariant, 27, folder(expectedVariant)) });
+    QCOMPARE(log.messages(), QStringList { loadedLine(expectedVariant, 27, folder(expectedVariant)) });
     QCOMPARE(activeVariant(), expectedVariant);
 }
 
@@ -300,11 +297,11 @@ void OrtBindingScenarios::negotiated(int apiVersion)
     qputenv("ORNIK_ONNXRUNTIME_EP_DIR",
         (folder(QStringLiteral("ep/plain")) + QLatin1Char(':') + folder(QStringLiteral("ep/newer"))).toLocal8Bit());
 
-    MessageLog ortLog(QStringLiteral("[ort]"));
+    WarningLog ortLog(QStringLiteral("[ort]"), true);
     QVERIFY(ensureLoaded());
     QCOMPARE(OrtApiTable::bound().apiVersion(), apiVersion);
     QCOMPARE(
-        ortLog.lines(), QStringList { loadedLine(QStringLiteral("cpu"), apiVersion, folder(QStringLiteral("rt"))) });
+        ortLog.messages(), QStringList { loadedLine(QStringLiteral("cpu"), apiVersion, folder(QStringLiteral("rt"))) });
     // The accessor refuses the first slot past the version's table.
     using LastSlot = capi::Slot<capi::slotCount(22) - 1, 1, capi::AnyFn>;
     QVERIFY(OrtApiTable::bound().get<LastSlot>() != nullptr);
@@ -324,10 +321,10 @@ void OrtBindingScenarios::negotiated(int apiVersion)
         expectedRegistration << QStringLiteral(
             "warning: [ort] the newer provider needs OrtApi 25 but the loaded runtime provides %1; skipping it.")
                                     .arg(apiVersion);
-    QCOMPARE(ortLog.lines(), expectedRegistration);
+    QCOMPARE(ortLog.messages(), expectedRegistration);
     QVERIFY(registeredPluginEps().isEmpty());
 
-    MessageLog log(QStringLiteral("[test]"));
+    WarningLog log(QStringLiteral("[test]"), true);
     QVERIFY(matchesOne(appendAndRun(log, "auto"), kAutoFailure));
     QVERIFY(matchesOne(appendAndRun(log, "cuda"), kExplicitFailure.arg(QStringLiteral("cuda"))));
     QVERIFY(matchesOne(appendAndRun(log, "openvino"), kExplicitFailure.arg(QStringLiteral("openvino"))));
@@ -338,7 +335,7 @@ void OrtBindingScenarios::providers()
     REQUIRE_REAL_RUNTIME();
     qputenv("ORNIK_ONNXRUNTIME_DIR", OrtTestKit::realRuntimeFolder().toLocal8Bit());
     QVERIFY(ensureLoaded());
-    MessageLog log(QStringLiteral("[test]"));
+    WarningLog log(QStringLiteral("[test]"), true);
     // This runtime lists CUDAExecutionProvider but cannot load it.
     const QStringList automatic = appendAndRun(log, "auto");
     QVERIFY2(matchesOne(automatic, kAutoFailure), qPrintable(automatic.join('\n')));
@@ -372,9 +369,9 @@ void OrtBindingScenarios::pluginsReal()
     qputenv("ORNIK_ONNXRUNTIME_EP_DIR",
         (folder(QStringLiteral("ep/broken")) + QLatin1Char(':') + folder(QStringLiteral("ep/empty"))).toLocal8Bit());
     QVERIFY(ensureLoaded());
-    MessageLog ortLog(QStringLiteral("[ort]"));
+    WarningLog ortLog(QStringLiteral("[ort]"), true);
     env();
-    const QStringList lines = ortLog.lines();
+    const QStringList lines = ortLog.messages();
     QCOMPARE(lines.size(), 2);
     QVERIFY2(QRegularExpression(
                  QStringLiteral(R"(^warning: \[ort\] the broken provider could not be registered \(.*%1.*\)\.$)")
@@ -388,7 +385,7 @@ void OrtBindingScenarios::pluginsReal()
     QCOMPARE(pluginEpNameForVariant(QStringLiteral("empty")), QString());
 
     // A plug-in without a device is neither chosen automatically nor found when named.
-    MessageLog log(QStringLiteral("[test]"));
+    WarningLog log(QStringLiteral("[test]"), true);
     QVERIFY(matchesOne(appendAndRun(log, "auto"), kAutoFailure));
     QCOMPARE(appendAndRun(log, "empty"),
         QStringList { QStringLiteral("warning: [test] empty is not a provider this runtime offers; using CPU. Install "
@@ -412,9 +409,9 @@ void OrtBindingScenarios::pluginsFake()
     }
     qputenv("ORNIK_ONNXRUNTIME_EP_DIR", providerFolders.join(QLatin1Char(':')).toLocal8Bit());
     QVERIFY(ensureLoaded());
-    MessageLog ortLog(QStringLiteral("[ort]"));
+    WarningLog ortLog(QStringLiteral("[ort]"), true);
     env();
-    QCOMPARE(ortLog.lines(),
+    QCOMPARE(ortLog.messages(),
         (QStringList { QStringLiteral("info: [ort] registered execution provider alpha (AlphaEP)."),
             QStringLiteral("info: [ort] registered execution provider beta (BetaEP)."),
             QStringLiteral("info: [ort] registered execution provider gamma (GammaEP).") }));
@@ -425,7 +422,7 @@ void OrtBindingScenarios::pluginsFake()
     QCOMPARE(pluginEpNameForVariant(QStringLiteral("beta")), QStringLiteral("BetaEP"));
     QCOMPARE(pluginEpNameForVariant(QStringLiteral("Beta")), QString());
 
-    MessageLog log(QStringLiteral("[test]"));
+    WarningLog log(QStringLiteral("[test]"), true);
     QCOMPARE(
         appendAndRun(log, "auto"), QStringList { QStringLiteral("info: [test] execution provider alpha enabled.") });
     QCOMPARE(standInAppended(), QStringLiteral("AlphaEP"));
