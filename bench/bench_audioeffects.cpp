@@ -21,7 +21,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <chrono>
 #include <cmath>
@@ -56,9 +55,7 @@ const std::vector<std::vector<float>>& program()
 // per process under `fileName`; empty when it cannot be written.
 QString writeWav(const QString& fileName, int frames)
 {
-    const QString dir = QDir::temp().filePath(QStringLiteral("ornik-bench-media"));
-    QDir().mkpath(dir);
-    const QString file = QDir(dir).filePath(fileName);
+    const QString file = QDir(BenchMedia::folder()).filePath(fileName);
     QFile out(file + QStringLiteral(".part"));
     if (!out.open(QIODevice::WriteOnly))
         return QString();
@@ -128,13 +125,11 @@ double runSeconds(const ToolCommand& command)
     QStringList args = command.arguments;
     args.replaceInStrings(QStringLiteral("%in"), programWav());
     args.replaceInStrings(QStringLiteral("%short"), shortWav());
-    args.replaceInStrings(QStringLiteral("%out"), QDir::temp().filePath(QStringLiteral("ornik-bench-media/audio-effects-out.wav")));
+    args.replaceInStrings(QStringLiteral("%out"), QDir(BenchMedia::folder()).filePath(QStringLiteral("audio-effects-out.wav")));
     const auto started = std::chrono::steady_clock::now();
-    QProcess process;
-    process.start(command.program, args);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!BenchMedia::runProgram(command.program, args))
         return -1.0;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return BenchMedia::secondsSince(started);
 }
 
 // Best of five runs; negative when a run fails.
@@ -215,7 +210,7 @@ void tool(benchmark::State& state, const Comparison& comparison)
 QList<Comparison> comparisons()
 {
     const QList<ToolCommand> soxOverhead{sox({})};
-    QList<Comparison> list{
+    return {
         {"echo", {{"in_gain", 0.8f}, {"out_gain", 0.9f}, {"delay", 60.0f}, {"decay", 0.5f}}, "sox/echo",
          sox({"echo", "0.8", "0.9", "60", "0.5"}), soxOverhead, {}},
         {"chorus",
@@ -243,7 +238,6 @@ QList<Comparison> comparisons()
          {{"soundstretch", {"%short", "%out", "-pitch=+12"}}, {"sox", {"%in", "%out"}}},
          {{"sox", {"%short", "-n"}}}},
     };
-    return list;
 }
 
 } // namespace
