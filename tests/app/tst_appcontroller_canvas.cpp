@@ -4,6 +4,7 @@
 #include "model/Project.h"
 
 #include "app/AppControllerTestAccess.h"
+#include "app/ClipLayoutText.h"
 #include "app/ControllerFixture.h"
 
 #include <QSettings>
@@ -19,21 +20,6 @@ using Access = AppControllerTestAccess;
 namespace {
 
 constexpr TimeUs kSecond = 1000000;
-
-// "time:value" per key.
-QString keys(const KeyframeTrack<double>& track)
-{
-    QStringList parts;
-    for (auto it = track.keyframes.cbegin(); it != track.keyframes.cend(); ++it)
-        parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().value);
-    return parts.join(QLatin1Char(','));
-}
-
-// The layout tracks as "x | y | width | height".
-QString box(const Clip& clip)
-{
-    return QStringList{keys(clip.x), keys(clip.y), keys(clip.width), keys(clip.height)}.join(QStringLiteral(" | "));
-}
 
 Clip clipOf(const QString& id, ClipType type)
 {
@@ -161,9 +147,9 @@ private slots:
         QCOMPARE(c.projectWidth(), 1080);
         QCOMPARE(c.projectHeight(), 1920);
         QCOMPARE(c.projectFps(), 30);
-        QCOMPARE(box(clipAt(c, 0, 0)), QStringLiteral(" |  | 0:1920 | 0:1080"));
-        QCOMPARE(box(clipAt(c, 0, 1)), box(original.tracks.at(0).clips.at(1)));
-        QCOMPARE(box(clipAt(c, 1, 0)), QStringLiteral(" |  | 0:1920 | 0:1080"));
+        QCOMPARE(layoutText(clipAt(c, 0, 0)), QStringLiteral(" |  | 0:1920 | 0:1080"));
+        QCOMPARE(layoutText(clipAt(c, 0, 1)), layoutText(original.tracks.at(0).clips.at(1)));
+        QCOMPARE(layoutText(clipAt(c, 1, 0)), QStringLiteral(" |  | 0:1920 | 0:1080"));
         QCOMPARE(clipAt(c, 0, 2), original.tracks.at(0).clips.at(2));
         QCOMPARE(Access::project(c).tracks.at(2), original.tracks.at(2));
         QCOMPARE(Access::undoStack(c).text(0), QStringLiteral("Project setup"));
@@ -184,9 +170,9 @@ private slots:
         QCOMPARE(c.projectWidth(), 1280);
         QCOMPARE(c.projectHeight(), 721);
         QCOMPARE(c.projectFps(), 30);
-        QCOMPARE(box(clipAt(c, 0, 0)), QStringLiteral("0:-100 | 0:-50 | 0:1920 | 0:1080"));
-        QCOMPARE(box(clipAt(c, 0, 1)), QStringLiteral("0:-90,1000000:-70 | 0:-30 | 0:500 | 0:300"));
-        QCOMPARE(box(clipAt(c, 1, 0)), QStringLiteral("0:-100 | 0:-50 | 0:1920 | 0:1080"));
+        QCOMPARE(layoutText(clipAt(c, 0, 0)), QStringLiteral("0:-100 | 0:-50 | 0:1920 | 0:1080"));
+        QCOMPARE(layoutText(clipAt(c, 0, 1)), QStringLiteral("0:-90,1000000:-70 | 0:-30 | 0:500 | 0:300"));
+        QCOMPARE(layoutText(clipAt(c, 1, 0)), QStringLiteral("0:-100 | 0:-50 | 0:1920 | 0:1080"));
         QCOMPARE(clipAt(c, 0, 2), original.tracks.at(0).clips.at(2));
         QCOMPARE(Access::project(c).tracks.at(2), original.tracks.at(2));
         QCOMPARE(Access::undoStack(c).count(), 1);

@@ -4,6 +4,7 @@
 #include "model/Project.h"
 
 #include "app/AppControllerTestAccess.h"
+#include "app/ClipLayoutText.h"
 #include "app/ControllerFixture.h"
 
 #include <QSettings>
@@ -21,21 +22,6 @@ using Access = AppControllerTestAccess;
 namespace {
 
 constexpr TimeUs kSecond = 1000000;
-
-// "time:value" per key, then " off" when the track is switched off.
-QString keys(const KeyframeTrack<double>& track)
-{
-    QStringList parts;
-    for (auto it = track.keyframes.cbegin(); it != track.keyframes.cend(); ++it)
-        parts << QStringLiteral("%1:%2").arg(it.key()).arg(it.value().value);
-    return parts.join(QLatin1Char(',')) + (track.enabled ? QString() : QStringLiteral(" off"));
-}
-
-// The layout tracks as "x | y | width | height".
-QString box(const Clip& clip)
-{
-    return QStringList{keys(clip.x), keys(clip.y), keys(clip.width), keys(clip.height)}.join(QStringLiteral(" | "));
-}
 
 void addKeys(KeyframeTrack<double>& track, double first, double second)
 {
@@ -118,7 +104,7 @@ private slots:
         Clip clip = animatedClip(ClipType::Video);
         const Clip original = clip;
         setClipLayoutPixels(clip, 0.0, 40.0, width, height);
-        QCOMPARE(box(clip), expected);
+        QCOMPARE(layoutText(clip), expected);
         QCOMPARE(clip.opacity, original.opacity);
         QCOMPARE(clip.rotation, original.rotation);
     }
@@ -154,7 +140,7 @@ private slots:
         QFETCH(QString, expected);
         Clip clip = animatedClip(ClipType::Video);
         applyAssetLayout(clip, asset, canvasWidth, canvasHeight);
-        QCOMPARE(box(clip), expected);
+        QCOMPARE(layoutText(clip), expected);
     }
 
     void defaultLayoutByClipType_data()
@@ -179,7 +165,7 @@ private slots:
         QFETCH(QString, expected);
         Clip clip = animatedClip(ClipType(type));
         applyDefaultVisualLayout(clip, 1920, 1080, aspect);
-        QCOMPARE(box(clip), expected);
+        QCOMPARE(layoutText(clip), expected);
     }
 
     void resetFillsTheCanvasAndKeepsTheRest()
@@ -193,9 +179,9 @@ private slots:
 
         c.resetClipTransform(0, 0);
         const Clip& clip = Access::project(c).tracks.at(0).clips.at(0);
-        QCOMPARE(box(clip), QStringLiteral("0:0 | 0:0 | 0:1280 | 0:720"));
-        QCOMPARE(keys(clip.opacity), QString());
-        QCOMPARE(keys(clip.rotation), QString());
+        QCOMPARE(layoutText(clip), QStringLiteral("0:0 | 0:0 | 0:1280 | 0:720"));
+        QCOMPARE(keyframeText(clip.opacity), QString());
+        QCOMPARE(keyframeText(clip.rotation), QString());
         QVERIFY(!clip.flipH);
         QVERIFY(!clip.flipV);
         QCOMPARE(clip.volume, original.volume);
@@ -235,8 +221,8 @@ private slots:
         const Clip original = Access::project(c).tracks.at(0).clips.at(0);
         c.setClipRotationSnap(0, 0, degrees);
         const Clip& clip = Access::project(c).tracks.at(0).clips.at(0);
-        QCOMPARE(keys(clip.rotation), QStringLiteral("0:%1").arg(stored));
-        QCOMPARE(box(clip), box(original));
+        QCOMPARE(keyframeText(clip.rotation), QStringLiteral("0:%1").arg(stored));
+        QCOMPARE(layoutText(clip), layoutText(original));
         QCOMPARE(Access::undoStack(c).count(), 1);
         QCOMPARE(Access::undoStack(c).text(0), QStringLiteral("Rotation snapped"));
         // The same angle again is still an edit.
