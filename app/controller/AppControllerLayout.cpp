@@ -26,6 +26,7 @@ void writeStaticValue(KeyframeTrack<double>& track, double value)
 }
 
 // The same angle in (-180, 180]. fmod is exact, so a huge angle costs no more than a small one.
+// `degrees` must be finite. A whole turn gives +0, never -0.
 double normalizedRotationDegrees(double degrees)
 {
     double angle = std::fmod(degrees, 360.0);
@@ -33,7 +34,7 @@ double normalizedRotationDegrees(double degrees)
         angle -= 360.0;
     else if (angle <= -180.0)
         angle += 360.0;
-    return angle;
+    return angle + 0.0;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -209,6 +210,7 @@ private slots:
         QTest::newRow("180") << 180.0 << 180.0;
         QTest::newRow("-540") << -540.0 << 180.0;
         QTest::newRow("in range") << 45.5 << 45.5;
+        QTest::newRow("whole turn back") << -360.0 << 0.0;
         QTest::newRow("huge, at once") << 1e12 << -80.0;
         QTest::newRow("huge negative") << -1e12 << 80.0;
     }
@@ -221,7 +223,11 @@ private slots:
         const Clip original = Access::project(c).tracks.at(0).clips.at(0);
         c.setClipRotationSnap(0, 0, degrees);
         const Clip& clip = Access::project(c).tracks.at(0).clips.at(0);
-        QCOMPARE(keyframeText(clip.rotation), QStringLiteral("0:%1").arg(stored));
+        QCOMPARE(clip.rotation.keyframes.keys(), QList<TimeUs>{0});
+        const double written = clip.rotation.keyframes.first().value;
+        // Exact, and +0 for a whole turn.
+        QVERIFY(written == stored && std::signbit(written) == std::signbit(stored));
+        QVERIFY(clip.rotation.enabled);
         QCOMPARE(layoutText(clip), layoutText(original));
         QCOMPARE(Access::undoStack(c).count(), 1);
         QCOMPARE(Access::undoStack(c).text(0), QStringLiteral("Rotation snapped"));
