@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace ornik;
 
@@ -23,6 +24,17 @@ int trackIndexAfterMove(int index, int from, int to)
     if (from > to && index >= to && index < from)
         return index + 1;
     return index;
+}
+
+// The project before `flag` of track `trackIndex` is set to `value` in `project`; nothing, with the
+// project untouched, for a bad index or when the flag has that value already.
+std::optional<Project> setTrackFlag(Project& project, int trackIndex, bool Track::*flag, bool value)
+{
+    if (trackIndex < 0 || trackIndex >= project.tracks.size() || project.tracks.at(trackIndex).*flag == value)
+        return std::nullopt;
+    std::optional<Project> before = project;
+    project.tracks[trackIndex].*flag = value;
+    return before;
 }
 
 } // namespace
@@ -91,21 +103,19 @@ void AppController::nudgeTrackHeightScale(int trackIndex, int steps)
 
 void AppController::setTrackMuted(int trackIndex, bool muted)
 {
-    if (trackIndex < 0 || trackIndex >= project_.tracks.size() || project_.tracks.at(trackIndex).muted == muted)
+    const std::optional<Project> before = setTrackFlag(project_, trackIndex, &Track::muted, muted);
+    if (!before)
         return;
-    const Project before = project_;
-    project_.tracks[trackIndex].muted = muted;
-    pushProjectEdit(before, QStringLiteral("Track mute"));
+    pushProjectEdit(*before, QStringLiteral("Track mute"));
     finishEdit(muted ? QStringLiteral("Track muted") : QStringLiteral("Track unmuted"));
 }
 
 void AppController::setTrackHidden(int trackIndex, bool hidden)
 {
-    if (trackIndex < 0 || trackIndex >= project_.tracks.size() || project_.tracks.at(trackIndex).hidden == hidden)
+    const std::optional<Project> before = setTrackFlag(project_, trackIndex, &Track::hidden, hidden);
+    if (!before)
         return;
-    const Project before = project_;
-    project_.tracks[trackIndex].hidden = hidden;
-    pushProjectEdit(before, QStringLiteral("Track visibility"));
+    pushProjectEdit(*before, QStringLiteral("Track visibility"));
     finishEdit(hidden ? QStringLiteral("Track hidden") : QStringLiteral("Track shown"));
 }
 

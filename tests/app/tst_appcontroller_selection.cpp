@@ -8,8 +8,8 @@
 #include "app/AssetLibraryTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerSignalCounts.h"
+#include "app/ControllerTestSetup.h"
 
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,22 +18,10 @@
 
 using namespace ornik;
 using Access = AppControllerTestAccess;
+using namespace controllertest;
 using Counts = QMap<QString, int>;
 
 namespace {
-
-constexpr TimeUs kSecond = 1000000;
-
-Clip clipOf(const QString& id, TimeUs startUs, TimeUs durationUs, ClipType type = ClipType::Video)
-{
-    Clip clip;
-    clip.id = id;
-    clip.type = type;
-    clip.timelineStartUs = startUs;
-    clip.timelineDurationUs = durationUs;
-    clip.srcOutUs = durationUs;
-    return clip;
-}
 
 Track trackOf(TrackType type, const QList<Clip>& clips)
 {
@@ -54,16 +42,6 @@ QVariantList pairs(const QList<ClipRef>& refs)
     for (const ClipRef& ref : refs)
         list.append(pair(ref.trackIndex, ref.clipIndex));
     return list;
-}
-
-ClipRef primary(const AppController& c)
-{
-    return {c.selectedTrack(), c.selectedClip()};
-}
-
-ClipRef transitionSelection(const AppController& c)
-{
-    return {c.selectedTransitionTrack(), c.selectedTransitionLeftClip()};
 }
 
 // Track 0: video "v0" [0, 2 s) linked to audio "a0" of track 1, video "v1" [2 s, 4 s) joined to it by a
@@ -102,6 +80,15 @@ MediaAsset videoAsset(const QString& id, const QString& path)
     return asset;
 }
 
+// A one-second video clip of the asset at `startUs`.
+Clip clipOfAsset(const QString& id, TimeUs startUs, const MediaAsset& asset)
+{
+    Clip clip = clipOf(id, startUs, kSecond);
+    clip.assetId = asset.id;
+    clip.path = asset.path;
+    return clip;
+}
+
 } // namespace
 
 class TestAppControllerSelection : public QObject
@@ -114,10 +101,7 @@ class TestAppControllerSelection : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_appcontroller_selection"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_selection"));
     }
 
     void selectClipTakesTheLinkedPartners()
@@ -325,9 +309,7 @@ private slots:
         asset.hasAudio = hasAudio;
         asset.sampleRate = sampleRate;
         project.addAsset(asset);
-        Clip clip = clipOf("clip", 0, kSecond);
-        clip.assetId = asset.id;
-        clip.path = asset.path;
+        Clip clip = clipOfAsset("clip", 0, asset);
         clip.suppressEmbeddedAudio = suppressEmbeddedAudio;
         project.tracks[0].clips = {clip};
         c.selectClip(0, 0);
@@ -347,18 +329,11 @@ private slots:
         sound.hasAudioKnown = sound.hasAudio = true;
         project.addAsset(silent);
         project.addAsset(sound);
-        Clip first = clipOf("first", 0, kSecond);
-        first.assetId = silent.id;
-        first.path = silent.path;
-        Clip noAsset = clipOf("lost", kSecond, kSecond);
-        noAsset.assetId = QStringLiteral("gone");
-        noAsset.path = QStringLiteral("/media/gone.mp4");
-        Clip second = clipOf("second", 2 * kSecond, kSecond);
-        second.assetId = sound.id;
-        Clip third = clipOf("third", 3 * kSecond, kSecond);
-        third.assetId = sound.id;
-        third.path = sound.path;
-        project.tracks[0].clips = {first, noAsset, second, third};
+        Clip noPath = clipOfAsset("second", 2 * kSecond, sound);
+        noPath.path.clear();
+        project.tracks[0].clips = {clipOfAsset("first", 0, silent),
+                                   clipOfAsset("lost", kSecond, videoAsset("gone", "/media/gone.mp4")), noPath,
+                                   clipOfAsset("third", 3 * kSecond, sound)};
 
         c.setSelection(pairs({{0, 0}, {0, 1}, {0, 2}}));
         QVERIFY(!c.canSeparateAudioSelection()); // "second" has no media path
@@ -374,11 +349,9 @@ private slots:
         auto controller = fixture.make(&library);
         AppController& c = *controller;
         Project& project = Access::project(c);
-        const QString assetId = project.addAsset(videoAsset("movie", path));
-        Clip clip = clipOf("clip", 0, kSecond);
-        clip.assetId = assetId;
-        clip.path = path;
-        project.tracks[0].clips = {clip};
+        const MediaAsset movie = videoAsset("movie", path);
+        const QString assetId = project.addAsset(movie);
+        project.tracks[0].clips = {clipOfAsset("clip", 0, movie)};
         c.selectClip(0, 0);
 
         QSignalSpy capabilities(&c, &AppController::editCapabilitiesChanged);

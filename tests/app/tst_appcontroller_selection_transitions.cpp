@@ -8,9 +8,9 @@
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerSignalCounts.h"
+#include "app/ControllerTestSetup.h"
 
 #include <QJsonArray>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,21 +19,10 @@
 
 using namespace ornik;
 using Access = AppControllerTestAccess;
+using namespace controllertest;
 using Counts = QMap<QString, int>;
 
 namespace {
-
-constexpr TimeUs kSecond = 1000000;
-
-Clip clipOf(const QString& id, TimeUs startUs, TimeUs durationUs)
-{
-    Clip clip;
-    clip.id = id;
-    clip.timelineStartUs = startUs;
-    clip.timelineDurationUs = durationUs;
-    clip.srcOutUs = durationUs;
-    return clip;
-}
 
 Transition transitionOf(const QString& id, const QString& from, const QString& to, const QString& kind = "crossfade",
                         TimeUs durationUs = 500000)
@@ -67,10 +56,7 @@ class TestAppControllerSelectionTransitions : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_appcontroller_selection_transitions"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_selection_transitions"));
 
         QJsonObject manifest = test::transitionManifest(QStringLiteral("soft_wipe"));
         manifest.insert("displayName", "Soft wipe");

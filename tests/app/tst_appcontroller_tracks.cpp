@@ -5,8 +5,8 @@
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerSignalCounts.h"
+#include "app/ControllerTestSetup.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,11 +16,10 @@
 
 using namespace ornik;
 using Access = AppControllerTestAccess;
+using namespace controllertest;
 using Counts = QMap<QString, int>;
 
 namespace {
-
-constexpr TimeUs kSecond = 1000000;
 
 // What one tracksChanged emits through the controller's own connections.
 const Counts kTracksChanged{{"tracksChanged", 1},
@@ -28,23 +27,13 @@ const Counts kTracksChanged{{"tracksChanged", 1},
                             {"selectedClipDataChanged", 1},
                             {"selectedTransitionDataChanged", 1}};
 
-Clip clipOf(const QString& id, TimeUs startUs, TimeUs durationUs = kSecond)
-{
-    Clip clip;
-    clip.id = id;
-    clip.timelineStartUs = startUs;
-    clip.timelineDurationUs = durationUs;
-    clip.srcOutUs = durationUs;
-    return clip;
-}
-
 // Track t holds `clipCount` one-second clips "t<t>c<c>" one after the other, the first two joined by a
 // transition "t<t>".
 Track numberedTrack(int t, int clipCount)
 {
     Track track;
     for (int c = 0; c < clipCount; ++c)
-        track.clips.append(clipOf(QStringLiteral("t%1c%2").arg(t).arg(c), c * kSecond));
+        track.clips.append(clipOf(QStringLiteral("t%1c%2").arg(t).arg(c), c * kSecond, kSecond));
     if (clipCount > 1) {
         Transition joint;
         joint.id = QStringLiteral("t%1").arg(t);
@@ -53,16 +42,6 @@ Track numberedTrack(int t, int clipCount)
         track.transitions = {joint};
     }
     return track;
-}
-
-ClipRef primary(const AppController& c)
-{
-    return {c.selectedTrack(), c.selectedClip()};
-}
-
-ClipRef transitionSelection(const AppController& c)
-{
-    return {c.selectedTransitionTrack(), c.selectedTransitionLeftClip()};
 }
 
 QString firstClipId(const Project& project, int track)
@@ -82,10 +61,7 @@ class TestAppControllerTracks : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_appcontroller_tracks"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_tracks"));
     }
 
     void queriesOutOfRange()
@@ -291,7 +267,7 @@ private slots:
         auto controller = fixture.make();
         AppController& c = *controller;
         Project& project = Access::project(c);
-        project.tracks[0].clips = {clipOf("a", 0)};
+        project.tracks[0].clips = {clipOf("a", 0, kSecond)};
         const QJsonObject original = project.toJson();
         c.selectClip(0, 0);
         c.removeTrack(0);
