@@ -227,6 +227,28 @@ private slots:
         QVERIFY(!c.selectionContains(0, 1));
     }
 
+    // Each step expects another id than the step before, so a composite of an earlier step never passes.
+    void selectingATitleHandsItToTheEngine()
+    {
+        auto controller = fixture.make();
+        AppController& c = *controller;
+        Project& project = Access::project(c);
+        project.tracks[0].clips = {clipOf("v", 0, 5 * kSecond)};
+        project.tracks.append(trackOf(TrackType::Text, {clipOf("title", kSecond, 2 * kSecond, ClipType::Text)}));
+        c.setPlayheadSeconds(1.5);
+        const auto excluded = [&] { return fixture.composer.lastRenderOptions().excludedClipId; };
+
+        c.selectClip(1, 0);
+        QTRY_COMPARE(excluded(), QStringLiteral("title"));
+        c.selectClip(0, 0);
+        QTRY_COMPARE(excluded(), QString());
+        c.setSelection(pairs({{1, 0}}));
+        QTRY_COMPARE(excluded(), QStringLiteral("title"));
+        c.setPlaying(true);
+        QTRY_COMPARE(excluded(), QString());
+        c.setPlaying(false);
+    }
+
     void mergeAvailable_data()
     {
         QTest::addColumn<QList<ClipRef>>("listed");

@@ -7,6 +7,7 @@
 #include "app/ControllerSignalCounts.h"
 #include "app/ControllerTestSetup.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -300,6 +301,28 @@ private slots:
         c.undo();
         QCOMPARE(counts.take().value("bookmarksChanged"), 1);
         QCOMPARE(project.toJson(), original);
+    }
+
+    void goToBookmarkMovesThePlayhead()
+    {
+        auto controller = fixture.make();
+        AppController& c = *controller;
+        Project& project = Access::project(c);
+        project.tracks[0].clips = {clipOf("v", 0, 10 * kSecond)};
+        project.bookmarks = {Bookmark{2500000, QString()}, Bookmark{30 * kSecond, QString()}};
+        QSignalSpy playhead(&c, &AppController::playheadSecondsChanged);
+
+        c.goToBookmark(0);
+        QCOMPARE(c.playheadSeconds(), 2.5);
+        QCOMPARE(c.playback()->playheadUs(), 2500000);
+        c.goToBookmark(1); // past the end
+        QCOMPARE(c.playheadSeconds(), 10.0);
+        QCOMPARE(c.playback()->playheadUs(), 10 * kSecond);
+        QCOMPARE(playhead.count(), 2);
+        c.goToBookmark(2);
+        c.goToBookmark(-1);
+        QCOMPARE(playhead.count(), 2);
+        QCOMPARE(c.playheadSeconds(), 10.0);
     }
 
     void viewStateSettersEmitOnChange()
