@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <latch>
+#include <map>
 #include <thread>
 
 using namespace ornik;
@@ -141,6 +142,39 @@ void WhisperScenarios::loaded()
     ort::Value view = WhisperTensors::floatView(state, ort::cpuMemory());
     QCOMPARE(view.shape().dimensions, shape.dimensions);
     QCOMPARE(view.data<float>(), values);
+
+    // One decoding step as the decoders are fed: the first step on a view of the encoder state, then the
+    // step with past on the first step's caches, each stored under its cache name.
+    std::vector<int64_t> ids { WhisperTokens::kStartOfTranscript, WhisperTokens::kEnglish };
+    std::vector<ort::Value> firstInputs;
+    firstInputs.push_back(ort::Value::tensor(ort::cpuMemory(), ids.data(), ids.size(), { 1, 2 }));
+    firstInputs.push_back(WhisperTensors::floatView(state, ort::cpuMemory()));
+    const std::vector<const char*> firstIn = ort::cstrs(impl.decoderInputs);
+    const std::vector<const char*> firstOut = ort::cstrs(impl.decoderOutputs);
+    std::vector<ort::Value> first
+        = impl.decoder->run(firstIn.data(), firstInputs.data(), 2, firstOut.data(), firstOut.size());
+    QCOMPARE(first[0].shape().dimensions, (std::vector<int64_t> { 1, 2, WhisperTokens::kVocabularySize }));
+    QCOMPARE(first[0].data<float>()[WhisperTokens::kVocabularySize + 7], float(WhisperTokens::kEnglish));
+    std::map<std::string, ort::Value> cache;
+    for (size_t i = 1; i < first.size(); ++i)
+        cache.emplace(WhisperTensors::presentToPast(impl.decoderOutputs[i]), std::move(first[i]));
+    int64_t next = 50360;
+    int64_t position = 2;
+    std::vector<ort::Value> stepInputs;
+    for (const std::string& name : impl.decoderWithPastInputs) {
+        if (name == "input_ids")
+            stepInputs.push_back(ort::Value::tensor(ort::cpuMemory(), &next, 1, { 1, 1 }));
+        else if (name == "cache_position")
+            stepInputs.push_back(ort::Value::tensor(ort::cpuMemory(), &position, 1, { 1 }));
+        else
+            stepInputs.push_back(WhisperTensors::floatView(cache.at(name), ort::cpuMemory()));
+    }
+    const std::vector<const char*> stepIn = ort::cstrs(impl.decoderWithPastInputs);
+    const std::vector<const char*> stepOut = ort::cstrs(impl.decoderWithPastOutputs);
+    std::vector<ort::Value> step
+        = impl.decoderWithPast->run(stepIn.data(), stepInputs.data(), stepIn.size(), stepOut.data(), stepOut.size());
+    QCOMPARE(step[0].data<float>()[0], float(next + position));
+    QCOMPARE(step[1].shape().dimensions, (std::vector<int64_t> { 1, 1, 3, 2 }));
 
     QCOMPARE(engine.supportedLanguages().size(), 3);
 }
