@@ -216,3 +216,7 @@ QString AddonManager::firstAddonForKind(const QString& kind) const
     }
     return QString();
 }
+
+// Compiled here rather than in the target's shared moc unit, so that programs which never use the
+// manager do not link the package installer (and need no signing key).
+#include "moc_AddonManager.cpp"

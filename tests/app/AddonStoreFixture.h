@@ -65,6 +65,16 @@ inline QString cachedIndexPath()
     return QDir(ornik::addon::addonsDir()).filePath(QStringLiteral("index.json"));
 }
 
+// Writes the index cache, last modified `ageSeconds` ago.
+inline bool writeCachedIndex(const QByteArray& bytes, qint64 ageSeconds)
+{
+    if (!writeFile(cachedIndexPath(), bytes))
+        return false;
+    QFile cache(cachedIndexPath());
+    return cache.open(QIODevice::ReadWrite)
+        && cache.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime);
+}
+
 inline QVariantMap rowFor(const AddonManager& manager, const QString& id)
 {
     for (const QVariant& row : manager.catalog()) {

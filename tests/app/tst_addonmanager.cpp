@@ -143,12 +143,7 @@ void TestAddonManager::cacheAgeDecidesTheStartupRequest()
 {
     QFETCH(int, ageSeconds);
     QFETCH(int, requests);
-    const QByteArray cached = indexDocument({ QJsonObject { { "id", "cached" } } });
-    QVERIFY(writeFile(cachedIndexPath(), cached));
-    QFile cache(cachedIndexPath());
-    QVERIFY(cache.open(QIODevice::ReadWrite));
-    QVERIFY(cache.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
-    cache.close();
+    QVERIFY(writeCachedIndex(indexDocument({ QJsonObject { { "id", "cached" } } }), ageSeconds));
     fixture_.peer->setResponse(kIndexPath, ok(indexDocument({ QJsonObject { { "id", "fetched" } } })));
 
     AddonManager& manager = fixture_.start();
@@ -162,11 +157,7 @@ void TestAddonManager::cacheAgeDecidesTheStartupRequest()
 
 void TestAddonManager::unreachableServiceKeepsTheCatalogue()
 {
-    QVERIFY(writeFile(cachedIndexPath(), indexDocument({ QJsonObject { { "id", "cached" } } })));
-    QFile cache(cachedIndexPath());
-    QVERIFY(cache.open(QIODevice::ReadWrite));
-    QVERIFY(cache.setFileTime(QDateTime::currentDateTime().addSecs(-7 * 3600), QFileDevice::FileModificationTime));
-    cache.close();
+    QVERIFY(writeCachedIndex(indexDocument({ QJsonObject { { "id", "cached" } } }), 7 * 3600));
     const QString closedUrl = fixture_.peer->url(QString::fromLatin1(kIndexPath)).toString();
     fixture_.peer->close();
 

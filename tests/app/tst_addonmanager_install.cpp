@@ -59,6 +59,15 @@ bool stickersInstalled()
     return false;
 }
 
+// Records, at each kindChanged, the kind and whether the test font and sticker pack are in their
+// catalogues at that moment.
+void logReloads(AddonManager& manager, QStringList* log)
+{
+    QObject::connect(&manager, &AddonManager::kindChanged, &manager, [log](const QString& kind) {
+        log->append(QStringLiteral("%1 font:%2 stickers:%3").arg(kind).arg(fontInstalled()).arg(stickersInstalled()));
+    });
+}
+
 QString partPath(const QString& id, const QString& version = QStringLiteral("1.0.0"))
 {
     return QDir(ornik::addon::addonDownloadCacheDir()).filePath(QStringLiteral("%1-%2.ornikpkg.part").arg(id, version));
@@ -185,9 +194,7 @@ void TestAddonManagerInstall::resumesACutDownloadAndReloadsKinds()
         if (phase == QLatin1String("Downloading"))
             fractions.append(fraction);
     });
-    connect(&manager, &AddonManager::kindChanged, this, [&](const QString& kind) {
-        reloads.append(QStringLiteral("%1 font:%2 stickers:%3").arg(kind).arg(fontInstalled()).arg(stickersInstalled()));
-    });
+    logReloads(manager, &reloads);
     statesSeen.clear();
     manager.install("pack");
     QCOMPARE(rowFor(manager, "pack").value("error").toString(), QString());
@@ -434,9 +441,7 @@ void TestAddonManagerInstall::uninstallRemovesAndReloads()
     QCOMPARE(kindSpy.count(), 0);
 
     QStringList reloads;
-    connect(&manager, &AddonManager::kindChanged, this, [&](const QString& kind) {
-        reloads.append(QStringLiteral("%1 font:%2 stickers:%3").arg(kind).arg(fontInstalled()).arg(stickersInstalled()));
-    });
+    logReloads(manager, &reloads);
     manager.uninstall("pack");
     QCOMPARE(reloads, (QStringList { "fonts font:0 stickers:1", "stickers font:0 stickers:0" }));
     QCOMPARE(catalogSpy.count(), 1);
