@@ -29,15 +29,20 @@ class ClipReader
 {
 public:
     // A converted frame; `ptsUs` is the decoded frame's timestamp, not the time that was asked for.
+    // It answers the times [fromUs, untilUs): its display interval.
     struct CachedFrame
     {
         ornik::TimeUs ptsUs = 0;
         QImage image; // RGBA8888
+        ornik::TimeUs fromUs = 0;
+        ornik::TimeUs untilUs = 0;
     };
     struct CachedNv12
     {
         ornik::TimeUs ptsUs = 0;
         Nv12Frame frame;
+        ornik::TimeUs fromUs = 0;
+        ornik::TimeUs untilUs = 0;
     };
 
     static constexpr int kRgbaCacheCapacity = 16;
@@ -94,11 +99,19 @@ public:
 private:
     friend class ClipReaderTestAccess;
 
-    // The frame chosen by a decode, with its timestamp.
+    // The times a frame answers: from its own time to the next frame's, both moved earlier by a
+    // rounding slack; the stream's last frame answers every later time, its first every earlier one.
+    struct FrameSpan
+    {
+        ornik::TimeUs ptsUs = 0;
+        ornik::TimeUs fromUs = 0;
+        ornik::TimeUs untilUs = 0; // exclusive
+    };
+    // The frame chosen by a decode, with its span.
     struct DecodedFrame
     {
         FfmpegPtr<AVFrame> frame;
-        ornik::TimeUs ptsUs = 0;
+        FrameSpan span;
     };
 
     bool ensureVideoDecoder();
@@ -108,13 +121,29 @@ private:
     void applyDecodeSize(QSize size);
     void clearFrameCaches();
     ornik::TimeUs frameToleranceUs() const;
+    // Span of a frame whose successor is unknown: half a frame at the average rate after it.
+    FrameSpan guessedSpan(ornik::TimeUs ptsUs) const;
     bool lookupCachedFrame(ornik::TimeUs t, QImage& out) const;
-    void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image);
+    void storeCachedFrame(const FrameSpan& span, const QImage& image);
+    void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image) { storeCachedFrame(guessedSpan(ptsUs), image); }
     bool decodeVideoFrameAtOnce(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight, bool& hwFailure);
-    // Decodes forward or seeks, and answers the decoded frame nearest to `t`; shared by every
-    // read path. Leaves the decoder positioned unless the file's end was drained or a hardware
-    // failure occurred. A forward decode starts from the kept frame (lastVideoFrame).
+    // Decodes forward or seeks, and answers the frame shown at `t` (the last one starting at or
+    // before it; the first one before the stream's start), shared by every read path. The search
+    // ends with the frame after it, so its span is known, and keeps that one (lastVideoFrame) as
+    // the first frame of the next forward decode. Leaves the decoder positioned unless the file's
+    // end was drained or a hardware failure occurred.
     DecodedFrame decodeNearestFrame(ornik::TimeUs t, bool& hwFailure);
+    // Seeks so that the first frame decoded starts at or before `t`: when it starts later (MPEG-TS
+    // landing after t, open groups of pictures dropping their leading frames), seeks again further
+    // back, down to the stream's start. Answers that first frame in `first`, empty at the file's end.
+    bool seekToFrameAtOrBefore(ornik::TimeUs t, FfmpegPtr<AVFrame>& first, ornik::TimeUs& firstPtsUs,
+                               bool& inputEnded, bool& hwFailure);
+    // The next frame the decoder gives, reading packets as needed: 0, AVERROR_EOF when the stream is
+    // drained, another error on a hardware failure.
+    int decodeNextVideoFrame(AVFrame* frame, bool& inputEnded, bool& hwFailure);
+    // Back to the file's first byte (else the stream's start time), decoder untouched.
+    bool seekVideoToFileStart();
+    ornik::TimeUs videoStartUs() const;
     void dropKeptFrame();
     ornik::TimeUs frameTimestampUs(const AVFrame* frame, bool hasPrevious, ornik::TimeUs previousUs) const;
     bool isHardwareFrame(const AVFrame* frame) const;
@@ -127,7 +156,8 @@ private:
 
     // NV12 reads and read-ahead.
     bool lookupCachedNv12(ornik::TimeUs t, Nv12Frame& out) const;
-    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame);
+    void storeCachedNv12(const FrameSpan& span, const Nv12Frame& frame);
+    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame) { storeCachedNv12(guessedSpan(ptsUs), frame); }
     int nv12CacheCapacity() const;
     bool wantsMoreNv12ReadAhead() const;
     void trimNv12Cache();
@@ -177,11 +207,20 @@ private:
     QSize hwScalerSize{0, 0};
     bool hwScalerDisabled = false;
     bool videoPositioned = false;
+    // The stream's frames carry no timestamps (raw elementary streams): every seek starts at the
+    // file's first byte, and frames are timed by their count.
+    bool untimedVideo = false;
+    // Timestamp of the frame the last decode answered.
     ornik::TimeUs lastVideoPtsUs = 0;
-    // While positioned: a reference to the last frame the decoder produced (at lastVideoPtsUs), the
-    // first candidate of the next forward decode, so the frame that ended a search is not lost when
-    // it was not the nearest one. A seek, the end of the file or a failure drops it.
+    // While positioned: a reference to the last frame the decoder produced, the one after the
+    // answered frame that ended the search, and the first candidate of the next forward decode. It
+    // answers from keptVideoFromUs on. A seek, the end of the file or a failure drops it.
     FfmpegPtr<AVFrame> lastVideoFrame;
+    ornik::TimeUs keptVideoPtsUs = 0;
+    ornik::TimeUs keptVideoFromUs = 0;
+    // The frame the last decode answered, with its span: answers again without decoding.
+    FfmpegPtr<AVFrame> lastAnsweredFrame;
+    FrameSpan lastAnsweredSpan;
     QSize decodeSize{0, 0};
     ornik::TimeUs frameDurationUs = 0;
     QList<CachedFrame> rgbaCache; // most recently stored first
@@ -198,6 +237,7 @@ private:
     FfmpegPtr<AVPacket> audioPacket; // reused across reads
     FfmpegPtr<AVFrame> audioFrame;
 
+    FfmpegPtr<AVPacket> videoPacket; // reused across reads
     FfmpegPtr<AVFrame> nv12ScaledFrame; // converter output, reused while its size stays
 
     // Work counters, for tests and benchmarks.
