@@ -88,6 +88,7 @@ void ClipReader::close()
     audioPositionValid = false;
     audioPositionUs = 0;
     audioPositionFrames = 0;
+    pendingSilenceFrames = 0;
     pendingAudio.clear();
     path.clear();
 }

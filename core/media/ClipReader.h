@@ -75,8 +75,8 @@ public:
     bool prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
     // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
-    // `sourceStartUs` to the nearest output frame (a stream that starts later begins with its first
-    // frame). Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // `sourceStartUs` to the nearest output frame; times before the stream's first sample are
+    // silence. The position after a read is its start plus the frames delivered. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
     // untouched. Reads that continue where the last one stopped, or lie up to 2 s ahead of it,
     // neither seek nor rebuild the resampler; other reads seek.
     int readAudioInterleaved(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
@@ -167,7 +167,9 @@ private:
 
     // Audio.
     bool ensureAudioDecoder();
-    bool seekAudioStream(ornik::TimeUs t);
+    // Seeks so that decoding reaches `t` after the codec's pre-roll (and `extraBackUs` more).
+    bool seekAudioStream(ornik::TimeUs t, ornik::TimeUs extraBackUs = 0);
+    ornik::TimeUs audioStartUs() const;
     bool ensureResampler(const AVFrame* frame);
     // Converts a decoded frame and appends it to pendingAudio; false when no resampler can be built.
     bool appendConvertedAudio(const AVFrame* frame);
@@ -231,9 +233,11 @@ private:
     bool audioPositionValid = false;
     ornik::TimeUs audioPositionUs = 0;
     QList<float> pendingAudio;
-    // Output frame index (at audioOutputRate) of the first sample in pendingAudio: the first
-    // frame's timestamp after the last seek plus every frame dropped or delivered since.
+    // Output frame index (at audioOutputRate) of the next frame to deliver: the requested start of
+    // the last seek plus every frame dropped or delivered since. Silence comes first (the time
+    // before the stream's first sample), then pendingAudio.
     qint64 audioPositionFrames = 0;
+    qint64 pendingSilenceFrames = 0;
     FfmpegPtr<AVPacket> audioPacket; // reused across reads
     FfmpegPtr<AVFrame> audioFrame;
 
