@@ -20,9 +20,6 @@ namespace {
 
 constexpr AVRational kMicroseconds{1, 1000000};
 
-// How far before its stamp a frame starts to answer, at most a quarter of its distance to the
-// previous frame: times computed from a nominal rate fall a little short of stamps in 1/90000 s.
-constexpr TimeUs kStampSlackUs = 1000;
 // Seeks again further back when the first frame after a seek starts after the wanted time: first
 // this far before it, doubling, then at the stream's start.
 constexpr TimeUs kReseekFirstStepUs = 1000000;
@@ -264,7 +261,7 @@ TimeUs ClipReader::frameToleranceUs() const
 
 ClipReader::FrameSpan ClipReader::guessedSpan(TimeUs ptsUs) const
 {
-    return FrameSpan{ptsUs, ptsUs, ptsUs + frameToleranceUs() + 1};
+    return FrameSpan{ptsUs, ptsUs - frameToleranceUs(), ptsUs + frameToleranceUs() + 1};
 }
 
 bool ClipReader::lookupCachedFrame(TimeUs t, QImage& out) const
@@ -400,7 +397,7 @@ bool ClipReader::seekToFrameAtOrBefore(TimeUs t, FfmpegPtr<AVFrame>& first, Time
         }
         if (decoded)
             firstPtsUs = frameTimestampUs(first.get(), false, 0);
-        if ((decoded && firstPtsUs <= t + kStampSlackUs) || fromFileStart) {
+        if ((decoded && firstPtsUs <= t) || fromFileStart) {
             if (!decoded)
                 av_frame_unref(first.get());
             return true;
@@ -452,8 +449,9 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
             return fail();
         av_frame_move_ref(best.frame.get(), frame.get());
         best.span.ptsUs = firstPtsUs;
-        // The first frame after a seek also answers earlier times when nothing lies before it.
-        best.span.fromUs = std::min(t, firstPtsUs - kStampSlackUs);
+        // The frame before it is unknown: it answers from its own time on, and also earlier times
+        // when nothing lies before it.
+        best.span.fromUs = std::min(t, firstPtsUs);
     }
     dropKeptFrame();
 
@@ -467,8 +465,8 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
             break;
         }
         const TimeUs ptsUs = frameTimestampUs(frame.get(), true, best.span.ptsUs);
-        // Caller times computed from a nominal rate may fall just short of a frame's stamp.
-        const TimeUs boundaryUs = ptsUs - std::clamp<TimeUs>((ptsUs - best.span.ptsUs) / 4, 0, kStampSlackUs);
+        // Halfway between the two frames; a time exactly there keeps the earlier one.
+        const TimeUs boundaryUs = best.span.ptsUs + std::max<TimeUs>(0, ptsUs - best.span.ptsUs) / 2 + 1;
         if (t < boundaryUs) {
             best.span.untilUs = boundaryUs;
             av_frame_move_ref(lastVideoFrame.get(), frame.get());

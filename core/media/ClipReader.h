@@ -29,7 +29,7 @@ class ClipReader
 {
 public:
     // A converted frame; `ptsUs` is the decoded frame's timestamp, not the time that was asked for.
-    // It answers the times [fromUs, untilUs): its display interval.
+    // It answers the times [fromUs, untilUs), those nearer to it than to the frames around it.
     struct CachedFrame
     {
         ornik::TimeUs ptsUs = 0;
@@ -59,8 +59,8 @@ public:
     bool open(const QString& path);
     void close();
 
-    // RGBA8888 picture of the frame nearest to `t`, fitted into the box (never enlarged; a box with
-    // a side <= 0 keeps the coded size). `out` is untouched on failure.
+    // RGBA8888 picture of the frame nearest to `t` by the stream's own frame times, fitted into the
+    // box (never enlarged; a box with a side <= 0 keeps the coded size). `out` is untouched on failure.
     bool readVideoFrameAt(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight);
     // Decodes the frame after the last decoded one into the RGBA cache; does nothing while the
     // decoder's position or the frame rate is unknown.
@@ -99,8 +99,9 @@ public:
 private:
     friend class ClipReaderTestAccess;
 
-    // The times a frame answers: from its own time to the next frame's, both moved earlier by a
-    // rounding slack; the stream's last frame answers every later time, its first every earlier one.
+    // The times a frame answers, those nearer to it than to its neighbours: from halfway after the
+    // frame before it to halfway before the frame after it (a time exactly halfway keeps the earlier
+    // frame). The stream's last frame answers every later time, its first every earlier one.
     struct FrameSpan
     {
         ornik::TimeUs ptsUs = 0;
@@ -121,16 +122,16 @@ private:
     void applyDecodeSize(QSize size);
     void clearFrameCaches();
     ornik::TimeUs frameToleranceUs() const;
-    // Span of a frame whose successor is unknown: half a frame at the average rate after it.
+    // Span of a frame whose neighbours are unknown: half a frame at the average rate around it.
     FrameSpan guessedSpan(ornik::TimeUs ptsUs) const;
     bool lookupCachedFrame(ornik::TimeUs t, QImage& out) const;
     void storeCachedFrame(const FrameSpan& span, const QImage& image);
     void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image) { storeCachedFrame(guessedSpan(ptsUs), image); }
     bool decodeVideoFrameAtOnce(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight, bool& hwFailure);
-    // Decodes forward or seeks, and answers the frame shown at `t` (the last one starting at or
-    // before it; the first one before the stream's start), shared by every read path. The search
-    // ends with the frame after it, so its span is known, and keeps that one (lastVideoFrame) as
-    // the first frame of the next forward decode. Leaves the decoder positioned unless the file's
+    // Decodes forward or seeks, and answers the frame nearest to `t` among the stream's own frames
+    // (the first one before the stream's start), shared by every read path. The search ends with
+    // the frame after it, so its span is known, and keeps that one (lastVideoFrame) as the first
+    // frame of the next forward decode. Leaves the decoder positioned unless the file's
     // end was drained or a hardware failure occurred.
     DecodedFrame decodeNearestFrame(ornik::TimeUs t, bool& hwFailure);
     // Seeks so that the first frame decoded starts at or before `t`: when it starts later (MPEG-TS

@@ -187,7 +187,7 @@ ShownFrames shownFrames(const QString& path)
     ShownFrames shown;
     // Frames without a time (raw elementary streams) follow the previous one at the fixtures' 25 fps.
     for (const QByteArray& line : listed.split('\n')) {
-        const QByteArray text = line.trimmed();
+        const QByteArray text = line.trimmed().split(',').first(); // side data may add an empty column
         if (text.isEmpty())
             continue;
         bool timed = false;

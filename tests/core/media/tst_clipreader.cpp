@@ -233,8 +233,7 @@ void TestClipReader::decodePolicy_data()
     QTest::addColumn<bool>("decodes");
 
     QTest::newRow("19 ms after a cached frame: cache") << TimeUs(1000000) << TimeUs(1019000) << false << false;
-    QTest::newRow("38 ms after a frame, still its own: cache") << TimeUs(1000000) << TimeUs(1038000) << false << false;
-    QTest::newRow("the next frame's time: forward") << TimeUs(1000000) << TimeUs(1040000) << false << true;
+    QTest::newRow("21 ms after a cached frame: forward") << TimeUs(1000000) << TimeUs(1021000) << false << true;
     QTest::newRow("1.5 s after the last frame: forward") << TimeUs(0) << TimeUs(1500000) << false << true;
     QTest::newRow("2.5 s after the last frame: seek") << TimeUs(0) << TimeUs(2500000) << true << true;
     QTest::newRow("100 ms before the last frame: seek") << TimeUs(1000000) << TimeUs(900000) << true << true;

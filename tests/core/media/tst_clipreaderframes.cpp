@@ -10,7 +10,8 @@
 using ornik::TimeUs;
 
 // Frame identity over the common containers and codecs: every read, in order, at random and past the
-// end, through the RGBA and the NV12 path, answers the frame ffmpeg's full decode shows at that time.
+// end, through the RGBA and the NV12 path, answers the frame of ffmpeg's full decode whose time is
+// nearest (the first one before the start, the last one past the end).
 class TestClipReaderFrames : public QObject
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ private slots:
 
 namespace {
 
-// Reads closer than this before a frame's time are left out: they test rounding, not the reader.
+// Reads closer than this to halfway between two frames are left out: they test rounding, not the reader.
 constexpr TimeUs kBoundaryMarginUs = 2000;
 
 // The number the bit-coded frame at `t` shows, through either read path; -2 when the read fails.
@@ -45,18 +46,28 @@ int codeAt(ClipReader& reader, TimeUs t, bool nv12)
     return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(red.constData()), image.width(), 1, 0);
 }
 
-// The frame shown at `t`: the last one that starts at or before it, the first one before the start.
-int shownAt(const MediaFixtures::ShownFrames& shown, TimeUs t)
+// Index of the frame nearest to `t` (the earlier one of two equally near).
+qsizetype nearestIndex(const MediaFixtures::ShownFrames& shown, TimeUs t)
 {
     const auto after = std::upper_bound(shown.timesUs.begin(), shown.timesUs.end(), t);
-    const qsizetype index = std::max<qsizetype>(0, (after - shown.timesUs.begin()) - 1);
-    return shown.codes.at(index);
+    const qsizetype next = after - shown.timesUs.begin();
+    if (next == 0)
+        return 0;
+    if (next == shown.timesUs.size() || t - shown.timesUs.at(next - 1) <= shown.timesUs.at(next) - t)
+        return next - 1;
+    return next;
 }
+
+int nearestAt(const MediaFixtures::ShownFrames& shown, TimeUs t) { return shown.codes.at(nearestIndex(shown, t)); }
 
 bool nearBoundary(const MediaFixtures::ShownFrames& shown, TimeUs t)
 {
-    const auto next = std::upper_bound(shown.timesUs.begin(), shown.timesUs.end(), t);
-    return next != shown.timesUs.end() && *next - t < kBoundaryMarginUs;
+    const auto after = std::upper_bound(shown.timesUs.begin(), shown.timesUs.end(), t);
+    const qsizetype next = after - shown.timesUs.begin();
+    if (next == 0 || next == shown.timesUs.size())
+        return false;
+    const TimeUs halfway = (shown.timesUs.at(next - 1) + shown.timesUs.at(next)) / 2;
+    return std::abs(t - halfway) < kBoundaryMarginUs;
 }
 
 } // namespace
@@ -87,19 +98,19 @@ void TestClipReaderFrames::frames()
     QStringList wrong;
     const auto check = [&](ClipReader& reader, TimeUs t, const char* how) {
         const int got = codeAt(reader, t, nv12);
-        const int expected = shownAt(shown, t);
+        const int expected = nearestAt(shown, t);
         if (got != expected)
             wrong.append(QStringLiteral("%1 %2 us: %3 instead of %4").arg(QLatin1String(how)).arg(t).arg(got).arg(expected));
     };
 
-    // In order: at every frame's time and halfway to the next, then on a 25 fps grid.
+    // In order: at every frame's time and a third of the way to the next, then on a 25 fps grid.
     {
         ClipReader reader;
         QVERIFY(reader.open(path));
         for (qsizetype i = 0; i < shown.timesUs.size(); ++i) {
             check(reader, shown.timesUs.at(i), "in order");
             if (i + 1 < shown.timesUs.size())
-                check(reader, (shown.timesUs.at(i) + shown.timesUs.at(i + 1)) / 2, "in order");
+                check(reader, shown.timesUs.at(i) + (shown.timesUs.at(i + 1) - shown.timesUs.at(i)) * 2 / 3, "in order");
         }
         check(reader, lastUs + 500000, "past the end");
         check(reader, lastUs + 3000000, "past the end");
