@@ -151,11 +151,11 @@ QString codedClip(const QString& kind)
     if (kind == QLatin1String("prores"))
         return make(QStringLiteral("prores.mov"), coded, {"-c:v", "prores_ks", "-profile:v", "0"});
     if (kind == QLatin1String("vfr-mkv")) // steps of 20 and 60 ms
-        return make(QStringLiteral("vfr.mkv"), coded + QStringLiteral(",setpts='(floor(N/2)*0.08+mod(N\\,2)*0.02)/TB'"),
-                    x264 + QStringList{"-fps_mode", "vfr"});
+        return make(QStringLiteral("vfr2.mkv"), coded + QStringLiteral(",settb=1/1000,setpts='(floor(N/2)*0.08+mod(N\\,2)*0.02)/TB'"),
+                    x264 + QStringList{"-fps_mode", "vfr", "-enc_time_base", "1/1000"});
     if (kind == QLatin1String("vfr-mp4")) // steps of 20, 20 and 80 ms
-        return make(QStringLiteral("vfr.mp4"), coded + QStringLiteral(",setpts='(floor(N/3)*0.12+mod(N\\,3)*0.02)/TB'"),
-                    x264 + QStringList{"-fps_mode", "vfr", "-video_track_timescale", "1000"});
+        return make(QStringLiteral("vfr2.mp4"), coded + QStringLiteral(",settb=1/1000,setpts='(floor(N/3)*0.12+mod(N\\,3)*0.02)/TB'"),
+                    x264 + QStringList{"-fps_mode", "vfr", "-enc_time_base", "1/1000", "-video_track_timescale", "1000"});
     if (kind == QLatin1String("truncated-mp4")) {
         const QString whole = make(QStringLiteral("h264-faststart.mp4"), coded, x264 + QStringList{"-movflags", "+faststart"});
         if (whole.isEmpty())

@@ -103,17 +103,21 @@ void TestClipReaderFrames::frames()
             wrong.append(QStringLiteral("%1 %2 us: %3 instead of %4").arg(QLatin1String(how)).arg(t).arg(got).arg(expected));
     };
 
-    // In order: at every frame's time and a third of the way to the next, then on a 25 fps grid.
+    // In order: at every frame's own time (playback at the source's rate), then two thirds of the way
+    // to the next frame, then on a 25 fps grid.
     {
         ClipReader reader;
         QVERIFY(reader.open(path));
-        for (qsizetype i = 0; i < shown.timesUs.size(); ++i) {
-            check(reader, shown.timesUs.at(i), "in order");
-            if (i + 1 < shown.timesUs.size())
-                check(reader, shown.timesUs.at(i) + (shown.timesUs.at(i + 1) - shown.timesUs.at(i)) * 2 / 3, "in order");
-        }
+        for (const TimeUs t : shown.timesUs)
+            check(reader, t, "at its time");
         check(reader, lastUs + 500000, "past the end");
         check(reader, lastUs + 3000000, "past the end");
+    }
+    {
+        ClipReader reader;
+        QVERIFY(reader.open(path));
+        for (qsizetype i = 0; i + 1 < shown.timesUs.size(); ++i)
+            check(reader, shown.timesUs.at(i) + (shown.timesUs.at(i + 1) - shown.timesUs.at(i)) * 2 / 3, "in between");
     }
     {
         ClipReader reader;
