@@ -76,9 +76,10 @@ public:
 
     // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
     // `sourceStartUs` to the nearest output frame; times before the stream's first sample are
-    // silence. The position after a read is its start plus the frames delivered. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
-    // untouched. Reads that continue where the last one stopped, or lie up to 2 s ahead of it,
-    // neither seek nor rebuild the resampler; other reads seek.
+    // silence. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // untouched. The position after a read is its start plus the frames delivered: reads that
+    // continue there, or lie up to 2 s ahead of it, neither seek nor rebuild the resampler; other
+    // reads seek, before the start by the codec's pre-roll.
     int readAudioInterleaved(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                              float* interleavedStereoOut);
 
@@ -135,8 +136,9 @@ private:
     // end was drained or a hardware failure occurred.
     DecodedFrame decodeNearestFrame(ornik::TimeUs t, bool& hwFailure);
     // Seeks so that the first frame decoded starts at or before `t`: when it starts later (MPEG-TS
-    // landing after t, open groups of pictures dropping their leading frames), seeks again further
-    // back, down to the stream's start. Answers that first frame in `first`, empty at the file's end.
+    // landing after t, open groups of pictures dropping their leading frames) or nothing decodes
+    // (the last group of a transport stream), seeks again further back, doubling the step, and at
+    // last from the file's start. Answers that first frame in `first`, empty when none came.
     bool seekToFrameAtOrBefore(ornik::TimeUs t, FfmpegPtr<AVFrame>& first, ornik::TimeUs& firstPtsUs,
                                bool& inputEnded, bool& hwFailure);
     // The next frame the decoder gives, reading packets as needed: 0, AVERROR_EOF when the stream is

@@ -23,8 +23,9 @@ namespace {
 constexpr AVRational kMicroseconds{1, 1000000};
 // A start up to this far ahead of the position decodes on and drops frames instead of seeking.
 constexpr TimeUs kForwardAudioWindowUs = 2000000;
-// A first frame after a seek this far after the stream's start means the seek landed late: seek
-// again, this much further back, doubling, up to the last step below.
+// A first frame after a seek later than the pre-roll's start by more than the slack, and not the
+// stream's first, means the seek landed late: seek again this much further back, doubling, up to
+// the last step below.
 constexpr TimeUs kAudioStartSlackUs = 1000;
 constexpr TimeUs kAudioReseekStepUs = 1000000;
 constexpr TimeUs kMaxAudioReseekBackUs = 16000000;
