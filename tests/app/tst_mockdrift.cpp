@@ -1,3 +1,4 @@
+#include "addonstore/AddonManager.h"
 #include "controller/AppController.h"
 #include "library/AssetLibrary.h"
 #include "playback/PlaybackEngine.h"
@@ -15,7 +16,7 @@
 // signal and method a mock declares, other than its own "_" members, exists on the real class's
 // meta-object with the same writability and argument count, and a mock property carries the real
 // property's notify signal. The mocks of the file dialogs and of the update checker wait for their
-// classes.
+// classes (FileDialogs, UpdateChecker).
 namespace {
 
 bool hasMethod(const QMetaObject& meta, const QByteArray& name, bool signal, int parameterCount)
@@ -107,6 +108,7 @@ private slots:
         QTest::newRow("EditorState.playback") << QStringLiteral("MockController.qml") << QStringLiteral("playback")
                                               << &PlaybackEngine::staticMetaObject;
         QTest::newRow("AssetLibrary") << QStringLiteral("MockAssetLibrary.qml") << QString() << &AssetLibrary::staticMetaObject;
+        QTest::newRow("Addons") << QStringLiteral("MockAddons.qml") << QString() << &AddonManager::staticMetaObject;
     }
 
     void mocksMatchTheRealClasses()

@@ -17,8 +17,6 @@ QtObject {
     signal kindChanged(string kind)
 
     property var _installedKinds: []
-    property string _acceleration: "auto"
-    property bool _runtimeAvailable: false
     property bool _runtimeRestartRequired: false
 
     function refresh(force) { _record("refresh", [force === undefined ? false : force]) }
@@ -34,20 +32,6 @@ QtObject {
         const row = _catalog.find(entry => (entry.kinds || []).indexOf(kind) >= 0)
         return row ? row.id : ""
     }
-    function runtimeAvailable() {
-        _record("runtimeAvailable", [])
-        return _runtimeAvailable
-    }
-    function accelerationOptions() {
-        _record("accelerationOptions", [])
-        return [{ value: "auto", label: "Automatic (recommended)", available: true },
-                { value: "cpu", label: "This computer", available: true }]
-    }
-    function acceleration() {
-        _record("acceleration", [])
-        return _acceleration
-    }
-    function setAcceleration(variant) { _record("setAcceleration", [variant]) }
     function runtimeRestartRequired() {
         _record("runtimeRestartRequired", [])
         return _runtimeRestartRequired
