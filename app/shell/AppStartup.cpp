@@ -1,6 +1,8 @@
 #include "shell/AppStartup.h"
 
+#include "addonstore/AddonManager.h"
 #include "controller/EditorState.h"
+#include "dialogs/FileDialogs.h"
 #include "library/AssetLibrary.h"
 #include "providers/ClipPreviewImageProvider.h"
 #include "providers/OrnikImageProvider.h"
@@ -8,6 +10,7 @@
 #include "providers/TextStylePreviewImageProvider.h"
 #include "render/PreviewItem.h"
 #include "shell/AppIdentity.h"
+#include "update/UpdateChecker.h"
 
 #include "addons/EmojiCatalog.h"
 #include "addons/FontCatalog.h"
@@ -46,10 +49,16 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     // Outlive the engine and the application object (see the header).
     static AssetLibrary assetLibrary;
     static EditorState controller(&assetLibrary, nullptr);
+    static FileDialogs fileDialogs;
+    static AddonManager addons;
+    static UpdateChecker updates;
 
     qmlRegisterSingletonInstance(kModuleUri, 1, 0, "AssetLibrary", &assetLibrary);
     qmlRegisterSingletonInstance<EditorState>(kModuleUri, 1, 0, "EditorState", &controller);
     qmlRegisterSingletonInstance<AppController>(kModuleUri, 1, 0, "AppController", &controller);
+    qmlRegisterSingletonInstance(kModuleUri, 1, 0, "FileDialogs", &fileDialogs);
+    qmlRegisterSingletonInstance(kModuleUri, 1, 0, "Addons", &addons);
+    qmlRegisterSingletonInstance(kModuleUri, 1, 0, "Updates", &updates);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
