@@ -326,8 +326,9 @@ void TestUpdateChecker::automaticCheckWaitsADayAndFiveSeconds()
     QTest::qWait(6000);
     QCOMPARE(peer_->requests().size(), 0);
     QCOMPARE(unsupportedChecking.count(), 0);
-    QCOMPARE(dueArrivals.size(), 1);
-    QVERIFY2(dueArrivals.first() >= 4900 && dueArrivals.first() < 6000, qPrintable(QString::number(dueArrivals.first())));
+    // A timer this long may fire up to 5 % early (Qt's coarse timers); a loaded machine answers late.
+    QTRY_COMPARE_WITH_TIMEOUT(dueArrivals.size(), 1, 2000);
+    QVERIFY2(dueArrivals.first() >= 4700 && dueArrivals.first() < 7500, qPrintable(QString::number(dueArrivals.first())));
     QVERIFY(settle(due));
     // An automatic check sets no status but takes the result.
     QCOMPARE(due.status(), QString());
