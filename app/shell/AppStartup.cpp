@@ -1,6 +1,8 @@
 #include "shell/AppStartup.h"
 
+#include "addonstore/AddonManager.h"
 #include "controller/EditorState.h"
+#include "dialogs/FileDialogs.h"
 #include "library/AssetLibrary.h"
 #include "providers/ClipPreviewImageProvider.h"
 #include "providers/OrnikImageProvider.h"
@@ -8,6 +10,7 @@
 #include "providers/TextStylePreviewImageProvider.h"
 #include "render/PreviewItem.h"
 #include "shell/AppIdentity.h"
+#include "update/UpdateChecker.h"
 
 #include "addons/EmojiCatalog.h"
 #include "addons/FontCatalog.h"
@@ -48,6 +51,12 @@ void publishServices(const PublishedServices* services)
         // The same object under its base class's name.
         publish<AppController>("AppController", [services]() -> AppController* { return services->controller; });
     }
+    if (services->fileDialogs)
+        publish<FileDialogs>("FileDialogs", [services] { return services->fileDialogs; });
+    if (services->addons)
+        publish<AddonManager>("Addons", [services] { return services->addons; });
+    if (services->updates)
+        publish<UpdateChecker>("Updates", [services] { return services->updates; });
 }
 
 void addImageProviders(QQmlEngine* engine)
@@ -77,8 +86,11 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     // Outlive the engine and the application object (see the header).
     static AssetLibrary assetLibrary;
     static EditorState controller(&assetLibrary, nullptr);
+    static FileDialogs fileDialogs;
+    static AddonManager addons;
+    static UpdateChecker updates;
 
-    static const PublishedServices services{ &assetLibrary, &controller };
+    static const PublishedServices services{ &assetLibrary, &controller, &fileDialogs, &addons, &updates };
     publishServices(&services);
 
     QQmlApplicationEngine engine;

@@ -2,10 +2,13 @@
 
 #include <QUrl>
 
+class AddonManager;
 class AppController;
 class AssetLibrary;
 class EditorState;
+class FileDialogs;
 class QQmlEngine;
+class UpdateChecker;
 
 namespace AppStartup {
 
@@ -15,6 +18,9 @@ struct PublishedServices
 {
     AssetLibrary* assetLibrary = nullptr; // "AssetLibrary"
     EditorState* controller = nullptr;    // "EditorState" and "AppController", one object
+    FileDialogs* fileDialogs = nullptr;   // "FileDialogs"
+    AddonManager* addons = nullptr;       // "Addons"
+    UpdateChecker* updates = nullptr;     // "Updates"
 };
 
 // Registers singleton callbacks into Ornik 1.0 that answer, for each engine that asks, the object that
