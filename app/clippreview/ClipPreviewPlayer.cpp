@@ -175,13 +175,13 @@ TimeUs ClipPreviewPlayer::positionUs() const
 
 void ClipPreviewPlayer::ensureAudioSink()
 {
-    audio->ensureOutput(sampleRate.load(), Qt::BlockingQueuedConnection);
+    audio->ensureOutput(sampleRate.load(), AudioOutputThread::Handover::Wait);
 }
 
 void ClipPreviewPlayer::startAudioSink()
 {
     // A new run: the sound starts over at the clock's position.
-    audio->startOutput(Qt::BlockingQueuedConnection, [this] { stretch.reset(); });
+    audio->startOutput(AudioOutputThread::Handover::Wait, [this] { stretch.reset(); });
 }
 
 void ClipPreviewPlayer::stopAudioSink()

@@ -19,10 +19,10 @@
 
 class QOffscreenSurface;
 class QOpenGLContext;
-class QThread;
 
 namespace ornik {
 struct GpuEffectDefinition;
+class WorkerThread;
 }
 
 namespace ornik::gl {
@@ -125,8 +125,6 @@ public:
 
 private:
     bool ensureReadyLocked();
-    // Runs task on the GL thread through receiver's event queue and waits until it has returned.
-    static void runOnGlThread(QObject* receiver, const std::function<void()>& task);
     bool initGlObjects();
     void destroyGlObjects();
 
@@ -159,8 +157,7 @@ private:
     bool ready_ = false;
     bool shuttingDown_ = false;
     int execInFlight_ = 0;
-    std::unique_ptr<QThread> thread_;
-    std::unique_ptr<QObject> threadContext_; // lives on the GL thread; receives every invocation
+    std::unique_ptr<ornik::WorkerThread> thread_; // "OrnikGL"; runs every function handed to exec
 };
 
 // The process-wide runtime, created on first use; its thread starts with the first ensureReady(). It is
