@@ -1,4 +1,4 @@
-#include "render/PreviewItem.h"
+#include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "playback/AudioPlaybackPath.h"
 #include "playback/PlaybackClock.h"
-#include "render/CompositorService.h"
+#include "preview/CompositorService.h"
 
 #include "audio/AudioMixer.h"
 #include "model/TimeUs.h"

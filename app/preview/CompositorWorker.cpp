@@ -1,4 +1,4 @@
-#include "render/CompositorWorker.h"
+#include "preview/CompositorWorker.h"
 
 #include <utility>
 

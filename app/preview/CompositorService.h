@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/CompositorWorker.h"
+#include "preview/CompositorWorker.h"
 #include "thread/WorkerThread.h"
 
 #include <QObject>
