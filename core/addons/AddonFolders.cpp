@@ -1,9 +1,32 @@
 #include "addons/AddonFolders.h"
 
+#include "fs/RemovePath.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <QtDebug>
 
 namespace ornik::addon {
+
+namespace {
+
+constexpr QLatin1String kStagingSuffix(".partial");
+constexpr QLatin1String kAsideSuffix(".previous");
+
+bool pathExists(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.exists() || fi.isSymLink();
+}
+
+void removeLeftover(const QString& path)
+{
+    if (!fs::removePath(path))
+        qWarning("AddonFolders: could not remove the leftover %s", qPrintable(path));
+}
+
+} // namespace
 
 QString addonsDir()
 {
@@ -24,7 +47,33 @@ bool isValidAddonId(const QString& id)
 {
     if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
         return false;
+    if (id.endsWith(kStagingSuffix) || id.endsWith(kAsideSuffix))
+        return false;
     return !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) && !id.contains(QLatin1Char(':'));
+}
+
+void recoverInterruptedInstalls()
+{
+    const QDir dir(addonsDir());
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Set-aside copies first: one whose install folder is missing is the only copy left.
+    for (const QString& name : names) {
+        if (!name.endsWith(kAsideSuffix))
+            continue;
+        const QString aside = dir.filePath(name);
+        const QString id = name.chopped(kAsideSuffix.size());
+        const QString installDir = dir.filePath(id);
+        if (!isValidAddonId(id) || pathExists(installDir))
+            removeLeftover(aside);
+        else if (QDir().rename(aside, installDir))
+            qWarning("AddonFolders: restored %s from an interrupted install", qPrintable(installDir));
+        else
+            qWarning("AddonFolders: could not restore %s from %s", qPrintable(installDir), qPrintable(aside));
+    }
+    for (const QString& name : names) {
+        if (name.endsWith(kStagingSuffix))
+            removeLeftover(dir.filePath(name));
+    }
 }
 
 } // namespace ornik::addon

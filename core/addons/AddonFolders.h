@@ -16,8 +16,16 @@ QString addonInstallDir(const QString& id);
 // addonsDir() + "cache": downloaded and partially downloaded packages.
 QString addonDownloadCacheDir();
 
-// Whether `id` can name a folder directly under addonsDir(): not empty, not "." or "..", and free of
-// '/', '\\' and ':'. Ids from outside (packages, the add-on index) are checked with it before use.
+// Whether `id` can name a folder directly under addonsDir(): not empty, not "." or "..", free of
+// '/', '\\' and ':', and not ending in ".partial" or ".previous" (the names an install of another id
+// works in). Ids from outside (packages, the add-on index) are checked with it before use.
 bool isValidAddonId(const QString& id);
+
+// Puts the add-ons folder in order after an install was interrupted: an install folder that exists
+// only as its copy set aside (addonInstallDir(id) + ".previous") is renamed back; every other
+// ".previous" entry, and every ".partial" entry (an unfinished unpack, or an old copy swapped out),
+// is removed. Unlike the functions above it changes the disk. Run it only while no install is running:
+// the registry runs it once per process, before its first load.
+void recoverInterruptedInstalls();
 
 } // namespace ornik::addon

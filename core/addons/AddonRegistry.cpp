@@ -2,6 +2,7 @@
 
 #include "addons/AddonFolders.h"
 #include "addons/Snapshot.h"
+#include "fs/StaleSaveFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,7 @@ bool writeRegistryLocked(const AddonList& addons, QString* error)
     const QString folder = addonsDir();
     if (!QDir().mkpath(folder))
         return fail(error, QStringLiteral("cannot create %1").arg(folder));
+    fs::removeStaleSaveFiles(folder);
 
     QJsonArray entries;
     for (const InstalledAddon& addon : addons) {
@@ -140,9 +142,21 @@ bool writeRegistryLocked(const AddonList& addons, QString* error)
     return true;
 }
 
+// Every load: the first one (whichever call makes it) first repairs what an interrupted install left,
+// before any install of this process can have started. Runs with the registry's writer lock held.
+AddonList loadLocked()
+{
+    static bool recovered = false; // guarded by the registry's writer lock
+    if (!recovered) {
+        recovered = true;
+        recoverInterruptedInstalls();
+    }
+    return rebuildLocked();
+}
+
 const AddonList& currentAddons()
 {
-    return registry().get(rebuildLocked);
+    return registry().get(loadLocked);
 }
 
 } // namespace
@@ -190,7 +204,7 @@ const InstalledAddon* addonForPath(const QString& path)
 
 void reloadAddonRegistry()
 {
-    registry().rebuild(rebuildLocked);
+    registry().rebuild(loadLocked);
 }
 
 bool recordInstalledAddon(const PackageInfo& info, QString* error)
@@ -208,7 +222,7 @@ bool recordInstalledAddon(const PackageInfo& info, QString* error)
     for (const PackageProvide& provide : info.provides)
         entry.provides.append({ provide.kind, installDir.filePath(provide.root) });
 
-    return registry().update(rebuildLocked, [&](AddonList& addons) {
+    return registry().update(loadLocked, [&](AddonList& addons) {
         const auto same = std::find_if(
             addons.begin(), addons.end(), [&](const InstalledAddon& addon) { return addon.id == entry.id; });
         if (same != addons.end())
@@ -221,7 +235,7 @@ bool recordInstalledAddon(const PackageInfo& info, QString* error)
 
 bool forgetInstalledAddon(const QString& id, QString* error)
 {
-    return registry().update(rebuildLocked, [&](AddonList& addons) {
+    return registry().update(loadLocked, [&](AddonList& addons) {
         addons.removeIf([&](const InstalledAddon& addon) { return addon.id == id; });
         return writeRegistryLocked(addons, error);
     });

@@ -10,9 +10,10 @@
 namespace ornik::addon {
 
 // The registry of installed add-ons, cached from addonsDir() + "installed.json". Every function may
-// run on any thread. The first call loads the file (concurrent first callers wait for it); after that
-// lookups take no lock and never wait for a load or a write. Changes (record, forget, reload) are
-// serialised among themselves and publish a new list.
+// run on any thread. The first call loads the file (concurrent first callers wait for it), after
+// recoverInterruptedInstalls() has put the add-ons folder in order; after that lookups take no lock and
+// never wait for a load or a write. Changes (record, forget, reload) are serialised among themselves and
+// publish a new list.
 //
 // What a lookup returns (a reference, a pointer) stays valid for the rest of the process and shows the
 // registry as it was at the call; later changes do not alter it. Look again to see them.
@@ -34,7 +35,7 @@ const InstalledAddon* addonForPath(const QString& path);
 void reloadAddonRegistry();
 
 // Records an installed package (replacing the first entry of its id in place, else appending) and
-// writes the file. An id that cannot name a folder is refused: "invalid add-on id '%1'". Write
+// writes the file. Writes remove QSaveFile temporaries older than a minute from the add-ons folder. An id that cannot name a folder is refused: "invalid add-on id '%1'". Write
 // failures ("cannot create %1", "cannot write installed.json: %1") return false; the cached list keeps
 // the change and the file on disk stays as it was.
 bool recordInstalledAddon(const PackageInfo& info, QString* error);

@@ -1,8 +1,8 @@
 #include "addons/PackageInstaller.h"
 
-#include "addons/RemovePath.h"
-#include "addons/ReplaceFolder.h"
 #include "addons/SigningPublicKey.h"
+#include "fs/RemovePath.h"
+#include "fs/ReplaceFolder.h"
 #include "fs/SafePath.h"
 
 #include <QDir>
@@ -380,7 +380,7 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
     const QString target = QDir::cleanPath(destDir);
     const QString staging = target + QStringLiteral(".partial");
     // A staging folder left by an interrupted install is rebuilt from nothing.
-    if (!removePath(staging) || !QDir().mkpath(staging))
+    if (!fs::removePath(staging) || !QDir().mkpath(staging))
         return fail(error, QStringLiteral("cannot create %1").arg(staging));
     StagingGuard guard { staging };
 
@@ -426,7 +426,7 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
 
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         return fail(error, QStringLiteral("cannot create the parent of %1").arg(target));
-    if (!replaceFolder(staging, target, error))
+    if (!fs::replaceFolder(staging, target, error))
         return false;
     guard.committed = true;
     if (info)

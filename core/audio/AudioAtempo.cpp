@@ -41,18 +41,10 @@ QList<float> AudioAtempo::apply(const float* interleaved, int inFrames, int samp
 
 QStringList AudioAtempo::stageArguments(double tempo)
 {
-    // Not above 0, NaN and infinity (which would halve forever) play at the original tempo.
-    double t = tempo > 0.0 && std::isfinite(tempo) ? tempo : 1.0;
     QStringList stages;
-    while (t > 2.000001) {
-        stages.append(QStringLiteral("2.0"));
-        t /= 2.0;
-    }
-    while (t < 0.499999) {
-        stages.append(QStringLiteral("0.5"));
-        t *= 2.0;
-    }
-    stages.append(QString::number(t, 'f', 4));
+    forEachStage(tempo, [&stages](double t, bool last) {
+        stages.append(last ? QString::number(t, 'f', 4) : t > 1.0 ? QStringLiteral("2.0") : QStringLiteral("0.5"));
+    });
     return stages;
 }
 

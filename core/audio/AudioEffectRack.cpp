@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <iterator>
 #include <vector>
 
 namespace ornik {
@@ -21,6 +23,24 @@ constexpr qint64 kMaxPrerollMs = 10000;
 // Blocks of silence a new chain runs before its first use: a stage may size its buffers during its
 // first blocks (the pitch shifter's queues do), which must not happen on the mixing thread's hot path.
 constexpr int kSettleBlocks = 16;
+
+// Whether `signature` is the one `configure` builds for these specs at this rate: the decimal rate, then
+// "|" and each spec's processor id. Compares in place, so that an unchanged rack allocates nothing.
+bool signatureMatches(QStringView signature, const QList<AudioEffectSpec>& specs, int sampleRate)
+{
+    char digits[16];
+    const auto [end, failed] = std::to_chars(std::begin(digits), std::end(digits), sampleRate);
+    const QLatin1StringView rate(digits, end - digits);
+    if (failed != std::errc() || !signature.startsWith(rate))
+        return false;
+    signature = signature.sliced(rate.size());
+    for (const AudioEffectSpec& spec : specs) {
+        if (!signature.startsWith(QLatin1Char('|')) || !signature.sliced(1).startsWith(spec.processor))
+            return false;
+        signature = signature.sliced(1 + spec.processor.size());
+    }
+    return signature.isEmpty();
+}
 
 } // namespace
 
@@ -128,18 +148,23 @@ bool AudioEffectRack::configure(const QList<AudioEffectSpec>& specs, int sampleR
         return false;
     }
 
-    QString signature = QString::number(sampleRate);
-    for (const AudioEffectSpec& spec : specs) {
-        signature += QLatin1Char('|');
-        signature += spec.processor;
-    }
-    if (signature != d->signature) {
-        d->signature = std::move(signature);
+    const bool rebuilt = !signatureMatches(d->signature, specs, sampleRate);
+    if (rebuilt) {
+        d->signature = QString::number(sampleRate);
+        for (const AudioEffectSpec& spec : specs) {
+            d->signature += QLatin1Char('|');
+            d->signature += spec.processor;
+        }
         d->rebuild(specs, sampleRate);
     }
     if (d->chains.empty())
         return false;
     d->applyParameters(specs);
+    // Fresh chains start at their configured values instead of gliding there from the stages' defaults.
+    if (rebuilt) {
+        for (auto& chain : d->chains)
+            chain->reset();
+    }
     return true;
 }
 

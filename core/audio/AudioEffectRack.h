@@ -24,8 +24,9 @@ public:
     AudioEffectRack& operator=(const AudioEffectRack&) = delete;
 
     // Makes the chains match the specs and applies their parameter values. The chains are rebuilt
-    // from fresh state only when the rate or the ordered processor ids change. True when the rack
-    // then holds at least one chain. Empty specs or a rate below 1 leave the rack empty (after a reset).
+    // from fresh state only when the rate or the ordered processor ids change, and then start at the
+    // given values; keeping them allocates nothing. True when the rack then holds at least one chain.
+    // Empty specs or a rate below 1 leave the rack empty (after a reset).
     bool configure(const QList<AudioEffectSpec>& specs, int sampleRate);
 
     // Frames to warm the chains up with after a reset: the larger of the chains' summed latency and

@@ -24,8 +24,9 @@ namespace {
 constexpr qint64 kUsPerSecond = 1000000;
 // Blocks closer than this to the previous block's end continue its rack and stretch.
 constexpr qint64 kContinuityUs = 2000;
-// Feeding rounds per stretched block before the rest is left silent (one or two in practice).
-constexpr int kMaxFeedRounds = 16;
+// Smallest feed while a stretched block is short: atempo releases its output a window at a time, so
+// feeding only the few frames still missing would take many small reads to get there.
+constexpr int kMinFeedFrames = 256;
 
 qint64 blockEndUs(qint64 startUs, int frames, int sampleRate)
 {
@@ -196,11 +197,20 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
     int leadIn = 0;
     if (!continuous && !restartStretch(stretch, clip, sourceFrame, sampleRate, speed, leadIn))
         return;
-    for (int round = 0; round < kMaxFeedRounds && stretch.stream.available() < need && !stretch.stream.isEnded();
-         ++round) {
-        // A fresh stream holds back about one window per stage: ask for it at once.
-        const int extra = round == 0 ? leadIn / 2 : 0;
-        feedStretch(stretch, stretch.stream.sourceFramesFor(need) + extra, sampleRate);
+    // Feed until the block is full or the source ends. The stream holds back up to about one window per
+    // stage (half the lead-in) at the source rate; a budget of the block's own source plus twice that
+    // only stops a stream that takes input without giving any out.
+    const qint64 budget = qint64(std::ceil(need * speed))
+        + qint64(std::ceil(AudioTempoStream::leadInFrames(sampleRate, speed) * std::max(1.0, speed)));
+    qint64 fed = 0;
+    // A fresh stream holds back its windows from the start: ask for them at once.
+    int extra = leadIn / 2;
+    while (stretch.stream.available() < need && !stretch.stream.isEnded() && fed < budget) {
+        const int step = int(std::min<qint64>(
+            std::max(stretch.stream.sourceFramesFor(need) + extra, kMinFeedFrames), budget - fed));
+        feedStretch(stretch, step, sampleRate);
+        fed += step;
+        extra = 0;
     }
     stretch.stream.pull(target, need);
     stretch.lastTimelineEndUs = endUs;
@@ -296,6 +306,23 @@ struct AudioMixer::ClipState
 {
     ornik::AudioEffectRack rack;
     ClipStretchState stretch;
+
+    // The specs of the clip's effects, rebuilt only when the effect list or the catalog changes.
+    const QList<ornik::AudioEffectSpec>& effectSpecs(const QList<ornik::Effect>& effects)
+    {
+        const void* catalog = &ornik::audioEffectCatalog();
+        if (catalog != specsCatalog || effects != specsEffects) {
+            specs = ornik::audioEffectSpecsFor(effects);
+            specsEffects = effects;
+            specsCatalog = catalog;
+        }
+        return specs;
+    }
+
+private:
+    QList<ornik::AudioEffectSpec> specs;
+    QList<ornik::Effect> specsEffects; // the effect list `specs` was made from
+    const void* specsCatalog = nullptr; // the catalog list it was made with; every reload makes a new one
 };
 
 AudioMixer::AudioMixer() = default;
@@ -359,8 +386,8 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
     std::shared_ptr<ClipState> state;
     if (hasEffects || mayStretch(clip))
         state = clipState(clip.id);
-    ClipStretchState unused;
-    ClipStretchState& stretch = state ? state->stretch : unused;
+    // A clip at speed 1 never starts a stretch: the scratch state stays closed.
+    ClipStretchState& stretch = state ? state->stretch : scratchStretch;
 
     clipSamples.assign(2 * size_t(frames), 0.0f);
     float* samples = clipSamples.data();
@@ -370,7 +397,7 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
         ornik::AudioEffectRack& rack = state->rack;
         const qint64 lastEndUs = rack.lastTimelineEndUs();
         const bool continuous = lastEndUs >= 0 && std::abs(startUs - lastEndUs) <= kContinuityUs;
-        const bool active = rack.configure(ornik::audioEffectSpecsFor(clip.audioEffects), sampleRate);
+        const bool active = rack.configure(state->effectSpecs(clip.audioEffects), sampleRate);
         if (active && !continuous) {
             // Settle the chains on the audio just before the block (silence before the clip's start).
             rack.reset();

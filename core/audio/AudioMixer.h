@@ -69,4 +69,5 @@ private:
     mutable QHash<QString, std::shared_ptr<ClipState>> racks;
     mutable std::vector<float> clipSamples; // mixing thread only: one clip's block
     mutable std::vector<float> warmSamples; // mixing thread only: a rack's warm-up audio
+    mutable ClipStretchState scratchStretch; // mixing thread only: stands in for clips that keep no state
 };

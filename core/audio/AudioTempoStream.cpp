@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -203,12 +204,19 @@ bool AudioTempoStream::setTempo(double tempo)
     if (d->ended || needsRestart(tempo))
         return false;
     const double t = effectiveTempo(tempo);
-    const QStringList arguments = AudioAtempo::stageArguments(t);
-    for (size_t i = 0; i < d->stages.size(); ++i) {
-        const QByteArray value = arguments.at(qsizetype(i)).toUtf8();
-        if (avfilter_graph_send_command(d->graph.get(), d->stages[i]->name, "tempo", value.constData(), nullptr, 0, 0) < 0)
-            return false;
-    }
+    // Formatted on the stack: a speed curve changes the tempo on every block of the mixing thread.
+    size_t stage = 0;
+    bool ok = true;
+    AudioAtempo::forEachStage(t, [&](double stageTempo, bool) {
+        char value[32];
+        const auto end = std::to_chars(value, value + sizeof(value) - 1, stageTempo, std::chars_format::fixed, 4).ptr;
+        *end = '\0';
+        ok = ok && stage < d->stages.size()
+            && avfilter_graph_send_command(d->graph.get(), d->stages[stage]->name, "tempo", value, nullptr, 0, 0) >= 0;
+        ++stage;
+    });
+    if (!ok)
+        return false;
     d->tempo = t;
     return true;
 }

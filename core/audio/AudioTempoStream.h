@@ -43,7 +43,8 @@ public:
 
     // Changes the tempo in place, through each stage's "tempo" command, when `tempo` needs as many stages
     // as the running chain; the output then continues without a seam. False (nothing changed) when the
-    // stage count differs or the stream is not open: the caller restarts with `start`.
+    // stage count differs or the stream is not open: the caller restarts with `start`. Allocates
+    // nothing of its own (a speed curve changes the tempo on every block).
     bool setTempo(double tempo);
     bool needsRestart(double tempo) const;
 

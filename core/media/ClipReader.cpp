@@ -87,6 +87,7 @@ void ClipReader::teardownVideoDecoder()
     rgbaScaler.reset();
     nv12Scaler.reset();
     nv12ScaledFrame.reset();
+    lastVideoFrame.reset();
     videoCodecContext.reset();
     videoPacketsSent = 0;
     hwDeviceContext.reset();
@@ -161,8 +162,15 @@ bool ClipReader::seekVideoStream(TimeUs t)
         av_seek_frame(formatContext.get(), seekStream, 0, AVSEEK_FLAG_BACKWARD);
     }
     avcodec_flush_buffers(videoCodecContext.get());
+    dropKeptFrame();
     videoPositioned = true;
     return true;
+}
+
+void ClipReader::dropKeptFrame()
+{
+    if (lastVideoFrame)
+        av_frame_unref(lastVideoFrame.get());
 }
 
 QSize ClipReader::decodeSizeFor(QSize codedSize, int maxWidth, int maxHeight)
@@ -271,8 +279,11 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
     FfmpegPtr<AVPacket> packet(av_packet_alloc());
     FfmpegPtr<AVFrame> frame(av_frame_alloc());
     best.frame.reset(av_frame_alloc());
-    if (!packet || !frame || !best.frame) {
+    if (!lastVideoFrame)
+        lastVideoFrame.reset(av_frame_alloc());
+    if (!packet || !frame || !best.frame || !lastVideoFrame) {
         videoPositioned = false;
+        dropKeptFrame();
         best.frame.reset();
         return best;
     }
@@ -280,6 +291,16 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
     AVCodecContext* decoder = videoCodecContext.get();
     bool hasBest = false;
     TimeUs bestDistance = 0;
+    // Equal distances keep the earlier frame.
+    const auto consider = [&](const AVFrame* candidate, TimeUs ptsUs) {
+        const TimeUs distance = std::abs(ptsUs - t);
+        if (hasBest && distance >= bestDistance)
+            return;
+        av_frame_unref(best.frame.get());
+        hasBest = av_frame_ref(best.frame.get(), candidate) >= 0;
+        best.ptsUs = ptsUs;
+        bestDistance = distance;
+    };
     bool hasPrevious = forward;
     bool seeked = !forward;
     bool reseeked = false;
@@ -288,10 +309,18 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
     bool inputEnded = false;
     bool drained = false; // the decoder delivered its last frame: the end of the file
 
+    // Going forward, the frame that ended the last search comes first; when it lies at or past t
+    // the search is over without decoding.
+    bool searching = true;
+    if (forward && lastVideoFrame->buf[0]) {
+        consider(lastVideoFrame.get(), lastVideoPtsUs);
+        searching = lastVideoPtsUs < t;
+    }
+
     // Output is taken before more input is given, so a packet is never refused for pending output.
     // Frames left in the decoder after the chosen one are the next read's first frames; at the
     // file's end the decoder stays in its draining state until its last frame is out.
-    for (;;) {
+    while (searching) {
         const int received = receiveVideoFrame(decoder, frame.get());
         if (received == 0) {
             ++videoFramesDecoded;
@@ -299,16 +328,9 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
             lastVideoPtsUs = ptsUs;
             const bool firstAfterSeek = seeked && !hasPrevious;
             hasPrevious = true;
-            const TimeUs distance = std::abs(ptsUs - t);
-            if (!hasBest || distance < bestDistance) {
-                av_frame_unref(best.frame.get());
-                av_frame_move_ref(best.frame.get(), frame.get());
-                best.ptsUs = ptsUs;
-                bestDistance = distance;
-                hasBest = true;
-            } else {
-                av_frame_unref(frame.get());
-            }
+            consider(frame.get(), ptsUs);
+            av_frame_unref(lastVideoFrame.get());
+            av_frame_move_ref(lastVideoFrame.get(), frame.get());
             // Frames stamped later than the packets that carry them (best-effort times) can make
             // the key frame found for t come out after t: seek once more, back by that delay.
             if (firstAfterSeek && !reseeked && t > 0 && firstPacketKnown && ptsUs > t + tolerance
@@ -375,10 +397,12 @@ ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailur
     if (drained && !hasBest && forward && !hwFailure) {
         // Everything up to the end was delivered before: find the nearest frame again by seeking.
         videoPositioned = false;
+        dropKeptFrame();
         return decodeNearestFrame(t, hwFailure);
     }
     if (hwFailure || drained || !hasBest) {
         videoPositioned = false;
+        dropKeptFrame();
         if (hwFailure || !hasBest)
             best.frame.reset();
         return best;
@@ -467,18 +491,17 @@ bool ClipReader::convertFrame(const AVFrame* frame, QImage& out, int width, int 
         return false;
     if (isHardwareFrame(frame))
         return transferHwFrameToImage(frame, out, width, height);
-    return convertSoftwareFrame(frame, out, width, height);
+    return convertSoftwareFrame(frame, VideoColour::ofFrame(frame), out, width, height);
 }
 
-bool ClipReader::convertSoftwareFrame(const AVFrame* frame, QImage& out, int width, int height)
+bool ClipReader::convertSoftwareFrame(const AVFrame* frame, VideoColour colour, QImage& out, int width, int height)
 {
     if (width <= 0 || height <= 0 || frame->width <= 0 || frame->height <= 0)
         return false;
 
-    SwsContext* scaler = sws_getCachedContext(rgbaScaler.release(), frame->width, frame->height,
-                                              AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,
-                                              SWS_BILINEAR, nullptr, nullptr, nullptr);
-    rgbaScaler.reset(scaler);
+    SwsContext* scaler
+        = rgbaScaler.prepare({frame->width, frame->height, AVPixelFormat(frame->format), colour},
+                             {width, height, AV_PIX_FMT_RGBA, VideoColour{colour.matrix, true}});
     if (!scaler)
         return false;
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
 #include "media/Nv12Frame.h"
+#include "media/VideoColour.h"
 #include "model/TimeUs.h"
 
 #include <QImage>
@@ -15,7 +17,9 @@ class ClipReaderTestAccess;
 
 // One opened media file answering which picture lies at source time t, fitted into a box. It keeps
 // one demuxer and one video decoder, decodes forward when t lies a little ahead of the decoder and
-// seeks otherwise, and caches converted frames as RGBA images and as packed NV12 buffers. Heavy
+// seeks otherwise, and caches converted frames as RGBA images and as packed NV12 buffers. Colours
+// follow the stream's matrix and range (VideoColour::ofFrame): RGBA images are full-range RGB,
+// NV12 frames BT.709 limited range. Heavy
 // streams decode through VAAPI with GPU scaling where a device exists; any failure on that path
 // falls back to software decoding for the rest of the open file. Times are microseconds in the file's own timeline
 // (stream timestamps converted, no start-time offset removed).
@@ -109,12 +113,13 @@ private:
     bool decodeVideoFrameAtOnce(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight, bool& hwFailure);
     // Decodes forward or seeks, and answers the decoded frame nearest to `t`; shared by every
     // read path. Leaves the decoder positioned unless the file's end was drained or a hardware
-    // failure occurred.
+    // failure occurred. A forward decode starts from the kept frame (lastVideoFrame).
     DecodedFrame decodeNearestFrame(ornik::TimeUs t, bool& hwFailure);
+    void dropKeptFrame();
     ornik::TimeUs frameTimestampUs(const AVFrame* frame, bool hasPrevious, ornik::TimeUs previousUs) const;
     bool isHardwareFrame(const AVFrame* frame) const;
     bool convertFrame(const AVFrame* frame, QImage& out, int width, int height);
-    bool convertSoftwareFrame(const AVFrame* frame, QImage& out, int width, int height);
+    bool convertSoftwareFrame(const AVFrame* frame, VideoColour colour, QImage& out, int width, int height);
     void teardownVideoDecoder();
     // The decoder calls of the read loop, with the test seam's injected error applied.
     int sendVideoPacket(AVCodecContext* decoder, const AVPacket* packet);
@@ -154,8 +159,8 @@ private:
     FfmpegPtr<AVCodecContext> videoCodecContext;
     FfmpegPtr<AVCodecContext> audioCodecContext;
     FfmpegPtr<AVBufferRef> hwDeviceContext;
-    FfmpegPtr<SwsContext> rgbaScaler;
-    FfmpegPtr<SwsContext> nv12Scaler;
+    ColourScaler rgbaScaler;
+    ColourScaler nv12Scaler;
     FfmpegPtr<SwrContext> resampler;
     int videoStreamIndex = -1;
     int audioStreamIndex = -1;
@@ -173,6 +178,10 @@ private:
     bool hwScalerDisabled = false;
     bool videoPositioned = false;
     ornik::TimeUs lastVideoPtsUs = 0;
+    // While positioned: a reference to the last frame the decoder produced (at lastVideoPtsUs), the
+    // first candidate of the next forward decode, so the frame that ended a search is not lost when
+    // it was not the nearest one. A seek, the end of the file or a failure drops it.
+    FfmpegPtr<AVFrame> lastVideoFrame;
     QSize decodeSize{0, 0};
     ornik::TimeUs frameDurationUs = 0;
     QList<CachedFrame> rgbaCache; // most recently stored first

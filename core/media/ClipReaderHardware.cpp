@@ -107,6 +107,8 @@ bool ClipReader::tryOpenHardwareDecoder()
     context->hw_device_ctx = av_buffer_ref(hwDeviceContext.get());
     context->opaque = &hwPixelFormat;
     context->get_format = hwGetFormat;
+    // The last decoded frame stays referenced between reads (the kept frame): one surface more.
+    context->extra_hw_frames = 1;
     if (!context->hw_device_ctx || avcodec_open2(context.get(), decoder, nullptr) < 0) {
         context.reset();
         hwDeviceContext.reset();
@@ -224,7 +226,8 @@ bool ClipReader::transferHwFrameToImage(const AVFrame* frame, QImage& out, int w
     const AVFrame* copy = hwFrameToSoftware(frame, width, height);
     if (!copy || width <= 0 || height <= 0 || isHardwareFrame(copy))
         return false;
-    return convertSoftwareFrame(copy, out, width, height);
+    // The copy in system memory carries no colour tags: they are read from the surface.
+    return convertSoftwareFrame(copy, VideoColour::ofFrame(frame), out, width, height);
 }
 
 bool ClipReader::fallbackFromHardwareDecoder()

@@ -11,7 +11,8 @@ extern "C" {
 #include <limits>
 
 // The NV12 read path for the GPU compositor: the RGBA path's decoder, decode policy, decode size and
-// frame tolerance, with its own cache sized by the read-ahead window.
+// frame tolerance, with its own cache sized by the read-ahead window. Frames are BT.709 limited range
+// whatever the stream's colour, so the GPU converts one form.
 
 using ornik::TimeUs;
 
@@ -181,6 +182,8 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
 {
     if (!frame)
         return false;
+    // Read before the copy to system memory, which carries no colour tags.
+    const VideoColour colour = VideoColour::ofFrame(frame);
     const AVFrame* source = frame;
     if (isHardwareFrame(frame)) {
         source = hwFrameToSoftware(frame, width, height);
@@ -194,15 +197,15 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
     if (width < 1 || height < 1 || source->width <= 0 || source->height <= 0)
         return false;
 
-    if (source->format == AV_PIX_FMT_NV12 && source->width == width && source->height == height) {
+    constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
+    if (source->format == AV_PIX_FMT_NV12 && source->width == width && source->height == height
+        && colour == kNv12Colour) {
         out = packNv12(source, width, height);
         return out.isValid();
     }
 
-    SwsContext* scaler = sws_getCachedContext(nv12Scaler.release(), source->width, source->height,
-                                              AVPixelFormat(source->format), width, height, AV_PIX_FMT_NV12,
-                                              SWS_BILINEAR, nullptr, nullptr, nullptr);
-    nv12Scaler.reset(scaler);
+    SwsContext* scaler = nv12Scaler.prepare({source->width, source->height, AVPixelFormat(source->format), colour},
+                                            {width, height, AV_PIX_FMT_NV12, kNv12Colour});
     if (!scaler)
         return false;
     if (!nv12ScaledFrame || nv12ScaledFrame->width != width || nv12ScaledFrame->height != height) {

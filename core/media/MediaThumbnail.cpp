@@ -14,6 +14,7 @@ extern "C" {
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -34,15 +35,12 @@ constexpr int kFrameAtTimeWidth = 320;
 constexpr int kFrameAtTimeHeight = 180;
 constexpr int kPosterAttempts = 400;
 
-// Created with its parents on the first call; the function-local static makes that once per process.
+// Located once per process (the function-local static is thread-safe); made by saveJpeg whenever it is
+// missing, so a folder deleted while the program runs comes back.
 const QString& cacheFolder()
 {
-    static const QString folder = [] {
-        const QString path = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-                             + QStringLiteral("/thumbnails");
-        QDir().mkpath(path);
-        return path;
-    }();
+    static const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
     return folder;
 }
 
@@ -74,9 +72,16 @@ bool isPresent(const QString& file)
     return info.isFile() && info.size() > kDamagedFileBytes;
 }
 
+// Written under a temporary name and renamed over `file`, so a reader never sees a half-written picture,
+// and two writers of one picture leave one whole file.
 bool saveJpeg(const QImage& image, const QString& file)
 {
-    return !image.isNull() && image.save(file, "JPG", kJpegQuality);
+    if (image.isNull() || !QDir().mkpath(cacheFolder()))
+        return false;
+    QSaveFile saved(file);
+    if (!saved.open(QIODevice::WriteOnly) || !image.save(&saved, "JPG", kJpegQuality))
+        return false;
+    return saved.commit();
 }
 
 // One open video stream of a media file with its decoder. Each producer opens its own; everything

@@ -4,8 +4,9 @@
 #include <QMetaType>
 
 // A video picture packed as NV12 without row padding: `height` rows of `width` luma bytes, then
-// `height` / 2 rows of `width` bytes of interleaved U, V pairs. The default value (no data, 0 x 0)
-// means no frame. Copies share the bytes.
+// `height` / 2 rows of `width` bytes of interleaved U, V pairs, in BT.709 limited range (Y 16..235,
+// U and V 16..240) whatever the source's colour. The default value (no data, 0 x 0) means no frame.
+// Copies share the bytes.
 struct Nv12Frame
 {
     QByteArray data;

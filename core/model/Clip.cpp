@@ -7,7 +7,13 @@ namespace ornik {
 
 TimeUs Clip::timelineToSourceUs(TimeUs timelineUs) const
 {
-    const TimeUs local = std::max<TimeUs>(std::min(timelineUs - timelineStartUs, timelineDurationUs), 0);
+    // Clamped before subtracting, so that times far outside the clip cannot overflow: the distance
+    // past the start is taken unsigned, where it always fits.
+    TimeUs local = 0;
+    if (timelineUs > timelineStartUs && timelineDurationUs > 0) {
+        const quint64 pastStart = quint64(timelineUs) - quint64(timelineStartUs);
+        local = TimeUs(std::min(pastStart, quint64(timelineDurationUs)));
+    }
     const TimeUs span = srcOutUs - srcInUs;
     TimeUs sourceOffset;
     if (speedCurve.isActive())

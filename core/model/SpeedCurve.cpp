@@ -44,7 +44,9 @@ void SpeedCurve::setPoints(QList<SpeedPoint> list)
         clear();
         return;
     }
-    std::sort(list.begin(), list.end(), [](const SpeedPoint& a, const SpeedPoint& b) { return a.pos < b.pos; });
+    // Stable: points at one position keep their order, so a save and load does not swap their speeds.
+    std::stable_sort(
+        list.begin(), list.end(), [](const SpeedPoint& a, const SpeedPoint& b) { return a.pos < b.pos; });
     for (SpeedPoint& p : list) {
         p.pos = std::clamp(p.pos, 0.0, 1.0);
         p.speed = std::clamp(p.speed, kMinSpeed, kMaxSpeed);

@@ -82,7 +82,7 @@ QString subtitleClipName(const QList<SubtitleCue>& cues)
 
 void sortSubtitleCues(QList<SubtitleCue>& cues)
 {
-    std::sort(cues.begin(), cues.end(), [](const SubtitleCue& a, const SubtitleCue& b) {
+    std::stable_sort(cues.begin(), cues.end(), [](const SubtitleCue& a, const SubtitleCue& b) {
         return a.startUs != b.startUs ? a.startUs < b.startUs : a.endUs < b.endUs;
     });
 }

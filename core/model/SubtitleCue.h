@@ -24,7 +24,7 @@ const SubtitleCue* activeSubtitleCueAt(const QList<SubtitleCue>& cues, TimeUs t)
 int subtitleCueIndexAt(const QList<SubtitleCue>& cues, TimeUs t);
 // "Subtitles" for no cues, else "Subtitles (N)".
 QString subtitleClipName(const QList<SubtitleCue>& cues);
-// Sorts by start, ties by end (not stable).
+// Sorts by start, ties by end; cues equal in both keep their order, so a save and load moves none.
 void sortSubtitleCues(QList<SubtitleCue>& cues);
 // Index of the word being spoken at t in a cue of that text and span (words timed by length), or -1.
 int activeWordIndexAt(const QString& text, TimeUs startUs, TimeUs endUs, TimeUs t);

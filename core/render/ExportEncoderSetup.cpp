@@ -30,6 +30,11 @@ void ExportEncoderSetup::configureVideo(AVCodecContext* context, const VideoCode
     context->pix_fmt = row.pixelFormat;
     context->width = size.width();
     context->height = size.height();
+    // Frames are converted to BT.709 limited range, and the stream says so.
+    context->color_primaries = AVCOL_PRI_BT709;
+    context->color_trc = AVCOL_TRC_BT709;
+    context->colorspace = AVCOL_SPC_BT709;
+    context->color_range = AVCOL_RANGE_MPEG;
     context->gop_size = 2 * fps;
     context->max_b_frames = 2;
     if (globalHeader)

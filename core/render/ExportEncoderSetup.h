@@ -16,9 +16,9 @@ struct VideoCodecDef;
 class ExportEncoderSetup
 {
 public:
-    // Time base 1/fps, size, the row's pixel format, a group of pictures of 2 x fps frames, at most two
-    // B-frames, then the rate control and preset the settings ask for (as private options of the
-    // encoder when it has any).
+    // Time base 1/fps, size, the row's pixel format, BT.709 limited-range colour tags (primaries,
+    // transfer, matrix, range), a group of pictures of 2 x fps frames, at most two B-frames, then the
+    // rate control and preset the settings ask for (as private options of the encoder when it has any).
     static void configureVideo(AVCodecContext* context, const VideoCodecDef& row, const ExportSettings& settings,
                                int fps, QSize size, bool globalHeader);
 

@@ -1,5 +1,6 @@
 #include "render/Exporter.h"
 
+#include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
 #include "model/Project.h"
 #include "render/ExportAudioFrame.h"
@@ -64,7 +65,7 @@ struct ExportRun
     bool headerWritten = false;
     FfmpegPtr<AVCodecContext> video;
     FfmpegPtr<AVCodecContext> audio;
-    FfmpegPtr<SwsContext> scaler;
+    ColourScaler scaler; // composed RGBA to the encoder's BT.709 limited-range YUV
     FfmpegPtr<AVPacket> packet;
     FfmpegPtr<AVFrame> videoFrame;
     FfmpegPtr<AVFrame> audioFrame;
@@ -165,9 +166,11 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
 
     const int outWidth = plan.outputSize.width();
     const int outHeight = plan.outputSize.height();
-    run.scaler.reset(sws_getContext(project.width, project.height, AV_PIX_FMT_RGBA, outWidth, outHeight,
-                                    run.video->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!run.scaler)
+    constexpr VideoColour kOutputColour = VideoColour::bt709Limited();
+    SwsContext* scaler = run.scaler.prepare(
+        {project.width, project.height, AV_PIX_FMT_RGBA, VideoColour{kOutputColour.matrix, true}},
+        {outWidth, outHeight, run.video->pix_fmt, kOutputColour});
+    if (!scaler)
         return failWith(error, "Could not create the scaler");
 
     run.packet.reset(av_packet_alloc());
@@ -178,6 +181,10 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     run.videoFrame->format = run.video->pix_fmt;
     run.videoFrame->width = outWidth;
     run.videoFrame->height = outHeight;
+    run.videoFrame->color_primaries = run.video->color_primaries;
+    run.videoFrame->color_trc = run.video->color_trc;
+    run.videoFrame->colorspace = run.video->colorspace;
+    run.videoFrame->color_range = run.video->color_range;
     if (av_frame_get_buffer(run.videoFrame.get(), 32) < 0)
         return failWith(error, "Could not allocate the video frame");
     run.audioFrame->format = run.sampleFormat;
@@ -213,7 +220,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
             return failWith(error, "Video frame not writable");
         const uint8_t* sourcePlanes[1] = {image.constBits()};
         const int sourceStrides[1] = {int(image.bytesPerLine())};
-        sws_scale(run.scaler.get(), sourcePlanes, sourceStrides, 0, project.height, run.videoFrame->data,
+        sws_scale(scaler, sourcePlanes, sourceStrides, 0, project.height, run.videoFrame->data,
                   run.videoFrame->linesize);
         run.videoFrame->pts = i;
         if (!encodeWriteFrame(format, run.video.get(), run.videoStream, run.videoFrame.get(), run.packet.get(),

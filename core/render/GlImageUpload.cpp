@@ -15,12 +15,13 @@ in vec2 v_texCoord;
 uniform sampler2D u_y;
 uniform sampler2D u_uv;
 out vec4 fragColor;
+// BT.709, limited range: luma 16..235 and chroma 16..240 of 255 expand to full-range RGB.
 void main()
 {
-    float y = texture(u_y, v_texCoord).r;
-    vec2 uv = texture(u_uv, v_texCoord).rg - vec2(0.5);
+    float y = (texture(u_y, v_texCoord).r - 16.0 / 255.0) * (255.0 / 219.0);
+    vec2 uv = (texture(u_uv, v_texCoord).rg - vec2(128.0 / 255.0)) * (255.0 / 224.0);
     vec3 rgb = vec3(y + 1.5748 * uv.y,
-                    y - 0.1873 * uv.x - 0.4681 * uv.y,
+                    y - 0.18732 * uv.x - 0.46812 * uv.y,
                     y + 1.8556 * uv.x);
     fragColor = vec4(clamp(rgb, 0.0, 1.0), 1.0);
 }

@@ -39,8 +39,8 @@ GLuint cachedUploadTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Q
 // in both directions; owned by the runtime. 0 when the file cannot be loaded, which is never retried.
 GLuint staticTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString& path);
 
-// A target holding the RGB conversion (BT.709 on full-range values) of an NV12 frame: width x height luma
-// bytes followed by the interleaved chroma rows. Empty target for odd or non-positive sizes, short data or
+// A target holding the full-range RGB conversion of an NV12 frame in BT.709 limited range (Nv12Frame's
+// form): width x height luma bytes followed by the interleaved chroma rows. Empty target for odd or non-positive sizes, short data or
 // on failure.
 GlTarget promoteNv12ToTarget(
     GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height);

@@ -1,8 +1,16 @@
 #include "AudioSignal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace AudioSignal {
+
+namespace {
+bool sounding(const float* interleaved, int frame, float threshold)
+{
+    return std::fabs(interleaved[2 * frame]) > threshold || std::fabs(interleaved[2 * frame + 1]) > threshold;
+}
+} // namespace
 
 QList<float> sine(int frames, int sampleRate, double hz, float amplitude)
 {
@@ -49,9 +57,27 @@ int nonSilentFrames(const float* interleaved, int from, int count, float thresho
 {
     int n = 0;
     for (int i = from; i < from + count; ++i)
-        if (std::fabs(interleaved[2 * i]) > threshold || std::fabs(interleaved[2 * i + 1]) > threshold)
-            ++n;
+        n += sounding(interleaved, i, threshold) ? 1 : 0;
     return n;
+}
+
+int longestSilentRun(const float* interleaved, int from, int count, float threshold)
+{
+    int longest = 0;
+    int run = 0;
+    for (int i = from; i < from + count; ++i) {
+        run = sounding(interleaved, i, threshold) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+int lastSoundingFrame(const float* interleaved, int from, int count, float threshold)
+{
+    for (int i = from + count - 1; i >= from; --i)
+        if (sounding(interleaved, i, threshold))
+            return i;
+    return from - 1;
 }
 
 } // namespace AudioSignal

@@ -18,4 +18,11 @@ float maxStep(const float* interleaved, int from, int count);
 // Frames within [from, from + count) whose left or right sample has a magnitude above `threshold`.
 int nonSilentFrames(const float* interleaved, int from, int count, float threshold = 1e-4f);
 
+// Longest run of consecutive frames within [from, from + count) whose samples are all at or below
+// `threshold` in magnitude.
+int longestSilentRun(const float* interleaved, int from, int count, float threshold = 1e-4f);
+
+// Last frame within [from, from + count) with a sample above `threshold` in magnitude; from - 1 when none.
+int lastSoundingFrame(const float* interleaved, int from, int count, float threshold = 1e-4f);
+
 } // namespace AudioSignal

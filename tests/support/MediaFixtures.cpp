@@ -113,6 +113,41 @@ QString rotatedVideo(int degrees)
                            {"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees)});
 }
 
+QString bitCodedVideo()
+{
+    return TestMedia::make(QStringLiteral("bitcoded-320x240-25fps.mp4"),
+                           lavfi(QStringLiteral("color=black:s=320x240:r=25:d=4,format=yuv420p,"
+                                                "geq=lum='16+219*mod(floor(N/pow(2\\,floor(X/40)))\\,2)':cb=128:cr=128"))
+                               + QStringList{"-c:v", "libx264", "-crf", "10", "-g", "25", "-pix_fmt", "yuv420p"});
+}
+
+int bitCode(const uchar* luma, int width, int height, qsizetype stride)
+{
+    if (width < 8 || height < 1)
+        return -1;
+    const uchar* row = luma + qsizetype(height / 2) * stride;
+    int code = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        const int value = row[(2 * bit + 1) * width / 16];
+        if (value > 160)
+            code |= 1 << bit;
+        else if (value > 90)
+            return -1;
+    }
+    return code;
+}
+
+QString colourBars(const QString& source, const QString& pixelFormat, const QString& tag)
+{
+    const QString size = source == QLatin1String("smptehdbars") ? QStringLiteral("1920x1080") : QStringLiteral("720x480");
+    QStringList args = lavfi(QStringLiteral("%1=s=%2:r=25:d=1").arg(source, size))
+        + QStringList{"-c:v", "libx264", "-crf", "12", "-pix_fmt", pixelFormat};
+    if (!tag.isEmpty())
+        args += QStringList{"-colorspace", tag, "-color_primaries", tag, "-color_trc", tag};
+    return TestMedia::make(QStringLiteral("%1-%2-%3.mp4").arg(source, pixelFormat, tag.isEmpty() ? QStringLiteral("untagged") : tag),
+                           args);
+}
+
 QByteArray ffmpegFrame(const QString& path, int frameIndex, const QString& pixelFormat, const QString& extraFilter)
 {
     QString filter = QStringLiteral("select=eq(n\\,%1)").arg(frameIndex);

@@ -33,6 +33,18 @@ QString ffmetadataText();
 // A small H.264 MP4 remuxed with the rotate tag `degrees`; 0 gives the file without a tag.
 QString rotatedVideo(int degrees);
 
+// 4 s, 25 fps, 320 x 240 H.264 (B-frames, key frame every 25 frames) whose frame n shows n in
+// binary: eight columns of 40 pixels, column k white (Y 235) where bit k of n is set, else black.
+QString bitCodedVideo();
+// The number a bit-coded picture shows, read from the middle row of 8-bit luma (full or limited range);
+// -1 when a column is neither dark nor light.
+int bitCode(const uchar* luma, int width, int height, qsizetype stride);
+
+// 1 s of lavfi colour bars at 25 fps in H.264: `source` "smptehdbars" (1920 x 1080) or "smptebars"
+// (720 x 480), `pixelFormat` yuv420p or yuvj420p (full range), tagged with the matrix `tag` (bt709,
+// smpte170m) or untagged when it is empty.
+QString colourBars(const QString& source, const QString& pixelFormat, const QString& tag);
+
 // ffmpeg's picture of frame `frameIndex` of `path` as packed `pixelFormat` bytes, after the optional
 // extra filter text (e.g. "scale=720:404:flags=bilinear").
 QByteArray ffmpegFrame(const QString& path, int frameIndex, const QString& pixelFormat,

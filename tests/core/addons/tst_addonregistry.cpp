@@ -115,6 +115,9 @@ private slots:
     void ownerOfPath();
     void writeFailures_data();
     void writeFailures();
+    void writeRemovesStaleSaveFiles();
+    void recoverInterruptedInstalls_data();
+    void recoverInterruptedInstalls();
     void installedPackageIsFound();
     void handedOutEntriesOutliveChanges();
     void readersDuringChanges();
@@ -378,6 +381,8 @@ void TestAddonRegistry::recordRefusesInvalidIds_data()
     QTest::newRow("parent") << QStringLiteral("../outside");
     QTest::newRow("backslash") << QStringLiteral("a\\b");
     QTest::newRow("colon") << QStringLiteral("c:x");
+    QTest::newRow("staging name") << QStringLiteral("x.partial");
+    QTest::newRow("set-aside name") << QStringLiteral("x.previous");
 }
 
 void TestAddonRegistry::recordRefusesInvalidIds()
@@ -474,6 +479,70 @@ void TestAddonRegistry::writeFailures()
         QCOMPARE(readFile(addonsDir()), QByteArray("not a folder"));
     else
         QVERIFY(QFileInfo(registryFile()).isDir());
+}
+
+// A registry write clears what killed earlier writes left beside installed.json, but not a write that
+// may still be in progress.
+void TestAddonRegistry::writeRemovesStaleSaveFiles()
+{
+    QVERIFY(QDir().mkpath(addonsDir()));
+    const QString stale = registryFile() + QStringLiteral(".qWeRty");
+    const QString fresh = registryFile() + QStringLiteral(".AsDfGh");
+    for (const auto& [path, ageSeconds] : { std::pair { stale, 3600 }, std::pair { fresh, 10 } }) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{") == 1 && file.flush());
+        QVERIFY(
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    }
+    QString error;
+    QVERIFY2(forgetInstalledAddon(QStringLiteral("none"), &error), qPrintable(error));
+    QCOMPARE(QDir(addonsDir()).entryList(QDir::Files),
+        (QStringList { QStringLiteral("installed.json"), QFileInfo(fresh).fileName() }));
+}
+
+void TestAddonRegistry::recoverInterruptedInstalls_data()
+{
+    // Folders below the add-ons folder, each holding a file "v" with the text after the '='.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("killed between the two renames") << QStringList { "x.previous=old" } << QStringList { "x=old" };
+    QTest::newRow("killed between the renames, new copy staged")
+        << QStringList { "x.previous=old", "x.partial=new" } << QStringList { "x=old" };
+    QTest::newRow("killed before the old copy was removed")
+        << QStringList { "x=new", "x.previous=old" } << QStringList { "x=new" };
+    QTest::newRow("killed after the exchange") << QStringList { "x=new", "x.partial=old" } << QStringList { "x=new" };
+    QTest::newRow("killed while unpacking") << QStringList { "x.partial=new" } << QStringList {};
+    QTest::newRow("set aside under an id that is not valid")
+        << QStringList { "y.partial.previous=old" } << QStringList {};
+    QTest::newRow("others are left alone") << QStringList { "cache=c", "x=a", "x.previous.d=b", "xpartial=e" }
+                                           << QStringList { "cache=c", "x=a", "x.previous.d=b", "xpartial=e" };
+}
+
+void TestAddonRegistry::recoverInterruptedInstalls()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    for (const QString& entry : before) {
+        const QStringList parts = entry.split(QLatin1Char('='));
+        QVERIFY(makeAddonFolder(parts.at(0)));
+        QVERIFY(
+            TestPackageWriter::writeFile(addonInstallDir(parts.at(0)) + QStringLiteral("/v"), parts.at(1).toUtf8()));
+    }
+    QVERIFY(writeRegistryFile("{}"));
+
+    // A restore is worth one line in the log.
+    if (after.contains(QStringLiteral("x=old"))) {
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("AddonFolders: restored %1 from an interrupted install")
+                           .arg(addonInstallDir(QStringLiteral("x")))));
+    }
+    ornik::addon::recoverInterruptedInstalls();
+    QStringList found;
+    for (const QString& name : QDir(addonsDir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        found.append(
+            name + QLatin1Char('=') + QString::fromUtf8(readFile(addonInstallDir(name) + QStringLiteral("/v"))));
+    QCOMPARE(found, after);
+    QCOMPARE(readFile(registryFile()), QByteArray("{}"));
 }
 
 // The road of a real package: installed into its add-on folder, recorded, found by kind and by path.

@@ -3,7 +3,6 @@
 #include "TestMedia.h"
 #include "addons/TestPackageWriter.h"
 
-#include <QDirIterator>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -15,41 +14,11 @@ using namespace ornik::addon;
 
 namespace {
 
-using Tree = QMap<QString, QByteArray>;
+using Tree = TestPackageWriter::FileTree;
 
-// Every file and folder below `root`, by relative path; folders end in '/' and map to "<dir>".
 Tree readTree(const QString& root)
 {
-    Tree tree;
-    QDirIterator it(
-        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(root).relativeFilePath(path);
-        if (it.fileInfo().isDir()) {
-            tree.insert(relative + QLatin1Char('/'), "<dir>");
-        } else {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            tree.insert(relative, file.readAll());
-        }
-    }
-    return tree;
-}
-
-// The tree a package's entries should install: its files and the folders they need.
-Tree expectedTree(const TestPackageWriter& writer)
-{
-    Tree tree;
-    for (const TestPackageWriter::Entry& entry : writer.entries) {
-        tree.insert(entry.path, entry.data);
-        QString folder = entry.path.section(QLatin1Char('/'), 0, -2);
-        while (!folder.isEmpty()) {
-            tree.insert(folder + QLatin1Char('/'), "<dir>");
-            folder = folder.section(QLatin1Char('/'), 0, -2);
-        }
-    }
-    return tree;
+    return TestPackageWriter::readTree(root);
 }
 
 QByteArray withLe32(QByteArray bytes, int offset, quint32 value)
@@ -188,7 +157,7 @@ void TestPackageInstaller::roundTrip()
         },
         &info, &error);
     QVERIFY2(ok, qPrintable(error));
-    QCOMPARE(readTree(dest()), expectedTree(writer));
+    QCOMPARE(readTree(dest()), writer.installedTree());
     verifyNoLeftovers();
 
     QVERIFY(calls.size() >= 3); // more than 3 MiB of incompressible input in 1 MiB chunks
@@ -493,7 +462,7 @@ void TestPackageInstaller::failuresKeepEarlierInstall()
     QVERIFY2(install(writePackage(earlier.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error),
         qPrintable(error));
     const Tree before = readTree(dest());
-    QCOMPARE(before, expectedTree(earlier));
+    QCOMPARE(before, earlier.installedTree());
 
     int calls = 0;
     PackageInfo info;
@@ -567,7 +536,7 @@ void TestPackageInstaller::reinstallReplacesEverything()
     QString error;
     QVERIFY2(install(writePackage(v1.build(), QStringLiteral("v1.ornikpkg")), dest(), {}, nullptr, &error),
         qPrintable(error));
-    QCOMPARE(readTree(dest()), expectedTree(v1));
+    QCOMPARE(readTree(dest()), v1.installedTree());
 
     // An interrupted earlier attempt left junk in the staging folder.
     const QString staging = dest() + QStringLiteral(".partial");
@@ -578,7 +547,7 @@ void TestPackageInstaller::reinstallReplacesEverything()
     QVERIFY2(
         install(writePackage(v2.build(), QStringLiteral("v2.ornikpkg")), dest(), {}, &info, &error), qPrintable(error));
     QCOMPARE(info.version, QStringLiteral("2.0.0"));
-    QCOMPARE(readTree(dest()), expectedTree(v2));
+    QCOMPARE(readTree(dest()), v2.installedTree());
     verifyNoLeftovers();
 }
 
@@ -640,7 +609,7 @@ void TestPackageInstaller::outsideTools()
 
     QString error;
     QVERIFY2(install(writePackage(body + digest + signature), dest(), {}, nullptr, &error), qPrintable(error));
-    QCOMPARE(readTree(dest()), expectedTree(writer));
+    QCOMPARE(readTree(dest()), writer.installedTree());
 }
 
 // Installs share no state: several may run at once into different folders.
@@ -664,7 +633,7 @@ void TestPackageInstaller::concurrentInstalls()
         thread.join();
     for (int i = 0; i < kThreads; ++i) {
         QVERIFY2(ok[i], qPrintable(errors[i]));
-        QCOMPARE(readTree(m_dir->filePath(QStringLiteral("addons/%1").arg(i))), expectedTree(writer));
+        QCOMPARE(readTree(m_dir->filePath(QStringLiteral("addons/%1").arg(i))), writer.installedTree());
     }
 }
 

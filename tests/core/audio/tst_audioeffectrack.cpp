@@ -91,6 +91,8 @@ class TestAudioEffectRack : public QObject
 
 private slots:
     void signatureKeepsOrRebuilds();
+    void rebuiltChainsStartAtConfiguredValues_data();
+    void rebuiltChainsStartAtConfiguredValues();
     void parameterChangeReachesRunningChain();
     void emptyAndUnknownSpecs();
     void primeFrames_data();
@@ -121,6 +123,32 @@ void TestAudioEffectRack::signatureKeepsOrRebuilds()
     rate.setLastTimelineEndUs(1000);
     QVERIFY(rate.configure(specs, kRate));
     QCOMPARE(rate.lastTimelineEndUs(), qint64(1000));
+}
+
+void TestAudioEffectRack::rebuiltChainsStartAtConfiguredValues_data()
+{
+    QTest::addColumn<QList<AudioEffectSpec>>("before"); // what the rack ran before; empty: a new rack
+    QTest::newRow("new rack") << QList<AudioEffectSpec>();
+    QTest::newRow("rebuilt from other chains") << QList<AudioEffectSpec> { echo() };
+}
+
+// A bitcrusher at 1 bit, fully wet, turns a constant 0.3 into 0 from the first sample on; gliding in
+// from its built-in mix would let the dry signal through for the first 20 ms.
+void TestAudioEffectRack::rebuiltChainsStartAtConfiguredValues()
+{
+    QFETCH(QList<AudioEffectSpec>, before);
+    AudioEffectRack rack;
+    if (!before.isEmpty()) {
+        QVERIFY(rack.configure(before, kRate));
+        std::vector<float> block = noise(1024);
+        rack.process(block.data(), 1024);
+    }
+    const AudioEffectSpec crusher { QStringLiteral("bitcrush"), 0,
+                                    { { "bits", 1.0f }, { "samples", 1.0f }, { "mix", 1.0f } } };
+    QVERIFY(rack.configure({ crusher }, kRate));
+    std::vector<float> block(2 * 1024, 0.3f);
+    rack.process(block.data(), 1024);
+    QCOMPARE(peak(block), 0.0f);
 }
 
 void TestAudioEffectRack::parameterChangeReachesRunningChain()

@@ -51,6 +51,12 @@ QString sineSource()
     return source(QStringLiteral("mixer-sine"), QStringLiteral("0.5*sin(2*PI*440*t)|0.5*sin(2*PI*440*t)"), 6);
 }
 
+// A click of 0.5 ms at 0.8 at source time 1 s, silence elsewhere.
+QString clickAt1s()
+{
+    return source(QStringLiteral("mixer-click-at-1s"), QStringLiteral("if(between(t\\,1\\,1.0005)\\,0.8\\,0)"), 4);
+}
+
 // Value t / 10 at source time t (seconds).
 QString rampSource()
 {
@@ -116,14 +122,7 @@ float sineStep()
 // Longest run of consecutive frames whose samples are all below 1e-4 in magnitude.
 int longestSilence(const QList<float>& interleaved, int from)
 {
-    int longest = 0;
-    int run = 0;
-    for (qsizetype i = from; i < interleaved.size() / 2; ++i) {
-        const bool silent = std::fabs(interleaved[2 * i]) < 1e-4f && std::fabs(interleaved[2 * i + 1]) < 1e-4f;
-        run = silent ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
+    return AudioSignal::longestSilentRun(interleaved.constData(), from, int(interleaved.size() / 2) - from);
 }
 
 bool writeTransitionPackage(const QString& root, const QString& id, const QString& curve)
@@ -136,10 +135,10 @@ bool writeTransitionPackage(const QString& root, const QString& id, const QStrin
 }
 
 // An echo repeating after 100 ms at half the level, with the given pre-roll.
-bool writeEchoPackage(const QString& root, const QString& id, int prerollMs)
+bool writeEchoPackage(const QString& root, const QString& id, int prerollMs, double decay = 0.5)
 {
     const QJsonArray parameters { QJsonObject { { "key", "delay" }, { "min", 1 }, { "max", 1000 }, { "default", 100 } },
-                                  QJsonObject { { "key", "decay" }, { "min", 0 }, { "max", 1 }, { "default", 0.5 } } };
+                                  QJsonObject { { "key", "decay" }, { "min", 0 }, { "max", 1 }, { "default", decay } } };
     const QJsonObject manifest { { "backend", "juce" }, { "id", id }, { "processor", "echo" },
                                  { "prerollMs", prerollMs }, { "parameters", parameters } };
     return test::writeJson(QDir(root).filePath(id), "audio-effect.json", manifest);
@@ -171,6 +170,8 @@ private slots:
     void stretchedBlocksAreComplete();
     void racksFlowOn_data();
     void racksFlowOn();
+    void effectEditsReachTheRunningRack_data();
+    void effectEditsReachTheRunningRack();
     void clearingWhileMixing();
     void guards();
 
@@ -529,7 +530,7 @@ void TestAudioMixer::racksFlowOn()
     QFETCH(QString, between);
     QFETCH(bool, repeats);
 
-    const QString click = source(QStringLiteral("mixer-click-at-1s"), QStringLiteral("if(between(t\\,1\\,1.0005)\\,0.8\\,0)"), 4);
+    const QString click = clickAt1s();
     Clip clip = audioClip("a", click, 0, 3 * kSecond);
     Effect echo;
     echo.catalogId = effect;
@@ -554,6 +555,45 @@ void TestAudioMixer::racksFlowOn()
     QList<float> second(2 * 4800);
     mixer.mix(firstUs + 2400 * kSecond / kRate + gapUs, 4800, kRate, second.data());
     QCOMPARE(AudioSignal::nonSilentFrames(second.constData(), 0, 4800, 1e-3f) > 0, repeats);
+}
+
+void TestAudioMixer::effectEditsReachTheRunningRack_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("none") << "";
+    QTest::newRow("parameter of the clip's effect") << "parameter";
+    QTest::newRow("catalog reloaded") << "catalog";
+}
+
+// Between two continuous blocks of the same project the echo's decay drops to 0, in the clip or in the
+// package's default: the repeat of the click in the first block is gone from the second.
+void TestAudioMixer::effectEditsReachTheRunningRack()
+{
+    QFETCH(QString, edit);
+    QVERIFY(writeEchoPackage(audioEffects_.path(), "test-echo-edit", 0));
+    reloadAudioEffectCatalog({ audioEffects_.path() });
+
+    const QString click = clickAt1s();
+    Clip clip = audioClip("a", click, 0, 3 * kSecond);
+    Effect echo;
+    echo.catalogId = "test-echo-edit";
+    clip.audioEffects = { echo };
+    Project project = projectOf({ trackOf(TrackType::Audio, { clip }) });
+    AudioMixer mixer;
+    mixer.setProject(&project);
+    QList<float> first(2 * 2400);
+    const qint64 firstUs = 980000;
+    mixer.mix(firstUs, 2400, kRate, first.data());
+
+    if (edit == "parameter") {
+        project.tracks[0].clips[0].audioEffects[0].parameters.insert("decay", 0.0);
+    } else if (edit == "catalog") {
+        QVERIFY(writeEchoPackage(audioEffects_.path(), "test-echo-edit", 0, 0.0));
+        reloadAudioEffectCatalog({ audioEffects_.path() });
+    }
+    QList<float> second(2 * 4800);
+    mixer.mix(firstUs + 2400 * kSecond / kRate, 4800, kRate, second.data());
+    QCOMPARE(AudioSignal::nonSilentFrames(second.constData(), 0, 4800, 1e-3f) > 0, edit.isEmpty());
 }
 
 // The playback engine clears the table on the GUI thread while its audio thread mixes.

@@ -30,6 +30,8 @@ private slots:
     void fittedPicture();
     void endOfFile();
     void framesWithoutPts();
+    void keptFrame_data();
+    void keptFrame();
 
 private:
     QString luma_;
@@ -61,6 +63,26 @@ int maxDifference(const QByteArray& a, const QByteArray& b)
     for (qsizetype i = 0; i < a.size(); ++i)
         worst = std::max(worst, std::abs(int(uchar(a[i])) - int(uchar(b[i]))));
     return worst;
+}
+
+// The number a bit-coded frame shows, read through the RGBA or the NV12 path at `t`; -2 when the read fails.
+int codeAt(ClipReader& reader, TimeUs t, bool nv12)
+{
+    if (nv12) {
+        Nv12Frame frame;
+        if (!reader.readVideoFrameAtNv12(t, frame, 0, 0))
+            return -2;
+        return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(frame.data.constData()), frame.width,
+                                      frame.height, frame.width);
+    }
+    QImage image;
+    if (!reader.readVideoFrameAt(t, image, 0, 0))
+        return -2;
+    QByteArray red(image.width(), Qt::Uninitialized);
+    const uchar* row = image.constScanLine(image.height() / 2);
+    for (int x = 0; x < image.width(); ++x)
+        red[x] = char(row[4 * x]);
+    return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(red.constData()), image.width(), 1, 0);
 }
 
 bool isRed(const QImage& image)
@@ -315,8 +337,9 @@ void TestClipReader::fittedPicture()
     QCOMPARE(image.size(), QSize(720, 404));
     QCOMPARE(access.decodeSize(), QSize(720, 404));
 
-    const QByteArray expected = MediaFixtures::ffmpegFrame(path, 25, QStringLiteral("rgba"),
-                                                           QStringLiteral("scale=720:404:flags=bilinear"));
+    // An untagged HD stream reads as BT.709.
+    const QByteArray expected = MediaFixtures::ffmpegFrame(
+        path, 25, QStringLiteral("rgba"), QStringLiteral("scale=720:404:flags=bilinear:in_color_matrix=bt709"));
     QCOMPARE(expected.size(), 720 * 404 * 4);
     const double psnr = MediaFixtures::psnr(packed(image), expected);
     QVERIFY2(psnr >= 35.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(psnr)));
@@ -404,3 +427,37 @@ void TestClipReader::framesWithoutPts()
 
 QTEST_GUILESS_MAIN(TestClipReader)
 #include "tst_clipreader.moc"
+
+void TestClipReader::keptFrame_data()
+{
+    QTest::addColumn<bool>("nv12");
+    QTest::newRow("RGBA") << false;
+    QTest::newRow("NV12") << true;
+}
+
+// Reads 13 ms after a frame's time: the frame after it ends each forward search without being the
+// nearest, and must still be the answer when it is asked for next.
+void TestClipReader::keptFrame()
+{
+    QFETCH(bool, nv12);
+    const QString path = MediaFixtures::bitCodedVideo();
+    QVERIFY(!path.isEmpty());
+    ClipReader reader;
+    ClipReaderTestAccess access(reader);
+    QVERIFY(reader.open(path));
+
+    const QList<int> order{0, 1, 2, 3, 10, 11, 5, 24, 23, 6, 7, 8, 20, 0, 12, 13, 14, 15, 19};
+    QList<int> shown;
+    for (int n : order)
+        shown.append(codeAt(reader, TimeUs(n) * 40000 + 13000, nv12));
+    QCOMPARE(shown, order);
+
+    // Sequential reads at the frames' own times neither seek nor decode a frame twice.
+    QCOMPARE(codeAt(reader, 30 * 40000, nv12), 30);
+    const int seeks = access.seekCount();
+    const int decoded = access.framesDecoded();
+    for (int n = 31; n < 60; ++n)
+        QCOMPARE(codeAt(reader, TimeUs(n) * 40000, nv12), n);
+    QCOMPARE(access.seekCount(), seeks);
+    QCOMPARE(access.framesDecoded(), decoded + 29);
+}

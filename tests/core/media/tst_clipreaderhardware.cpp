@@ -260,7 +260,8 @@ void TestClipReaderHardware::midStreamFailure()
         if (nv12) {
             QVERIFY(reader.readVideoFrameAtNv12(TimeUs(n) * 40000, frame, 0, 0));
             grey = meanLuma(frame);
-            expected = 5.0 * n;
+            // BT.709 limited range from this BT.601 source: sub-black codes end at black.
+            expected = std::max(16.0, 5.0 * n);
         } else {
             QVERIFY(reader.readVideoFrameAt(TimeUs(n) * 40000, image, 0, 0));
             grey = meanRed(image);

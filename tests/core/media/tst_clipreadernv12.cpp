@@ -63,6 +63,9 @@ FramePtr paddedFrame(AVPixelFormat format, int width, int height)
     frame->format = format;
     frame->width = width;
     frame->height = height;
+    // Already in the NV12 form's colour, so only the packing is under test.
+    frame->colorspace = AVCOL_SPC_BT709;
+    frame->color_range = AVCOL_RANGE_MPEG;
     if (av_frame_get_buffer(frame.get(), 256) < 0)
         return {};
     const int planes = format == AV_PIX_FMT_NV12 ? 2 : 3;

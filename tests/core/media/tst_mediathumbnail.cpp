@@ -19,6 +19,8 @@
 #include <cmath>
 #include <memory>
 
+#include <unistd.h>
+
 class TestMediaThumbnail : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ private slots:
     void noPicture_data();
     void noPicture();
     void damagedFileIsMadeAgain();
+    void deletedFolderIsMadeAgain();
+    void stillReplacesTheOldFileWhole();
     void stripShowsKeyFramesAcrossTheDuration();
     void stripOfUnknownDurationRepeatsFirstFrame();
     void framesAtTime();
@@ -247,6 +251,40 @@ void TestMediaThumbnail::damagedFileIsMadeAgain()
     QCOMPARE(QFileInfo(poster).size(), 129);
     QVERIFY(QImage(poster).isNull());
     QVERIFY(QFile::remove(poster));
+}
+
+// The cache folder deleted while the program runs comes back with the next picture.
+void TestMediaThumbnail::deletedFolderIsMadeAgain()
+{
+    const QString video = greySeconds();
+    QVERIFY(!MediaThumbnail::generateAtTime(video, 3.0).isEmpty());
+    QVERIFY(QDir(folder_).removeRecursively());
+
+    const QString still = MediaThumbnail::generateAtTime(video, 4.0);
+    QCOMPARE(still, cacheFile(video, "_4000.jpg"));
+    QCOMPARE(QImage(still).size(), QSize(320, 180));
+    QVERIFY(QDir(folder_).removeRecursively());
+    QCOMPARE(MediaThumbnail::generateTiles(video, 0, {7}), QList<qint64>{7});
+}
+
+// A still is written under another name and renamed over the old file, which is left as it was: a
+// reader holding the old file never sees a half-written picture.
+void TestMediaThumbnail::stillReplacesTheOldFileWhole()
+{
+    const QString video = greySeconds();
+    const QString still = cacheFile(video, "_5000.jpg");
+    QVERIFY(QDir().mkpath(folder_));
+    writeBytes(still, 100);
+    const QString held = home_->filePath(QStringLiteral("held-old-still"));
+    // A second hard link keeps the old file's contents reachable after the target name moves on.
+    QCOMPARE(::link(QFile::encodeName(still).constData(), QFile::encodeName(held).constData()), 0);
+
+    QCOMPARE(MediaThumbnail::generateAtTime(video, 5.0), still);
+    QCOMPARE(QImage(still).size(), QSize(320, 180));
+    QFile old(held);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray(100, 'x'));
+    QCOMPARE(QDir(folder_).entryList({QStringLiteral("*_5000.jpg*")}, QDir::Files), QStringList{QFileInfo(still).fileName()});
 }
 
 // At x = 120 k the strip holds the key frame at or before k / 8 of the container's duration.

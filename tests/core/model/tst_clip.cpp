@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace ornik;
 
 namespace {
@@ -139,6 +141,23 @@ void TestClip::timelineToSource_data()
     curved.speedCurve = SpeedCurve::flat(2.0);
     QTest::newRow("active curve") << curved << qint64(1500000)
                                   << qint64(1000000 + curved.speedCurve.sourceOffsetForTimelineOffset(500000, 4000000));
+
+    // Times far outside the clip are clamped before any subtraction could overflow.
+    constexpr qint64 kFar = qint64(1) << 62;
+    const Clip late = sourceClip(kFar, 2000000, 500000, 2500000);
+    const Clip early = sourceClip(-kFar, 2000000, 500000, 2500000);
+    QTest::newRow("-2^62 before a clip at 2^62") << late << -kFar << qint64(500000);
+    QTest::newRow("2^62 after a clip at -2^62") << early << kFar << qint64(2500000);
+    QTest::newRow("lowest time before a clip at 2^62") << late << std::numeric_limits<qint64>::min() << qint64(500000);
+    QTest::newRow("highest time after a clip at -2^62") << early << std::numeric_limits<qint64>::max()
+                                                         << qint64(2500000);
+    QTest::newRow("inside a clip at 2^62") << late << kFar + 250000 << qint64(750000);
+    Clip lateReversed = late;
+    lateReversed.reverse = true;
+    QTest::newRow("reverse, -2^62 before a clip at 2^62") << lateReversed << -kFar << qint64(2500000);
+    Clip earlyReversed = early;
+    earlyReversed.reverse = true;
+    QTest::newRow("reverse, 2^62 after a clip at -2^62") << earlyReversed << kFar << qint64(500000);
 }
 
 void TestClip::timelineToSource()

@@ -122,6 +122,7 @@ private slots:
     void maskAndShape();
     void writerKeys();
     void kitchenSinkRoundTrip();
+    void equalKeysKeepTheirOrder();
     void wrongTypes();
 };
 
@@ -246,6 +247,29 @@ void TestClipJson::kitchenSinkRoundTrip()
     QCOMPARE(back.effects, original.effects);
     QCOMPARE(back.audioEffects, original.audioEffects);
     QVERIFY(back == original);
+}
+
+// Cues of equal times and speed points at one position keep the order they were given in, through every
+// write and read: more than 16 of them, where an unstable sort starts moving equal elements.
+void TestClipJson::equalKeysKeepTheirOrder()
+{
+    Clip clip;
+    clip.type = ClipType::Subtitle;
+    QList<SpeedPoint> points;
+    for (int i = 0; i < 20; ++i) {
+        clip.subtitleCues.append({1000000, 2000000, QStringLiteral("cue %1").arg(i)});
+        points.append({0.5, 0.5 + 0.25 * i});
+    }
+    clip.speedCurve.setPoints(points);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(clip.speedCurve.points.at(i).speed, std::min(0.5 + 0.25 * i, 8.0));
+
+    const QByteArray written = QJsonDocument(clipToJson(clip)).toJson(QJsonDocument::Compact);
+    const Clip back = clipFromJsonV2(QJsonDocument::fromJson(written).object(), 1920, 1080);
+    QCOMPARE(QJsonDocument(clipToJson(back)).toJson(QJsonDocument::Compact), written);
+    QCOMPARE(back.subtitleCues, clip.subtitleCues);
+    QCOMPARE(back.speedCurve.points, clip.speedCurve.points);
+    QCOMPARE(activeSubtitleCueAt(back.subtitleCues, 1500000)->text, QStringLiteral("cue 0"));
 }
 
 // Every key of a clip object and of its nested objects, given each wrong JSON type, reads as the

@@ -25,6 +25,7 @@ private slots:
     void errors();
     void failureLeavesOutputUnchanged();
     void write();
+    void writeReadWriteKeepsTheText();
     void files();
     void ffmpegReadsWhatWeWrite();
     void failedWriteKeepsOldFile();
@@ -54,6 +55,10 @@ void TestSrtIO::parse_data()
                                       << Cues{{1000000, 2000000, "a"}, {3000000, 4000000, "b"}};
     QTest::newRow("sorted") << "2\n00:00:09,000 --> 00:00:10,000\nlate\n\n1\n00:00:01,000 --> 00:00:02,000\nearly"
                             << Cues{{1000000, 2000000, "early"}, {9000000, 10000000, "late"}};
+    QTest::newRow("three hour digits") << "100:00:00,000 --> 100:00:01,000\nx"
+                                       << Cues{{360000000000LL, 360001000000LL, "x"}};
+    QTest::newRow("largest time") << "2562047788:00:54,774 --> 2562047788:00:54,774\nx"
+                                  << Cues{{9223372036854774000LL, 9223372036854775000LL, "x"}};
     QTest::newRow("digits as text") << "00:00:01,000 --> 00:00:02,000\n42" << Cues{{1000000, 2000000, "42"}};
     QTest::newRow("no text lines") << "7\n00:00:01,000 --> 00:00:02,000" << Cues{{1000000, 2000000, ""}};
 }
@@ -77,7 +82,10 @@ void TestSrtIO::errors_data()
     QTest::newRow("timing line") << "1\nnot a timing line\ntext" << "Invalid subtitle timing line";
     QTest::newRow("minutes 60") << "00:60:00,000 --> 01:00:00,000\nx" << "Invalid subtitle timestamp";
     QTest::newRow("seconds 60") << "00:00:60,000 --> 00:01:00,000\nx" << "Invalid subtitle timestamp";
-    QTest::newRow("three hour digits") << "100:00:00,000 --> 100:00:01,000\nx" << "Invalid subtitle timestamp";
+    QTest::newRow("past the largest time") << "2562047788:00:54,775 --> 2562047788:00:55,000\nx"
+                                           << "Invalid subtitle timestamp";
+    QTest::newRow("hours past 64 bits") << "99999999999999999999:00:00,000 --> 00:00:01,000\nx"
+                                        << "Invalid subtitle timestamp";
     QTest::newRow("trailing text") << "00:00:01,000 --> 00:00:02,000 align:start\nx" << "Invalid subtitle timestamp";
 }
 
@@ -120,6 +128,23 @@ void TestSrtIO::write()
     QString error;
     QVERIFY(parseSrt(written, &back, &error));
     QCOMPARE(back, (Cues{{0, 1000000, "a\nb"}}));
+}
+
+// What the writer produced reads back to the same cues and writes again to the same text: past 99 hours
+// (three hour digits), and with more than 16 cues of equal times, which keep their order.
+void TestSrtIO::writeReadWriteKeepsTheText()
+{
+    Cues cues{{359999999000LL, 360000000000LL, "last second"}};
+    for (int i = 0; i < 20; ++i)
+        cues.append({1000000, 2000000, QStringLiteral("cue %1").arg(i)});
+    const QString written = writeSrt(cues);
+    QVERIFY(written.contains(QStringLiteral("\n99:59:59,999 --> 100:00:00,000\nlast second\n")));
+
+    Cues back;
+    QString error;
+    QVERIFY2(parseSrt(written, &back, &error), qPrintable(error));
+    QCOMPARE(back, cues.mid(1) + cues.mid(0, 1));
+    QCOMPARE(writeSrt(back), written);
 }
 
 void TestSrtIO::files()

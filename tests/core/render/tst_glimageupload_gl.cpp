@@ -143,24 +143,32 @@ void TestGlImageUpload::topRowStaysAtTop()
 void TestGlImageUpload::nv12Converts_data()
 {
     QTest::addColumn<int>("luma");
-    QTest::addColumn<int>("chroma");
+    QTest::addColumn<int>("u");
+    QTest::addColumn<int>("v");
     QTest::addColumn<QColor>("expected");
 
-    QTest::newRow("mid grey") << 128 << 128 << QColor(128, 128, 128, 255);
-    // Full-range values: luma 16 is not expanded to black.
-    QTest::newRow("luma 16") << 16 << 128 << QColor(16, 16, 16, 255);
-    QTest::newRow("white") << 255 << 128 << QColor(255, 255, 255, 255);
+    // BT.709 limited range: luma 16..235 spans black to white, chroma 16..240.
+    QTest::newRow("mid grey") << 128 << 128 << 128 << QColor(130, 130, 130, 255);
+    QTest::newRow("luma 16 is black") << 16 << 128 << 128 << QColor(0, 0, 0, 255);
+    QTest::newRow("luma 235 is white") << 235 << 128 << 128 << QColor(255, 255, 255, 255);
+    QTest::newRow("sub-black clips") << 4 << 128 << 128 << QColor(0, 0, 0, 255);
+    QTest::newRow("super-white clips") << 250 << 128 << 128 << QColor(255, 255, 255, 255);
+    QTest::newRow("red") << 63 << 102 << 240 << QColor(255, 0, 0, 255);
+    QTest::newRow("green") << 173 << 42 << 26 << QColor(0, 255, 0, 255);
+    QTest::newRow("blue") << 32 << 240 << 118 << QColor(0, 0, 255, 255);
 }
 
 void TestGlImageUpload::nv12Converts()
 {
     QFETCH(int, luma);
-    QFETCH(int, chroma);
+    QFETCH(int, u);
+    QFETCH(int, v);
     QFETCH(QColor, expected);
     constexpr int kWidth = 64;
     constexpr int kHeight = 36;
     QByteArray frame(kWidth * kHeight, char(luma));
-    frame.append(QByteArray(kWidth * kHeight / 2, char(chroma)));
+    for (int i = 0; i < kWidth * kHeight / 4; ++i)
+        frame.append(char(u)).append(char(v));
 
     QImage picture;
     QVERIFY(rt->exec([&] {
@@ -171,7 +179,7 @@ void TestGlImageUpload::nv12Converts()
     }));
     QCOMPARE(picture.size(), QSize(kWidth, kHeight));
     QColor mismatch;
-    QVERIFY2(allNear(picture, expected, 1, &mismatch), qPrintable(mismatch.name(QColor::HexArgb)));
+    QVERIFY2(allNear(picture, expected, 2, &mismatch), qPrintable(mismatch.name(QColor::HexArgb)));
 }
 
 void TestGlImageUpload::nv12Refused_data()

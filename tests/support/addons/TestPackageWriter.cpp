@@ -1,6 +1,8 @@
 #include "addons/TestPackageWriter.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -236,4 +238,37 @@ bool TestPackageWriter::writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+TestPackageWriter::FileTree TestPackageWriter::readTree(const QString& root)
+{
+    FileTree tree;
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(root).relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            tree.insert(relative + QLatin1Char('/'), "<dir>");
+        } else {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            tree.insert(relative, file.readAll());
+        }
+    }
+    return tree;
+}
+
+TestPackageWriter::FileTree TestPackageWriter::installedTree() const
+{
+    FileTree tree;
+    for (const Entry& entry : entries) {
+        tree.insert(entry.path, entry.data);
+        QString folder = entry.path.section(QLatin1Char('/'), 0, -2);
+        while (!folder.isEmpty()) {
+            tree.insert(folder + QLatin1Char('/'), "<dir>");
+            folder = folder.section(QLatin1Char('/'), 0, -2);
+        }
+    }
+    return tree;
 }

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // Writes ".ornikpkg" add-on packages for tests: metadata, a zstd payload of one or more frames, the
@@ -30,6 +31,9 @@ public:
     // PEM private key to sign with; empty: the test key.
     QByteArray signingKeyPem;
 
+    // Files and folders by path relative to a root; folders end in '/' and map to "<dir>".
+    using FileTree = QMap<QString, QByteArray>;
+
     TestPackageWriter& add(const QString& path, const QByteArray& data);
 
     // "files" entries for `entries`: contiguous offsets, sizes and hex SHA-256.
@@ -39,6 +43,8 @@ public:
     QByteArray payload() const;
     QByteArray build() const;
     bool write(const QString& path) const;
+    // What installing the package gives: its files and the folders they need.
+    FileTree installedTree() const;
 
     // Building blocks for packages the fields above cannot describe.
 
@@ -62,4 +68,6 @@ public:
     static QByteArray randomBytes(qint64 size, quint32 seed);
     // Writes `bytes` to `path`; false on failure.
     static bool writeFile(const QString& path, const QByteArray& bytes);
+    // Every file and folder below `root`, with the files' contents.
+    static FileTree readTree(const QString& root);
 };

@@ -1,10 +1,10 @@
-#include "addons/RemovePath.h"
+#include "fs/RemovePath.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-namespace ornik::addon {
+namespace ornik::fs {
 
 bool removePath(const QString& path)
 {
@@ -17,4 +17,4 @@ bool removePath(const QString& path)
     return !after.exists() && !after.isSymLink();
 }
 
-} // namespace ornik::addon
+} // namespace ornik::fs
