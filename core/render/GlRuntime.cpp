@@ -279,7 +279,6 @@ void GlRuntime::destroyGlObjects()
                 f->glDeleteSync(fence);
             fence = nullptr;
         }
-        destroyImageUploadCache();
     }
     for (GlTarget& target : presentTargets_)
         target = GlTarget();
@@ -287,13 +286,7 @@ void GlRuntime::destroyGlObjects()
     pooledCount_ = 0;
     programs_.clear();
     copyProgram_.reset();
-    if (f) {
-        for (const auto& [path, texture] : staticTextures_) {
-            if (texture)
-                f->glDeleteTextures(1, &texture);
-        }
-    }
-    staticTextures_.clear();
+    textures_.clear();
     if (f) {
         if (quadVbo_)
             f->glDeleteBuffers(1, &quadVbo_);
@@ -473,18 +466,6 @@ CompiledEffect* GlRuntime::compile(const QString& id, const ornik::GpuEffectDefi
     }
     entry.valid = true;
     return &entry;
-}
-
-void GlRuntime::destroyImageUploadCache()
-{
-    if (QOpenGLExtraFunctions* f = functions()) {
-        for (const CachedUpload& upload : uploads_) {
-            if (upload.texture)
-                f->glDeleteTextures(1, &upload.texture);
-        }
-    }
-    uploads_.clear();
-    uploadIndex_.clear();
 }
 
 void GlRuntime::drawQuad()

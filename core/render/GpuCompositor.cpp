@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <vector>
 
 using ornik::gl::GlRuntime;
@@ -139,19 +138,6 @@ struct LayerDraw
     bool premultiplied = false;
 };
 
-// Shape-mask keys in staticTextures, most recently used first. GL thread only.
-struct MaskTextureOrder
-{
-    std::list<QString> keys;
-    QHash<QString, std::list<QString>::iterator> index;
-};
-
-MaskTextureOrder& maskTextureOrder()
-{
-    static MaskTextureOrder order;
-    return order;
-}
-
 // A layer covering the whole canvas with nothing else applied.
 GpuLayer fullCanvasLayer(QSize canvasSize)
 {
@@ -240,42 +226,13 @@ QString maskKey(const ornik::Mask& mask, QSize pictureSize)
         + QStringLiteral(":%1:%2").arg(pictureSize.width()).arg(pictureSize.height());
 }
 
-// The texture of a shape mask's alpha map at the picture's size (0 = no mask), kept in staticTextures;
-// the least recently used beyond the limit is deleted.
+// The texture of a shape mask's alpha map at the picture's size (0 = no mask), from the runtime's texture
+// cache.
 GLuint shapeMaskTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const ornik::Mask& mask, QSize pictureSize)
 {
-    const QString key = maskKey(mask, pictureSize);
-    std::map<QString, GLuint>& textures = runtime.staticTextures();
-    MaskTextureOrder& order = maskTextureOrder();
-
-    const auto known = textures.find(key);
-    if (known != textures.end()) {
-        const auto position = order.index.constFind(key);
-        if (position != order.index.constEnd())
-            order.keys.splice(order.keys.begin(), order.keys, position.value());
-        return known->second;
-    }
-
-    GLuint texture = 0;
-    const QImage map = ornik::maskAlphaMap(mask, pictureSize.width(), pictureSize.height());
-    if (!map.isNull())
-        texture = ornik::gl::uploadTexture(f, map.convertToFormat(QImage::Format_RGBA8888), false);
-
-    while (order.keys.size() >= std::size_t(GpuCompositor::kMaskTextureLimit)) {
-        const QString& oldest = order.keys.back();
-        const auto entry = textures.find(oldest);
-        if (entry != textures.end()) {
-            if (entry->second)
-                f->glDeleteTextures(1, &entry->second);
-            textures.erase(entry);
-        }
-        order.index.remove(oldest);
-        order.keys.pop_back();
-    }
-    textures.emplace(key, texture);
-    order.keys.push_front(key);
-    order.index.insert(key, order.keys.begin());
-    return texture;
+    return runtime.textures().mask(f, maskKey(mask, pictureSize), [&] {
+        return ornik::maskAlphaMap(mask, pictureSize.width(), pictureSize.height());
+    });
 }
 
 // Draws a picture onto the canvas as its layer says: box, mirror, rotation, opacity, mask and

@@ -87,13 +87,13 @@ bool WorkerThread::call(const Task& task)
         task();
         return true;
     }
-    auto state = std::make_shared<CallState>();
-    // The queued copy refers to the caller's task, which outlives the wait below.
-    if (!enqueue(Item{[&task] { task(); }, state}))
+    // The queued item refers to the caller's task and state, which outlive the wait below.
+    CallState state;
+    if (!enqueue(Item{[&task] { task(); }, &state}))
         return false;
-    std::unique_lock<std::mutex> lock(state->mutex);
-    state->finished.wait(lock, [&state] { return state->done; });
-    return state->ran;
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.finished.wait(lock, [&state] { return state.done; });
+    return state.ran;
 }
 
 bool WorkerThread::enqueue(Item item)
@@ -102,7 +102,12 @@ bool WorkerThread::enqueue(Item item)
         const std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_)
             return false;
-        queue_.push_back(std::move(item));
+        if (spare_.empty()) {
+            queue_.push_back(std::move(item));
+        } else {
+            spare_.front() = std::move(item);
+            queue_.splice(queue_.end(), spare_, spare_.begin());
+        }
     }
     if (options_.loop == Loop::Tasks)
         wake_.notify_one();
@@ -115,7 +120,7 @@ void WorkerThread::stop()
 {
     const std::lock_guard<std::mutex> stopLock(stopMutex_);
     Q_ASSERT(!isCurrent());
-    std::deque<Item> dropped;
+    std::list<Item> dropped;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_ && thread_->isFinished())
@@ -148,7 +153,8 @@ bool WorkerThread::popLocked(Item* item)
     if (queue_.empty())
         return false;
     *item = std::move(queue_.front());
-    queue_.pop_front();
+    queue_.front() = Item();
+    spare_.splice(spare_.end(), queue_, queue_.begin());
     return true;
 }
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <list>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +24,9 @@ namespace ornik {
 // - QtEvents: the thread runs Qt's event loop, so objects moved to qtThread() get their queued calls,
 //   timers and device notifications; tasks are delivered between Qt events. Qt delivers no events once
 //   the application object is gone, so this loop needs one (tasks posted without it wait until stop()).
+//
+// Handing a task over allocates nothing beyond what the task itself holds (a std::function that does
+// not fit its small buffer), so a caller can count its own allocations.
 //
 // Ownership: the owner creates and destroys the thread; stop() (or the destructor) drops the queued
 // tasks, waits for the running one and ends the thread. A task is owned by the queue until it has run
@@ -73,7 +76,7 @@ private:
     struct Item
     {
         Task task;
-        std::shared_ptr<CallState> call; // null for a post
+        CallState* call = nullptr; // the waiting caller's, on its stack; null for a post
     };
 
     bool enqueue(Item item);
@@ -93,7 +96,8 @@ private:
     // Guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Item> queue_;
+    std::list<Item> queue_;
+    std::list<Item> spare_; // emptied nodes of queue_, reused so that handing over allocates no node
     bool stopping_ = false;
     bool idleNoted_ = true; // onIdle has run since the last task (nothing to report before the first)
 

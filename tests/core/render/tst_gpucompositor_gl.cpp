@@ -113,12 +113,7 @@ GpuEffectPassInput sourceInput(int index)
 int maskTextureCount()
 {
     int count = 0;
-    gl::runtime()->exec([&count] {
-        for (const auto& [key, texture] : gl::runtime()->staticTextures()) {
-            if (key.startsWith(QLatin1String("__mask__:")))
-                ++count;
-        }
-    });
+    gl::runtime()->exec([&count] { count = int(gl::runtime()->textures().maskCount()); });
     return count;
 }
 
