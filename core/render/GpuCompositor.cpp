@@ -1,6 +1,5 @@
 #include "render/GpuCompositor.h"
 
-#include "addons/EffectCatalog.h"
 #include "render/GlImageUpload.h"
 #include "render/GlPipeline.h"
 #include "render/GlRuntime.h"
@@ -127,7 +126,6 @@ const QString kLayerProgram = QStringLiteral("__layer__");
 const QString kLayerBlendProgram = QStringLiteral("__layer_blend__");
 const QString kBackgroundBlurProgram = QStringLiteral("__bg_blur__");
 const QString kMaskKeyPrefix = QStringLiteral("__mask__:");
-const QString kTimeEchoId = QStringLiteral("time_echo");
 
 // How a picture is laid on the canvas: the layer's geometry, opacity and mask, and whether the picture
 // already holds premultiplied alpha.
@@ -331,17 +329,11 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
     if (!current.isValid())
         return {};
 
-    for (const ornik::Effect& effect : layer.effects) {
-        if (effect.catalogId.isEmpty() || effect.catalogId == kTimeEchoId)
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind != ornik::LayerEffect::Kind::Gpu)
             continue;
-        const ornik::EffectPresetEntry* entry = ornik::effectDefForId(effect.catalogId);
-        if (!entry || !entry->isGpu || !entry->gpuDefinition.valid || entry->id == kTimeEchoId)
-            continue;
-        QMap<QString, QVariant> parameters = ornik::resolvedEffectParameters(effect, *entry);
-        if (entry->requiresFace)
-            ornik::applyFaceUniforms(&parameters, layer.faces);
-        GlTarget out = ornik::gl::runPipeline(runtime, f, entry->id, entry->gpuDefinition, { &current }, parameters,
-            layer.localTimeUs, 0.0, current.size);
+        GlTarget out = ornik::gl::runPipeline(runtime, f, effect.entry->id, effect.entry->gpuDefinition, { &current },
+            effect.parameters, layer.localTimeUs, 0.0, current.size);
         if (out.isValid()) {
             runtime.releaseTarget(std::move(current));
             current = std::move(out);
