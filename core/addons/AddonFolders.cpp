@@ -1,4 +1,5 @@
 #include "addons/AddonFolders.h"
+#include "fs/AppFolders.h"
 
 #include "fs/RemovePath.h"
 
@@ -30,7 +31,7 @@ void removeLeftover(const QString& path)
 
 QString addonsDir()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("addons"));
+    return fs::appFolderPath(fs::AppFolder::Addons);
 }
 
 QString addonInstallDir(const QString& id)

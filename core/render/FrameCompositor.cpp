@@ -622,29 +622,7 @@ double opacityForClip(const Clip& clip, TimeUs t)
     double base = 1.0;
     if (!clip.opacity.keyframes.isEmpty())
         base = std::clamp(clip.opacity.evaluateAt(t - clip.timelineStartUs), 0.0, 1.0);
-    if (clip.fadeInUs < 1 && clip.fadeOutUs < 1)
-        return base;
-
-    const TimeUs duration = clip.timelineDurationUs;
-    const TimeUs l = std::clamp<TimeUs>(t - clip.timelineStartUs, 0, std::max<TimeUs>(0, duration));
-    double a = 1.0;
-    double b = 1.0;
-    if (clip.fadeInUs >= 1 && l < clip.fadeInUs)
-        a = double(l) / double(clip.fadeInUs);
-    if (clip.fadeOutUs >= 1 && duration - l < clip.fadeOutUs)
-        b = double(duration - l) / double(clip.fadeOutUs);
-    const auto curve = [&clip](double r) {
-        r = std::clamp(r, 0.0, 1.0);
-        switch (clip.fadeCurve) {
-        case FadeCurve::Smooth:
-            return r * r * (3.0 - 2.0 * r);
-        case FadeCurve::EqualPower:
-            return std::sin(r * std::numbers::pi / 2.0);
-        default:
-            return r;
-        }
-    };
-    return base * curve(a) * curve(b);
+    return base * clip.fadeGainAt(t);
 }
 
 QImage shapeImageForClip(const Clip& clip, int width, int height, double scale)
