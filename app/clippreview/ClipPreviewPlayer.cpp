@@ -204,7 +204,7 @@ int ClipPreviewPlayer::fillAudio(float* interleaved, int frames)
         copy = clip;
     }
     const TimeUs t = clock.produceTimeUs();
-    const QList<float> samples = AudioMixer::readClipAudio(copy, t, frames, sampleRate.load(), stretch);
+    const QList<float> samples = ornik::AudioMixer::readClipAudio(copy, t, frames, sampleRate.load(), stretch);
     const qint64 copied = std::min<qint64>(floats, samples.size() / 2 * 2);
     std::copy(samples.constBegin(), samples.constBegin() + copied, interleaved);
     std::fill(interleaved + copied, interleaved + floats, 0.0f);

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-AudioPlaybackPath::AudioPlaybackPath(PlaybackClock& clock, AudioMixer& mixer, OutputFactory outputFactory)
+AudioPlaybackPath::AudioPlaybackPath(PlaybackClock& clock, ornik::AudioMixer& mixer, OutputFactory outputFactory)
     : clock(clock)
     , mixer(mixer)
     , audio(std::make_unique<AudioOutputThread>(

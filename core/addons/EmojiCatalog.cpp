@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ornik {
+
 namespace {
 
 struct EmojiCatalogState
@@ -196,3 +198,5 @@ QString emojiImagePath(const QString& emoji)
     }
     return image.save(path, "PNG") ? path : QString();
 }
+
+} // namespace ornik

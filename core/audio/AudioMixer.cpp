@@ -15,13 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
-using ornik::Clip;
-using ornik::Project;
-using ornik::Track;
+namespace ornik {
 
 namespace {
 
-constexpr qint64 kUsPerSecond = 1000000;
 // Blocks closer than this to the previous block's end continue its rack and stretch.
 constexpr qint64 kContinuityUs = 2000;
 // Smallest feed while a stretched block is short: atempo releases its output a window at a time, so
@@ -421,3 +418,5 @@ QList<float> AudioMixer::readClipAudio(
     readClipInto(clip, startUs, frames, sampleRate, result.data(), stretch);
     return result;
 }
+
+} // namespace ornik
