@@ -178,7 +178,7 @@ QImage decodeClipMediaFrame(const Clip& clip, TimeUs t, int maxWidth, int maxHei
     if (clip.path.isEmpty())
         return {};
     if (clip.type == ClipType::Image)
-        return framecompositor_detail::decodedStillImage(clip.path, maxWidth, maxHeight);
+        return ornik::detail::decodedStillImage(clip.path, maxWidth, maxHeight);
     if (clip.type == ClipType::Video)
         return reader->readVideoFrame(clip.path, clip.timelineToSourceUs(t), maxWidth, maxHeight);
     return {};
@@ -246,7 +246,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         return layer;
 
     QRectF canvasBox(s * box.x, s * box.y, s * box.width, s * box.height);
-    double opacity = framecompositor_detail::opacityForClip(clip, t);
+    double opacity = ornik::detail::opacityForClip(clip, t);
     layer.effects = resolvedClipEffects(clip, local);
     layer.resolvedEffects = resolveLayerEffects(layer.effects);
     QImage picture;
@@ -283,7 +283,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         break;
     }
     case ClipType::Shape:
-        picture = framecompositor_detail::shapeImageForClip(clip, std::max(1, int(std::lround(s * box.width))),
+        picture = ornik::detail::shapeImageForClip(clip, std::max(1, int(std::lround(s * box.width))),
                                                             std::max(1, int(std::lround(s * box.height))), s);
         break;
     default:
@@ -363,7 +363,7 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
     if (spans.isEmpty())
         return;
 
-    const double opacity = framecompositor_detail::opacityForClip(clip, t);
+    const double opacity = ornik::detail::opacityForClip(clip, t);
     const QList<Effect> effects = resolvedClipEffects(clip, local);
     const QList<LayerEffect> resolved = resolveLayerEffects(effects);
     int count = 0;
@@ -615,7 +615,7 @@ GpuFrameTexture FrameCompositor::compositeToTextureAt(TimeUs timeUs, const Rende
     return GpuCompositor::renderToTexture(scene);
 }
 
-namespace framecompositor_detail {
+namespace ornik::detail {
 
 double opacityForClip(const Clip& clip, TimeUs t)
 {
@@ -728,4 +728,4 @@ void clearStillImageCache()
     cache.images.clear();
 }
 
-} // namespace framecompositor_detail
+} // namespace ornik::detail
