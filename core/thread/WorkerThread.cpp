@@ -11,6 +11,19 @@
 
 namespace ornik {
 
+namespace {
+
+// Held while a wake-up is queued to a Qt event loop and taken by the wake-up before it reads what it
+// captured, so that the hand-over through Qt's event queue is visible to the thread sanitizer. Never
+// held while a task runs.
+std::mutex& wakeHandover()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 // The caller's side of a call(): told once its task has run or been dropped.
 struct WorkerThread::CallState
 {
@@ -39,10 +52,16 @@ protected:
         const QByteArray systemName = owner_->options_.name.toUtf8().left(15);
         if (!systemName.isEmpty())
             pthread_setname_np(pthread_self(), systemName.constData());
-        if (owner_->options_.loop == Loop::Tasks) {
+        if (owner_->options_.loop == Loop::Tasks)
             owner_->runTasksLoop();
-            return;
-        }
+        else
+            runEventLoop();
+        owner_->noteExited();
+    }
+
+private:
+    void runEventLoop()
+    {
         QTimer idleTimer;
         if (owner_->options_.idleTimeout.count() > 0) {
             idleTimer.setSingleShot(true);
@@ -54,7 +73,6 @@ protected:
         idleTimer_ = nullptr;
     }
 
-private:
     WorkerThread* owner_;
     QTimer* idleTimer_ = nullptr; // worker thread only
 };
@@ -108,11 +126,20 @@ bool WorkerThread::enqueue(Item item)
             spare_.front() = std::move(item);
             queue_.splice(queue_.end(), spare_, spare_.begin());
         }
+        // Under the lock: stop() deletes the context only after it has refused new tasks.
+        if (options_.loop == Loop::QtEvents) {
+            const std::lock_guard<std::mutex> posting(wakeHandover());
+            QMetaObject::invokeMethod(
+                context_.get(),
+                [this] {
+                    { const std::lock_guard<std::mutex> taken(wakeHandover()); }
+                    runOneQueued();
+                },
+                Qt::QueuedConnection);
+        }
     }
     if (options_.loop == Loop::Tasks)
         wake_.notify_one();
-    else
-        QMetaObject::invokeMethod(context_.get(), [this] { runOneQueued(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -123,7 +150,7 @@ void WorkerThread::stop()
     std::list<Item> dropped;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ && thread_->isFinished())
+        if (stopping_ && hasExited_)
             return;
         stopping_ = true;
         dropped.swap(queue_);
@@ -135,7 +162,19 @@ void WorkerThread::stop()
     if (options_.loop == Loop::QtEvents)
         thread_->quit();
     thread_->wait();
+    // QThread::wait is invisible to the thread sanitizer; this wait orders the thread's last steps
+    // before whatever the owner does next (such as freeing the memory the thread used).
+    std::unique_lock<std::mutex> lock(mutex_);
+    exited_.wait(lock, [this] { return hasExited_; });
+    lock.unlock();
     context_.reset();
+}
+
+void WorkerThread::noteExited()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    hasExited_ = true;
+    exited_.notify_all();
 }
 
 bool WorkerThread::isCurrent() const

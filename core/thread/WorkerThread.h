@@ -84,6 +84,7 @@ private:
     void runTasksLoop();
     void runOneQueued();
     void noteIdle();
+    void noteExited();
     // Pops the front item; expects mutex_ held.
     bool popLocked(Item* item);
     static void finish(const Item& item, bool ran);
@@ -100,6 +101,8 @@ private:
     std::list<Item> spare_; // emptied nodes of queue_, reused so that handing over allocates no node
     bool stopping_ = false;
     bool idleNoted_ = true; // onIdle has run since the last task (nothing to report before the first)
+    bool hasExited_ = false; // the thread has left its loop for good
+    std::condition_variable exited_;
 
     std::mutex stopMutex_; // serialises stop()
 };
