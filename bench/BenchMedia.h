@@ -15,12 +15,53 @@
 
 namespace BenchMedia {
 
+// Runs `program args`; true when it ends normally with exit code 0. `output`, when set, receives
+// what the program wrote to its standard output.
+inline bool runProgram(const QString& program, const QStringList& args, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    const bool ran = process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+    if (output)
+        *output = process.readAllStandardOutput();
+    return ran;
+}
+
 // Runs `ffmpeg -v error args`; true when it ends normally with exit code 0.
 inline bool runTool(const QStringList& args)
 {
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
-    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return runProgram(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error")} + args);
+}
+
+// What ffprobe finds in a written file: the packets of its first video stream, counted by reading
+// them, and the container's duration; -1 for what it could not tell.
+struct ProbedVideo
+{
+    qint64 frames = -1;
+    double durationSeconds = -1.0;
+};
+
+inline ProbedVideo probeVideo(const QString& path)
+{
+    ProbedVideo probed;
+    QByteArray output;
+    if (!runProgram(QStringLiteral("ffprobe"),
+                    {"-v", "error", "-count_packets", "-select_streams", "v:0", "-show_entries",
+                     "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1", path},
+                    &output))
+        return probed;
+    for (const QByteArray& line : output.split('\n')) {
+        bool ok = false;
+        if (line.startsWith("nb_read_packets=")) {
+            const qint64 frames = line.mid(16).trimmed().toLongLong(&ok);
+            probed.frames = ok ? frames : -1;
+        } else if (line.startsWith("duration=")) {
+            const double seconds = line.mid(9).trimmed().toDouble(&ok);
+            probed.durationSeconds = ok ? seconds : -1.0;
+        }
+    }
+    return probed;
 }
 
 // Seconds the ffmpeg tool takes for `args`, best of `repeats`; 0 when a run fails.

@@ -1,11 +1,14 @@
-// Export throughput against the ffmpeg tool on the same input, measured in the same run.
-//  - Export: a 3 s 1920 x 1080 30 fps project of one generated H.264 clip with a 440 Hz tone (a video
-//    and an audio clip of the same file), exported with h264 "medium" crf 23 and aac 192 kbit/s into an
-//    mp4 through the export's frame compositor (GPU composition and read-back) and audio mixer.
+// Export throughput against the ffmpeg tool, measured in the same run. Every export is H.264 "medium"
+// crf 23 with AAC 192 kbit/s into an mp4 at 1920 x 1080 30 fps; every reference is
+//   `ffmpeg -i clip -c:v libx264 -preset medium -crf 23 -g 60 -bf 2 -pix_fmt yuv420p -c:a aac -b:a 192k out.mp4`
+// on one clip as long as the timeline, the limit the encoder sets. The frame count and the duration
+// of every output are checked with ffprobe, so that both sides are seen to do the same work.
+//  - Export: a 3 s project of one generated H.264 clip with a 440 Hz tone (its own sound), through
+//    the export's frame compositor (GPU composition and read-back) and audio mixer.
 //  - ExportDecodedFrames: the same export with frames and sound read straight from the clip by a
 //    ClipReader, without composition: the exporter's own scaling, encoding and muxing.
-//  - Reference: `ffmpeg -i clip -c:v libx264 -preset medium -crf 23 -g 60 -bf 2 -pix_fmt yuv420p
-//    -c:a aac -b:a 192k out.mp4`.
+//  - ExportTimeline: 11 s (330 frames) of two 6 s clips with sound, the second starting at 5 s with a
+//    1 s crossfade, and a text title over the first 3 s; against the tool on an 11 s clip.
 // Counters: `fps` = exported frames per second; the ratios of the times are printed at the end.
 
 #include "media/ClipReader.h"
@@ -19,19 +22,32 @@
 #include <QGuiApplication>
 
 #include <QDir>
-#include <QElapsedTimer>
+
+#include <cmath>
 
 namespace {
 
-constexpr int kFrames = 90;
-constexpr ornik::TimeUs kDurationUs = 3000000;
+constexpr int kFps = 30;
+constexpr ornik::TimeUs kClipUs = 3000000;
+constexpr ornik::TimeUs kTimelineClipUs = 6000000;
+constexpr ornik::TimeUs kCrossfadeUs = 1000000;
+constexpr ornik::TimeUs kTimelineUs = 2 * kTimelineClipUs - kCrossfadeUs;
+constexpr ornik::TimeUs kTitleUs = 3000000;
 
-QString benchClip()
+int framesOf(ornik::TimeUs durationUs)
 {
-    return BenchMedia::make(QStringLiteral("export-1920x1080-30fps-3s-tone.mp4"),
-                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=3", "-f", "lavfi", "-i",
-                             "sine=frequency=440:sample_rate=48000:duration=3", "-c:v", "libx264", "-preset",
-                             "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2"});
+    return int(durationUs * kFps / 1000000);
+}
+
+// `seconds` of generated 1080p30 H.264 (a key frame every 2 s) with a stereo AAC tone.
+QString clipOf(const char* pattern, int toneHz, int seconds)
+{
+    const QString name = QStringLiteral("export-1920x1080-30fps-%1s-%2-%3hz.mp4").arg(seconds).arg(pattern).arg(toneHz);
+    return BenchMedia::make(name, {"-f", "lavfi", "-i", QStringLiteral("%1=s=1920x1080:r=30:d=%2").arg(pattern).arg(seconds),
+                                   "-f", "lavfi", "-i",
+                                   QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(toneHz).arg(seconds),
+                                   "-c:v", "libx264", "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a",
+                                   "aac", "-ac", "2"});
 }
 
 // Frames and sound of one clip that fills the timeline.
@@ -63,27 +79,53 @@ ornik::KeyframeTrack<double> constant(double value)
     return track;
 }
 
-ornik::Project benchProject(const QString& clipPath)
+// A full-frame video clip of the whole source, with its own sound.
+ornik::Clip videoClip(const QString& id, const QString& path, ornik::TimeUs startUs, ornik::TimeUs durationUs)
+{
+    ornik::Clip clip;
+    clip.id = id;
+    clip.type = ornik::ClipType::Video;
+    clip.path = path;
+    clip.timelineStartUs = startUs;
+    clip.timelineDurationUs = durationUs;
+    clip.srcOutUs = durationUs;
+    clip.x = constant(0);
+    clip.y = constant(0);
+    clip.width = constant(1920);
+    clip.height = constant(1080);
+    return clip;
+}
+
+ornik::Project oneClipProject(const QString& clipPath)
 {
     ornik::Project project;
-    ornik::Clip video;
-    video.id = QStringLiteral("video");
-    video.type = ornik::ClipType::Video;
-    video.path = clipPath;
-    video.timelineDurationUs = kDurationUs;
-    video.srcOutUs = kDurationUs;
-    video.x = constant(0);
-    video.y = constant(0);
-    video.width = constant(1920);
-    video.height = constant(1080);
-    ornik::Clip audio = video;
-    audio.id = QStringLiteral("audio");
-    audio.type = ornik::ClipType::Audio;
-    project.tracks.first().clips = {video};
-    ornik::Track audioTrack;
-    audioTrack.type = ornik::TrackType::Audio;
-    audioTrack.clips = {audio};
-    project.tracks.append(audioTrack);
+    project.tracks.first().clips = {videoClip(QStringLiteral("video"), clipPath, 0, kClipUs)};
+    return project;
+}
+
+// Title track above a video track of two clips that overlap by the crossfade.
+ornik::Project timelineProject(const QString& firstPath, const QString& secondPath)
+{
+    ornik::Project project;
+    ornik::Track& video = project.tracks.first();
+    video.clips = {videoClip(QStringLiteral("first"), firstPath, 0, kTimelineClipUs),
+                   videoClip(QStringLiteral("second"), secondPath, kTimelineClipUs - kCrossfadeUs, kTimelineClipUs)};
+    ornik::Transition crossfade;
+    crossfade.id = QStringLiteral("crossfade");
+    crossfade.fromClipId = QStringLiteral("first");
+    crossfade.toClipId = QStringLiteral("second");
+    crossfade.kind = QStringLiteral("crossfade");
+    video.transitions = {crossfade};
+
+    ornik::Track titles;
+    titles.type = ornik::TrackType::Text;
+    ornik::Clip title;
+    title.id = QStringLiteral("title");
+    title.type = ornik::ClipType::Text;
+    title.textContent = QStringLiteral("Export benchmark title");
+    title.timelineDurationUs = kTitleUs;
+    titles.clips = {title};
+    project.tracks.prepend(titles);
     return project;
 }
 
@@ -98,57 +140,115 @@ ExportSettings benchSettings()
     return settings;
 }
 
-void BM_Export(benchmark::State& state)
+// Skips the benchmark unless ffprobe finds `durationUs` worth of frames in `path` and a duration
+// within two frames of it; reports both as counters.
+bool checkOutput(benchmark::State& state, const QString& path, ornik::TimeUs durationUs)
 {
-    const QString clip = benchClip();
-    if (clip.isEmpty()) {
-        state.SkipWithError("ffmpeg could not make the input clip");
-        return;
+    const BenchMedia::ProbedVideo probed = BenchMedia::probeVideo(path);
+    state.counters["frames"] = double(probed.frames);
+    state.counters["duration_s"] = probed.durationSeconds;
+    if (probed.frames != framesOf(durationUs) || std::abs(probed.durationSeconds - durationUs / 1e6) > 2.0 / kFps) {
+        state.SkipWithError(qPrintable(QStringLiteral("ffprobe finds %1 frames and %2 s in %3")
+                                           .arg(probed.frames)
+                                           .arg(probed.durationSeconds)
+                                           .arg(path)));
+        return false;
     }
-    const ornik::Project project = benchProject(clip);
-    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-ours.mp4"));
+    return true;
+}
+
+void reportFps(benchmark::State& state, ornik::TimeUs durationUs)
+{
+    state.counters["fps"] =
+        benchmark::Counter(double(framesOf(durationUs)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Exports `project` into `outName` through the frame compositor, or through `source` when set.
+void exportProject(benchmark::State& state, const ornik::Project& project, const QString& outName,
+                   const QString& decodedClip = {})
+{
+    const QString out = QDir(BenchMedia::folder()).filePath(outName);
     for (auto _ : state) {
         QString error;
-        if (!Exporter::run(project, benchSettings(), out, &error, {})) {
+        bool exported = false;
+        if (decodedClip.isEmpty()) {
+            exported = Exporter::run(project, benchSettings(), out, &error, {});
+        } else {
+            ClipSource source(decodedClip);
+            exported = Exporter::run(project, benchSettings(), out, &error, {}, source);
+        }
+        if (!exported) {
             state.SkipWithError(qPrintable(error));
             return;
         }
     }
-    state.counters["fps"] = benchmark::Counter(double(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+    if (checkOutput(state, out, project.durationUs()))
+        reportFps(state, project.durationUs());
 }
 
-void BM_ExportDecodedFrames(benchmark::State& state)
+// The tool re-encoding `clip` with the export's settings into `outName`.
+void reencode(benchmark::State& state, const QString& clip, const QString& outName, ornik::TimeUs durationUs)
 {
-    const QString clip = benchClip();
     if (clip.isEmpty()) {
         state.SkipWithError("ffmpeg could not make the input clip");
         return;
     }
-    const ornik::Project project = benchProject(clip);
-    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-decoded.mp4"));
+    const QString out = QDir(BenchMedia::folder()).filePath(outName);
     for (auto _ : state) {
-        ClipSource source(clip);
-        QString error;
-        if (!Exporter::run(project, benchSettings(), out, &error, {}, source)) {
-            state.SkipWithError(qPrintable(error));
-            return;
-        }
-    }
-    state.counters["fps"] = benchmark::Counter(double(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
-}
-
-void BM_FfmpegTool(benchmark::State& state)
-{
-    const QString clip = benchClip();
-    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-ffmpeg.mp4"));
-    for (auto _ : state) {
-        if (!BenchMedia::runTool({"-y", "-i", clip, "-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf", "2",
-                      "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", out})) {
+        if (!BenchMedia::runTool({"-y", "-i", clip, "-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf",
+                                  "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", out})) {
             state.SkipWithError("ffmpeg failed");
             return;
         }
     }
-    state.counters["fps"] = benchmark::Counter(double(kFrames) * state.iterations(), benchmark::Counter::kIsRate);
+    if (checkOutput(state, out, durationUs))
+        reportFps(state, durationUs);
+}
+
+QString oneClip()
+{
+    return clipOf("testsrc2", 440, 3);
+}
+
+void BM_Export(benchmark::State& state)
+{
+    const QString clip = oneClip();
+    if (clip.isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the input clip");
+        return;
+    }
+    exportProject(state, oneClipProject(clip), QStringLiteral("export-ours.mp4"));
+}
+
+void BM_ExportDecodedFrames(benchmark::State& state)
+{
+    const QString clip = oneClip();
+    if (clip.isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the input clip");
+        return;
+    }
+    exportProject(state, oneClipProject(clip), QStringLiteral("export-decoded.mp4"), clip);
+}
+
+void BM_FfmpegTool(benchmark::State& state)
+{
+    reencode(state, oneClip(), QStringLiteral("export-ffmpeg.mp4"), kClipUs);
+}
+
+void BM_ExportTimeline(benchmark::State& state)
+{
+    const QString first = clipOf("testsrc2", 440, 6);
+    const QString second = clipOf("testsrc", 660, 6);
+    if (first.isEmpty() || second.isEmpty()) {
+        state.SkipWithError("ffmpeg could not make the input clips");
+        return;
+    }
+    exportProject(state, timelineProject(first, second), QStringLiteral("export-timeline-ours.mp4"));
+}
+
+void BM_FfmpegToolTimeline(benchmark::State& state)
+{
+    reencode(state, clipOf("testsrc2", 440, 11), QStringLiteral("export-timeline-ffmpeg.mp4"), kTimelineUs);
 }
 
 } // namespace
@@ -156,6 +256,8 @@ void BM_FfmpegTool(benchmark::State& state)
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportDecodedFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FfmpegTool)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ExportTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_FfmpegToolTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -163,7 +265,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_Export/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
-                            {"BM_ExportDecodedFrames/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"}});
+                            {"BM_ExportDecodedFrames/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
+                            {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

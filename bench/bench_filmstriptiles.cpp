@@ -2,12 +2,15 @@
 //  - tile() of a remembered tile and of a miss whose file exists, against one stat(2) of that file
 //    (each call timed on its own, steady clock).
 //  - generateTiles of 24 tiles against 24 separate generateAtTime calls on the same file, and against
-//    the ffmpeg tool writing the same 24 key-frame tiles (`ffmpeg -ss T -i f -frames:v 1 -s 120x68`).
+//    libavformat and libavcodec in this process writing the same 24 key-frame tiles: the file opened
+//    once, one decoder thread as ours, a seek to each key frame, swscale (bilinear) to 120 x 68 and
+//    FFmpeg's JPEG encoder (as `ffmpeg -ss T -i f -frames:v 1 -s 120x68 -q:v 3 tile.jpg` would write).
 
 #include "media/FilmstripTileCache.h"
 #include "media/MediaThumbnail.h"
 
 #include "BenchMedia.h"
+#include "LibavFrameReader.h"
 #include "RatioReporter.h"
 
 #include <QCoreApplication>
@@ -25,6 +28,8 @@ namespace {
 
 constexpr int kTiles = 24;
 constexpr int kLevel = 1; // 2 s per tile
+constexpr int kTileWidth = 120;
+constexpr int kTileHeight = 68;
 
 std::unique_ptr<QTemporaryDir> cacheHome;
 
@@ -108,15 +113,58 @@ void generateAtTime24(benchmark::State& state)
     }
 }
 
-void ffmpegTool24(benchmark::State& state)
+// FFmpeg's JPEG encoder at a fixed quantiser of 3, for 120 x 68 full-range 4:2:0 pictures.
+FfmpegPtr<AVCodecContext> jpegEncoder()
+{
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    FfmpegPtr<AVCodecContext> encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!encoder)
+        return {};
+    encoder->width = kTileWidth;
+    encoder->height = kTileHeight;
+    encoder->pix_fmt = AV_PIX_FMT_YUVJ420P;
+    encoder->time_base = AVRational{1, 25};
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = 3 * FF_QP2LAMBDA;
+    if (avcodec_open2(encoder.get(), codec, nullptr) < 0)
+        return {};
+    return encoder;
+}
+
+// Encodes `picture` as one JPEG file at `file`.
+bool writeJpeg(AVCodecContext* encoder, const AVFrame* picture, AVPacket* packet, const QString& file)
+{
+    if (avcodec_send_frame(encoder, picture) < 0 || avcodec_receive_packet(encoder, packet) < 0)
+        return false;
+    QFile out(file);
+    const bool written = out.open(QIODevice::WriteOnly)
+        && out.write(reinterpret_cast<const char*>(packet->data), packet->size) == packet->size;
+    av_packet_unref(packet);
+    return written;
+}
+
+void libavTiles24(benchmark::State& state)
 {
     const QString video = benchVideo();
-    const QString out = cacheHome->filePath(QStringLiteral("ffmpeg-tile.jpg"));
+    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    if (!packet) {
+        state.SkipWithError("out of memory");
+        return;
+    }
     for (auto _ : state) {
+        LibavFrameReader reader;
+        FfmpegPtr<AVCodecContext> encoder = jpegEncoder();
+        if (!encoder || !reader.open(video, 1)) {
+            state.SkipWithError("could not open the reference");
+            return;
+        }
         for (qint64 index : tileIndices()) {
-            if (!BenchMedia::runTool({"-y", "-ss", QString::number(index * 2), "-i", video, "-frames:v", "1", "-s", "120x68",
-                          "-q:v", "3", out}))
-                state.SkipWithError("ffmpeg failed");
+            const QString file = cacheHome->filePath(QStringLiteral("libav-tile-%1.jpg").arg(index));
+            if (!reader.decodeAt(index * 2000000, false, kTileWidth, kTileHeight, AV_PIX_FMT_YUVJ420P)
+                || !writeJpeg(encoder.get(), reader.picture(), packet.get(), file)) {
+                state.SkipWithError("reference tile failed");
+                return;
+            }
         }
     }
 }
@@ -128,7 +176,7 @@ BENCHMARK(tileFoundOnDisk)->UseManualTime();
 BENCHMARK(statReference)->UseManualTime();
 BENCHMARK(generateTiles24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(generateAtTime24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(ffmpegTool24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(libavTiles24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 int main(int argc, char** argv)
 {
@@ -136,11 +184,13 @@ int main(int argc, char** argv)
     cacheHome = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CACHE_HOME", cacheHome->path().toUtf8());
     QCoreApplication app(argc, argv);
+    // As the tool ran with -v error: swscale warns on every context that writes the JPEG pixel format.
+    av_log_set_level(AV_LOG_ERROR);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"tileRemembered/manual_time", "statReference/manual_time"},
                             {"tileFoundOnDisk/manual_time", "statReference/manual_time"},
                             {"generateTiles24/iterations:5/real_time", "generateAtTime24/iterations:5/real_time"},
-                            {"generateTiles24/iterations:5/real_time", "ffmpegTool24/iterations:2/real_time"}});
+                            {"generateTiles24/iterations:5/real_time", "libavTiles24/iterations:5/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     cacheHome.reset();

@@ -1,6 +1,7 @@
 // Waveform peaks and the block cache.
 // - densePeaks on 10 minutes of 48 kHz stereo audio (PCM WAV and FLAC), against the time
-//   `ffmpeg -i f -f null -` takes to decode the same file (counter ratio_vs_ffmpeg).
+//   `ffmpeg -threads 1 -filter_threads 1 -i f -f null -` takes to decode the same file (counter
+//   ratio_vs_ffmpeg): one decoder thread on both sides, as densePeaks decodes on one.
 // - WaveformBlockCache::range over a 60 s window at count 4096 with every block stored, against a
 //   plain loop taking the same maxima from one flat array (counter ratio_vs_flat).
 #include "media/MediaWaveform.h"
@@ -45,13 +46,16 @@ QString tenMinuteFile(const QString& suffix, const QString& codec)
     return path;
 }
 
+// Seconds ffmpeg takes to decode the file on one thread; 0 when it fails.
 double ffmpegDecodeSeconds(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    runFfmpeg({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
-               QStringLiteral("null"), QStringLiteral("-")});
-    return timer.nsecsElapsed() / 1e9;
+    const bool decoded = runFfmpeg({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"),
+                                    QStringLiteral("1"), QStringLiteral("-filter_threads"), QStringLiteral("1"),
+                                    QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("null"),
+                                    QStringLiteral("-")});
+    return decoded ? timer.nsecsElapsed() / 1e9 : 0.0;
 }
 
 void densePeaks(benchmark::State& state, const QString& suffix, const QString& codec)
@@ -62,6 +66,10 @@ void densePeaks(benchmark::State& state, const QString& suffix, const QString& c
         return;
     }
     const double reference = ffmpegDecodeSeconds(path);
+    if (reference <= 0.0) {
+        state.SkipWithError("ffmpeg could not decode the fixture");
+        return;
+    }
     double total = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

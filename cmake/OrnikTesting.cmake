@@ -1,12 +1,22 @@
-# ornik_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GL])
+# ornik_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GL] [SCENARIOS <functions...>])
 # One Qt Test executable registered with ctest. GL tests run on the xcb platform (the test command
-# wraps ctest in xvfb-run); all others on the offscreen platform.
+# wraps ctest in xvfb-run); all others on the offscreen platform. With SCENARIOS, each listed test
+# function runs in a process of its own, as the ctest test <name>_<function>.
 function(ornik_add_test name)
-  cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS;SCENARIOS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORNIK_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt6::Test ornik_testsupport ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  set(tests)
+  if(ARG_SCENARIOS)
+    foreach(scenario IN LISTS ARG_SCENARIOS)
+      add_test(NAME ${name}_${scenario} COMMAND ${name} ${scenario})
+      list(APPEND tests ${name}_${scenario})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(tests ${name})
+  endif()
   if(ARG_GL)
     set(platform xcb)
   else()
@@ -29,7 +39,7 @@ function(ornik_add_test name)
     # Qt's own internals are not instrumented (see the suppressions); tests start tools through fork.
     list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp die_after_fork=0")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # ornik_add_tests_in_folder([LIBS <targets...>]): one test per tst_*.cpp file of the calling folder.

@@ -30,6 +30,11 @@ packages=(
   libgtest-dev libbenchmark-dev python3-fonttools sox soundstretch pulseaudio strace
 )
 
+# AI tests: tiny ONNX graphs are written at test time by python3-onnx. npm fetches the ONNX Runtime
+# library below; Debian's npm is added only when no npm is on the path.
+packages+=(python3-onnx python3-numpy)
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -37,14 +42,30 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# ONNX Runtime (CPU) for the AI tests: the one library file out of the npm package onnxruntime-node at a
+# pinned version, cached as a runtime folder <cache>/onnxruntime-<version>/lib/libonnxruntime.so.1. The
+# package is only packed and unpacked here, never installed, and none of its scripts run. The build
+# (tests/core/ai/CMakeLists.txt) finds the folder at the same place.
+ort_version=1.27.0
+ort_cache="${ORNIK_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ornik}"
+ort_lib="$ort_cache/onnxruntime-$ort_version/lib/libonnxruntime.so.1"
+if [ ! -f "$ort_lib" ]; then
+  echo "Fetching ONNX Runtime $ort_version (npm onnxruntime-node)"
+  ort_tmp=$(mktemp -d)
+  trap 'rm -rf "$ort_tmp"' EXIT
+  (cd "$ort_tmp" && npm pack --silent --ignore-scripts "onnxruntime-node@$ort_version" >/dev/null)
+  tar -xzf "$ort_tmp/onnxruntime-node-$ort_version.tgz" -C "$ort_tmp" package/bin/napi-v6/linux/x64/libonnxruntime.so.1
+  mkdir -p "$(dirname "$ort_lib")"
+  mv "$ort_tmp/package/bin/napi-v6/linux/x64/libonnxruntime.so.1" "$ort_lib.part"
+  mv "$ort_lib.part" "$ort_lib"
+fi

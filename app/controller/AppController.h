@@ -672,7 +672,7 @@ private:
     QString previewDragText_ = QStringLiteral("Edit clip");
     QList<ClipboardItem> clipboard_;
     WaveformBlockCache waveformCache_;
-    FilmstripTileCache filmstripCache_;
+    mutable FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
     QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request
     ornik::AudioBeatAnalysis beatResult_;
     QVariantMap beatAnalysis_;

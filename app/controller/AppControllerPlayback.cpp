@@ -1,14 +1,21 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "controller/AppControllerInternal.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace ornik;
 
 double AppController::playheadSeconds() const
 {
     return double(playheadUs_) / 1000000.0;
 }
 
-void AppController::setPlayheadSeconds(double)
+void AppController::setPlayheadSeconds(double seconds)
 {
+    setPlayheadUs(secondsToUs(seconds));
 }
 
 double AppController::durationSeconds() const
@@ -16,16 +23,42 @@ double AppController::durationSeconds() const
     return double(project_.durationUs()) / 1000000.0;
 }
 
-void AppController::setPlaying(bool)
+void AppController::setPlayheadUs(TimeUs us)
 {
+    const TimeUs endUs = std::max<TimeUs>(0, project_.durationUs());
+    const TimeUs clamped = std::clamp<TimeUs>(us, 0, endUs);
+    if (clamped == playheadUs_)
+        return;
+    playheadUs_ = clamped;
+    playback_.setPlayheadUs(playheadUs_);
+    emit playheadSecondsChanged();
+    if (!playing_)
+        syncTextOverlaySkip();
+}
+
+void AppController::setPlaying(bool playing)
+{
+    if (playing == playing_)
+        return;
+    playing_ = playing;
+    if (playing) {
+        // Playing from the end starts again from the beginning.
+        const TimeUs durationUs = project_.durationUs();
+        if (durationUs > 0 && playheadUs_ >= durationUs)
+            setPlayheadUs(0);
+        playback_.setPlayheadUs(playheadUs_);
+        playback_.play();
+    } else {
+        playback_.pause();
+    }
+    emit playingChanged();
+    syncTextOverlaySkip();
 }
 
 void AppController::togglePlayback()
 {
-}
-
-void AppController::setPlayheadUs(ornik::TimeUs)
-{
+    // The engine may have stopped by itself: its state, not the flag, decides.
+    setPlaying(!playback_.isPlaying());
 }
 
 QString AppController::projectName() const
@@ -48,35 +81,65 @@ int AppController::projectFps() const
     return project_.fps;
 }
 
-int AppController::assetIndexForClip(const ornik::Clip&) const
+int AppController::assetIndexForClip(const Clip& clip) const
 {
-    return -1;
+    if (clip.assetId.isEmpty())
+        return -1;
+    return project_.assetIndex(clip.assetId);
 }
 
-QString AppController::imageUrl(const QString&) const
+QString AppController::imageUrl(const QString& path) const
 {
-    return {};
+    if (path.isEmpty())
+        return {};
+    // Every byte outside the unreserved characters, "/" included, so the provider's "?" is never ambiguous.
+    return QStringLiteral("image://ornik/") + QString::fromLatin1(QUrl::toPercentEncoding(path));
 }
 
-QString AppController::filmstripTileUrl(const QString&, int, double) const
+QString AppController::filmstripTileUrl(const QString& path, int level, double index) const
 {
-    return {};
+    if (path.isEmpty())
+        return {};
+    // A missing tile is queued; filmstripTileReady(path) tells QML to ask again.
+    const QString tilePath = filmstripCache_.tile(path, level, qint64(index));
+    if (tilePath.isEmpty())
+        return {};
+    return imageUrl(tilePath);
 }
 
-QString AppController::filmstripFrameUrl(const QString&, int, int) const
+QString AppController::filmstripFrameUrl(const QString& path, int frame, int count) const
 {
-    return {};
+    if (path.isEmpty())
+        return {};
+    return imageUrl(path) + QStringLiteral("?frame=%1&count=%2").arg(frame).arg(count);
 }
 
-QUrl AppController::fileUrl(const QString&) const
+QUrl AppController::fileUrl(const QString& path) const
 {
-    return {};
+    if (path.isEmpty())
+        return {};
+    return QUrl::fromLocalFile(path);
 }
 
 void AppController::syncTextOverlaySkip()
 {
+    // The inline text editor manages the skip itself.
+    if (inlineTextEditing_)
+        return;
+    QString clipId;
+    if (!playing_ && isValidClipIndex(selectedTrack_, selectedClip_)) {
+        const Clip& clip = project_.tracks.at(selectedTrack_).clips.at(selectedClip_);
+        if (clip.type == ClipType::Text && clip.timelineStartUs <= playheadUs_
+            && playheadUs_ < clip.timelineStartUs + clip.timelineDurationUs)
+            clipId = clip.id;
+    }
+    playback_.setEditingClipId(clipId);
 }
 
 void AppController::emitPreviewFrame()
 {
+    if (!playback_.isPlaying())
+        playback_.setPlayheadUs(playheadUs_);
+    emit tracksChanged();
+    playback_.refreshFrame();
 }

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <iterator>
+
 namespace {
 
 // Action id -> key sequence text, in Qt's portable form.
@@ -31,6 +33,36 @@ QHash<QString, QString> defaultShortcuts()
     };
 }
 
+struct ActionRow
+{
+    const char* id;
+    const char* label;
+};
+
+// The keyboard actions in the order the shortcuts tab lists them.
+constexpr ActionRow kActions[] = {
+    { "newProject", "New project" },
+    { "open", "Open project" },
+    { "save", "Save project" },
+    { "playPause", "Play/Pause" },
+    { "delete", "Delete selection" },
+    { "undo", "Undo" },
+    { "redo", "Redo" },
+    { "copy", "Copy selection" },
+    { "cut", "Cut selection" },
+    { "paste", "Paste at current time" },
+    { "duplicate", "Duplicate selected clip" },
+    { "split", "Split at current time" },
+    { "merge", "Merge adjacent clips" },
+    { "separateAudio", "Separate audio" },
+    { "unlink", "Unlink audio" },
+    { "clearSelection", "Clear selection" },
+    { "selectAll", "Select all clips" },
+    { "nudgeLeft", "Move selection left a little" },
+    { "nudgeRight", "Move selection right a little" },
+    { "toggleGuides", "Toggle guides" },
+};
+
 } // namespace
 
 void AppController::loadEditorSettings()
@@ -50,34 +82,70 @@ void AppController::loadEditorSettings()
     autoKeyEnabled_ = settings.value(QStringLiteral("editor/autoKeyEnabled"), false).toBool();
 }
 
-// Not built yet: each operation below gives its neutral value and changes nothing.
-
 QVariantList AppController::actions() const
 {
-    return {};
+    QVariantList rows;
+    rows.reserve(int(std::size(kActions)));
+    for (const ActionRow& row : kActions) {
+        const QString id = QString::fromLatin1(row.id);
+        rows.append(QVariantMap{ { QStringLiteral("id"), id },
+                                 { QStringLiteral("label"), QString::fromLatin1(row.label) },
+                                 { QStringLiteral("shortcut"), shortcuts_.value(id) } });
+    }
+    return rows;
 }
 
-QString AppController::shortcutFor(const QString&) const
+QString AppController::shortcutFor(const QString& actionId) const
 {
-    return {};
+    return shortcuts_.value(actionId);
 }
 
-void AppController::setShortcut(const QString&, const QString&)
+void AppController::setShortcut(const QString& actionId, const QString& keys)
 {
+    const auto it = shortcuts_.find(actionId);
+    if (it == shortcuts_.end())
+        return;
+    // An empty text unbinds the action for this run; the next start has its default again.
+    it.value() = keys;
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("shortcuts"));
+    settings.setValue(actionId, keys);
+    settings.endGroup();
+    emit shortcutsChanged();
 }
 
-void AppController::setGuidesEnabled(bool)
+void AppController::setGuidesEnabled(bool enabled)
 {
+    if (enabled == guidesEnabled_)
+        return;
+    guidesEnabled_ = enabled;
+    QSettings().setValue(QStringLiteral("preview/guidesEnabled"), guidesEnabled_);
+    emit guidesChanged();
 }
 
-void AppController::setGuideType(const QString&)
+void AppController::setGuideType(const QString& type)
 {
+    // Any text is kept; the preview overlay draws the guides it knows.
+    QString trimmed = type.trimmed();
+    if (trimmed.isEmpty())
+        trimmed = QStringLiteral("thirds");
+    if (trimmed == guideType_)
+        return;
+    guideType_ = trimmed;
+    QSettings().setValue(QStringLiteral("preview/guideType"), guideType_);
+    emit guidesChanged();
 }
 
-void AppController::setAutoKeyEnabled(bool)
+void AppController::setAutoKeyEnabled(bool enabled)
 {
+    if (enabled == autoKeyEnabled_)
+        return;
+    autoKeyEnabled_ = enabled;
+    QSettings().setValue(QStringLiteral("editor/autoKeyEnabled"), autoKeyEnabled_);
+    emit autoKeyEnabledChanged();
 }
 
+// Not built yet: does nothing.
 void AppController::triggerAction(const QString&)
 {
 }

@@ -2,6 +2,7 @@
 #include "fs/AppFolders.h"
 
 #include "fs/RemovePath.h"
+#include "fs/SafePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,11 +47,16 @@ QString addonDownloadCacheDir()
 
 bool isValidAddonId(const QString& id)
 {
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
+    if (!fs::isSafeFileName(id))
         return false;
-    if (id.endsWith(kStagingSuffix) || id.endsWith(kAsideSuffix))
+    if (id == QLatin1String("cache") || id == QLatin1String("index.json") || id == QLatin1String("installed.json"))
         return false;
-    return !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) && !id.contains(QLatin1Char(':'));
+    return !id.endsWith(kStagingSuffix) && !id.endsWith(kAsideSuffix);
+}
+
+bool isValidAddonVersion(const QString& version)
+{
+    return fs::isSafeFileName(version);
 }
 
 void recoverInterruptedInstalls()

@@ -16,10 +16,16 @@ QString addonInstallDir(const QString& id);
 // addonsDir() + "cache": downloaded and partially downloaded packages.
 QString addonDownloadCacheDir();
 
-// Whether `id` can name a folder directly under addonsDir(): not empty, not "." or "..", free of
-// '/', '\\' and ':', and not ending in ".partial" or ".previous" (the names an install of another id
-// works in). Ids from outside (packages, the add-on index) are checked with it before use.
+// Whether `id` can name a folder directly under addonsDir(): one file name (ornik::fs::isSafeFileName:
+// 1 to 255 code units, not "." or "..", free of '/', '\\' and ':'), none of the names the add-ons
+// folder itself uses ("cache", "index.json", "installed.json"), and not ending in ".partial" or
+// ".previous" (the names an install of another id works in). Ids from outside (packages, the add-on
+// index) are checked with it before use.
 bool isValidAddonId(const QString& id);
+
+// Whether `version` can be part of a package file name in the download cache: one file name in the
+// sense of ornik::fs::isSafeFileName.
+bool isValidAddonVersion(const QString& version);
 
 // Puts the add-ons folder in order after an install was interrupted: an install folder that exists
 // only as its copy set aside (addonInstallDir(id) + ".previous") is renamed back; every other

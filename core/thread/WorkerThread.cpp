@@ -1,5 +1,6 @@
 #include "thread/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -116,6 +117,10 @@ bool WorkerThread::call(const Task& task)
 
 bool WorkerThread::enqueue(Item item)
 {
+    // Qt delivers no events without an application object (at process exit, say): refused at once
+    // instead of waiting for ever.
+    if (options_.loop == Loop::QtEvents && !QCoreApplication::instance())
+        return false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_)

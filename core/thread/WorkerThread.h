@@ -22,8 +22,8 @@ namespace ornik {
 // Two kinds of loop:
 // - Tasks: the thread waits on its own queue and nothing else; no application object is needed.
 // - QtEvents: the thread runs Qt's event loop, so objects moved to qtThread() get their queued calls,
-//   timers and device notifications; tasks are delivered between Qt events. Qt delivers no events once
-//   the application object is gone, so this loop needs one (tasks posted without it wait until stop()).
+//   timers and device notifications; tasks are delivered between Qt events. Qt delivers no events
+//   without the application object, so this loop refuses tasks while there is none.
 //
 // Handing a task over allocates nothing beyond what the task itself holds (a std::function that does
 // not fit its small buffer), so a caller can count its own allocations.
@@ -56,7 +56,8 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Queues `task`; false (and the task dropped) once stop() has begun.
+    // Queues `task`; false (and the task dropped) once stop() has begun, or for the QtEvents loop
+    // without an application object.
     bool post(Task task);
     // Queues `task` and waits until it has run: true then, false when it was refused or dropped by
     // stop() before it ran. From the worker's own thread it runs `task` at once.

@@ -247,8 +247,9 @@ void TestChainProcessor::destructionOrder()
         // A setter that notes its own destruction.
         struct Witness
         {
-            QStringList* log;
+            explicit Witness(QStringList* l) : log(l) {}
             ~Witness() { log->append(QStringLiteral("setter.destroy")); }
+            QStringList* log;
         };
         auto witness = std::make_shared<Witness>(&log);
         chain.bind(QStringLiteral("x"), [witness, a](float v) { a->setOffset(v); });

@@ -6,8 +6,9 @@ namespace {
 WarningLog* g_active = nullptr;
 }
 
-WarningLog::WarningLog(const QString& prefix)
+WarningLog::WarningLog(const QString& prefix, bool withInformation)
     : prefix_(prefix)
+    , withInformation_(withInformation)
 {
     g_active = this;
     previous_ = qInstallMessageHandler(&WarningLog::handler);
@@ -34,9 +35,14 @@ void WarningLog::clear()
 void WarningLog::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     WarningLog* log = g_active;
-    if (log && type == QtWarningMsg && message.startsWith(log->prefix_)) {
+    const bool collected = type == QtWarningMsg || (type == QtInfoMsg && log && log->withInformation_);
+    if (log && collected && message.startsWith(log->prefix_)) {
         QMutexLocker lock(&log->mutex_);
-        log->messages_.append(message);
+        if (!log->withInformation_)
+            log->messages_.append(message);
+        else
+            log->messages_.append(
+                (type == QtInfoMsg ? QStringLiteral("info: ") : QStringLiteral("warning: ")) + message);
         return;
     }
     if (log && log->previous_)

@@ -383,6 +383,10 @@ void TestAddonRegistry::recordRefusesInvalidIds_data()
     QTest::newRow("colon") << QStringLiteral("c:x");
     QTest::newRow("staging name") << QStringLiteral("x.partial");
     QTest::newRow("set-aside name") << QStringLiteral("x.previous");
+    QTest::newRow("download cache") << QStringLiteral("cache");
+    QTest::newRow("index cache") << QStringLiteral("index.json");
+    QTest::newRow("registry file") << QStringLiteral("installed.json");
+    QTest::newRow("too long") << QString(256, QLatin1Char('a'));
 }
 
 void TestAddonRegistry::recordRefusesInvalidIds()

@@ -1,6 +1,6 @@
 #include "addons/TransitionCatalog.h"
 
-#include "addons/CatalogTestFiles.h"
+#include "addons/TestPackageFiles.h"
 #include "AllocationCounter.h"
 
 #include <QJsonArray>
@@ -18,8 +18,7 @@ namespace {
 
 QJsonObject transition(const QString& id, const QString& category = {}, int order = 0, const QString& curve = {})
 {
-    QJsonObject object { { "id", id },
-        { "pipeline", QJsonObject { { "passes", QJsonArray { QJsonObject { { "fragmentShader", "t.frag" } } } } } } };
+    QJsonObject object = test::transitionManifest(id);
     if (!category.isEmpty())
         object.insert("category", category);
     if (order)
@@ -27,12 +26,6 @@ QJsonObject transition(const QString& id, const QString& category = {}, int orde
     if (!curve.isEmpty())
         object.insert("audioCurve", curve);
     return object;
-}
-
-bool writeTransition(const QString& dir, const QJsonObject& manifest)
-{
-    return test::writeJson(dir, "transition.json", manifest)
-        && test::writeFile(QDir(dir).filePath("t.frag"), "void main() {}");
 }
 
 using Categories = QList<std::pair<QString, QString>>;
@@ -63,8 +56,8 @@ void TestTransitionCatalog::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(home_.isValid());
     qputenv("HOME", QFile::encodeName(home_.path()));
-    QVERIFY(writeTransition(home_.filePath("env/fade"), transition("fade", "basic", 5)));
-    QVERIFY(writeTransition(home_.filePath("env/shatter"), transition("shatter", "Glitch", 0)));
+    QVERIFY(test::writeTransitionPackage(home_.filePath("env/fade"), transition("fade", "basic", 5)));
+    QVERIFY(test::writeTransitionPackage(home_.filePath("env/shatter"), transition("shatter", "Glitch", 0)));
     qputenv("ORNIK_TRANSITIONS_DIR", QFile::encodeName(home_.filePath("env")));
 }
 
@@ -83,10 +76,10 @@ void TestTransitionCatalog::firstUseReadsDefaultFolders()
 
 void TestTransitionCatalog::labels()
 {
-    QVERIFY(writeTransition(dir_->filePath("p/grid"), transition("grid", "Grid & Geometric", 1)));
-    QVERIFY(writeTransition(dir_->filePath("p/odd"), transition("odd", "?!", 2)));
-    QVERIFY(writeTransition(dir_->filePath("p/wave"), transition("wave", "liquid", 3)));
-    QVERIFY(writeTransition(dir_->filePath("p/melt"), transition("melt", "liquid", 0)));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("p/grid"), transition("grid", "Grid & Geometric", 1)));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("p/odd"), transition("odd", "?!", 2)));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("p/wave"), transition("wave", "liquid", 3)));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("p/melt"), transition("melt", "liquid", 0)));
     reloadTransitionCatalog({ dir_->filePath("p") });
     // Only the given folder: the environment's transitions are gone.
     QVERIFY(!transitionDefForId("fade"));
@@ -104,9 +97,9 @@ void TestTransitionCatalog::labels()
 
 void TestTransitionCatalog::lookupAndReload()
 {
-    QVERIFY(writeTransition(dir_->filePath("one/dip"), transition("dip_black", {}, 0, "dip")));
-    QVERIFY(writeTransition(dir_->filePath("one/wipe"), transition("wipe")));
-    QVERIFY(writeTransition(dir_->filePath("two/wipe"), transition("wipe", {}, 0, "hold")));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("one/dip"), transition("dip_black", {}, 0, "dip")));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("one/wipe"), transition("wipe")));
+    QVERIFY(test::writeTransitionPackage(dir_->filePath("two/wipe"), transition("wipe", {}, 0, "hold")));
     reloadTransitionCatalog({ dir_->filePath("one") });
 
     const TransitionPresetEntry* dip = transitionDefForId("dip_black");
@@ -159,8 +152,8 @@ void TestTransitionCatalog::resolvedParameters()
 void TestTransitionCatalog::readersDuringReloads()
 {
     for (const QString& set : { QStringLiteral("a"), QStringLiteral("b") }) {
-        QVERIFY(writeTransition(dir_->filePath(set + "/xfade"), transition("crossfade", {}, 0, set == "a" ? "dip" : "hold")));
-        QVERIFY(writeTransition(dir_->filePath(set + "/only"), transition("only_" + set)));
+        QVERIFY(test::writeTransitionPackage(dir_->filePath(set + "/xfade"), transition("crossfade", {}, 0, set == "a" ? "dip" : "hold")));
+        QVERIFY(test::writeTransitionPackage(dir_->filePath(set + "/only"), transition("only_" + set)));
     }
     const QList<QString> setA { dir_->filePath("a") };
     const QList<QString> setB { dir_->filePath("b") };

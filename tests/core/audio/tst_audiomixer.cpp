@@ -6,7 +6,7 @@
 
 #include "AudioSignal.h"
 #include "TestMedia.h"
-#include "addons/CatalogTestFiles.h"
+#include "addons/TestPackageFiles.h"
 
 #include <QJsonArray>
 #include <QStandardPaths>
@@ -127,11 +127,9 @@ int longestSilence(const QList<float>& interleaved, int from)
 
 bool writeTransitionPackage(const QString& root, const QString& id, const QString& curve)
 {
-    const QString dir = QDir(root).filePath(id);
-    const QJsonObject manifest { { "id", id }, { "audioCurve", curve },
-        { "pipeline", QJsonObject { { "passes", QJsonArray { QJsonObject { { "fragmentShader", "t.frag" } } } } } } };
-    return test::writeJson(dir, "transition.json", manifest)
-        && test::writeFile(QDir(dir).filePath("t.frag"), "void main() {}");
+    QJsonObject manifest = test::transitionManifest(id);
+    manifest.insert("audioCurve", curve);
+    return test::writeTransitionPackage(QDir(root).filePath(id), manifest);
 }
 
 // An echo repeating after 100 ms at half the level, with the given pre-roll.
@@ -141,7 +139,7 @@ bool writeEchoPackage(const QString& root, const QString& id, int prerollMs, dou
                                   QJsonObject { { "key", "decay" }, { "min", 0 }, { "max", 1 }, { "default", decay } } };
     const QJsonObject manifest { { "backend", "juce" }, { "id", id }, { "processor", "echo" },
                                  { "prerollMs", prerollMs }, { "parameters", parameters } };
-    return test::writeJson(QDir(root).filePath(id), "audio-effect.json", manifest);
+    return test::writeAudioEffectManifest(root, id, manifest);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include "AllocationCounter.h"
 #include "TestMedia.h"
-#include "addons/CatalogTestFiles.h"
+#include "addons/TestPackageFiles.h"
 
 #include <QJsonArray>
 #include <QStandardPaths>
@@ -64,7 +64,7 @@ bool writeEchoPackage(const QString& root)
                                   QJsonObject { { "key", "decay" }, { "min", 0 }, { "max", 1 }, { "default", 0.5 } } };
     const QJsonObject manifest { { "backend", "juce" }, { "id", "test-echo" }, { "processor", "echo" },
                                  { "parameters", parameters } };
-    return test::writeJson(QDir(root).filePath("test-echo"), "audio-effect.json", manifest);
+    return test::writeAudioEffectManifest(root, "test-echo", manifest);
 }
 
 // Mixing-thread allocations of one read through the reader pool, the same for every read.

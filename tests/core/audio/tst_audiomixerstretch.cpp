@@ -7,7 +7,7 @@
 
 #include "AudioSignal.h"
 #include "TestMedia.h"
-#include "addons/CatalogTestFiles.h"
+#include "addons/TestPackageFiles.h"
 
 #include <QJsonArray>
 #include <QStandardPaths>
@@ -94,7 +94,7 @@ bool writePitchPackage(const QString& root, const QString& id, double ratio)
         { "key", "pitch" }, { "min", 0.25 }, { "max", 4 }, { "default", ratio } } };
     const QJsonObject manifest { { "backend", "juce" }, { "id", id }, { "processor", "pitch" },
                                  { "parameters", parameters } };
-    return test::writeJson(QDir(root).filePath(id), "audio-effect.json", manifest);
+    return test::writeAudioEffectManifest(root, id, manifest);
 }
 
 } // namespace

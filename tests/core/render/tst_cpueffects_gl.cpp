@@ -3,7 +3,7 @@
 #include "render/FrameCompositor.h"
 #include "render/GpuCompositor.h"
 
-#include "EffectPackages.h"
+#include "addons/TestPackageFiles.h"
 #include "FrameCompositorFixtures.h"
 #include "TestMedia.h"
 #include "WarningLog.h"
@@ -129,13 +129,13 @@ private:
 // Writes the effect packages the tests use into `root` and loads the catalog from there.
 bool loadPackages(const QString& root, bool withTimeEcho)
 {
-    using effectpackages::writeManifest;
-    const bool written = writeManifest(root, "lib_flip", { { "backend", "libav" }, { "id", "lib_flip" }, { "graphTemplate", "hflip" } })
-        && writeManifest(root, "lib_logo",
+    using test::writeEffectManifest;
+    const bool written = writeEffectManifest(root, "lib_flip", { { "backend", "libav" }, { "id", "lib_flip" }, { "graphTemplate", "hflip" } })
+        && writeEffectManifest(root, "lib_logo",
             { { "backend", "libav" }, { "id", "lib_logo" }, { "graphTemplate", "removelogo=f={{mask}}" } })
         // Every pixel takes the colour at a quarter of the width: red unless the picture was mirrored.
-        && effectpackages::writeGpu(root, "left_probe", "fragColor = texture(u_currentTexture, vec2(0.25, 0.5));")
-        && (!withTimeEcho || writeManifest(root, "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
+        && test::writeGpuEffect(root, "left_probe", "fragColor = texture(u_currentTexture, vec2(0.25, 0.5));")
+        && (!withTimeEcho || writeEffectManifest(root, "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
     if (!written)
         return false;
     if (!withTimeEcho)

@@ -2,7 +2,7 @@
 #include "render/EffectProcessor.h"
 #include "render/FilterGraphCache.h"
 
-#include "EffectPackages.h"
+#include "addons/TestPackageFiles.h"
 #include "WarningLog.h"
 
 #include <QStandardPaths>
@@ -96,17 +96,17 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(packages_.isValid());
-        using effectpackages::writeManifest;
-        QVERIFY(writeManifest(packages_.path(), "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
-        QVERIFY(writeManifest(packages_.path(), "lib_flip",
+        using test::writeEffectManifest;
+        QVERIFY(writeEffectManifest(packages_.path(), "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
+        QVERIFY(writeEffectManifest(packages_.path(), "lib_flip",
             { { "backend", "libav" }, { "id", "lib_flip" }, { "filterName", "hflip" } }));
-        QVERIFY(writeManifest(packages_.path(), "lib_template_flip",
+        QVERIFY(writeEffectManifest(packages_.path(), "lib_template_flip",
             { { "backend", "libav" }, { "id", "lib_template_flip" }, { "graphTemplate", "hflip" } }));
-        QVERIFY(writeManifest(packages_.path(), "lib_blur",
+        QVERIFY(writeEffectManifest(packages_.path(), "lib_blur",
             { { "backend", "libav" }, { "id", "lib_blur" }, { "graphTemplate", "gblur=sigma={{sigma}}" } }));
-        QVERIFY(writeManifest(packages_.path(), "lib_logo",
+        QVERIFY(writeEffectManifest(packages_.path(), "lib_logo",
             { { "backend", "libav" }, { "id", "lib_logo" }, { "graphTemplate", "removelogo=filename={{mask}}" } }));
-        QVERIFY(writeManifest(packages_.path(), "compositor_fx", { { "backend", "compositor" }, { "id", "compositor_fx" } }));
+        QVERIFY(writeEffectManifest(packages_.path(), "compositor_fx", { { "backend", "compositor" }, { "id", "compositor_fx" } }));
         reloadEffectCatalog({ packages_.path() });
         for (const char* id : { "time_echo", "lib_flip", "lib_template_flip", "lib_blur", "lib_logo", "compositor_fx" })
             QVERIFY2(effectDefForId(id), id);

@@ -1,7 +1,7 @@
 #include "addons/EffectCatalog.h"
 #include "render/EffectProcessor.h"
 
-#include "EffectPackages.h"
+#include "addons/TestPackageFiles.h"
 #include "GlTestMain.h"
 
 #include <QStandardPaths>
@@ -66,16 +66,16 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(packages_.isValid());
-        using effectpackages::writeGpu;
+        using test::writeGpuEffect;
         const QString root = packages_.path();
         const QString read = QStringLiteral("vec4 c = texture(u_currentTexture, v_texCoord);\n");
         // Each writes one channel from the picture position or from another channel, so order shows.
-        QVERIFY(writeGpu(root, "red_ramp", read + "fragColor = vec4(v_texCoord.x, c.g, c.b, c.a);"));
-        QVERIFY(writeGpu(root, "green_from_red", read + "fragColor = vec4(c.r, 1.0 - c.r, c.b, c.a);"));
-        QVERIFY(writeGpu(root, "blue_ramp", read + "fragColor = vec4(c.r, c.g, v_texCoord.x, c.a);"));
-        QVERIFY(writeGpu(root, "face_probe", "fragColor = vec4(u_faceValid, u_faceCenterX, u_faceCenterY, 1.0);",
+        QVERIFY(writeGpuEffect(root, "red_ramp", read + "fragColor = vec4(v_texCoord.x, c.g, c.b, c.a);"));
+        QVERIFY(writeGpuEffect(root, "green_from_red", read + "fragColor = vec4(c.r, 1.0 - c.r, c.b, c.a);"));
+        QVERIFY(writeGpuEffect(root, "blue_ramp", read + "fragColor = vec4(c.r, c.g, v_texCoord.x, c.a);"));
+        QVERIFY(writeGpuEffect(root, "face_probe", "fragColor = vec4(u_faceValid, u_faceCenterX, u_faceCenterY, 1.0);",
             "uniform float u_faceValid;\nuniform float u_faceCenterX;\nuniform float u_faceCenterY;", true));
-        QVERIFY(effectpackages::writeManifest(root, "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
+        QVERIFY(test::writeEffectManifest(root, "time_echo", { { "backend", "compositor" }, { "id", "time_echo" } }));
         reloadEffectCatalog({ root });
         QCOMPARE(effectPresetIds().size(), 5);
     }

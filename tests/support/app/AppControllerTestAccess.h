@@ -29,6 +29,7 @@ public:
     static void finishEdit(AppController& c, const QString& status) { c.finishEdit(status); }
     static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
     static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
+    static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
 
     // The selection members as a selection command leaves them, without signals.
     static void setSelection(AppController& c, const QList<ornik::ClipRef>& pairs, int primaryTrack, int primaryClip)

@@ -1,0 +1,222 @@
+#include "addonstore/AddonManager.h"
+
+#include "addons/AddonFolders.h"
+#include "addons/AddonRegistry.h"
+#include "addons/PackageInstaller.h"
+#include "addonstore/AddonStoreSettings.h"
+#include "addonstore/AddonTransfer.h"
+#include "addonstore/CompareVersions.h"
+#include "ai/OrtRuntime.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+
+namespace {
+
+// A cached index younger than this is used without asking the service again.
+constexpr qint64 kIndexMaxAgeSeconds = 21600;
+
+QString cachedIndexPath()
+{
+    return QDir(ornik::addon::addonsDir()).filePath(QStringLiteral("index.json"));
+}
+
+// The kinds an index entry provides, in order, repeats kept; the entry's own "kind" when none is named.
+QStringList kindsOf(const QJsonObject& entry)
+{
+    QStringList kinds;
+    const QJsonArray provides = entry.value(QLatin1String("provides")).toArray();
+    for (const QJsonValue& provide : provides) {
+        const QString kind = provide.toObject().value(QLatin1String("kind")).toString();
+        if (!kind.isEmpty())
+            kinds.append(kind);
+    }
+    if (kinds.isEmpty())
+        kinds.append(entry.value(QLatin1String("kind")).toString());
+    return kinds;
+}
+
+int itemCount(const QJsonObject& entry)
+{
+    int items = 0;
+    const QJsonArray provides = entry.value(QLatin1String("provides")).toArray();
+    for (const QJsonValue& provide : provides)
+        items += provide.toObject().value(QLatin1String("items")).toInt();
+    return items;
+}
+
+} // namespace
+
+AddonManager::AddonManager(QObject* parent)
+    : AddonManager(ornik::addon::kIndexUrl, ornik::addon::kClientToken, parent)
+{
+}
+
+AddonManager::AddonManager(const QString& indexUrl, const QString& clientToken, QObject* parent, int indexTimeoutMs)
+    : QObject(parent)
+    , indexUrl_(indexUrl)
+    , clientToken_(clientToken)
+    , indexTimeoutMs_(indexTimeoutMs)
+    , runtimeVariant_([] { return ornik::ort::activeVariant(); })
+{
+    network_ = new QNetworkAccessManager(this);
+    QDir().mkpath(ornik::addon::addonDownloadCacheDir());
+    sweepDownloadCache();
+    QFile cache(cachedIndexPath());
+    if (cache.open(QIODevice::ReadOnly))
+        applyIndex(cache.readAll(), true);
+    refresh(false);
+}
+
+AddonManager::~AddonManager() = default;
+
+void AddonManager::setRuntimeVariantSource(RuntimeVariantSource source)
+{
+    runtimeVariant_ = std::move(source);
+}
+
+void AddonManager::setStatus(const QString& status)
+{
+    if (status_ == status)
+        return;
+    status_ = status;
+    emit statusChanged();
+}
+
+void AddonManager::setRefreshing(bool refreshing)
+{
+    if (refreshing_ == refreshing)
+        return;
+    refreshing_ = refreshing;
+    emit refreshingChanged();
+}
+
+void AddonManager::refresh(bool force)
+{
+    if (refreshing_)
+        return;
+    if (indexUrl_.isEmpty()) {
+        setStatus(QStringLiteral("Downloads aren\u2019t available in this version."));
+        return;
+    }
+    if (!force) {
+        const QFileInfo cache(cachedIndexPath());
+        if (cache.exists() && cache.lastModified().secsTo(QDateTime::currentDateTime()) < kIndexMaxAgeSeconds)
+            return;
+    }
+    setRefreshing(true);
+    QNetworkRequest request { QUrl(indexUrl_) };
+    request.setRawHeader("X-Ornik-Client", clientToken_.toUtf8());
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Without a timeout a stalled service would keep the flag set, and the store off, until restart.
+    request.setTransferTimeout(indexTimeoutMs_);
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        setRefreshing(false);
+        if (reply->error() != QNetworkReply::NoError) {
+            setStatus(QStringLiteral("Couldn\u2019t reach the download store: %1").arg(reply->errorString()));
+            return;
+        }
+        const QByteArray body = reply->readAll();
+        QSaveFile cache(cachedIndexPath());
+        if (cache.open(QIODevice::WriteOnly) && cache.write(body) == body.size())
+            cache.commit();
+        setStatus(QString());
+        applyIndex(body, false);
+        finishIndexRequest();
+    });
+}
+
+// Starts the downloads that waited for this index, in the order they were asked for.
+void AddonManager::finishIndexRequest()
+{
+    const QStringList pending = std::exchange(pendingIds_, {});
+    for (const QString& id : pending)
+        startDownload(id, false);
+}
+
+void AddonManager::applyIndex(const QByteArray& bytes, bool fromCache)
+{
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    if (root.value(QLatin1String("schema")).toInt(0) != 1) {
+        if (!fromCache)
+            setStatus(QStringLiteral("The download store returned something this version can\u2019t read."));
+        return;
+    }
+    const QString platform = ornik::addon::currentPlatform();
+    entries_.clear();
+    const QJsonArray addons = root.value(QLatin1String("addons")).toArray();
+    for (const QJsonValue& value : addons) {
+        const QJsonObject entry = value.toObject();
+        const QJsonArray platforms = entry.value(QLatin1String("platforms")).toArray();
+        if (!platforms.isEmpty() && !platforms.contains(platform))
+            continue;
+        entries_.append(entry);
+    }
+    emit catalogChanged();
+}
+
+QVariantList AddonManager::catalog() const
+{
+    QVariantList rows;
+    rows.reserve(entries_.size());
+    for (const QJsonObject& entry : entries_) {
+        const QString id = entry.value(QLatin1String("id")).toString();
+        const QString version = entry.value(QLatin1String("version")).toString();
+        const ornik::addon::InstalledAddon* installed = ornik::addon::installedAddon(id);
+        const QString installedVersion = installed ? installed->version : QString();
+
+        QString state;
+        if (const std::shared_ptr<Transfer> transfer = transfers_.value(id))
+            state = transfer->extracting ? QStringLiteral("installing") : QStringLiteral("downloading");
+        else if (failures_.contains(id))
+            state = QStringLiteral("failed");
+        else if (installed)
+            state = ornik::compareVersions(installedVersion, version) == -1 ? QStringLiteral("update-available")
+                                                                           : QStringLiteral("installed");
+        else
+            state = QStringLiteral("available");
+
+        QVariantMap row;
+        for (const char* key : { "id", "name", "description", "details", "author", "license", "kind" })
+            row.insert(QLatin1String(key), entry.value(QLatin1String(key)).toString());
+        row.insert(QStringLiteral("version"), version);
+        row.insert(QStringLiteral("kinds"), kindsOf(entry));
+        row.insert(QStringLiteral("installedVersion"), installedVersion);
+        row.insert(QStringLiteral("downloadSize"), entry.value(QLatin1String("downloadSize")).toDouble());
+        row.insert(QStringLiteral("installedSize"), entry.value(QLatin1String("installedSize")).toDouble());
+        row.insert(QStringLiteral("items"), itemCount(entry));
+        row.insert(QStringLiteral("state"), state);
+        row.insert(QStringLiteral("error"), failures_.value(id));
+        row.insert(QStringLiteral("platform"), entry.value(QLatin1String("platforms")).toArray().at(0).toString());
+        rows.append(row);
+    }
+    return rows;
+}
+
+bool AddonManager::hasKind(const QString& kind) const
+{
+    return !ornik::addon::addonRootsForKind(kind).isEmpty();
+}
+
+QString AddonManager::firstAddonForKind(const QString& kind) const
+{
+    for (const QJsonObject& entry : entries_) {
+        if (kindsOf(entry).contains(kind))
+            return entry.value(QLatin1String("id")).toString();
+    }
+    return QString();
+}
+
+// Compiled here rather than in the target's shared moc unit, so that programs which never use the
+// manager do not link the package installer (and need no signing key).
+#include "moc_AddonManager.cpp"

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QNetworkAccessManager;
+template <typename T>
+class QFutureWatcher;
+
+// The application's client of the add-on service: fetches the add-on index (cached as "index.json" in
+// the add-ons folder), turns it, the registry of installed add-ons and its own download and failure
+// records into the catalogue the add-on dialogs show, downloads packages with resume into the download
+// cache and installs them on the global thread pool, removes installed add-ons, and reloads the
+// catalogues of the kinds an add-on provides.
+//
+// Threads: the GUI thread, except the install job, which shares a transfer's cancelled flag. Package
+// addresses from the index are followed only when they are https.
+class AddonManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList catalog READ catalog NOTIFY catalogChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+
+public:
+    struct Transfer;
+
+    // Longest wait for the index service to send anything, in milliseconds.
+    static constexpr int kIndexTimeoutMs = 30000;
+
+    // With the build's index address and client token.
+    explicit AddonManager(QObject* parent = nullptr);
+    // With another index address and token (empty address: no downloads) and index request timeout.
+    AddonManager(const QString& indexUrl, const QString& clientToken, QObject* parent = nullptr,
+        int indexTimeoutMs = kIndexTimeoutMs);
+    ~AddonManager() override;
+
+    QVariantList catalog() const;
+    QString status() const { return status_; }
+    bool refreshing() const { return refreshing_; }
+
+    Q_INVOKABLE void refresh(bool force = false);
+    Q_INVOKABLE void install(const QString& id);
+    Q_INVOKABLE void cancel(const QString& id);
+    Q_INVOKABLE void uninstall(const QString& id);
+    Q_INVOKABLE bool hasKind(const QString& kind) const;
+    Q_INVOKABLE QString firstAddonForKind(const QString& kind) const;
+    Q_INVOKABLE bool runtimeRestartRequired() const { return restartRequired_; }
+
+    // Inference acceleration choice; built with the acceleration dialog.
+    bool runtimeAvailable() const;
+    QVariantList accelerationOptions() const;
+    QString acceleration() const;
+    void setAcceleration(const QString& variant);
+
+    // The variant of the ONNX Runtime loaded in this process, empty while none is; ornik::ort::activeVariant
+    // unless replaced (tests).
+    using RuntimeVariantSource = std::function<QString()>;
+    void setRuntimeVariantSource(RuntimeVariantSource source);
+
+    // Applies an index document; `fromCache` keeps an unreadable one from setting the status.
+    void applyIndex(const QByteArray& bytes, bool fromCache);
+
+signals:
+    void catalogChanged();
+    void statusChanged();
+    void refreshingChanged();
+    void progressChanged(const QString& id, double fraction, const QString& phase);
+    void kindChanged(const QString& kind);
+
+private:
+    using InstallResult = std::pair<bool, QString>;
+
+    void setStatus(const QString& status);
+    void setRefreshing(bool refreshing);
+    void finishIndexRequest();
+
+    void startDownload(const QString& id, bool fromInstall);
+    void receiveDownload(const std::shared_ptr<Transfer>& transfer);
+    void reportDownloadProgress(const std::shared_ptr<Transfer>& transfer, qint64 received);
+    void finishDownload(const QString& id);
+    void beginExtract(const QString& id, const QString& packagePath);
+    void finishExtract(const QString& id, const QString& packagePath, QFutureWatcher<InstallResult>* watcher);
+    void failTransfer(const QString& id, const QString& message);
+    void reloadForKinds(const QStringList& kinds);
+    void sweepDownloadCache();
+
+    const QString indexUrl_;
+    const QString clientToken_;
+    const int indexTimeoutMs_;
+
+    QString status_;
+    bool refreshing_ = false;
+    QList<QJsonObject> entries_;
+    QHash<QString, std::shared_ptr<Transfer>> transfers_;
+    QHash<QString, QString> failures_;
+    QStringList pendingIds_;
+    QSet<QString> forbiddenRetried_;
+    bool restartRequired_ = false;
+    QNetworkAccessManager* network_ = nullptr;
+    RuntimeVariantSource runtimeVariant_;
+};

@@ -1,0 +1,319 @@
+#include "addonstore/AddonManager.h"
+
+#include "addons/AddonFolders.h"
+#include "addons/AddonRegistry.h"
+#include "addons/EffectCatalog.h"
+#include "addons/EffectTemplateCatalog.h"
+#include "addons/EmojiCatalog.h"
+#include "addons/FontCatalog.h"
+#include "addons/PackageInstaller.h"
+#include "addons/StickerCatalog.h"
+#include "addons/TransitionCatalog.h"
+#include "addonstore/AddonTransfer.h"
+#include "ai/OrtRuntime.h"
+#include "audio/AudioEffectCatalog.h"
+#include "fs/RemovePath.h"
+
+#include <QDir>
+#include <QFutureWatcher>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+QJsonObject entryFor(const QList<QJsonObject>& entries, const QString& id)
+{
+    for (const QJsonObject& entry : entries) {
+        if (entry.value(QLatin1String("id")).toString() == id)
+            return entry;
+    }
+    return {};
+}
+
+} // namespace
+
+void AddonManager::install(const QString& id)
+{
+    if (transfers_.contains(id) || indexUrl_.isEmpty())
+        return;
+    failures_.remove(id);
+    startDownload(id, true);
+}
+
+void AddonManager::startDownload(const QString& id, bool fromInstall)
+{
+    // The id names a folder of the add-ons folder, and with the version a file of the download cache.
+    if (!ornik::addon::isValidAddonId(id)) {
+        failTransfer(id, QStringLiteral("invalid add-on id '%1'").arg(id));
+        return;
+    }
+    const QJsonObject entry = entryFor(entries_, id);
+    const QString url = entry.value(QLatin1String("url")).toString();
+    if (url.isEmpty()) {
+        if (fromInstall) {
+            if (!pendingIds_.contains(id))
+                pendingIds_.append(id);
+            refresh(true);
+        }
+        return;
+    }
+    const QString version = entry.value(QLatin1String("version")).toString();
+    if (!ornik::addon::isValidAddonVersion(version)) {
+        failTransfer(id, QStringLiteral("invalid add-on version '%1'").arg(version));
+        return;
+    }
+    const QUrl address(url);
+    if (address.scheme() != QLatin1String("https")) {
+        failTransfer(id, QStringLiteral("Refused a download address that isn\u2019t HTTPS"));
+        return;
+    }
+
+    auto transfer = std::make_shared<Transfer>();
+    transfer->id = id;
+    transfer->version = version;
+    transfer->packagePath
+        = QDir(ornik::addon::addonDownloadCacheDir()).filePath(QStringLiteral("%1-%2.ornikpkg").arg(id, version));
+    transfer->file.setFileName(transfer->packagePath + QStringLiteral(".part"));
+    transfer->resumeOffset = qMax<qint64>(0, transfer->file.size());
+    if (!transfer->file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        failures_.insert(id, QStringLiteral("Cannot write to the download cache"));
+        emit catalogChanged();
+        return;
+    }
+
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    transfer->ranged = transfer->resumeOffset > 0;
+    if (transfer->ranged)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(transfer->resumeOffset) + '-');
+    transfer->totalBytes = entry.value(QLatin1String("downloadSize")).toDouble();
+    QNetworkReply* reply = network_->get(request);
+    transfer->reply = reply;
+    transfers_.insert(id, transfer);
+    emit catalogChanged();
+
+    // Each handler holds the transfer itself, so a later transfer of the same id is never fed.
+    connect(reply, &QNetworkReply::readyRead, this, [this, transfer] { receiveDownload(transfer); });
+    connect(reply, &QNetworkReply::redirected, this, [transfer] { transfer->body = Transfer::Body::Undecided; });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+        [this, transfer](qint64 received, qint64) { reportDownloadProgress(transfer, received); });
+    connect(reply, &QNetworkReply::finished, this, [this, id] { finishDownload(id); });
+}
+
+namespace {
+
+// Decides, once the answer's status is known, whether its body continues the ".part" file: a 206 answer
+// or a 200 answer to a request without a range is appended; a 200 answer to a ranged request carries the
+// whole package, so the ".part" file starts again from byte 0; any other answer is kept out of it.
+void settleBody(AddonManager::Transfer& transfer)
+{
+    using Body = AddonManager::Transfer::Body;
+    if (transfer.body != Body::Undecided || !transfer.reply)
+        return;
+    const int status = transfer.reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 206 || (status == 200 && !transfer.ranged)) {
+        transfer.body = Body::Append;
+    } else if (status == 200) {
+        transfer.file.resize(0);
+        transfer.resumeOffset = 0;
+        transfer.body = Body::Append;
+    } else {
+        transfer.body = Body::Discard;
+    }
+}
+
+void appendBody(AddonManager::Transfer& transfer)
+{
+    settleBody(transfer);
+    if (!transfer.reply->isOpen()) // aborted
+        return;
+    const QByteArray bytes = transfer.reply->readAll();
+    if (transfer.body == AddonManager::Transfer::Body::Append)
+        transfer.file.write(bytes);
+}
+
+} // namespace
+
+void AddonManager::receiveDownload(const std::shared_ptr<Transfer>& transfer)
+{
+    if (transfer->reply)
+        appendBody(*transfer);
+}
+
+void AddonManager::reportDownloadProgress(const std::shared_ptr<Transfer>& transfer, qint64 received)
+{
+    settleBody(*transfer);
+    double fraction = 0;
+    if (transfer->totalBytes > 0)
+        fraction = qMin(1.0, double(transfer->resumeOffset + received) / transfer->totalBytes);
+    emit progressChanged(transfer->id, fraction, QStringLiteral("Downloading"));
+}
+
+void AddonManager::finishDownload(const QString& id)
+{
+    const std::shared_ptr<Transfer> transfer = transfers_.value(id);
+    if (!transfer || !transfer->reply)
+        return;
+    QNetworkReply* reply = transfer->reply;
+    reply->deleteLater();
+    appendBody(*transfer);
+    transfer->file.close();
+    transfer->reply = nullptr;
+
+    if (transfer->cancelled) {
+        transfers_.remove(id);
+        emit catalogChanged();
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError) {
+        transfers_.remove(id);
+        if (status == 416) // the server cannot continue these bytes: the next attempt starts over
+            QFile::remove(transfer->file.fileName());
+        if (status == 403 && !forbiddenRetried_.contains(id)) {
+            forbiddenRetried_.insert(id);
+            if (!pendingIds_.contains(id))
+                pendingIds_.append(id);
+            emit catalogChanged();
+            refresh(true);
+            return;
+        }
+        failTransfer(id, reply->errorString());
+        return;
+    }
+    if (transfer->body != Transfer::Body::Append) {
+        failTransfer(id, QStringLiteral("The download store sent an unexpected answer (HTTP %1)").arg(status));
+        return;
+    }
+
+    forbiddenRetried_.remove(id);
+    QFile::remove(transfer->packagePath);
+    if (!QFile::rename(transfer->file.fileName(), transfer->packagePath)) {
+        failTransfer(id, QStringLiteral("Could not finalise the download"));
+        return;
+    }
+    beginExtract(id, transfer->packagePath);
+}
+
+void AddonManager::beginExtract(const QString& id, const QString& packagePath)
+{
+    const std::shared_ptr<Transfer> transfer = transfers_.value(id);
+    if (!transfer)
+        return;
+    transfer->extracting = true;
+    emit catalogChanged();
+    emit progressChanged(id, 0, QStringLiteral("Installing"));
+
+    auto* watcher = new QFutureWatcher<InstallResult>(this);
+    connect(watcher, &QFutureWatcher<InstallResult>::finished, this,
+        [this, id, packagePath, watcher] { finishExtract(id, packagePath, watcher); });
+    const QString installFolder = ornik::addon::addonInstallDir(id);
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), [transfer, packagePath, installFolder]() -> InstallResult {
+            const auto progress = [&transfer](qint64, qint64) { return !transfer->cancelled.load(); };
+            ornik::addon::PackageInfo info;
+            QString error;
+            if (!ornik::addon::install(packagePath, installFolder, progress, &info, &error))
+                return { false, error };
+            if (!ornik::addon::recordInstalledAddon(info, &error))
+                return { false, error };
+            return { true, QString() };
+        }));
+}
+
+void AddonManager::finishExtract(const QString& id, const QString& packagePath, QFutureWatcher<InstallResult>* watcher)
+{
+    watcher->deleteLater();
+    const InstallResult result = watcher->result();
+    const std::shared_ptr<Transfer> transfer = transfers_.take(id);
+    QFile::remove(packagePath);
+
+    if (result.first) {
+        ornik::addon::reloadAddonRegistry();
+        QStringList kinds;
+        if (const ornik::addon::InstalledAddon* installed = ornik::addon::installedAddon(id)) {
+            for (const ornik::addon::InstalledProvide& provide : installed->provides)
+                kinds.append(provide.kind);
+        }
+        reloadForKinds(kinds);
+        emit catalogChanged();
+        return;
+    }
+    if (!transfer || !transfer->cancelled) {
+        failures_.insert(id, result.second);
+        setStatus(result.second);
+    }
+    emit catalogChanged();
+}
+
+void AddonManager::cancel(const QString& id)
+{
+    const std::shared_ptr<Transfer> transfer = transfers_.value(id);
+    if (!transfer)
+        return;
+    transfer->cancelled = true;
+    if (transfer->reply)
+        transfer->reply->abort();
+}
+
+void AddonManager::uninstall(const QString& id)
+{
+    if (!ornik::addon::isValidAddonId(id))
+        return;
+    const ornik::addon::InstalledAddon* installed = ornik::addon::installedAddon(id);
+    if (!installed)
+        return;
+    QStringList kinds;
+    for (const ornik::addon::InstalledProvide& provide : installed->provides)
+        kinds.append(provide.kind);
+    ornik::fs::removePath(ornik::addon::addonInstallDir(id));
+    ornik::addon::forgetInstalledAddon(id, nullptr);
+    ornik::addon::reloadAddonRegistry();
+    reloadForKinds(kinds);
+    failures_.remove(id);
+    emit catalogChanged();
+}
+
+void AddonManager::failTransfer(const QString& id, const QString& message)
+{
+    transfers_.remove(id);
+    failures_.insert(id, message);
+    setStatus(message);
+    emit catalogChanged();
+}
+
+void AddonManager::reloadForKinds(const QStringList& kinds)
+{
+    for (const QString& kind : kinds) {
+        if (kind == QLatin1String("fonts"))
+            reloadFontCatalog({});
+        else if (kind == QLatin1String("stickers"))
+            ornik::reloadStickerCatalog({});
+        else if (kind == QLatin1String("emoji-font"))
+            ornik::reloadEmojiCatalog({});
+        else if (kind == QLatin1String("effects"))
+            ornik::reloadEffectCatalog({});
+        else if (kind == QLatin1String("transitions"))
+            ornik::reloadTransitionCatalog({});
+        else if (kind == QLatin1String("audio-effects"))
+            ornik::reloadAudioEffectCatalog({});
+        else if (kind == QLatin1String("effect-templates"))
+            ornik::reloadEffectTemplateCatalog({});
+        else if (kind == QLatin1String(ornik::ort::kRuntimeKind) || kind == QLatin1String(ornik::ort::kPluginEpKind)) {
+            // A runtime already bound stays in use until the application restarts.
+            if (runtimeVariant_ && !runtimeVariant_().isEmpty())
+                restartRequired_ = true;
+        }
+        emit kindChanged(kind);
+    }
+}
+
+void AddonManager::sweepDownloadCache()
+{
+    const QDir cache(ornik::addon::addonDownloadCacheDir());
+    const QStringList packages = cache.entryList({ QStringLiteral("*.ornikpkg") }, QDir::Files | QDir::Hidden);
+    for (const QString& name : packages)
+        QFile::remove(cache.filePath(name));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "addonstore/AddonManager.h"
+
+#include <QFile>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+
+// One add-on being downloaded or installed. Held by shared pointer: the install job keeps it alive after
+// the manager's table drops it. Everything but `cancelled` belongs to the GUI thread.
+struct AddonManager::Transfer
+{
+    // How the body of the current answer is used: appended to the ".part" file, or kept out of it (an
+    // HTTP error, or an answer that does not continue the bytes held).
+    enum class Body { Undecided, Append, Discard };
+
+    QString id;
+    QString version; // the index entry's "version"
+    QString packagePath; // the finished package in the download cache
+    QPointer<QNetworkReply> reply; // null once the reply is gone
+    QFile file; // packagePath + ".part", open for appending while downloading
+    std::atomic<bool> cancelled { false }; // set by cancel; read by the install job
+    bool extracting = false;
+
+    qint64 resumeOffset = 0; // bytes of the ".part" file the current answer continues
+    bool ranged = false; // the request asked for the bytes from resumeOffset on
+    double totalBytes = 0; // the index entry's "downloadSize"
+    Body body = Body::Undecided;
+};

@@ -1,0 +1,48 @@
+#include "providers/TextStylePreviewImageProvider.h"
+
+#include "providers/ImageProviderReply.h"
+
+#include "model/Clip.h"
+#include "model/TextPreset.h"
+#include "render/TextRaster.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kDefaultCardWidth = 240;
+constexpr int kDefaultCardHeight = 108;
+// Style lengths are pixels of a 1080-pixel-wide frame.
+constexpr double kStyleReferenceWidth = 1080.0;
+
+} // namespace
+
+TextStylePreviewImageProvider::TextStylePreviewImageProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image)
+{
+}
+
+QImage TextStylePreviewImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    const ornik::TextStyle* style = ornik::textStyleForPresetId(id);
+    if (!style)
+        return ImageProviderReply::fail(size);
+    const int width = requestedSize.width() > 0 ? requestedSize.width() : kDefaultCardWidth;
+    const int height = requestedSize.height() > 0 ? requestedSize.height() : kDefaultCardHeight;
+
+    ornik::Clip clip;
+    clip.type = ornik::ClipType::Text;
+    clip.textStyle = *style;
+    const int activeWord = style->accent.rule == ornik::WordAccentRule::Karaoke ? 1 : -1;
+    const TextRaster raster = rasterizeText(clip, QString::fromUtf16(kSampleText), QRectF(0, 0, width, height),
+                                            width / kStyleReferenceWidth, activeWord);
+
+    QImage card(width, height, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    if (!raster.image.isNull()) {
+        QPainter painter(&card);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.drawImage(raster.rect.topLeft(), raster.image);
+    }
+    return ImageProviderReply::succeed(card, size);
+}

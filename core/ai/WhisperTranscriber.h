@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class WhisperTranscriberTestAccess;
+
+namespace ornik {
+
+// The process-wide speech-recognition engine: a speech model exported as three graphs (encoder, first
+// decoder step, decoder with a key/value cache), run on the CPU through ONNX Runtime, with its own
+// log-mel front end and token decoder.
+//
+// The model folder is the first of the speech-model search paths that holds "encoder_model_fp16.onnx".
+// The first `available()` loads everything once; success or failure is final for the process.
+//
+// Threads: every function may be called from any thread. One mutex guards the load, the error text and
+// the language map; what the load builds is read-only once it has succeeded.
+class WhisperTranscriber
+{
+public:
+    class Impl;
+
+    // The engine, created on the first call.
+    static WhisperTranscriber& instance();
+
+    // Loads on the first call; later calls repeat the first result at once.
+    bool available();
+    // The text of the failed load ("" before a load or after success).
+    QString lastError() const;
+    // {"code", "label"} per language of the model's language map, sorted by label; empty while no model
+    // folder with a language map is found (tried again on the next call).
+    QVariantList supportedLanguages();
+
+private:
+    friend class ::WhisperTranscriberTestAccess;
+
+    WhisperTranscriber();
+    ~WhisperTranscriber();
+    WhisperTranscriber(const WhisperTranscriber&) = delete;
+    WhisperTranscriber& operator=(const WhisperTranscriber&) = delete;
+
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace ornik

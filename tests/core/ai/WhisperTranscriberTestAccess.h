@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ai/WhisperTranscriberImpl.h"
+
+// The engine's private record, for the engine tests.
+class WhisperTranscriberTestAccess
+{
+public:
+    static ornik::WhisperTranscriber::Impl& impl() { return *ornik::WhisperTranscriber::instance().impl_; }
+};
