@@ -25,6 +25,8 @@
 
 #include <algorithm>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kRate = 48000;

@@ -110,7 +110,7 @@ void BM_BoxFeather(benchmark::State& state)
     const QImage sharp = sharpEllipse();
     for (auto _ : state) {
         QImage map = sharp.copy();
-        maskdetail::boxFeather(map, kRadius, kPasses);
+        ornik::detail::boxFeather(map, kRadius, kPasses);
         benchmark::DoNotOptimize(map.constBits());
     }
 }
@@ -132,7 +132,7 @@ void BM_FfmpegBoxblur(benchmark::State& state)
         benchmark::DoNotOptimize(blurred->data[0]);
     }
     QImage ours = sharp.copy();
-    maskdetail::boxFeather(ours, kRadius, kPasses);
+    ornik::detail::boxFeather(ours, kRadius, kPasses);
     double difference = 0.0;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)

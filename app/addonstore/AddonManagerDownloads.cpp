@@ -290,9 +290,9 @@ void AddonManager::reloadForKinds(const QStringList& kinds)
         if (kind == QLatin1String("fonts"))
             reloadFontCatalog({});
         else if (kind == QLatin1String("stickers"))
-            reloadStickerCatalog({});
+            ornik::reloadStickerCatalog({});
         else if (kind == QLatin1String("emoji-font"))
-            reloadEmojiCatalog({});
+            ornik::reloadEmojiCatalog({});
         else if (kind == QLatin1String("effects"))
             ornik::reloadEffectCatalog({});
         else if (kind == QLatin1String("transitions"))

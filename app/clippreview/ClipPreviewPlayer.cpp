@@ -175,13 +175,13 @@ TimeUs ClipPreviewPlayer::positionUs() const
 
 void ClipPreviewPlayer::ensureAudioSink()
 {
-    audio->ensureOutput(sampleRate.load(), Qt::BlockingQueuedConnection);
+    audio->ensureOutput(sampleRate.load(), AudioOutputThread::Handover::Wait);
 }
 
 void ClipPreviewPlayer::startAudioSink()
 {
     // A new run: the sound starts over at the clock's position.
-    audio->startOutput(Qt::BlockingQueuedConnection, [this] { stretch.reset(); });
+    audio->startOutput(AudioOutputThread::Handover::Wait, [this] { stretch.reset(); });
 }
 
 void ClipPreviewPlayer::stopAudioSink()
@@ -204,7 +204,7 @@ int ClipPreviewPlayer::fillAudio(float* interleaved, int frames)
         copy = clip;
     }
     const TimeUs t = clock.produceTimeUs();
-    const QList<float> samples = AudioMixer::readClipAudio(copy, t, frames, sampleRate.load(), stretch);
+    const QList<float> samples = ornik::AudioMixer::readClipAudio(copy, t, frames, sampleRate.load(), stretch);
     const qint64 copied = std::min<qint64>(floats, samples.size() / 2 * 2);
     std::copy(samples.constBegin(), samples.constBegin() + copied, interleaved);
     std::fill(interleaved + copied, interleaved + floats, 0.0f);

@@ -3,11 +3,10 @@
 #include "playback/AudioPlaybackIODevice.h"
 #include "playback/AudioSinkPlaybackOutput.h"
 
-#include <QMetaObject>
-
 AudioOutputThread::AudioOutputThread(const QString& threadName, AudioPlaybackIODevice* device,
                                      OutputFactory factory)
     : outputFactory(std::move(factory))
+    , thread_(threadName, ornik::WorkerThread::Loop::QtEvents)
     , device_(device)
 {
     if (!outputFactory) {
@@ -15,63 +14,56 @@ AudioOutputThread::AudioOutputThread(const QString& threadName, AudioPlaybackIOD
             return std::make_unique<AudioSinkPlaybackOutput>(sampleRate, parent);
         };
     }
-    thread_.setObjectName(threadName);
-    device_->moveToThread(&thread_);
-    thread_.start(QThread::InheritPriority);
+    device_->moveToThread(thread_.qtThread());
 }
 
 AudioOutputThread::~AudioOutputThread()
 {
-    QMetaObject::invokeMethod(
-        device_,
-        [this] {
-            if (output_) {
-                output_->stop();
-                output_.reset();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    thread_.quit();
-    thread_.wait();
+    thread_.call([this] {
+        if (output_) {
+            output_->stop();
+            output_.reset();
+        }
+    });
+    thread_.stop();
     delete device_;
 }
 
-void AudioOutputThread::ensureOutput(int sampleRate, Qt::ConnectionType connection)
+void AudioOutputThread::run(Handover handover, std::function<void()> task)
 {
-    QMetaObject::invokeMethod(
-        device_,
-        [this, sampleRate] {
-            if (output_ && output_->sampleRate() == sampleRate)
-                return;
-            if (output_) {
-                output_->stop();
-                output_.reset();
-            }
-            output_ = outputFactory(sampleRate, device_);
-        },
-        connection);
+    if (handover == Handover::Wait)
+        thread_.call(task);
+    else
+        thread_.post(std::move(task));
 }
 
-void AudioOutputThread::startOutput(Qt::ConnectionType connection, std::function<void()> beforeStart)
+void AudioOutputThread::ensureOutput(int sampleRate, Handover handover)
 {
-    QMetaObject::invokeMethod(
-        device_,
-        [this, beforeStart = std::move(beforeStart)] {
-            if (beforeStart)
-                beforeStart();
-            if (output_)
-                output_->start(device_);
-        },
-        connection);
+    run(handover, [this, sampleRate] {
+        if (output_ && output_->sampleRate() == sampleRate)
+            return;
+        if (output_) {
+            output_->stop();
+            output_.reset();
+        }
+        output_ = outputFactory(sampleRate, device_);
+    });
+}
+
+void AudioOutputThread::startOutput(Handover handover, std::function<void()> beforeStart)
+{
+    run(handover, [this, beforeStart = std::move(beforeStart)] {
+        if (beforeStart)
+            beforeStart();
+        if (output_)
+            output_->start(device_);
+    });
 }
 
 void AudioOutputThread::stopOutput()
 {
-    QMetaObject::invokeMethod(
-        device_,
-        [this] {
-            if (output_)
-                output_->stop();
-        },
-        Qt::BlockingQueuedConnection);
+    thread_.call([this] {
+        if (output_)
+            output_->stop();
+    });
 }

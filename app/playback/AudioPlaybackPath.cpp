@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-AudioPlaybackPath::AudioPlaybackPath(PlaybackClock& clock, AudioMixer& mixer, OutputFactory outputFactory)
+AudioPlaybackPath::AudioPlaybackPath(PlaybackClock& clock, ornik::AudioMixer& mixer, OutputFactory outputFactory)
     : clock(clock)
     , mixer(mixer)
     , audio(std::make_unique<AudioOutputThread>(
@@ -44,12 +44,12 @@ void AudioPlaybackPath::setPlaying(bool isPlaying)
 
 void AudioPlaybackPath::ensureOutput(int sampleRate)
 {
-    audio->ensureOutput(sampleRate, Qt::QueuedConnection);
+    audio->ensureOutput(sampleRate, AudioOutputThread::Handover::Post);
 }
 
 void AudioPlaybackPath::startOutput()
 {
-    audio->startOutput(Qt::QueuedConnection);
+    audio->startOutput(AudioOutputThread::Handover::Post);
 }
 
 void AudioPlaybackPath::stopOutput()

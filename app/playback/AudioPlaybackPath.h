@@ -7,7 +7,9 @@
 #include <memory>
 #include <mutex>
 
+namespace ornik {
 class AudioMixer;
+}
 class AudioPlaybackIODevice;
 class PlaybackClock;
 class QObject;
@@ -31,7 +33,7 @@ public:
 
     // The clock and the mixer are the owner's and outlive the path. An empty factory uses the system's
     // default output (AudioSinkPlaybackOutput).
-    AudioPlaybackPath(PlaybackClock& clock, AudioMixer& mixer, OutputFactory outputFactory = {});
+    AudioPlaybackPath(PlaybackClock& clock, ornik::AudioMixer& mixer, OutputFactory outputFactory = {});
     // Deletes the output on the audio thread, then ends the thread and deletes the device.
     ~AudioPlaybackPath();
     AudioPlaybackPath(const AudioPlaybackPath&) = delete;
@@ -59,7 +61,7 @@ public:
 
 private:
     PlaybackClock& clock;
-    AudioMixer& mixer;
+    ornik::AudioMixer& mixer;
 
     std::atomic<bool> playing{false};
 

@@ -2,7 +2,7 @@
 
 #include "playback/AudioPlaybackPath.h"
 #include "playback/PlaybackClock.h"
-#include "render/CompositorService.h"
+#include "preview/CompositorService.h"
 
 #include "audio/AudioMixer.h"
 #include "model/TimeUs.h"
@@ -109,7 +109,7 @@ private:
     ornik::Project* project = nullptr;
     PlaybackClock clock;
     CompositorService compositorService;
-    AudioMixer mixer;
+    ornik::AudioMixer mixer;
     std::unique_ptr<AudioPlaybackPath> audio; // the audio thread, its device and the output
 
     QTimer playheadTick;

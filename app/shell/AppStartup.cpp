@@ -8,7 +8,7 @@
 #include "providers/OrnikImageProvider.h"
 #include "providers/SegmentImageProvider.h"
 #include "providers/TextStylePreviewImageProvider.h"
-#include "render/PreviewItem.h"
+#include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
 #include "update/UpdateChecker.h"
 
@@ -78,7 +78,7 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/ornik.png")));
 
     reloadFontCatalog({});
-    reloadEmojiCatalog({});
+    ornik::reloadEmojiCatalog({});
     ornik::sweepDenoisePreviews();
 
     PreviewItem::registerQmlType();

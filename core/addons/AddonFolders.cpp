@@ -1,4 +1,5 @@
 #include "addons/AddonFolders.h"
+#include "fs/AppFolders.h"
 
 #include "fs/RemovePath.h"
 #include "fs/SafePath.h"
@@ -31,7 +32,7 @@ void removeLeftover(const QString& path)
 
 QString addonsDir()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("addons"));
+    return fs::appFolderPath(fs::AppFolder::Addons);
 }
 
 QString addonInstallDir(const QString& id)

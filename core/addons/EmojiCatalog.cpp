@@ -1,4 +1,5 @@
 #include "addons/EmojiCatalog.h"
+#include "fs/AppFolders.h"
 
 #include "addons/EmojiTable.h"
 #include "addons/GpuPackageParse.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace ornik {
 
 namespace {
 
@@ -159,10 +162,9 @@ QString emojiImagePath(const QString& emoji)
     if (emoji.isEmpty())
         return {};
     const QString family = currentCatalog().family;
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (appData.isEmpty())
+    const QString cacheDir = ornik::fs::appFolderPath(ornik::fs::AppFolder::Emoji);
+    if (cacheDir.isEmpty())
         return {};
-    const QString cacheDir = QDir(appData).filePath(QStringLiteral("emoji"));
     const QString path = QDir(cacheDir).filePath(pictureFileName(emoji));
     // Drawn once, never redrawn; a cached picture outlives the font that drew it.
     if (QFileInfo::exists(path))
@@ -196,3 +198,5 @@ QString emojiImagePath(const QString& emoji)
     }
     return image.save(path, "PNG") ? path : QString();
 }
+
+} // namespace ornik

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // The emoji catalog: the rows of the built-in emoji table that the installed emoji font draws. The
 // font is the first font file found in the emoji font folders; it is registered with Qt's application
 // font database, and each rebuild unregisters the previous one first.
@@ -33,3 +35,5 @@ QString emojiFontFamily();
 // is gone. Empty for an empty text, when the picture is not cached and there is no emoji font, or when
 // drawing or saving fails.
 QString emojiImagePath(const QString& emoji);
+
+} // namespace ornik

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ornik {
+
 // One emoji of the emoji catalog.
 struct EmojiEntry
 {
@@ -10,3 +12,5 @@ struct EmojiEntry
     QString group;    // group name, e.g. "Smileys & Emotion"
     QString keywords; // the subgroup name, searched together with the name
 };
+
+} // namespace ornik

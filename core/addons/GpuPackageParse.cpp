@@ -1,4 +1,5 @@
 #include "addons/GpuPackageParse.h"
+#include "fs/AppFolders.h"
 
 #include "addons/AddonRegistry.h"
 
@@ -64,7 +65,7 @@ QStringList defaultSearchPaths(const QString& envVar, const QString& subdir, con
     const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (!appDir.isEmpty())
         paths.append(QDir(appDir).filePath(subdir));
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString appData = ornik::fs::appFolderPath(ornik::fs::AppFolder::AppData);
     if (!appData.isEmpty())
         paths.append(QDir(appData).filePath(subdir));
     paths.removeDuplicates();

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ornik {
+
 namespace {
 
 using PackList = QList<StickerPack>;
@@ -153,3 +155,5 @@ QString resolveLegacyStickerPath(const QString& path)
     }
     return {};
 }
+
+} // namespace ornik

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // The process-wide sticker catalog: the sticker packs ("pack.json") of the sticker search folders,
 // sorted by order (stable: equal orders keep the order found).
 //
@@ -27,3 +29,5 @@ QList<StickerCategory> stickerCategories();
 // the first pack in catalog order holding the same relative path; empty when none does or when `path`
 // does not start with that prefix (compared case-sensitively).
 QString resolveLegacyStickerPath(const QString& path);
+
+} // namespace ornik

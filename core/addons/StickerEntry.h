@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ornik {
+
 // One sticker of a pack.
 struct StickerEntry
 {
@@ -10,3 +12,5 @@ struct StickerEntry
     QString category; // a category id; not checked against the declared categories
     QString path;     // the pack folder joined with the sticker's "file"; existed when the catalog was built
 };
+
+} // namespace ornik

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // One sticker pack ("pack.json"). In the catalog `id` is not empty and unique, and `stickers` holds at
 // least one sticker.
 struct StickerPack
@@ -18,3 +20,5 @@ struct StickerPack
     QList<StickerCategory> categories; // file order; duplicates inside one pack stay
     QList<StickerEntry> stickers;      // usable stickers, file order
 };
+
+} // namespace ornik

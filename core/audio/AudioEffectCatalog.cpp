@@ -110,28 +110,8 @@ bool readPackage(const QString& packageDir, AudioEffectEntry* entry, QString* er
 
 QList<AudioEffectEntry> scanDirectories(const QStringList& dirs)
 {
-    QList<AudioEffectEntry> result;
-    QSet<QString> seen;
-    for (const QString& searchPath : dirs) {
-        for (const QString& packageDir : packageFoldersIn(searchPath)) {
-            if (!QFileInfo::exists(QDir(packageDir).filePath(kManifest)))
-                continue;
-            AudioEffectEntry entry;
-            QString error;
-            if (!readPackage(packageDir, &entry, &error)) {
-                const QString reason = error.isEmpty() ? QStringLiteral("invalid package") : error;
-                qWarning("AudioEffectCatalog: skip %s: %s", qPrintable(packageDir), qPrintable(reason));
-                continue;
-            }
-            if (seen.contains(entry.id)) {
-                qDebug("AudioEffectCatalog: duplicate id '%s' in %s (ignored)", qPrintable(entry.id),
-                    qPrintable(packageDir));
-                continue;
-            }
-            seen.insert(entry.id);
-            result.append(std::move(entry));
-        }
-    }
+    QList<AudioEffectEntry> result
+        = scanCatalogPackages<AudioEffectEntry>(dirs, kManifest, "AudioEffectCatalog", readPackage);
     sortCatalogEntries(result);
     return result;
 }

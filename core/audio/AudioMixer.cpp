@@ -15,13 +15,10 @@
 #include <algorithm>
 #include <cmath>
 
-using ornik::Clip;
-using ornik::Project;
-using ornik::Track;
+namespace ornik {
 
 namespace {
 
-constexpr qint64 kUsPerSecond = 1000000;
 // Blocks closer than this to the previous block's end continue its rack and stretch.
 constexpr qint64 kContinuityUs = 2000;
 // Smallest feed while a stretched block is short: atempo releases its output a window at a time, so
@@ -226,29 +223,6 @@ double volumeAt(const Clip& clip, qint64 tUs)
     return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 2.0);
 }
 
-double fadeShape(ornik::FadeCurve curve, double x)
-{
-    x = std::clamp(x, 0.0, 1.0);
-    switch (curve) {
-    case ornik::FadeCurve::EqualPower:
-        return std::sin(x * M_PI / 2.0);
-    case ornik::FadeCurve::Smooth:
-        return x * x * (3.0 - 2.0 * x);
-    default:
-        return x;
-    }
-}
-
-double fadeAt(const Clip& clip, qint64 tUs)
-{
-    if (clip.fadeInUs <= 0 && clip.fadeOutUs <= 0)
-        return 1.0;
-    const qint64 local = std::clamp<qint64>(tUs - clip.timelineStartUs, 0, clip.timelineDurationUs);
-    const qint64 left = clip.timelineDurationUs - local;
-    const double in = clip.fadeInUs > 0 && local < clip.fadeInUs ? double(local) / double(clip.fadeInUs) : 1.0;
-    const double out = clip.fadeOutUs > 0 && left < clip.fadeOutUs ? double(left) / double(clip.fadeOutUs) : 1.0;
-    return fadeShape(clip.fadeCurve, in) * fadeShape(clip.fadeCurve, out);
-}
 
 // A transition window of the clip's track that meets the block, with its audio curve looked up once.
 struct BlockTransition
@@ -423,7 +397,7 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
         if (left == 0.0f && right == 0.0f)
             continue;
         const qint64 tUs = frameTimeUs(startUs, i, sampleRate);
-        const float gain = float(volumeAt(clip, tUs) * transitionGainAt(transitions, tUs) * fadeAt(clip, tUs));
+        const float gain = float(volumeAt(clip, tUs) * transitionGainAt(transitions, tUs) * clip.fadeGainAt(tUs));
         out[2 * i] += gain * left;
         out[2 * i + 1] += gain * right;
     }
@@ -444,3 +418,5 @@ QList<float> AudioMixer::readClipAudio(
     readClipInto(clip, startUs, frames, sampleRate, result.data(), stretch);
     return result;
 }
+
+} // namespace ornik

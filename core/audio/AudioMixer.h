@@ -13,10 +13,10 @@
 #include <vector>
 
 namespace ornik {
+
 struct Clip;
 struct Project;
 struct Track;
-} // namespace ornik
 
 // Mixes the project's timeline into interleaved stereo 32-bit float blocks at the caller's rate: which
 // clips sound, each clip's source mapping (in and out points, speed, speed curve, reverse), reads through
@@ -71,3 +71,5 @@ private:
     mutable std::vector<float> warmSamples; // mixing thread only: a rack's warm-up audio
     mutable ClipStretchState scratchStretch; // mixing thread only: stands in for clips that keep no state
 };
+
+} // namespace ornik

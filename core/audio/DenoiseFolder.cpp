@@ -1,4 +1,5 @@
 #include "audio/DenoiseFolder.h"
+#include "fs/AppFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,7 @@ namespace ornik {
 
 QString denoiseCacheDir()
 {
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (appData.isEmpty())
-        return {};
-    const QString folder = QDir(appData).filePath(QStringLiteral("denoised"));
-    QDir().mkpath(folder);
-    return folder;
+    return fs::ensureAppFolder(fs::AppFolder::Denoised);
 }
 
 QString newDenoisePath(const QString& suffix)

@@ -16,7 +16,7 @@ extern "C" {
 
 namespace ornik {
 
-using namespace AudioOnsetsDetail;
+using namespace detail;
 
 namespace {
 
@@ -209,7 +209,7 @@ double downbeatWeight(const std::vector<PickedOnset>& onsets, const std::vector<
 
 } // namespace
 
-QList<std::complex<float>> AudioOnsetsDetail::windowedSpectrum(const float* frame)
+QList<std::complex<float>> detail::windowedSpectrum(const float* frame)
 {
     FrameTransform transform;
     if (!frame || !transform.init())
@@ -225,7 +225,7 @@ QList<std::complex<float>> AudioOnsetsDetail::windowedSpectrum(const float* fram
     return spectrum;
 }
 
-QList<AudioOnset> AudioOnsetsDetail::pickOnsets(const float* flux, int frameCount, int sampleRate,
+QList<AudioOnset> detail::pickOnsets(const float* flux, int frameCount, int sampleRate,
                                                 double startSeconds)
 {
     QList<AudioOnset> onsets;
@@ -238,7 +238,7 @@ QList<AudioOnset> AudioOnsetsDetail::pickOnsets(const float* flux, int frameCoun
     return onsets;
 }
 
-AudioOnsetsDetail::Tempo AudioOnsetsDetail::findTempo(const float* flux, int frameCount, double fps)
+detail::Tempo detail::findTempo(const float* flux, int frameCount, double fps)
 {
     if (!flux || frameCount <= 0 || !(fps > 0.0))
         return {};

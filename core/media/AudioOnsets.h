@@ -26,7 +26,7 @@ public:
 };
 
 // Steps of AudioOnsets::analyze, open to tests. Same rules: no state, no failure beyond the result.
-namespace AudioOnsetsDetail {
+namespace detail {
 
 constexpr int kFrameSize = 1024;
 constexpr int kHop = 256;
@@ -48,6 +48,6 @@ struct Tempo
 // Tempo from the autocorrelation of `frameCount` flux values at `framesPerSecond` (no duration check).
 Tempo findTempo(const float* flux, int frameCount, double framesPerSecond);
 
-} // namespace AudioOnsetsDetail
+} // namespace detail
 
 } // namespace ornik

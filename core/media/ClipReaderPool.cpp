@@ -2,10 +2,11 @@
 
 #include "media/ClipReaderWorker.h"
 
+#include <QCoreApplication>
 #include <QMetaType>
-#include <QThread>
 
 #include <algorithm>
+#include <thread>
 
 ClipReaderPool& ClipReaderPool::instance()
 {
@@ -19,46 +20,76 @@ ClipReaderPool::ClipReaderPool()
     qRegisterMetaType<Nv12Frame>("Nv12Frame");
 }
 
-// At process exit: every worker's thread ends and its file is closed, video workers first.
+int ClipReaderPool::machineReaderBound()
+{
+    return std::max(16, int(std::thread::hardware_concurrency()));
+}
+
+// At process exit: every worker's thread ends (queued read-ahead is dropped) and its file is closed,
+// video workers first.
 ClipReaderPool::~ClipReaderPool()
 {
     const std::lock_guard<std::mutex> locker(mutex);
-    stopWorkersLocked(videoWorkers);
-    stopWorkersLocked(audioWorkers);
+    videoWorkers.clear();
+    audioWorkers.clear();
 }
 
-// Once the application object is gone, a worker thread delivers no more queued calls: each thread
-// is ended first (after the call it is running; queued read-ahead is dropped), then its reader is
-// closed here.
-void ClipReaderPool::stopWorkersLocked(WorkerMap& map)
-{
-    for (auto& [path, entry] : map) {
-        entry.thread->quit();
-        entry.thread->wait();
-        entry.worker->closePath();
-        entry.worker.reset();
-        entry.thread.reset();
-    }
-    map.clear();
-}
-
-ClipReaderWorker* ClipReaderPool::ensureWorker(WorkerMap& map, const QString& path)
+int ClipReaderPool::maxReaders() const
 {
     const std::lock_guard<std::mutex> locker(mutex);
-    const auto found = map.find(path);
-    if (found != map.end())
-        return found->second.worker.get();
+    return limits.maxReaders;
+}
 
-    WorkerEntry entry;
-    entry.thread = std::make_unique<QThread>();
-    entry.worker = std::make_unique<ClipReaderWorker>();
-    entry.worker->moveToThread(entry.thread.get());
-    entry.thread->start(QThread::InheritPriority);
-    ClipReaderWorker* worker = entry.worker.get();
-    // Posted before the worker is known to anyone else, so it runs before every later request.
-    worker->post([worker, path] { worker->openPath(path); });
-    map.emplace(path, std::move(entry));
-    return worker;
+ClipReaderPool::Lease::~Lease()
+{
+    const std::lock_guard<std::mutex> locker(pool_->mutex);
+    --entry_->users;
+}
+
+ClipReaderPool::Lease ClipReaderPool::acquire(WorkerMap& map, const QString& path)
+{
+    std::vector<std::unique_ptr<ClipReaderWorker>> retired; // stopped after the mutex is released
+    const std::lock_guard<std::mutex> locker(mutex);
+    const Clock::time_point now = Clock::now();
+    auto found = map.find(path);
+    if (found == map.end()) {
+        auto worker = std::make_unique<ClipReaderWorker>(limits.closeIdleAfter);
+        ClipReaderWorker* raw = worker.get();
+        // Posted before the worker is known to anyone else, so it runs before every later request.
+        raw->post([raw, path] { raw->openPath(path); });
+        found = map.emplace(path, WorkerEntry{std::move(worker), 0, 0, now}).first;
+    }
+    WorkerEntry& entry = found->second;
+    ++entry.users;
+    entry.lastUse = ++tick;
+    entry.lastUseTime = now;
+    retireLocked(map, now, &retired);
+    return Lease(this, &entry);
+}
+
+// Idle too long, then least recently used beyond the bound; a worker in use is never chosen.
+void ClipReaderPool::retireLocked(WorkerMap& map, Clock::time_point now,
+                                  std::vector<std::unique_ptr<ClipReaderWorker>>* retired)
+{
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second.users == 0 && now - it->second.lastUseTime >= limits.stopIdleAfter) {
+            retired->push_back(std::move(it->second.worker));
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (int(map.size()) > limits.maxReaders) {
+        auto oldest = map.end();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            if (it->second.users == 0 && (oldest == map.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        }
+        if (oldest == map.end())
+            return; // every worker serves a request; the next acquire trims again
+        retired->push_back(std::move(oldest->second.worker));
+        map.erase(oldest);
+    }
 }
 
 void ClipReaderPool::setReadAheadUs(ornik::TimeUs us)
@@ -68,20 +99,22 @@ void ClipReaderPool::setReadAheadUs(ornik::TimeUs us)
 
 QImage ClipReaderPool::readVideoFrame(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
 {
-    if (path.isEmpty())
+    // Without an application object worker threads deliver nothing.
+    if (path.isEmpty() || !QCoreApplication::instance())
         return QImage();
-    ClipReaderWorker* worker = ensureWorker(videoWorkers, path);
+    const Lease worker = acquire(videoWorkers, path);
     QImage image;
     worker->call([&] { image = worker->decodeVideo(sourceUs, maxWidth, maxHeight); });
-    worker->post([worker, maxWidth, maxHeight] { worker->prefetchNextVideo(maxWidth, maxHeight); });
+    ClipReaderWorker* raw = worker.get();
+    worker->post([raw, maxWidth, maxHeight] { raw->prefetchNextVideo(maxWidth, maxHeight); });
     return image;
 }
 
 Nv12Frame ClipReaderPool::readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || !QCoreApplication::instance())
         return Nv12Frame();
-    ClipReaderWorker* worker = ensureWorker(videoWorkers, path);
+    const Lease worker = acquire(videoWorkers, path);
     Nv12Frame frame;
     worker->call([&] { frame = worker->decodeVideoNv12(sourceUs, maxWidth, maxHeight); });
     worker->requestPrefetchNv12(maxWidth, maxHeight, readAheadUs());
@@ -91,9 +124,9 @@ Nv12Frame ClipReaderPool::readVideoFrameNv12(const QString& path, ornik::TimeUs 
 int ClipReaderPool::readAudioInterleaved(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount,
                                          int outputSampleRate, float* interleavedStereoOut)
 {
-    if (path.isEmpty() || !interleavedStereoOut || sampleCount < 1)
+    if (path.isEmpty() || !interleavedStereoOut || sampleCount < 1 || !QCoreApplication::instance())
         return 0;
-    ClipReaderWorker* worker = ensureWorker(audioWorkers, path);
+    const Lease worker = acquire(audioWorkers, path);
     int frames = 0;
     worker->call([&] { frames = worker->decodeAudio(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut); });
     return frames;
@@ -101,22 +134,27 @@ int ClipReaderPool::readAudioInterleaved(const QString& path, ornik::TimeUs sour
 
 void ClipReaderPool::warmVideoFrames(const QList<VideoRequest>& requests)
 {
+    if (!QCoreApplication::instance())
+        return;
     for (const VideoRequest& request : requests) {
         if (request.path.isEmpty())
             continue;
-        ClipReaderWorker* worker = ensureWorker(videoWorkers, request.path);
-        worker->post([worker, request] { worker->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight); });
+        const Lease worker = acquire(videoWorkers, request.path);
+        ClipReaderWorker* raw = worker.get();
+        worker->post([raw, request] { raw->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight); });
     }
 }
 
 void ClipReaderPool::retainActivePaths(const QSet<QString>& videoPaths, const QSet<QString>& audioPaths)
 {
+    if (!QCoreApplication::instance())
+        return;
     for (const QString& path : videoPaths) {
         if (!path.isEmpty())
-            ensureWorker(videoWorkers, path);
+            acquire(videoWorkers, path);
     }
     for (const QString& path : audioPaths) {
         if (!path.isEmpty())
-            ensureWorker(audioWorkers, path);
+            acquire(audioWorkers, path);
     }
 }

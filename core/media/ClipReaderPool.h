@@ -9,13 +9,14 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class ClipReaderPoolTestAccess;
 class ClipReaderWorker;
-class QThread;
 
 // The one way the system reads decoded media. One decoder thread per media path for video reads
 // and another per path for audio reads, each owning a ClipReader in a ClipReaderWorker. Reads block
@@ -23,9 +24,16 @@ class QThread;
 // different files, and the audio and video reads of one file, run in parallel; reads of one file
 // and kind run in the order they were posted. Paths are keys exactly as spelled.
 //
+// Bounds: at most maxReaders() workers of each kind are kept; beyond that the least recently used
+// idle one is stopped (its thread ended, its decoders freed). A worker that has served nothing for a
+// while closes its reader, and one unused for longer is stopped at the next request to the pool. A
+// request in flight is never cut off: a worker is only stopped while no caller is using it. A worker
+// opens its file again when the earlier open failed and the file has appeared or changed since, or when
+// the file was rewritten or replaced (see ClipReaderWorker).
+//
 // Thread: any, except a worker thread (a read from there would wait for itself). Reads need the
-// application object: without it they answer empty at once. Workers live until process exit, when
-// the pool stops them.
+// application object: without it they answer empty at once. The workers left at process exit are
+// stopped by the pool's destructor.
 class ClipReaderPool
 {
 public:
@@ -60,29 +68,67 @@ public:
     // path of the second. Never stops a worker.
     void retainActivePaths(const QSet<QString>& videoPaths, const QSet<QString>& audioPaths);
 
+    // Workers kept per kind: the machine's thread count, at least 16.
+    int maxReaders() const;
+
     ClipReaderPool(const ClipReaderPool&) = delete;
     ClipReaderPool& operator=(const ClipReaderPool&) = delete;
 
 private:
     friend class ClipReaderPoolTestAccess;
 
+    using Clock = std::chrono::steady_clock;
+
     struct WorkerEntry
     {
-        std::unique_ptr<QThread> thread;
-        std::unique_ptr<ClipReaderWorker> worker; // lives on `thread`
+        std::unique_ptr<ClipReaderWorker> worker; // runs on its own thread
+        int users = 0;            // callers between acquire and release; never stopped while > 0
+        quint64 lastUse = 0;      // pool tick of the latest acquire, for least-recently-used order
+        Clock::time_point lastUseTime;
     };
     using WorkerMap = std::map<QString, WorkerEntry>;
+
+    // A worker held by one caller for the length of one request. Stopping waits until it is gone.
+    class Lease
+    {
+    public:
+        Lease(ClipReaderPool* pool, WorkerEntry* entry) : pool_(pool), entry_(entry) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+        ClipReaderWorker* operator->() const { return entry_->worker.get(); }
+        ClipReaderWorker* get() const { return entry_->worker.get(); }
+
+    private:
+        ClipReaderPool* pool_;
+        WorkerEntry* entry_;
+    };
+
+    // The machine's thread count, at least 16.
+    static int machineReaderBound();
+
+    struct Limits
+    {
+        int maxReaders = machineReaderBound();
+        std::chrono::milliseconds closeIdleAfter{10000}; // a worker closes its reader
+        std::chrono::milliseconds stopIdleAfter{60000};  // the pool stops the worker
+    };
 
     ClipReaderPool();
     ~ClipReaderPool();
 
     // The path's worker in `map`, created (with its thread started and its openPath posted first)
-    // when missing. Takes the pool mutex.
-    ClipReaderWorker* ensureWorker(WorkerMap& map, const QString& path);
-    void stopWorkersLocked(WorkerMap& map);
+    // when missing, and held until the lease ends. Stops the workers beyond the bounds, outside the
+    // pool mutex.
+    Lease acquire(WorkerMap& map, const QString& path);
+    // Under mutex: moves the workers to stop out of `map`.
+    void retireLocked(WorkerMap& map, Clock::time_point now, std::vector<std::unique_ptr<ClipReaderWorker>>* retired);
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     std::atomic<ornik::TimeUs> readAheadUs_{0}; // read and written without the mutex
-    WorkerMap videoWorkers; // guarded by mutex
-    WorkerMap audioWorkers; // guarded by mutex
+    // Guarded by mutex.
+    WorkerMap videoWorkers;
+    WorkerMap audioWorkers;
+    Limits limits;
+    quint64 tick = 0;
 };

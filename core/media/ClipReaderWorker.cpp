@@ -1,14 +1,24 @@
 #include "media/ClipReaderWorker.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
-#include <condition_variable>
 #include <utility>
 
 std::atomic<ClipReaderWorker::SlotHook> ClipReaderWorker::slotHook{nullptr};
 
 void ClipReaderWorker::setSlotHookForTesting(SlotHook hook) { slotHook.store(hook); }
+
+ClipReaderWorker::ClipReaderWorker(std::chrono::milliseconds idleCloseAfter)
+    : thread_(ornik::WorkerThread::Options{QString(), ornik::WorkerThread::Loop::QtEvents, idleCloseAfter,
+                                           [this] { closeIdle(); }})
+{
+    moveToThread(thread_.qtThread());
+}
+
+ClipReaderWorker::~ClipReaderWorker()
+{
+    thread_.stop();
+    const std::lock_guard<std::mutex> locker(mutex);
+    reader.close();
+}
 
 void ClipReaderWorker::enterSlot(const char* slot)
 {
@@ -25,83 +35,28 @@ void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::T
     int highest = maxPrefetchNv12Queued.load();
     while (queued > highest && !maxPrefetchNv12Queued.compare_exchange_weak(highest, queued)) {
     }
-    post([this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); });
+    if (!post([this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); }))
+        prefetchPending.store(0);
 }
 
-namespace {
-
-// Taken while a task is queued and by the worker before it reads the task, so that the task's
-// hand-over is visible to the thread sanitizer. Never held while a task runs.
-std::mutex handoverMutex;
-
-} // namespace
-
-void ClipReaderWorker::post(std::function<void()> task)
+bool ClipReaderWorker::ensureOpenLocked()
 {
-    const std::lock_guard<std::mutex> lock(handoverMutex);
-    QMetaObject::invokeMethod(
-        this,
-        [task = std::move(task)] {
-            { const std::lock_guard<std::mutex> taken(handoverMutex); }
-            task();
-        },
-        Qt::QueuedConnection);
+    const MediaFileStamp now = MediaFileStamp::of(path_);
+    if (state_ != ReaderState::Closed && now == stamp_)
+        return state_ == ReaderState::Open;
+    reader.close();
+    stamp_ = now;
+    ++openCount_;
+    state_ = reader.open(path_) ? ReaderState::Open : ReaderState::Failed;
+    return state_ == ReaderState::Open;
 }
 
-namespace {
-
-// The caller's side of a call: told once the queued task is done with, whether it ran or was dropped
-// (a thread delivers no queued calls once the application object is gone).
-struct CallCompletion
+void ClipReaderWorker::closeIdle()
 {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-};
-
-// Owned by the queued task; tells the caller when the task is destroyed.
-class CompletionNotifier
-{
-public:
-    explicit CompletionNotifier(CallCompletion* completion) : completion_(completion) {}
-    CompletionNotifier(CompletionNotifier&& other) noexcept : completion_(std::exchange(other.completion_, nullptr)) {}
-    CompletionNotifier(const CompletionNotifier&) = delete;
-    CompletionNotifier& operator=(const CompletionNotifier&) = delete;
-    CompletionNotifier& operator=(CompletionNotifier&&) = delete;
-    ~CompletionNotifier()
-    {
-        if (!completion_)
-            return;
-        const std::lock_guard<std::mutex> lock(completion_->mutex);
-        completion_->done = true;
-        completion_->finished.notify_one();
-    }
-
-private:
-    CallCompletion* completion_;
-};
-
-} // namespace
-
-void ClipReaderWorker::call(const std::function<void()>& task)
-{
-    Q_ASSERT(QThread::currentThread() != thread());
-    // Without an application object worker threads deliver no queued calls.
-    if (!QCoreApplication::instance())
-        return;
-    CallCompletion completion;
-    {
-        const std::lock_guard<std::mutex> lock(handoverMutex);
-        QMetaObject::invokeMethod(
-            this,
-            [&task, notifier = CompletionNotifier(&completion)] {
-                { const std::lock_guard<std::mutex> taken(handoverMutex); }
-                task();
-            },
-            Qt::QueuedConnection);
-    }
-    std::unique_lock<std::mutex> lock(completion.mutex);
-    completion.finished.wait(lock, [&completion] { return completion.done; });
+    const std::lock_guard<std::mutex> locker(mutex);
+    if (state_ == ReaderState::Open)
+        reader.close();
+    state_ = ReaderState::Closed;
 }
 
 void ClipReaderWorker::openPath(const QString& path)
@@ -109,7 +64,8 @@ void ClipReaderWorker::openPath(const QString& path)
     const std::lock_guard<std::mutex> locker(mutex);
     path_ = path;
     enterSlot("openPath");
-    reader.open(path);
+    state_ = ReaderState::Closed;
+    ensureOpenLocked();
 }
 
 void ClipReaderWorker::closePath()
@@ -117,6 +73,7 @@ void ClipReaderWorker::closePath()
     const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("closePath");
     reader.close();
+    state_ = ReaderState::Closed;
 }
 
 QImage ClipReaderWorker::decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
@@ -124,7 +81,7 @@ QImage ClipReaderWorker::decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int m
     const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeVideo");
     QImage image;
-    if (!reader.readVideoFrameAt(sourceUs, image, maxWidth, maxHeight))
+    if (!ensureOpenLocked() || !reader.readVideoFrameAt(sourceUs, image, maxWidth, maxHeight))
         return QImage();
     return image;
 }
@@ -134,7 +91,7 @@ Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth
     const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeVideoNv12");
     Nv12Frame frame;
-    if (!reader.readVideoFrameAtNv12(sourceUs, frame, maxWidth, maxHeight))
+    if (!ensureOpenLocked() || !reader.readVideoFrameAtNv12(sourceUs, frame, maxWidth, maxHeight))
         return Nv12Frame();
     return frame;
 }
@@ -144,14 +101,18 @@ int ClipReaderWorker::decodeAudio(ornik::TimeUs sourceStartUs, int sampleCount, 
 {
     const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeAudio");
+    if (!ensureOpenLocked())
+        return 0;
     return reader.readAudioInterleaved(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut);
 }
 
+// Read-ahead continues what a read started: it never opens a closed reader.
 void ClipReaderWorker::prefetchNextVideo(int maxWidth, int maxHeight)
 {
     const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("prefetchNextVideo");
-    reader.prefetchNextVideoFrame(maxWidth, maxHeight);
+    if (state_ == ReaderState::Open)
+        reader.prefetchNextVideoFrame(maxWidth, maxHeight);
 }
 
 void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs)
@@ -162,7 +123,7 @@ void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik:
     {
         const std::lock_guard<std::mutex> locker(mutex);
         enterSlot("prefetchNextVideoNv12");
-        more = reader.prefetchNextVideoFrameNv12(maxWidth, maxHeight, readAheadUs);
+        more = state_ == ReaderState::Open && reader.prefetchNextVideoFrameNv12(maxWidth, maxHeight, readAheadUs);
     }
     if (more)
         requestPrefetchNv12(maxWidth, maxHeight, readAheadUs);

@@ -1,38 +1,50 @@
 #pragma once
 
 #include "media/ClipReader.h"
+#include "media/MediaFileStamp.h"
 #include "media/Nv12Frame.h"
 #include "model/TimeUs.h"
+#include "thread/WorkerThread.h"
 
 #include <QImage>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 
 class ClipReaderPoolTestAccess;
 
-// One decoder thread's reader. Lives on its own thread; the slots run there, each under `mutex` for
-// its whole body. The reader pool is the only user: it sends reads as blocking calls and read-ahead
-// and warm-up as posts, all through the worker's event queue in the order they were made.
+// One decoder thread's reader for one path. The worker lives on its own thread (an ornik::WorkerThread
+// running Qt's event loop, so its slots can also be reached by queued calls); the slots run there, each
+// under `mutex` for its whole body. The reader pool is the only user: it sends reads through call() and
+// read-ahead and warm-up through post(), all in the order they were made.
+//
+// The file is opened on demand: before each read the worker looks at the file's stamp and opens it
+// again when the earlier open failed and the file has changed since, or when it was rewritten or
+// replaced. A reader idle for `idleCloseAfter` is closed (its decoders and their threads freed) and
+// opened again by the next read.
 class ClipReaderWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    ClipReaderWorker() = default;
+    // Starts the worker's thread. `idleCloseAfter` <= 0 never closes an idle reader.
+    explicit ClipReaderWorker(std::chrono::milliseconds idleCloseAfter = std::chrono::milliseconds(0));
+    // Drops queued read-ahead and warm-up, waits for the running request, ends the thread and closes
+    // the reader. Thread: any but the worker's own; no request may be waiting in call().
+    ~ClipReaderWorker() override;
 
     // Posts one NV12 read-ahead step unless one is already queued. Thread: any.
     void requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
     // Runs `task` on the worker's thread after everything queued before it: `post` returns at once,
-    // `call` when the task has run (at once, without running it, when no application object exists,
-    // since worker threads then deliver no queued calls). Thread: any but the worker's own. The hand-over goes through
-    // standard mutexes, so that the thread sanitizer sees it (Qt's own locks are invisible to it).
-    void post(std::function<void()> task);
-    void call(const std::function<void()>& task);
+    // `call` when the task has run. False when the task was refused or dropped because the worker is
+    // stopping. Thread: any but the worker's own.
+    bool post(std::function<void()> task) { return thread_.post(std::move(task)); }
+    bool call(const std::function<void()>& task) { return thread_.call(task); }
 
     // Test seam: called at the start of every slot body, under the worker mutex, with the worker's
     // path and the slot's name; nullptr for none.
@@ -51,11 +63,21 @@ public slots:
 private:
     friend class ClipReaderPoolTestAccess;
 
+    enum class ReaderState { Closed, Open, Failed };
+
     void enterSlot(const char* slot);
+    // Under mutex: opens the reader when it is closed, or when the file changed since it was opened
+    // (or since the open failed). True when the reader is open.
+    bool ensureOpenLocked();
+    // Worker thread: closes an idle reader.
+    void closeIdle();
 
     // Worker thread only, under mutex.
     ClipReader reader;
     QString path_;
+    ReaderState state_ = ReaderState::Closed;
+    MediaFileStamp stamp_; // of the file when it was last opened, or failed to open
+    int openCount_ = 0;    // opens attempted, for tests
     std::mutex mutex;
 
     // Any thread.
@@ -65,4 +87,6 @@ private:
     std::atomic<int> maxPrefetchNv12Queued{0}; // most steps ever queued at once
 
     static std::atomic<SlotHook> slotHook;
+
+    ornik::WorkerThread thread_; // last: started once the fields above exist, stopped first
 };

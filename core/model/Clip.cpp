@@ -5,6 +5,35 @@
 
 namespace ornik {
 
+namespace {
+
+double fadeShape(FadeCurve curve, double x)
+{
+    x = std::clamp(x, 0.0, 1.0);
+    switch (curve) {
+    case FadeCurve::EqualPower:
+        return std::sin(x * M_PI / 2.0);
+    case FadeCurve::Smooth:
+        return x * x * (3.0 - 2.0 * x);
+    default:
+        return x;
+    }
+}
+
+} // namespace
+
+double Clip::fadeGainAt(TimeUs timelineUs) const
+{
+    if (fadeInUs <= 0 && fadeOutUs <= 0)
+        return 1.0;
+    const TimeUs duration = std::max<TimeUs>(0, timelineDurationUs);
+    const TimeUs local = std::clamp<TimeUs>(timelineUs - timelineStartUs, 0, duration);
+    const TimeUs left = timelineDurationUs - local;
+    const double in = fadeInUs > 0 && local < fadeInUs ? double(local) / double(fadeInUs) : 1.0;
+    const double out = fadeOutUs > 0 && left < fadeOutUs ? double(left) / double(fadeOutUs) : 1.0;
+    return fadeShape(fadeCurve, in) * fadeShape(fadeCurve, out);
+}
+
 TimeUs Clip::timelineToSourceUs(TimeUs timelineUs) const
 {
     // Clamped before subtracting, so that times far outside the clip cannot overflow: the distance

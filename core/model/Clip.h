@@ -68,6 +68,11 @@ struct Clip
     // constant speed; a reversed clip counts back from srcOutUs. A constant speed past the source end
     // is not clamped.
     TimeUs timelineToSourceUs(TimeUs timelineUs) const;
+
+    // Gain of the fade-in and fade-out at a timeline time, 0..1, for picture and sound alike: the
+    // clip-local time (clamped into the clip) through each fade shaped by fadeCurve (linear x, smooth
+    // x^2 (3 - 2x), equal power sin(x pi / 2)), the two multiplied. 1 without fades.
+    double fadeGainAt(TimeUs timelineUs) const;
 };
 
 } // namespace ornik

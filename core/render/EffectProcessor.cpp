@@ -4,31 +4,9 @@
 #include "render/CpuFilterGraph.h"
 #include "render/FilterGraphCache.h"
 #include "render/GpuEffectExecutor.h"
+#include "render/LayerEffect.h"
 
 namespace {
-
-enum class EffectKind { Gpu, Ffmpeg, Skipped };
-
-const QString kTimeEchoId = QStringLiteral("time_echo");
-
-EffectKind classify(const ornik::Effect& effect, const ornik::EffectPresetEntry** entry)
-{
-    *entry = nullptr;
-    // Without a catalog entry the effect's own filter; without a name there is none.
-    const ornik::EffectPresetEntry* found
-        = effect.catalogId.isEmpty() ? nullptr : ornik::effectDefForId(effect.catalogId);
-    if (!found)
-        return effect.name.isEmpty() ? EffectKind::Skipped : EffectKind::Ffmpeg;
-    if (found->id == kTimeEchoId || found->compositorOnly)
-        return EffectKind::Skipped;
-    if (found->isGpu) {
-        if (!found->gpuDefinition.valid)
-            return EffectKind::Skipped;
-        *entry = found;
-        return EffectKind::Gpu;
-    }
-    return EffectKind::Ffmpeg;
-}
 
 // One batch through a graph built for this picture alone; every refusal is logged.
 QImage runUncachedBatch(const QImage& current, const QList<ornik::Effect>& batch)
@@ -52,8 +30,8 @@ QImage runUncachedBatch(const QImage& current, const QList<ornik::Effect>& batch
         current, QStringLiteral("[in] %1,format=rgba [out]").arg(texts.join(QLatin1Char(','))), names);
 }
 
-QImage applyInOrder(const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs,
-    const QList<ornik::FaceAnchors>& faces, const QString* graphKey)
+QImage applyInOrder(const QImage& image, const QList<ornik::LayerEffect>& effects, qint64 timeUs,
+    const QString* graphKey)
 {
     if (image.isNull() || effects.isEmpty())
         return image;
@@ -78,22 +56,17 @@ QImage applyInOrder(const QImage& image, const QList<ornik::Effect>& effects, qi
         ++batchIndex;
         batch.clear();
     };
-    for (const ornik::Effect& effect : effects) {
-        const ornik::EffectPresetEntry* entry = nullptr;
-        switch (classify(effect, &entry)) {
-        case EffectKind::Gpu: {
+    for (const ornik::LayerEffect& effect : effects) {
+        switch (effect.kind) {
+        case ornik::LayerEffect::Kind::Gpu:
             runBatch();
-            QMap<QString, QVariant> parameters = ornik::resolvedEffectParameters(effect, *entry);
-            if (entry->requiresFace)
-                ornik::applyFaceUniforms(&parameters, faces);
-            chain.append({ entry->id, &entry->gpuDefinition, parameters });
+            chain.append({ effect.entry->id, &effect.entry->gpuDefinition, effect.parameters });
             break;
-        }
-        case EffectKind::Ffmpeg:
+        case ornik::LayerEffect::Kind::Ffmpeg:
             runChain();
-            batch.append(effect);
+            batch.append(effect.effect);
             break;
-        case EffectKind::Skipped:
+        case ornik::LayerEffect::Kind::Skipped:
             break;
         }
     }
@@ -104,28 +77,53 @@ QImage applyInOrder(const QImage& image, const QList<ornik::Effect>& effects, qi
 
 } // namespace
 
+namespace {
+
+QList<ornik::LayerEffect> resolvedWithFaces(const QList<ornik::Effect>& effects, const QList<ornik::FaceAnchors>& faces)
+{
+    QList<ornik::LayerEffect> resolved = ornik::resolveLayerEffects(effects);
+    ornik::withFaces(&resolved, faces);
+    return resolved;
+}
+
+} // namespace
+
 QImage EffectProcessor::applyEffects(
     const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs, const QList<ornik::FaceAnchors>& faces)
 {
-    return applyInOrder(image, effects, timeUs, faces, nullptr);
+    if (image.isNull() || effects.isEmpty())
+        return image;
+    return applyInOrder(image, resolvedWithFaces(effects, faces), timeUs, nullptr);
 }
 
 QImage EffectProcessor::applyEffects(const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs,
     const QList<ornik::FaceAnchors>& faces, const QString& graphKey)
 {
-    return applyInOrder(image, effects, timeUs, faces, &graphKey);
+    if (image.isNull() || effects.isEmpty())
+        return image;
+    return applyInOrder(image, resolvedWithFaces(effects, faces), timeUs, &graphKey);
+}
+
+QImage EffectProcessor::applyResolvedEffects(
+    const QImage& image, const QList<ornik::LayerEffect>& effects, qint64 timeUs, const QString& graphKey)
+{
+    return applyInOrder(image, effects, timeUs, &graphKey);
 }
 
 bool EffectProcessor::isFfmpegEffect(const ornik::Effect& effect)
 {
-    const ornik::EffectPresetEntry* entry = nullptr;
-    return classify(effect, &entry) == EffectKind::Ffmpeg;
+    return ornik::resolveLayerEffects({ effect }).constFirst().kind == ornik::LayerEffect::Kind::Ffmpeg;
 }
 
 qsizetype EffectProcessor::cpuEffectCount(const QList<ornik::Effect>& effects)
 {
+    return cpuEffectCount(ornik::resolveLayerEffects(effects));
+}
+
+qsizetype EffectProcessor::cpuEffectCount(const QList<ornik::LayerEffect>& effects)
+{
     for (qsizetype i = effects.size(); i > 0; --i) {
-        if (isFfmpegEffect(effects.at(i - 1)))
+        if (effects.at(i - 1).kind == ornik::LayerEffect::Kind::Ffmpeg)
             return i;
     }
     return 0;

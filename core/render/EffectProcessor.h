@@ -2,6 +2,7 @@
 
 #include "model/Effect.h"
 #include "render/FaceTrack.h"
+#include "render/LayerEffect.h"
 
 #include <QImage>
 #include <QList>
@@ -27,6 +28,11 @@ public:
     static QImage applyEffects(const QImage& image, const QList<ornik::Effect>& effects, qint64 timeUs,
         const QList<ornik::FaceAnchors>& faces, const QString& graphKey);
 
+    // The same for effects already looked up (resolveLayerEffects, face uniforms applied), as a layer of
+    // the scene carries them; graphs kept under `graphKey`.
+    static QImage applyResolvedEffects(const QImage& image, const QList<ornik::LayerEffect>& effects, qint64 timeUs,
+        const QString& graphKey);
+
     // The effect runs as an FFmpeg filter here: a named effect with no catalog id or one the catalog does
     // not hold (its own filter), or a "libav" catalog entry.
     static bool isFfmpegEffect(const ornik::Effect& effect);
@@ -34,6 +40,7 @@ public:
     // How many leading effects must run on the CPU picture so that every FFmpeg effect does, list order
     // kept: one past the last FFmpeg effect, 0 when there is none. The rest may run on the GPU layer.
     static qsizetype cpuEffectCount(const QList<ornik::Effect>& effects);
+    static qsizetype cpuEffectCount(const QList<ornik::LayerEffect>& effects);
 
     // The picture through the graph text (one RGBA frame in at time 0, time base 1/30, at most one out),
     // where the graph may hold only the "in" source, the "out" sink, filters named in `allowedFilters` and

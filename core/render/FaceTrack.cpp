@@ -1,4 +1,5 @@
 #include "render/FaceTrack.h"
+#include "fs/AppFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -110,13 +111,7 @@ QList<FaceAnchors> FaceTrack::sampleAll(TimeUs timeUs) const
 
 QString faceTrackCacheDir()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (base.isEmpty())
-        return {};
-    const QString dir = QDir(base).filePath(QStringLiteral("facetracks"));
-    if (!QDir().mkpath(dir))
-        return {};
-    return dir;
+    return fs::ensureAppFolder(fs::AppFolder::FaceTracks);
 }
 
 QString newFaceTrackPath()

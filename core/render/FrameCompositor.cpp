@@ -9,6 +9,7 @@
 #include "render/EffectProcessor.h"
 #include "render/FaceTrack.h"
 #include "render/GpuCompositor.h"
+#include "render/LayerEffect.h"
 #include "render/MaskApplier.h"
 #include "render/TextAnimSample.h"
 #include "render/TextRaster.h"
@@ -32,7 +33,6 @@ using namespace ornik;
 
 namespace {
 
-const QString kTimeEchoId = QStringLiteral("time_echo");
 
 // What every layer of one frame shares.
 struct LayerContext
@@ -141,7 +141,7 @@ QList<Effect> resolvedClipEffects(const Clip& clip, TimeUs local)
     QList<Effect> effects;
     effects.reserve(clip.effects.size());
     for (const Effect& effect : clip.effects) {
-        if (effect.catalogId != kTimeEchoId)
+        if (effect.catalogId != kTimeEchoEffectId)
             effects.append(effect.resolvedAt(local));
     }
     return effects;
@@ -150,28 +150,20 @@ QList<Effect> resolvedClipEffects(const Clip& clip, TimeUs local)
 const Effect* findTimeEchoEffect(const QList<Effect>& effects)
 {
     for (const Effect& effect : effects) {
-        if (effect.catalogId == kTimeEchoId)
+        if (effect.catalogId == kTimeEchoEffectId)
             return &effect;
     }
     return nullptr;
 }
 
-QList<FaceAnchors> faceSlotsForClip(const Clip& clip, const QList<Effect>& effects, TimeUs t)
+QList<FaceAnchors> faceSlotsForClip(const Clip& clip, const QList<LayerEffect>& effects, TimeUs t)
 {
-    if (clip.faceTrackPath.isEmpty())
+    if (clip.faceTrackPath.isEmpty() || !needsFaces(effects))
         return {};
-    for (const Effect& effect : effects) {
-        if (effect.catalogId.isEmpty())
-            continue;
-        const EffectPresetEntry* entry = effectDefForId(effect.catalogId);
-        if (!entry || !entry->requiresFace)
-            continue;
-        const std::shared_ptr<const FaceTrack> track = loadFaceTrackCached(clip.faceTrackPath);
-        if (!track)
-            return {};
-        return track->sampleAll(clip.timelineToSourceUs(t) - clip.faceTrackSrcOffsetUs);
-    }
-    return {};
+    const std::shared_ptr<const FaceTrack> track = loadFaceTrackCached(clip.faceTrackPath);
+    if (!track)
+        return {};
+    return track->sampleAll(clip.timelineToSourceUs(t) - clip.faceTrackSrcOffsetUs);
 }
 
 int karaokeWordIndex(const Clip& clip, TimeUs t)
@@ -186,7 +178,7 @@ QImage decodeClipMediaFrame(const Clip& clip, TimeUs t, int maxWidth, int maxHei
     if (clip.path.isEmpty())
         return {};
     if (clip.type == ClipType::Image)
-        return framecompositor_detail::decodedStillImage(clip.path, maxWidth, maxHeight);
+        return ornik::detail::decodedStillImage(clip.path, maxWidth, maxHeight);
     if (clip.type == ClipType::Video)
         return reader->readVideoFrame(clip.path, clip.timelineToSourceUs(t), maxWidth, maxHeight);
     return {};
@@ -230,16 +222,17 @@ QImage timeEchoPicture(const Clip& clip, const Effect& echo, const EffectPresetE
 // ---- layers ----
 
 // Runs the effects up to the last FFmpeg effect on the picture, in list order (GPU effects among them
-// through the effect executor), and leaves the rest in `effects` for the layer. The graphs are kept under
-// `graphKey`.
-QImage applyCpuEffects(const QImage& picture, QList<Effect>* effects, TimeUs local, const QList<FaceAnchors>& faces,
-    const QString& graphKey)
+// through the effect executor), and leaves the rest in `layer` for the GL thread. The graphs are kept
+// under `graphKey`.
+QImage applyCpuEffects(const QImage& picture, GpuLayer* layer, TimeUs local, const QString& graphKey)
 {
-    const qsizetype count = EffectProcessor::cpuEffectCount(*effects);
+    const qsizetype count = EffectProcessor::cpuEffectCount(layer->resolvedEffects);
     if (count == 0)
         return picture;
-    const QImage result = EffectProcessor::applyEffects(picture, effects->first(count), local, faces, graphKey);
-    effects->remove(0, count);
+    const QImage result
+        = EffectProcessor::applyResolvedEffects(picture, layer->resolvedEffects.first(count), local, graphKey);
+    layer->resolvedEffects.remove(0, count);
+    layer->effects.remove(0, count);
     return result;
 }
 
@@ -253,16 +246,19 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         return layer;
 
     QRectF canvasBox(s * box.x, s * box.y, s * box.width, s * box.height);
-    double opacity = framecompositor_detail::opacityForClip(clip, t);
-    QList<Effect> effects = resolvedClipEffects(clip, local);
+    double opacity = ornik::detail::opacityForClip(clip, t);
+    layer.effects = resolvedClipEffects(clip, local);
+    layer.resolvedEffects = resolveLayerEffects(layer.effects);
     QImage picture;
 
     const auto applyText = [&](const TextRaster& raster, const TextAnimSample& sample) {
         picture = raster.image;
         canvasBox = animatedBox(raster.rect, sample);
         opacity *= sample.opacity;
-        if (sample.blur > 0.5)
-            effects.append(blurEffect(sample.blur));
+        if (sample.blur > 0.5) {
+            layer.effects.append(blurEffect(sample.blur));
+            layer.resolvedEffects.append(resolveLayerEffects({ layer.effects.constLast() }));
+        }
     };
 
     switch (clip.type) {
@@ -287,7 +283,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         break;
     }
     case ClipType::Shape:
-        picture = framecompositor_detail::shapeImageForClip(clip, std::max(1, int(std::lround(s * box.width))),
+        picture = ornik::detail::shapeImageForClip(clip, std::max(1, int(std::lround(s * box.width))),
                                                             std::max(1, int(std::lround(s * box.height))), s);
         break;
     default:
@@ -298,7 +294,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
             picture = timeEchoPicture(clip, *echo, echoEntry, t, context.maxEchoFrames, context);
         } else {
             // FFmpeg effects filter the RGBA picture: no NV12 then.
-            if (clip.type == ClipType::Video && EffectProcessor::cpuEffectCount(effects) == 0) {
+            if (clip.type == ClipType::Video && EffectProcessor::cpuEffectCount(layer.resolvedEffects) == 0) {
                 Nv12Frame frame = context.reader->readVideoFrameNv12(
                     clip.path, clip.timelineToSourceUs(t), context.maxWidth, context.maxHeight);
                 if (frame.isValid()) {
@@ -312,14 +308,14 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         break;
     }
 
-    const QList<FaceAnchors> faces = faceSlotsForClip(clip, effects, t);
+    layer.faces = faceSlotsForClip(clip, layer.resolvedEffects, t);
+    withFaces(&layer.resolvedEffects, layer.faces);
     if (!picture.isNull())
-        picture = applyCpuEffects(picture, &effects, local, faces, clip.id);
+        picture = applyCpuEffects(picture, &layer, local, clip.id);
     if (layer.nv12.isEmpty() && picture.isNull())
         return GpuLayer();
 
     layer.image = picture;
-    layer.effects = effects;
     layer.mask = clip.mask;
     if (clip.mask.shape == MaskShape::Matte && !clip.mask.mattePath.isEmpty()) {
         const QImage matte = context.reader->readVideoFrame(clip.mask.mattePath,
@@ -337,7 +333,6 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
     layer.rotation = box.rotation;
     layer.opacity = opacity;
     layer.localTimeUs = local;
-    layer.faces = faces;
     layer.valid = true;
     return layer;
 }
@@ -368,8 +363,9 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
     if (spans.isEmpty())
         return;
 
-    const double opacity = framecompositor_detail::opacityForClip(clip, t);
+    const double opacity = ornik::detail::opacityForClip(clip, t);
     const QList<Effect> effects = resolvedClipEffects(clip, local);
+    const QList<LayerEffect> resolved = resolveLayerEffects(effects);
     int count = 0;
     for (const TextSpanRaster& span : spans)
         count = std::max(count, span.count);
@@ -384,14 +380,17 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
         GpuLayer& layer = item.layer;
         layer.image = span.image;
         layer.effects = effects;
+        layer.resolvedEffects = resolved;
         QRectF rect = span.rect;
         layer.opacity = opacity;
         if (span.index >= 0) {
             const TextAnimSample sample = sampleTextSpanAnimation(clip, t, span.index, count, layoutBox, s);
             rect = animatedBox(rect, sample);
             layer.opacity = opacity * sample.opacity;
-            if (sample.blur > 0.5)
+            if (sample.blur > 0.5) {
                 layer.effects.append(blurEffect(sample.blur));
+                layer.resolvedEffects.append(resolveLayerEffects({ layer.effects.constLast() }));
+            }
             if (layer.opacity <= 0.001)
                 continue;
         }
@@ -403,8 +402,9 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
         layer.flipH = clip.flipH;
         layer.flipV = clip.flipV;
         layer.localTimeUs = local;
-        layer.faces = faceSlotsForClip(clip, layer.effects, t);
-        layer.image = applyCpuEffects(layer.image, &layer.effects, local, layer.faces,
+        layer.faces = faceSlotsForClip(clip, layer.resolvedEffects, t);
+        withFaces(&layer.resolvedEffects, layer.faces);
+        layer.image = applyCpuEffects(layer.image, &layer, local,
             clip.id + QStringLiteral("/span") + QString::number(ordinal));
         if (layer.image.isNull())
             continue;
@@ -439,9 +439,11 @@ QImage blurredBackgroundSource(const Project& project, TimeUs t, const LayerCont
             else
                 picture = decodeClipMediaFrame(clip, t, context.maxWidth, context.maxHeight, context.reader);
             // The layer's graphs serve here too: the FFmpeg runs are the same.
-            if (!picture.isNull() && !effects.isEmpty())
-                picture = EffectProcessor::applyEffects(
-                    picture, effects, local, faceSlotsForClip(clip, effects, t), clip.id);
+            if (!picture.isNull() && !effects.isEmpty()) {
+                QList<LayerEffect> resolved = resolveLayerEffects(effects);
+                withFaces(&resolved, faceSlotsForClip(clip, resolved, t));
+                picture = EffectProcessor::applyResolvedEffects(picture, resolved, local, clip.id);
+            }
             if (!picture.isNull() && clip.mask.shape != MaskShape::None)
                 picture = applyMask(picture, clip.mask, picture.width(), picture.height());
             if (!picture.isNull())
@@ -613,36 +615,14 @@ GpuFrameTexture FrameCompositor::compositeToTextureAt(TimeUs timeUs, const Rende
     return GpuCompositor::renderToTexture(scene);
 }
 
-namespace framecompositor_detail {
+namespace ornik::detail {
 
 double opacityForClip(const Clip& clip, TimeUs t)
 {
     double base = 1.0;
     if (!clip.opacity.keyframes.isEmpty())
         base = std::clamp(clip.opacity.evaluateAt(t - clip.timelineStartUs), 0.0, 1.0);
-    if (clip.fadeInUs < 1 && clip.fadeOutUs < 1)
-        return base;
-
-    const TimeUs duration = clip.timelineDurationUs;
-    const TimeUs l = std::clamp<TimeUs>(t - clip.timelineStartUs, 0, std::max<TimeUs>(0, duration));
-    double a = 1.0;
-    double b = 1.0;
-    if (clip.fadeInUs >= 1 && l < clip.fadeInUs)
-        a = double(l) / double(clip.fadeInUs);
-    if (clip.fadeOutUs >= 1 && duration - l < clip.fadeOutUs)
-        b = double(duration - l) / double(clip.fadeOutUs);
-    const auto curve = [&clip](double r) {
-        r = std::clamp(r, 0.0, 1.0);
-        switch (clip.fadeCurve) {
-        case FadeCurve::Smooth:
-            return r * r * (3.0 - 2.0 * r);
-        case FadeCurve::EqualPower:
-            return std::sin(r * std::numbers::pi / 2.0);
-        default:
-            return r;
-        }
-    };
-    return base * curve(a) * curve(b);
+    return base * clip.fadeGainAt(t);
 }
 
 QImage shapeImageForClip(const Clip& clip, int width, int height, double scale)
@@ -748,4 +728,4 @@ void clearStillImageCache()
     cache.images.clear();
 }
 
-} // namespace framecompositor_detail
+} // namespace ornik::detail

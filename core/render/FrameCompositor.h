@@ -58,7 +58,7 @@ public:
 Q_DECLARE_METATYPE(FrameCompositor::RenderOptions)
 
 // The clip-layer helpers the compositor is built from, exposed for its tests.
-namespace framecompositor_detail {
+namespace ornik::detail {
 
 // Opacity of a clip at timeline time t: its keyframes times the fade-in and fade-out factors.
 double opacityForClip(const ornik::Clip& clip, ornik::TimeUs t);
@@ -70,4 +70,4 @@ QImage decodedStillImage(const QString& path, int maxWidth, int maxHeight);
 int stillImageCacheSize();
 void clearStillImageCache();
 
-} // namespace framecompositor_detail
+} // namespace ornik::detail

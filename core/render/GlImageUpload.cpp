@@ -49,10 +49,10 @@ void beginReplacingPass(QOpenGLExtraFunctions* f, GlTarget& target)
 
 } // namespace
 
-GLuint uploadTexture(QOpenGLExtraFunctions* f, const QImage& image, bool flip)
+GlTexture uploadTexture(QOpenGLExtraFunctions* f, const QImage& image, bool flip)
 {
     if (!f || image.isNull())
-        return 0;
+        return {};
     QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
     if (flip)
         rgba = rgba.mirrored(false, true);
@@ -60,11 +60,9 @@ GLuint uploadTexture(QOpenGLExtraFunctions* f, const QImage& image, bool flip)
     if (rgba.bytesPerLine() != qsizetype(rgba.width()) * 4)
         rgba = rgba.copy();
 
-    GLuint texture = 0;
-    f->glGenTextures(1, &texture);
-    if (!texture)
-        return 0;
-    f->glBindTexture(GL_TEXTURE_2D, texture);
+    GlTexture texture = GlTexture::create(f);
+    if (texture.isNull())
+        return {};
     setLinearClamped(f);
     f->glTexImage2D(
         GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.constBits());
@@ -103,11 +101,8 @@ GlTarget promoteImageToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, cons
     if (!target.isValid())
         return {};
 
-    const GLuint texture = uploadTexture(f, source, false);
-    const bool blitted = texture && blitTextureToTarget(runtime, f, texture, target);
-    if (texture)
-        f->glDeleteTextures(1, &texture);
-    if (blitted)
+    const GlTexture texture = uploadTexture(f, source, false);
+    if (!texture.isNull() && blitTextureToTarget(runtime, f, texture.id(), target))
         return target;
     runtime.releaseTarget(std::move(target));
     return {};
@@ -123,68 +118,11 @@ GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f
     GlTarget target = runtime.acquireTarget(rgba.width(), rgba.height());
     if (!target.isValid())
         return {};
-    const GLuint texture = cachedUploadTexture(runtime, f, rgba);
+    const GLuint texture = runtime.textures().upload(f, rgba);
     if (texture && blitTextureToTarget(runtime, f, texture, target))
         return target;
     runtime.releaseTarget(std::move(target));
     return {};
-}
-
-GLuint cachedUploadTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image)
-{
-    if (!f || image.isNull())
-        return 0;
-    // Converting an RGBA8888 image shares its data and keeps its key; any other format gets a fresh key.
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    const qint64 key = rgba.cacheKey();
-
-    auto& uploads = runtime.uploads_;
-    const auto hit = runtime.uploadIndex_.constFind(key);
-    if (hit != runtime.uploadIndex_.constEnd()) {
-        if (hit.value() != uploads.begin())
-            uploads.splice(uploads.begin(), uploads, hit.value());
-        return hit.value()->texture;
-    }
-
-    const GLuint texture = uploadTexture(f, rgba, false);
-    if (!texture)
-        return 0;
-    ++runtime.uploadCount_;
-    while (uploads.size() >= std::size_t(GlRuntime::kUploadCacheCapacity)) {
-        const GlRuntime::CachedUpload& oldest = uploads.back();
-        runtime.uploadIndex_.remove(oldest.cacheKey);
-        if (oldest.texture)
-            f->glDeleteTextures(1, &oldest.texture);
-        uploads.pop_back();
-    }
-    uploads.push_front(GlRuntime::CachedUpload { key, texture, rgba.size() });
-    runtime.uploadIndex_.insert(key, uploads.begin());
-    return texture;
-}
-
-GLuint staticTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString& path)
-{
-    if (!f)
-        return 0;
-    auto& textures = runtime.staticTextures();
-    const auto known = textures.find(path);
-    if (known != textures.end())
-        return known->second;
-
-    const QImage image(path);
-    if (image.isNull()) {
-        qWarning("GlRuntime: failed to load texture '%s'", qPrintable(path));
-        textures.emplace(path, 0);
-        return 0;
-    }
-    const GLuint texture = uploadTexture(f, image, true);
-    if (texture) {
-        f->glBindTexture(GL_TEXTURE_2D, texture);
-        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
-    textures.emplace(path, texture);
-    return texture;
 }
 
 GlTarget promoteNv12ToTarget(
@@ -206,13 +144,11 @@ GlTarget promoteNv12ToTarget(
         return {};
     }
 
-    GLuint planes[2] = { 0, 0 };
-    f->glGenTextures(2, planes);
     f->glActiveTexture(GL_TEXTURE0);
-    f->glBindTexture(GL_TEXTURE_2D, planes[0]);
+    const GlTexture luma = GlTexture::create(f);
     setLinearClamped(f);
     f->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, data.constData());
-    f->glBindTexture(GL_TEXTURE_2D, planes[1]);
+    const GlTexture chroma = GlTexture::create(f);
     setLinearClamped(f);
     f->glTexImage2D(
         GL_TEXTURE_2D, 0, GL_RG8, width / 2, height / 2, 0, GL_RG, GL_UNSIGNED_BYTE, data.constData() + lumaBytes);
@@ -222,17 +158,15 @@ GlTarget promoteNv12ToTarget(
     program->setUniformValue("u_y", 0);
     program->setUniformValue("u_uv", 1);
     f->glActiveTexture(GL_TEXTURE0);
-    f->glBindTexture(GL_TEXTURE_2D, planes[0]);
+    f->glBindTexture(GL_TEXTURE_2D, luma.id());
     f->glActiveTexture(GL_TEXTURE1);
-    f->glBindTexture(GL_TEXTURE_2D, planes[1]);
+    f->glBindTexture(GL_TEXTURE_2D, chroma.id());
     runtime.drawQuad();
     f->glBindTexture(GL_TEXTURE_2D, 0);
     f->glActiveTexture(GL_TEXTURE0);
     f->glBindTexture(GL_TEXTURE_2D, 0);
     program->release();
     target.fbo->release();
-
-    f->glDeleteTextures(2, planes);
     return target;
 }
 

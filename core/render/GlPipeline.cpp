@@ -145,7 +145,7 @@ GlTarget runPipeline(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString
     textures.reserve(size_t(definition.textures.size()));
     for (const ornik::GpuEffectTextureSpec& spec : definition.textures) {
         if (!findById(textures, spec.id))
-            textures.emplace_back(spec.id, staticTexture(runtime, f, spec.path));
+            textures.emplace_back(spec.id, runtime.textures().packageTexture(f, spec.path));
     }
 
     canvas = runtime.acquireTarget(size.width(), size.height());

@@ -1,19 +1,18 @@
 #include "render/GlRuntime.h"
 
 #include "addons/GpuEffectDefinition.h"
+#include "thread/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
-#include <QThread>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cstdio>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 namespace ornik::gl {
@@ -103,28 +102,6 @@ GlRuntime::GlRuntime() = default;
 
 GlRuntime::~GlRuntime() = default;
 
-// A blocking queued call whose hand-over in both directions goes through `handover`, so that the
-// caller's data is ordered before the task and the task's results before the return (also for tools that
-// cannot see into Qt's event queue).
-void GlRuntime::runOnGlThread(QObject* receiver, const std::function<void()>& task)
-{
-    std::mutex handover;
-    std::condition_variable finished;
-    bool done = false;
-    std::unique_lock<std::mutex> lock(handover);
-    QMetaObject::invokeMethod(
-        receiver,
-        [&] {
-            const std::lock_guard<std::mutex> taskLock(handover);
-            task();
-            done = true;
-            finished.notify_one();
-        },
-        Qt::QueuedConnection);
-    finished.wait(lock, [&done] { return done; });
-}
-
-
 bool GlRuntime::ensureReady()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -148,21 +125,13 @@ bool GlRuntime::ensureReadyLocked()
         return false;
     }
 
-    thread_ = std::make_unique<QThread>();
-    thread_->setObjectName(QStringLiteral("OrnikGL"));
-    thread_->start(QThread::InheritPriority);
-    threadContext_ = std::make_unique<QObject>();
-    threadContext_->moveToThread(thread_.get());
-
+    thread_ = std::make_unique<ornik::WorkerThread>(QStringLiteral("OrnikGL"));
     bool ok = false;
-    runOnGlThread(threadContext_.get(), [this, &ok] { ok = initGlObjects(); });
+    thread_->call([this, &ok] { ok = initGlObjects(); });
     if (ok) {
         ready_ = true;
         return true;
     }
-    thread_->quit();
-    thread_->wait();
-    threadContext_.reset();
     thread_.reset();
     return false;
 }
@@ -238,7 +207,7 @@ bool GlRuntime::exec(const std::function<void()>& fn)
 {
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (thread_ && QThread::currentThread() == thread_.get()) {
+        if (thread_ && thread_->isCurrent()) {
             qWarning("GlRuntime: exec called on the GL thread; not run");
             return false;
         }
@@ -251,9 +220,9 @@ bool GlRuntime::exec(const std::function<void()>& fn)
         ++execInFlight_;
     }
 
-    // shutdown() waits for execInFlight_ to drop to 0, so threadContext_ stays alive until then.
+    // shutdown() waits for execInFlight_ to drop to 0, so thread_ stays alive until then.
     bool ran = false;
-    runOnGlThread(threadContext_.get(), [this, &fn, &ran] {
+    thread_->call([this, &fn, &ran] {
         if (!context_->makeCurrent(surface_.get())) {
             qWarning("GlRuntime: makeCurrent failed");
             return;
@@ -272,7 +241,7 @@ bool GlRuntime::exec(const std::function<void()>& fn)
 void GlRuntime::shutdown()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (thread_ && QThread::currentThread() == thread_.get()) {
+    if (thread_ && thread_->isCurrent()) {
         qWarning("GlRuntime: shutdown called on the GL thread; ignored");
         return;
     }
@@ -281,13 +250,12 @@ void GlRuntime::shutdown()
     shuttingDown_ = true;
     initAttempted_ = true;
     execIdle_.wait(lock, [this] { return execInFlight_ == 0; });
-    if (!ready_ || !threadContext_)
+    if (!ready_ || !thread_)
         return;
     ready_ = false;
-    QObject* target = threadContext_.get();
     lock.unlock();
 
-    runOnGlThread(target, [this] {
+    thread_->call([this] {
         if (context_->makeCurrent(surface_.get())) {
             destroyGlObjects();
         } else {
@@ -295,11 +263,9 @@ void GlRuntime::shutdown()
             surface_.reset();
         }
     });
-    thread_->quit();
-    thread_->wait();
+    thread_->stop();
 
     lock.lock();
-    threadContext_.reset();
     thread_.reset();
 }
 
@@ -313,7 +279,6 @@ void GlRuntime::destroyGlObjects()
                 f->glDeleteSync(fence);
             fence = nullptr;
         }
-        destroyImageUploadCache();
     }
     for (GlTarget& target : presentTargets_)
         target = GlTarget();
@@ -321,13 +286,7 @@ void GlRuntime::destroyGlObjects()
     pooledCount_ = 0;
     programs_.clear();
     copyProgram_.reset();
-    if (f) {
-        for (const auto& [path, texture] : staticTextures_) {
-            if (texture)
-                f->glDeleteTextures(1, &texture);
-        }
-    }
-    staticTextures_.clear();
+    textures_.clear();
     if (f) {
         if (quadVbo_)
             f->glDeleteBuffers(1, &quadVbo_);
@@ -507,18 +466,6 @@ CompiledEffect* GlRuntime::compile(const QString& id, const ornik::GpuEffectDefi
     }
     entry.valid = true;
     return &entry;
-}
-
-void GlRuntime::destroyImageUploadCache()
-{
-    if (QOpenGLExtraFunctions* f = functions()) {
-        for (const CachedUpload& upload : uploads_) {
-            if (upload.texture)
-                f->glDeleteTextures(1, &upload.texture);
-        }
-    }
-    uploads_.clear();
-    uploadIndex_.clear();
 }
 
 void GlRuntime::drawQuad()

@@ -2,6 +2,7 @@
 
 #include "render/CompiledEffect.h"
 #include "render/GlTarget.h"
+#include "render/GlTextureCache.h"
 
 #include <QHash>
 #include <QImage>
@@ -12,17 +13,16 @@
 #include <array>
 #include <condition_variable>
 #include <functional>
-#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 
 class QOffscreenSurface;
 class QOpenGLContext;
-class QThread;
 
 namespace ornik {
 struct GpuEffectDefinition;
+class WorkerThread;
 }
 
 namespace ornik::gl {
@@ -40,17 +40,9 @@ extern const char* const kQuadVertexShader;
 class GlRuntime
 {
 public:
-    // One texture of the upload cache, keyed by the QImage cache key of the uploaded RGBA8888 image.
-    struct CachedUpload
-    {
-        qint64 cacheKey = 0;
-        GLuint texture = 0; // owned by the cache
-        QSize size;
-    };
-
     static constexpr int kTargetPoolLimit = 32;
     static constexpr int kPresentTargetCount = 3;
-    static constexpr int kUploadCacheCapacity = 48;
+    static constexpr int kUploadCacheCapacity = GlTextureCache::kUploadCapacity;
 
     GlRuntime();
     ~GlRuntime();
@@ -101,8 +93,10 @@ public:
     // valid until `id` is compiled from other sources or fails, or until shutdown.
     CompiledEffect* compile(const QString& id, const ornik::GpuEffectDefinition& definition);
 
+    // The textures kept between frames: uploads, package textures and masks.
+    GlTextureCache& textures() { return textures_; }
     // Deletes every texture of the upload cache and empties it.
-    void destroyImageUploadCache();
+    void destroyImageUploadCache() { textures_.clearUploads(); }
 
     // Binds the quad's vertex array, draws it as a triangle strip and unbinds it.
     void drawQuad();
@@ -110,27 +104,21 @@ public:
     GLuint quadVao() const { return quadVao_; }
     // Copies u_currentTexture at v_texCoord.
     QOpenGLShaderProgram* copyProgram() const { return copyProgram_.get(); }
-    // Package textures by file path and mask textures by key; a value of 0 records a failure.
-    std::map<QString, GLuint>& staticTextures() { return staticTextures_; }
 
     // State of the pool, present targets and upload cache, for diagnostics and tests.
     qsizetype pooledTargetCount() const { return pooledCount_; }
     const GlTarget& presentTarget(int index) const { return presentTargets_.at(index); }
     GLsync presentFence(int index) const { return presentFences_.at(index); }
-    qsizetype uploadCacheSize() const { return qsizetype(uploads_.size()); }
+    qsizetype uploadCacheSize() const { return textures_.uploadCount(); }
     // Textures uploaded by the upload cache since start (misses).
-    quint64 uploadCacheUploadCount() const { return uploadCount_; }
+    quint64 uploadCacheUploadCount() const { return textures_.uploadsMade(); }
     // Pass programs built by compile() since start.
     quint64 compiledProgramCount() const { return compiledProgramCount_; }
 
 private:
     bool ensureReadyLocked();
-    // Runs task on the GL thread through receiver's event queue and waits until it has returned.
-    static void runOnGlThread(QObject* receiver, const std::function<void()>& task);
     bool initGlObjects();
     void destroyGlObjects();
-
-    friend GLuint cachedUploadTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image);
 
     // GL thread only. Created by initGlObjects, deleted by destroyGlObjects.
     std::unique_ptr<QOpenGLContext> context_;
@@ -139,17 +127,13 @@ private:
     GLuint quadVbo_ = 0;
     std::unique_ptr<QOpenGLShaderProgram> copyProgram_;
     std::map<QString, CompiledEffect> programs_;
-    std::map<QString, GLuint> staticTextures_;
+    GlTextureCache textures_;
     // Idle framebuffers keyed by width << 32 | height.
     std::multimap<quint64, std::unique_ptr<QOpenGLFramebufferObject>> targetPool_;
     qsizetype pooledCount_ = 0;
     std::array<GlTarget, kPresentTargetCount> presentTargets_;
     std::array<GLsync, kPresentTargetCount> presentFences_ {};
     int nextPresentIndex_ = 0;
-    // Most recently used first; the hash points into the list.
-    std::list<CachedUpload> uploads_;
-    QHash<qint64, std::list<CachedUpload>::iterator> uploadIndex_;
-    quint64 uploadCount_ = 0;
     quint64 compiledProgramCount_ = 0;
 
     // Guarded by mutex_.
@@ -159,8 +143,7 @@ private:
     bool ready_ = false;
     bool shuttingDown_ = false;
     int execInFlight_ = 0;
-    std::unique_ptr<QThread> thread_;
-    std::unique_ptr<QObject> threadContext_; // lives on the GL thread; receives every invocation
+    std::unique_ptr<ornik::WorkerThread> thread_; // "OrnikGL"; runs every function handed to exec
 };
 
 // The process-wide runtime, created on first use; its thread starts with the first ensureReady(). It is

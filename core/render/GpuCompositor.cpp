@@ -1,6 +1,5 @@
 #include "render/GpuCompositor.h"
 
-#include "addons/EffectCatalog.h"
 #include "render/GlImageUpload.h"
 #include "render/GlPipeline.h"
 #include "render/GlRuntime.h"
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <vector>
 
 using ornik::gl::GlRuntime;
@@ -128,7 +126,6 @@ const QString kLayerProgram = QStringLiteral("__layer__");
 const QString kLayerBlendProgram = QStringLiteral("__layer_blend__");
 const QString kBackgroundBlurProgram = QStringLiteral("__bg_blur__");
 const QString kMaskKeyPrefix = QStringLiteral("__mask__:");
-const QString kTimeEchoId = QStringLiteral("time_echo");
 
 // How a picture is laid on the canvas: the layer's geometry, opacity and mask, and whether the picture
 // already holds premultiplied alpha.
@@ -138,19 +135,6 @@ struct LayerDraw
     ornik::BlendMode mode = ornik::BlendMode::Normal;
     bool premultiplied = false;
 };
-
-// Shape-mask keys in staticTextures, most recently used first. GL thread only.
-struct MaskTextureOrder
-{
-    std::list<QString> keys;
-    QHash<QString, std::list<QString>::iterator> index;
-};
-
-MaskTextureOrder& maskTextureOrder()
-{
-    static MaskTextureOrder order;
-    return order;
-}
 
 // A layer covering the whole canvas with nothing else applied.
 GpuLayer fullCanvasLayer(QSize canvasSize)
@@ -240,42 +224,13 @@ QString maskKey(const ornik::Mask& mask, QSize pictureSize)
         + QStringLiteral(":%1:%2").arg(pictureSize.width()).arg(pictureSize.height());
 }
 
-// The texture of a shape mask's alpha map at the picture's size (0 = no mask), kept in staticTextures;
-// the least recently used beyond the limit is deleted.
+// The texture of a shape mask's alpha map at the picture's size (0 = no mask), from the runtime's texture
+// cache.
 GLuint shapeMaskTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const ornik::Mask& mask, QSize pictureSize)
 {
-    const QString key = maskKey(mask, pictureSize);
-    std::map<QString, GLuint>& textures = runtime.staticTextures();
-    MaskTextureOrder& order = maskTextureOrder();
-
-    const auto known = textures.find(key);
-    if (known != textures.end()) {
-        const auto position = order.index.constFind(key);
-        if (position != order.index.constEnd())
-            order.keys.splice(order.keys.begin(), order.keys, position.value());
-        return known->second;
-    }
-
-    GLuint texture = 0;
-    const QImage map = ornik::maskAlphaMap(mask, pictureSize.width(), pictureSize.height());
-    if (!map.isNull())
-        texture = ornik::gl::uploadTexture(f, map.convertToFormat(QImage::Format_RGBA8888), false);
-
-    while (order.keys.size() >= std::size_t(GpuCompositor::kMaskTextureLimit)) {
-        const QString& oldest = order.keys.back();
-        const auto entry = textures.find(oldest);
-        if (entry != textures.end()) {
-            if (entry->second)
-                f->glDeleteTextures(1, &entry->second);
-            textures.erase(entry);
-        }
-        order.index.remove(oldest);
-        order.keys.pop_back();
-    }
-    textures.emplace(key, texture);
-    order.keys.push_front(key);
-    order.index.insert(key, order.keys.begin());
-    return texture;
+    return runtime.textures().mask(f, maskKey(mask, pictureSize), [&] {
+        return ornik::maskAlphaMap(mask, pictureSize.width(), pictureSize.height());
+    });
 }
 
 // Draws a picture onto the canvas as its layer says: box, mirror, rotation, opacity, mask and
@@ -374,17 +329,11 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
     if (!current.isValid())
         return {};
 
-    for (const ornik::Effect& effect : layer.effects) {
-        if (effect.catalogId.isEmpty() || effect.catalogId == kTimeEchoId)
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind != ornik::LayerEffect::Kind::Gpu)
             continue;
-        const ornik::EffectPresetEntry* entry = ornik::effectDefForId(effect.catalogId);
-        if (!entry || !entry->isGpu || !entry->gpuDefinition.valid || entry->id == kTimeEchoId)
-            continue;
-        QMap<QString, QVariant> parameters = ornik::resolvedEffectParameters(effect, *entry);
-        if (entry->requiresFace)
-            ornik::applyFaceUniforms(&parameters, layer.faces);
-        GlTarget out = ornik::gl::runPipeline(runtime, f, entry->id, entry->gpuDefinition, { &current }, parameters,
-            layer.localTimeUs, 0.0, current.size);
+        GlTarget out = ornik::gl::runPipeline(runtime, f, effect.entry->id, effect.entry->gpuDefinition, { &current },
+            effect.parameters, layer.localTimeUs, 0.0, current.size);
         if (out.isValid()) {
             runtime.releaseTarget(std::move(current));
             current = std::move(out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/GlTextureCache.h"
 #include "render/GpuFrameTexture.h"
 #include "render/GpuScene.h"
 
@@ -31,6 +32,7 @@ public:
     // Texture 0 with size (-1, -1) in the failure cases of render().
     static GpuFrameTexture renderToTexture(const GpuScene& scene);
 
-    // Shape-mask textures kept at most; the least recently used beyond it is deleted.
-    static constexpr int kMaskTextureLimit = 64;
+    // Shape-mask textures kept at most by the runtime's texture cache; the least recently used beyond it
+    // is deleted.
+    static constexpr int kMaskTextureLimit = ornik::gl::GlTextureCache::kMaskCapacity;
 };

@@ -189,11 +189,9 @@ QImage GpuEffectExecutor::blendTimeEcho(const QList<QImage>& frames, double deca
             }
             if (img.size() != acc.size)
                 continue;
-            const GLuint upload = ornik::gl::uploadTexture(f, img, false);
+            const ornik::gl::GlTexture upload = ornik::gl::uploadTexture(f, img, false);
             GlTarget out = rt->acquireTarget(img.width(), img.height());
-            if (!upload || !out.isValid()) {
-                if (upload)
-                    f->glDeleteTextures(1, &upload);
+            if (upload.isNull() || !out.isValid()) {
                 rt->releaseTarget(std::move(out));
                 rt->releaseTarget(std::move(acc));
                 return;
@@ -205,7 +203,7 @@ QImage GpuEffectExecutor::blendTimeEcho(const QList<QImage>& frames, double deca
             f->glClear(GL_COLOR_BUFFER_BIT);
             program->bind();
             f->glActiveTexture(GL_TEXTURE0);
-            f->glBindTexture(GL_TEXTURE_2D, upload);
+            f->glBindTexture(GL_TEXTURE_2D, upload.id());
             f->glActiveTexture(GL_TEXTURE1);
             f->glBindTexture(GL_TEXTURE_2D, acc.texture());
             program->setUniformValue("u_currentTexture", 0);
@@ -217,7 +215,6 @@ QImage GpuEffectExecutor::blendTimeEcho(const QList<QImage>& frames, double deca
             f->glActiveTexture(GL_TEXTURE0);
             f->glBindTexture(GL_TEXTURE_2D, 0);
             program->release();
-            f->glDeleteTextures(1, &upload);
             rt->releaseTarget(std::move(acc));
             acc = std::move(out);
         }

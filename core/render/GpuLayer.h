@@ -4,6 +4,7 @@
 #include "model/Mask.h"
 #include "model/TimeUs.h"
 #include "render/FaceTrack.h"
+#include "render/LayerEffect.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -20,6 +21,9 @@ struct GpuLayer
     // Resolved at the layer's time, in the clip's order. The compositor runs the GPU effects among them;
     // FFmpeg effects are applied to `image` when the layer is built, with every effect before them.
     QList<ornik::Effect> effects;
+    // The same effects looked up in the catalog when the layer was built, face uniforms applied: the GL
+    // thread draws the GPU ones among them and reads nothing else.
+    QList<ornik::LayerEffect> resolvedEffects;
     ornik::Mask mask;
     QImage matteFrame; // for a matte mask: the matte video's frame at the clip's time
     double x = 0.0;    // top-left corner of the box, canvas pixels, y downwards

@@ -14,7 +14,7 @@
 
 namespace ornik {
 
-namespace maskdetail {
+namespace detail {
 
 // Separable running sums over the clamped window: the same truncated means as the literal window in
 // O(1) per pixel and pass. Both passes walk rows, so the inner loops run over contiguous memory.
@@ -64,7 +64,7 @@ void boxFeather(QImage& map, int radius, int passes)
     }
 }
 
-} // namespace maskdetail
+} // namespace detail
 
 QImage maskAlphaMap(const Mask& mask, int width, int height)
 {
@@ -130,7 +130,7 @@ QImage maskAlphaMap(const Mask& mask, int width, int height)
     if (mask.feather > 0.0) {
         const int r = std::max(1, int(mask.feather));
         const int passes = std::min(8, std::max(1, r / 2));
-        maskdetail::boxFeather(map, r, passes);
+        detail::boxFeather(map, r, passes);
     }
     return map;
 }

@@ -14,9 +14,9 @@ QImage maskAlphaMap(const Mask& mask, int width, int height);
 // (colour unchanged). The input itself when there is no alpha map or the image is null. Pure.
 QImage applyMask(const QImage& image, const Mask& mask, int width, int height);
 
-namespace maskdetail {
+namespace detail {
 // Replaces every pixel by the truncated mean of its (2r + 1)^2 window (edges clamped), `passes` times.
 void boxFeather(QImage& map, int radius, int passes);
-} // namespace maskdetail
+} // namespace detail
 
 } // namespace ornik

@@ -135,7 +135,7 @@ TextAnimSample sampleWindow(const ornik::TextStyle& style, TimeUs start, TimeUs 
 
 } // namespace
 
-namespace textanim_detail {
+namespace ornik::detail {
 
 double reindexForOrder(int index, int count, TextAnimOrder order)
 {
@@ -154,7 +154,7 @@ double reindexForOrder(int index, int count, TextAnimOrder order)
     return double(index);
 }
 
-} // namespace textanim_detail
+} // namespace ornik::detail
 
 TextAnimSample sampleTextAnimation(const ornik::Clip& clip, TimeUs t, const QRectF& rect, double scale)
 {
@@ -171,7 +171,7 @@ TextAnimSample sampleSubtitleCueAnimation(const ornik::Clip& clip, const ornik::
 TextAnimSample sampleTextSpanAnimation(const ornik::Clip& clip, TimeUs t, int index, int count, const QRectF& rect,
                                        double scale)
 {
-    using textanim_detail::reindexForOrder;
+    using ornik::detail::reindexForOrder;
     TextAnimSample s;
     const TextAnimation& in = clip.textStyle.animIn;
     const TextAnimation& out = clip.textStyle.animOut;

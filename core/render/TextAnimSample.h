@@ -28,7 +28,7 @@ TextAnimSample sampleSubtitleCueAnimation(const ornik::Clip& clip, const ornik::
 TextAnimSample sampleTextSpanAnimation(const ornik::Clip& clip, ornik::TimeUs t, int index, int count,
                                        const QRectF& rect, double scale);
 
-namespace textanim_detail {
+namespace ornik::detail {
 // Position of a unit in the stagger sequence of an order (may be fractional).
 double reindexForOrder(int index, int count, ornik::TextAnimOrder order);
-} // namespace textanim_detail
+} // namespace ornik::detail

@@ -23,7 +23,7 @@ using ornik::TextStyle;
 using ornik::WordAccent;
 using ornik::WordAccentRule;
 
-namespace textraster_detail {
+namespace ornik::detail {
 namespace {
 
 constexpr QChar kLineSeparator(0x2028);
@@ -655,9 +655,9 @@ void clearTextCaches()
     g_spanCache.clear();
 }
 
-} // namespace textraster_detail
+} // namespace ornik::detail
 
-using namespace textraster_detail;
+using namespace ornik::detail;
 
 TextRaster rasterizeText(const ornik::Clip& clip, const QString& text, const QRectF& rect, double scale,
                          int activeWordIndex)

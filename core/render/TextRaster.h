@@ -46,7 +46,7 @@ QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString&
                                          double scale, ornik::TextAnimUnit unit, int activeWordIndex);
 
 // The rasterizer's stages, exposed for its tests.
-namespace textraster_detail {
+namespace ornik::detail {
 
 // One whitespace-delimited word: UTF-16 offset and length.
 struct WordRange
@@ -112,4 +112,4 @@ int textCacheSize();
 int spanCacheSize();
 void clearTextCaches();
 
-} // namespace textraster_detail
+} // namespace ornik::detail

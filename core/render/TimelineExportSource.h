@@ -21,5 +21,5 @@ public:
 
 private:
     FrameCompositor compositor_;
-    AudioMixer mixer_;
+    ornik::AudioMixer mixer_;
 };

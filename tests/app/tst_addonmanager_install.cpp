@@ -52,7 +52,7 @@ bool fontInstalled()
 
 bool stickersInstalled()
 {
-    for (const StickerPack& pack : stickerPacks()) {
+    for (const ornik::StickerPack& pack : ornik::stickerPacks()) {
         if (pack.id == kStickerPack)
             return true;
     }

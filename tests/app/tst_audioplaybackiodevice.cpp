@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace ornik;
+
 class TestAudioPlaybackIODevice : public QObject
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "render/CompositorService.h"
+#include "preview/CompositorService.h"
 
 #include <QSignalSpy>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "render/CompositorService.h"
+#include "preview/CompositorService.h"
 #include "render/GlRuntime.h"
-#include "render/PreviewItem.h"
+#include "preview/PreviewItem.h"
 
 #include <QGuiApplication>
 #include <QOpenGLExtraFunctions>

@@ -5,6 +5,7 @@
 
 #include "ClipReaderTestAccess.h"
 
+#include <chrono>
 #include <mutex>
 
 // Access to the reader pool's workers for the media tests.
@@ -25,6 +26,30 @@ public:
             ClipReaderTestAccess access(worker->reader);
             f(access);
         });
+    }
+
+    // Bounds of the pool; restored by the caller.
+    static void setLimits(int maxReaders, std::chrono::milliseconds closeIdleAfter, std::chrono::milliseconds stopIdleAfter)
+    {
+        const std::lock_guard<std::mutex> locker(pool().mutex);
+        pool().limits.maxReaders = maxReaders;
+        pool().limits.closeIdleAfter = closeIdleAfter;
+        pool().limits.stopIdleAfter = stopIdleAfter;
+    }
+    static void resetLimits()
+    {
+        const ClipReaderPool::Limits defaults;
+        setLimits(defaults.maxReaders, defaults.closeIdleAfter, defaults.stopIdleAfter);
+    }
+    // Opens the worker's reader has attempted.
+    static int openCount(ClipReaderWorker* worker)
+    {
+        int count = 0;
+        worker->call([worker, &count] {
+            const std::lock_guard<std::mutex> locker(worker->mutex);
+            count = worker->openCount_;
+        });
+        return count;
     }
 
     static int prefetchNv12Posted(ClipReaderWorker* worker) { return worker->prefetchNv12Posted.load(); }

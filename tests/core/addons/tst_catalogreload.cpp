@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 void writeJson(const QString& path, const QJsonObject& object)

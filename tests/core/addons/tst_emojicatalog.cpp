@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 // The character map of the main test font.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace ornik;
+
 namespace {
 
 void touch(const QString& path)

@@ -9,7 +9,7 @@
 #include <vector>
 
 using namespace ornik;
-namespace detail = ornik::AudioOnsetsDetail;
+namespace detail = ornik::detail;
 
 namespace {
 

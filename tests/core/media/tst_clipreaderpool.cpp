@@ -13,15 +13,17 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <stdio.h>
 #include <thread>
 #include <vector>
 
 using ornik::TimeUs;
 
 // The reader pool: which reads run in parallel and which wait, coalesced read-ahead, worker
-// creation, and a clean exit with live workers.
+// creation, its bounds and reopening, and a clean exit with live workers.
 class TestClipReaderPool : public QObject
 {
     Q_OBJECT
@@ -35,7 +37,9 @@ private slots:
     void coalescedReadAhead();
     void zeroReadAhead();
     void workerCreation();
-    void missingFileStaysMissing();
+    void fileAppearsAndChanges();
+    void boundedWorkers();
+    void idleReadersCloseAndStop();
     void warmUp();
     void stress();
     void exitWithLiveWorkers();
@@ -92,6 +96,12 @@ void holdHook(const QString& path, const char* slot)
         gHeld.release();
         gRelease.acquire();
     }
+}
+
+// Threads of this process.
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
 bool waitFor(const std::atomic<bool>& flag, int ms)
@@ -315,16 +325,91 @@ void TestClipReaderPool::workerCreation()
     QCOMPARE(relative, absolute);
 }
 
-// A worker opens its file once: one missing then stays missing.
-void TestClipReaderPool::missingFileStaysMissing()
+// A failed open is tried again once the file has appeared; a rewritten or replaced file is opened anew;
+// an unchanged file is not opened again.
+void TestClipReaderPool::fileAppearsAndChanges()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("later.mp4"));
     QVERIFY(pool().readVideoFrame(path, 0, 0, 0).isNull());
-    QVERIFY(QFile::copy(luma_, path));
-    QVERIFY(pool().readVideoFrame(path, 0, 0, 0).isNull());
     QVERIFY(!pool().readVideoFrameNv12(path, 0, 0, 0).isValid());
+    ClipReaderWorker* worker = ClipReaderPoolTestAccess::videoWorker(path);
+    QVERIFY(worker);
+    QCOMPARE(ClipReaderPoolTestAccess::openCount(worker), 1); // the missing file is not retried per read
+
+    QVERIFY(QFile::copy(luma_, path));
+    QCOMPARE(pool().readVideoFrame(path, 0, 0, 0).size(), QSize(320, 240));
+    QVERIFY(pool().readVideoFrameNv12(path, 40000, 0, 0).isValid());
+    QCOMPARE(ClipReaderPoolTestAccess::openCount(worker), 2);
+
+    // Rewritten in place (same inode, new size and time).
+    {
+        QFile source(small_);
+        QFile target(path);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(target.write(source.readAll()) > 0);
+    }
+    QCOMPARE(pool().readVideoFrame(path, 0, 0, 0).size(), QSize(640, 360));
+
+    // Replaced by a rename over it.
+    const QString next = dir.filePath(QStringLiteral("next.mov"));
+    QVERIFY(QFile::copy(av_, next));
+    QVERIFY(::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0);
+    QCOMPARE(pool().readVideoFrame(path, 0, 0, 0).size(), QSize(320, 240));
+    std::vector<float> buffer(2 * kBlock);
+    QCOMPARE(pool().readAudioInterleaved(path, 0, kBlock, 48000, buffer.data()), kBlock);
+    QCOMPARE(ClipReaderPoolTestAccess::openCount(worker), 4);
+
+    // Gone again: the reads answer nothing instead of frames of a deleted file.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(pool().readVideoFrame(path, 0, 0, 0).isNull());
+}
+
+// Reading video and audio from 40 files keeps the bound of workers per kind, and the process's threads
+// stop growing once the bound is reached.
+void TestClipReaderPool::boundedWorkers()
+{
+    constexpr int kBound = 8;
+    ClipReaderPoolTestAccess::setLimits(kBound, std::chrono::seconds(60), std::chrono::seconds(60));
+    const auto restore = qScopeGuard([] { ClipReaderPoolTestAccess::resetLimits(); });
+    std::vector<float> buffer(2 * kBlock);
+    qsizetype plateau = 0;
+    for (int i = 0; i < 40; ++i) {
+        const QString path = spelling(av_, 100 + i);
+        QVERIFY(!pool().readVideoFrame(path, 400000, 160, 120).isNull());
+        QCOMPARE(pool().readAudioInterleaved(path, 0, kBlock, 48000, buffer.data()), kBlock);
+        QVERIFY(ClipReaderPoolTestAccess::videoWorkerCount() <= kBound);
+        QVERIFY(ClipReaderPoolTestAccess::audioWorkerCount() <= kBound);
+        if (i == kBound)
+            plateau = threadCount();
+        // Qt's threads are detached: one that has ended may linger in the list for a moment.
+        if (i > kBound)
+            QTRY_VERIFY_WITH_TIMEOUT(threadCount() <= plateau, 5000);
+    }
+    // The stopped workers' paths are read again by new workers.
+    QVERIFY(!pool().readVideoFrame(spelling(av_, 100), 400000, 160, 120).isNull());
+}
+
+// A reader left idle closes (its decoder threads end) and opens again on the next read; a worker left
+// idle longer is stopped by the next request to the pool.
+void TestClipReaderPool::idleReadersCloseAndStop()
+{
+    ClipReaderPoolTestAccess::setLimits(16, std::chrono::milliseconds(150), std::chrono::milliseconds(600));
+    const auto restore = qScopeGuard([] { ClipReaderPoolTestAccess::resetLimits(); });
+    const QString path = spelling(small_, 30);
+    QVERIFY(!pool().readVideoFrame(path, 0, 0, 0).isNull());
+    ClipReaderWorker* worker = ClipReaderPoolTestAccess::videoWorker(path);
+    QCOMPARE(ClipReaderPoolTestAccess::openCount(worker), 1);
+    const qsizetype open = threadCount();
+    QTRY_VERIFY_WITH_TIMEOUT(threadCount() < open, 5000); // its decoder threads
+    QVERIFY(!pool().readVideoFrame(path, 400000, 0, 0).isNull());
+    QCOMPARE(ClipReaderPoolTestAccess::openCount(worker), 2);
+
+    QThread::msleep(900);
+    QVERIFY(!pool().readVideoFrame(spelling(small_, 31), 0, 0, 0).isNull());
+    QVERIFY(!ClipReaderPoolTestAccess::videoWorker(path));
 }
 
 // Warm-up fills the NV12 cache without blocking: the reads that follow decode nothing themselves,

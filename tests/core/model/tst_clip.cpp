@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace ornik;
@@ -43,6 +44,8 @@ private slots:
     void copiesAreIndependent();
     void timelineToSource_data();
     void timelineToSource();
+    void fadeGain_data();
+    void fadeGain();
 };
 
 void TestClip::defaults()
@@ -166,6 +169,47 @@ void TestClip::timelineToSource()
     QFETCH(qint64, timelineUs);
     QFETCH(qint64, expected);
     QCOMPARE(clip.timelineToSourceUs(timelineUs), expected);
+}
+
+// The one fade law of picture and sound.
+void TestClip::fadeGain_data()
+{
+    QTest::addColumn<qint64>("durationUs");
+    QTest::addColumn<qint64>("fadeInUs");
+    QTest::addColumn<qint64>("fadeOutUs");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<qint64>("localUs");
+    QTest::addColumn<double>("gain");
+    const auto row = [](const char* name, qint64 duration, qint64 in, qint64 out, FadeCurve curve, qint64 local,
+                        double gain) { QTest::newRow(name) << duration << in << out << int(curve) << local << gain; };
+    row("no fades", 4000000, 0, 0, FadeCurve::Linear, 100, 1.0);
+    row("in, linear, half way", 4000000, 1000000, 0, FadeCurve::Linear, 500000, 0.5);
+    row("in, smooth, half way", 4000000, 1000000, 0, FadeCurve::Smooth, 500000, 0.5);
+    row("in, equal power, half way", 4000000, 1000000, 0, FadeCurve::EqualPower, 500000, std::sin(M_PI / 4));
+    row("out, linear", 4000000, 0, 1000000, FadeCurve::Linear, 3750000, 0.25);
+    row("out, smooth", 4000000, 0, 1000000, FadeCurve::Smooth, 3750000, 0.15625);
+    row("out, equal power", 4000000, 0, 1000000, FadeCurve::EqualPower, 3750000, std::sin(M_PI / 8));
+    row("overlapping fades multiply", 1000000, 800000, 800000, FadeCurve::Linear, 400000, 0.5 * 0.75);
+    row("before the clip: start of the fade-in", 4000000, 1000000, 0, FadeCurve::Linear, -500000, 0.0);
+    row("after the clip: end of the fade-out", 4000000, 0, 1000000, FadeCurve::Linear, 5000000, 0.0);
+    row("negative duration", -10, 1000000, 1000000, FadeCurve::Linear, 0, 0.0);
+}
+
+void TestClip::fadeGain()
+{
+    QFETCH(qint64, durationUs);
+    QFETCH(qint64, fadeInUs);
+    QFETCH(qint64, fadeOutUs);
+    QFETCH(int, curve);
+    QFETCH(qint64, localUs);
+    QFETCH(double, gain);
+    Clip clip;
+    clip.timelineStartUs = 2000000;
+    clip.timelineDurationUs = durationUs;
+    clip.fadeInUs = fadeInUs;
+    clip.fadeOutUs = fadeOutUs;
+    clip.fadeCurve = FadeCurve(curve);
+    QVERIFY(std::abs(clip.fadeGainAt(clip.timelineStartUs + localUs) - gain) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestClip)

@@ -515,12 +515,12 @@ void TestFrameCompositor::opacity()
     c.fadeCurve = FadeCurve(curve);
     c.fadeInUs = fadeIn;
     c.fadeOutUs = fadeOut;
-    QVERIFY(std::abs(framecompositor_detail::opacityForClip(c, 10 * kSecond + local) - expected) < 1e-4);
+    QVERIFY(std::abs(ornik::detail::opacityForClip(c, 10 * kSecond + local) - expected) < 1e-4);
     // The keyframed base multiplies, clamped to 0..1.
     c.opacity = constant(0.5);
-    QVERIFY(std::abs(framecompositor_detail::opacityForClip(c, 10 * kSecond + local) - 0.5 * expected) < 1e-4);
+    QVERIFY(std::abs(ornik::detail::opacityForClip(c, 10 * kSecond + local) - 0.5 * expected) < 1e-4);
     c.opacity = constant(3.0);
-    QVERIFY(std::abs(framecompositor_detail::opacityForClip(c, 10 * kSecond + local) - expected) < 1e-4);
+    QVERIFY(std::abs(ornik::detail::opacityForClip(c, 10 * kSecond + local) - expected) < 1e-4);
 }
 
 void TestFrameCompositor::subtitleOfSpacesGivesNoLayer()
@@ -656,7 +656,7 @@ void TestFrameCompositor::timeEchoReads()
 
 void TestFrameCompositor::stillCacheEmptiesWhenFull()
 {
-    using namespace framecompositor_detail;
+    using namespace ornik::detail;
     const QString path = writeStill(dir_->filePath("cache.png"), QSize(40, 20), Qt::blue);
     clearStillImageCache();
     for (int i = 0; i < 33; ++i)
@@ -736,7 +736,7 @@ void TestFrameCompositor::faceSlotsOnlyForFaceEffects()
 
 void TestFrameCompositor::shapeRasters()
 {
-    using framecompositor_detail::shapeImageForClip;
+    using ornik::detail::shapeImageForClip;
     Clip c = clip(ClipType::Shape, "s", 0, kSecond);
     c.shapeStyle.fill = QColor(255, 0, 0);
     c.shapeStyle.fillSecondary = QColor(0, 0, 255);
@@ -775,7 +775,7 @@ void TestFrameCompositor::shapeRasters()
 void TestFrameCompositor::twoCompositorsAtOnce()
 {
     // A preview and an export composing at once share the still cache, the text caches and the pool.
-    framecompositor_detail::clearStillImageCache();
+    ornik::detail::clearStillImageCache();
     const QString still = writeStill(dir_->filePath("shared.png"), QSize(48, 27), Qt::magenta);
     Clip text = clip(ClipType::Text, "t", 0, kSecond);
     text.textContent = "Shared";
@@ -799,7 +799,7 @@ void TestFrameCompositor::twoCompositorsAtOnce()
     other.join();
     QCOMPARE(preview, 10);
     QCOMPARE(exported, 10);
-    QCOMPARE(framecompositor_detail::stillImageCacheSize(), 2);
+    QCOMPARE(ornik::detail::stillImageCacheSize(), 2);
 }
 
 QTEST_MAIN(TestFrameCompositor)

@@ -236,11 +236,11 @@ void TestGlImageUpload::uploadCacheHitsOnSharedData()
         picture = readBack(second);
         rt->releaseTarget(std::move(second));
         uploadsAfter[1] = rt->uploadCacheUploadCount() - start;
-        cachedUploadTexture(*rt, f, sharedCopy);
+        rt->textures().upload(f, sharedCopy);
         uploadsAfter[2] = rt->uploadCacheUploadCount() - start;
-        cachedUploadTexture(*rt, f, argb);
+        rt->textures().upload(f, argb);
         uploadsAfter[3] = rt->uploadCacheUploadCount() - start;
-        cachedUploadTexture(*rt, f, argb);
+        rt->textures().upload(f, argb);
         uploadsAfter[4] = rt->uploadCacheUploadCount() - start;
     }));
     QCOMPARE(uploadsAfter[0], quint64(1));
@@ -273,17 +273,17 @@ void TestGlImageUpload::uploadCacheEvictsLeastRecentlyUsed()
         QOpenGLExtraFunctions* f = rt->functions();
         rt->destroyImageUploadCache();
         for (int i = 0; i < 48; ++i)
-            textures.push_back(cachedUploadTexture(*rt, f, images[i]));
+            textures.push_back(rt->textures().upload(f, images[i]));
         sizeAfterFill = rt->uploadCacheSize();
 
         const quint64 uploads = rt->uploadCacheUploadCount();
-        touchHit = cachedUploadTexture(*rt, f, images[0]) == textures[0] && rt->uploadCacheUploadCount() == uploads;
-        textures.push_back(cachedUploadTexture(*rt, f, images[48]));
+        touchHit = rt->textures().upload(f, images[0]) == textures[0] && rt->uploadCacheUploadCount() == uploads;
+        textures.push_back(rt->textures().upload(f, images[48]));
         sizeAfterEviction = rt->uploadCacheSize();
         secondDeleted = !f->glIsTexture(textures[1]);
         firstAlive = f->glIsTexture(textures[0]);
         firstStillCached
-            = cachedUploadTexture(*rt, f, images[0]) == textures[0] && rt->uploadCacheUploadCount() == uploads + 1;
+            = rt->textures().upload(f, images[0]) == textures[0] && rt->uploadCacheUploadCount() == uploads + 1;
 
         rt->destroyImageUploadCache();
         sizeAfterDestroy = rt->uploadCacheSize();
@@ -318,8 +318,8 @@ void TestGlImageUpload::packageTextureIsFlipped()
     GLuint ids[2] = { 0, 0 };
     QVERIFY(rt->exec([&] {
         QOpenGLExtraFunctions* f = rt->functions();
-        ids[0] = staticTexture(*rt, f, path);
-        ids[1] = staticTexture(*rt, f, path);
+        ids[0] = rt->textures().packageTexture(f, path);
+        ids[1] = rt->textures().packageTexture(f, path);
         GlTarget target = rt->acquireTarget(2, 2);
         if (ids[0] && blitTextureToTarget(*rt, f, ids[0], target))
             packageRead = readBack(target);
@@ -345,8 +345,8 @@ void TestGlImageUpload::missingPackageTextureReportedOnce()
     g_warnings.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
     const bool ran = rt->exec([&] {
-        ids[0] = staticTexture(*rt, rt->functions(), path);
-        ids[1] = staticTexture(*rt, rt->functions(), path);
+        ids[0] = rt->textures().packageTexture(rt->functions(), path);
+        ids[1] = rt->textures().packageTexture(rt->functions(), path);
     });
     qInstallMessageHandler(previous);
     QVERIFY(ran);

@@ -2,6 +2,7 @@
 #include "addons/GpuEffectDefinition.h"
 #include "render/GlRuntime.h"
 #include "render/GpuCompositor.h"
+#include "render/LayerEffect.h"
 
 #include "GlTestMain.h"
 
@@ -113,12 +114,7 @@ GpuEffectPassInput sourceInput(int index)
 int maskTextureCount()
 {
     int count = 0;
-    gl::runtime()->exec([&count] {
-        for (const auto& [key, texture] : gl::runtime()->staticTextures()) {
-            if (key.startsWith(QLatin1String("__mask__:")))
-                ++count;
-        }
-    });
+    gl::runtime()->exec([&count] { count = int(gl::runtime()->textures().maskCount()); });
     return count;
 }
 
@@ -185,6 +181,7 @@ private slots:
     void backgroundBlurCoverFits();
     void layerEffects_data();
     void layerEffects();
+    void sceneOutlivesCatalogReload();
     void presentTargetsRotate();
     void repeatedFramesReusePool();
     void concurrentCallersTakeTurns();
@@ -603,8 +600,29 @@ void TestGpuCompositor::layerEffects()
         face.valid = true;
         layer.faces = { face };
     }
+    // The scene carries the effects as the frame compositor looks them up.
+    layer.resolvedEffects = resolveLayerEffects(layer.effects);
+    withFaces(&layer.resolvedEffects, layer.faces);
     const QImage image = GpuCompositor::render(sceneOf({ plain(layer) }));
     VERIFY_PIXEL(image, QPoint(160, 90), expected);
+}
+
+// The GL thread reads the effects the scene carries, not the catalog: a scene built before the catalog
+// is emptied draws as before.
+void TestGpuCompositor::sceneOutlivesCatalogReload()
+{
+    GpuLayer layer = layerOf(solid({ 32, 32 }, QColor(200, 0, 0)), QRectF(0, 0, 320, 180));
+    Effect effect;
+    effect.catalogId = "test_invert";
+    layer.effects = { effect };
+    layer.resolvedEffects = resolveLayerEffects(layer.effects);
+    const GpuScene scene = sceneOf({ plain(layer) });
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    reloadEffectCatalog({ empty.path() });
+    const auto restore = qScopeGuard([this] { reloadEffectCatalog({ effectsDir_.path() }); });
+    QVERIFY(!effectDefForId("test_invert"));
+    VERIFY_PIXEL(GpuCompositor::render(scene), QPoint(160, 90), QColor(55, 0, 0));
 }
 
 void TestGpuCompositor::presentTargetsRotate()
@@ -643,6 +661,7 @@ void TestGpuCompositor::repeatedFramesReusePool()
     Effect effect;
     effect.catalogId = "test_invert";
     masked.effects = { effect };
+    masked.resolvedEffects = resolveLayerEffects(masked.effects);
     GpuScene scene = sceneOf({ plain(masked, BlendMode::Overlay), plain(masked, BlendMode::Add),
         transition(masked, layerOf(picture, QRectF(0, 0, 320, 180)), 0.4) });
     scene.backgroundBlur = true;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 using namespace ornik;
-using textanim_detail::reindexForOrder;
+using ornik::detail::reindexForOrder;
 
 namespace {
 

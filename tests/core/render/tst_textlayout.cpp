@@ -6,7 +6,7 @@
 #include <QtTest>
 
 using namespace ornik;
-using namespace textraster_detail;
+using namespace ornik::detail;
 
 Q_DECLARE_METATYPE(TextStyle)
 Q_DECLARE_METATYPE(QList<WordRange>)

@@ -8,7 +8,7 @@
 #include <thread>
 
 using namespace ornik;
-using namespace textraster_detail;
+using namespace ornik::detail;
 
 Q_DECLARE_METATYPE(TextStyle)
 

@@ -1,6 +1,6 @@
 #include "QuickTestSetup.h"
 
-#include "render/PreviewItem.h"
+#include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // A composite stand-in for tests that run the playback engine without OpenGL. Header only; include it
 // from tests that link ornik_app.
 
-#include "render/CompositorWorker.h"
+#include "preview/CompositorWorker.h"
 
 #include <condition_variable>
 #include <mutex>

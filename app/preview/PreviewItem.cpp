@@ -1,4 +1,4 @@
-#include "render/PreviewItem.h"
+#include "preview/PreviewItem.h"
 
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>

@@ -1,4 +1,4 @@
-#include "render/CompositorWorker.h"
+#include "preview/CompositorWorker.h"
 
 #include <utility>
 
@@ -7,10 +7,9 @@ CompositorWorker::CompositorWorker(ComposeFunction compose)
 {
 }
 
-void CompositorWorker::composite(ornik::TimeUs timeUs, FrameCompositor::RenderOptions options,
-                                 std::shared_ptr<const ornik::Project> snapshot)
+GpuFrameTexture CompositorWorker::composite(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options,
+                                            std::shared_ptr<const ornik::Project> snapshot)
 {
-    // The previous snapshot goes only now, so the compositor's project pointer never dangles.
     snapshot_ = std::move(snapshot);
     compositor_.project = snapshot_.get();
 
@@ -21,5 +20,5 @@ void CompositorWorker::composite(ornik::TimeUs timeUs, FrameCompositor::RenderOp
         else
             result = compositor_.compositeToTextureAt(timeUs, options);
     }
-    emit frameReady(result, timeUs);
+    return result;
 }

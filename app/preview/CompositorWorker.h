@@ -5,17 +5,15 @@
 #include "render/FrameCompositor.h"
 #include "render/GpuFrameTexture.h"
 
-#include <QObject>
-
 #include <functional>
 #include <memory>
 
 // Runs the composites of the compositor service on its worker thread, one at a time, and keeps the
 // snapshot of the latest one alive until the next replaces it.
-class CompositorWorker : public QObject
+//
+// Thread: the compositor service's worker thread only (created and destroyed by the service).
+class CompositorWorker
 {
-    Q_OBJECT
-
 public:
     // Composes `snapshot` (never null) at a time; by default the frame compositor into a present target.
     using ComposeFunction = std::function<GpuFrameTexture(const std::shared_ptr<const ornik::Project>& snapshot,
@@ -25,12 +23,10 @@ public:
     // A null `compose` uses FrameCompositor::compositeToTextureAt on the snapshot.
     explicit CompositorWorker(ComposeFunction compose = {});
 
-signals:
-    void frameReady(GpuFrameTexture frame, ornik::TimeUs timeUs);
-
-public slots:
-    void composite(ornik::TimeUs timeUs, FrameCompositor::RenderOptions options,
-                   std::shared_ptr<const ornik::Project> snapshot);
+    // The frame of `snapshot` at `timeUs`; the previous snapshot is let go only now, so the compositor's
+    // project pointer never dangles.
+    GpuFrameTexture composite(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options,
+                              std::shared_ptr<const ornik::Project> snapshot);
 
 private:
     ComposeFunction compose_;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "render/CompositorWorker.h"
+#include "preview/CompositorWorker.h"
+#include "thread/WorkerThread.h"
 
 #include <QObject>
-#include <QThread>
 
 #include <atomic>
 #include <memory>
@@ -14,6 +14,8 @@
 // the render scale while they keep coming back late.
 //
 // Thread: all members on the thread that owns the service (the GUI thread); both signals arrive there.
+// The worker and its snapshot belong to the service's worker thread, which gets each request as a task
+// holding copies of the time, the options and the snapshot; the result comes back by a queued call.
 class CompositorService : public QObject
 {
     Q_OBJECT
@@ -38,10 +40,8 @@ signals:
     void frameReady(GpuFrameTexture frame);
     void compositeFinished();
 
-private slots:
-    void onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs);
-
 private:
+    void onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs);
     void dispatch(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options);
     void noteFrameStale(bool stale);
 
@@ -61,6 +61,6 @@ private:
     double adaptiveScaleFactor_ = 1.0;
     bool dropLateFrames_ = true;
 
-    QThread thread_;
-    CompositorWorker* worker_ = nullptr; // lives on thread_, deleted by the destructor
+    std::unique_ptr<CompositorWorker> worker_; // used on thread_ only
+    ornik::WorkerThread thread_;               // stopped first by the destructor
 };

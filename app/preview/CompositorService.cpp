@@ -1,4 +1,4 @@
-#include "render/CompositorService.h"
+#include "preview/CompositorService.h"
 
 #include <QMetaObject>
 
@@ -22,24 +22,20 @@ double clampScale(double scale)
 
 CompositorService::CompositorService(CompositorWorker::ComposeFunction compose, QObject* parent)
     : QObject(parent)
-    , worker_(new CompositorWorker(std::move(compose)))
+    , worker_(std::make_unique<CompositorWorker>(std::move(compose)))
+    , thread_(QString())
 {
     qRegisterMetaType<ornik::TimeUs>("ornik::TimeUs");
     qRegisterMetaType<std::shared_ptr<const ornik::Project>>("std::shared_ptr<const ornik::Project>");
     qRegisterMetaType<FrameCompositor::RenderOptions>("FrameCompositor::RenderOptions");
     qRegisterMetaType<GpuFrameTexture>("GpuFrameTexture");
-
-    worker_->moveToThread(&thread_);
-    connect(worker_, &CompositorWorker::frameReady, this, &CompositorService::onWorkerFrameReady,
-            Qt::QueuedConnection);
-    thread_.start(QThread::InheritPriority);
 }
 
+// The composite in flight finishes; its result, queued to this object, is dropped with it.
 CompositorService::~CompositorService()
 {
-    thread_.quit();
-    thread_.wait();
-    delete worker_;
+    thread_.stop();
+    worker_.reset();
     snapshot_.reset();
 }
 
@@ -94,9 +90,11 @@ void CompositorService::dispatch(ornik::TimeUs timeUs, const FrameCompositor::Re
         snapshot_ = std::make_shared<const ornik::Project>(project_->detachedCopy());
         snapshotGeneration_ = generation_;
     }
-    QMetaObject::invokeMethod(worker_, "composite", Qt::QueuedConnection, Q_ARG(ornik::TimeUs, timeUs),
-                              Q_ARG(FrameCompositor::RenderOptions, options),
-                              Q_ARG(std::shared_ptr<const ornik::Project>, snapshot_));
+    thread_.post([this, worker = worker_.get(), timeUs, options, snapshot = snapshot_] {
+        const GpuFrameTexture frame = worker->composite(timeUs, options, snapshot);
+        QMetaObject::invokeMethod(
+            this, [this, frame, timeUs] { onWorkerFrameReady(frame, timeUs); }, Qt::QueuedConnection);
+    });
 }
 
 void CompositorService::onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs)

@@ -1,0 +1,46 @@
+#include "fs/AppFolders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace ornik::fs {
+
+namespace {
+
+QString subfolderName(AppFolder folder)
+{
+    switch (folder) {
+    case AppFolder::AppData:
+        return {};
+    case AppFolder::Addons:
+        return QStringLiteral("addons");
+    case AppFolder::Denoised:
+        return QStringLiteral("denoised");
+    case AppFolder::Emoji:
+        return QStringLiteral("emoji");
+    case AppFolder::FaceTracks:
+        return QStringLiteral("facetracks");
+    }
+    return {};
+}
+
+} // namespace
+
+QString appFolderPath(AppFolder folder)
+{
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (appData.isEmpty())
+        return {};
+    const QString name = subfolderName(folder);
+    return name.isEmpty() ? appData : QDir(appData).filePath(name);
+}
+
+QString ensureAppFolder(AppFolder folder)
+{
+    const QString path = appFolderPath(folder);
+    if (path.isEmpty() || !QDir().mkpath(path))
+        return {};
+    return path;
+}
+
+} // namespace ornik::fs
