@@ -8,6 +8,7 @@
 #include "app/AppControllerTestAccess.h"
 #include "app/AssetLibraryTestAccess.h"
 #include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -77,10 +78,7 @@ class TestAppController : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_appcontroller"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller"));
     }
     void init() { QSettings().clear(); }
 

@@ -7,6 +7,7 @@
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -67,10 +68,7 @@ class TestAppControllerPlayback : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_appcontroller_playback"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_playback"));
     }
     void init() { QSettings().clear(); }
 

@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -31,10 +32,7 @@ class TestAppControllerSettings : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_appcontroller_settings"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_settings"));
     }
     void init() { QSettings().clear(); }
 

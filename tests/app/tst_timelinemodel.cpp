@@ -5,6 +5,7 @@
 
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
 
 #include <QAbstractItemModelTester>
 #include <QSettings>
@@ -55,10 +56,7 @@ class TestListModels : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(QStringLiteral("OrnikTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_timelinemodel"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_timelinemodel"));
         QSettings().clear();
     }
 
