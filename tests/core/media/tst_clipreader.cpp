@@ -1,6 +1,7 @@
 #include "media/ClipReader.h"
 
 #include "ClipReaderTestAccess.h"
+#include "FrameCodeRead.h"
 #include "MediaFixtures.h"
 #include "TestMedia.h"
 
@@ -65,25 +66,6 @@ int maxDifference(const QByteArray& a, const QByteArray& b)
     return worst;
 }
 
-// The number a bit-coded frame shows, read through the RGBA or the NV12 path at `t`; -2 when the read fails.
-int codeAt(ClipReader& reader, TimeUs t, bool nv12)
-{
-    if (nv12) {
-        Nv12Frame frame;
-        if (!reader.readVideoFrameAtNv12(t, frame, 0, 0))
-            return -2;
-        return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(frame.data.constData()), frame.width,
-                                      frame.height, frame.width);
-    }
-    QImage image;
-    if (!reader.readVideoFrameAt(t, image, 0, 0))
-        return -2;
-    QByteArray red(image.width(), Qt::Uninitialized);
-    const uchar* row = image.constScanLine(image.height() / 2);
-    for (int x = 0; x < image.width(); ++x)
-        red[x] = char(row[4 * x]);
-    return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(red.constData()), image.width(), 1, 0);
-}
 
 bool isRed(const QImage& image)
 {

@@ -1,5 +1,6 @@
 #include "media/ClipReader.h"
 
+#include "FrameCodeRead.h"
 #include "MediaFixtures.h"
 
 #include <QtTest>
@@ -26,25 +27,6 @@ namespace {
 // Reads closer than this to halfway between two frames are left out: they test rounding, not the reader.
 constexpr TimeUs kBoundaryMarginUs = 2000;
 
-// The number the bit-coded frame at `t` shows, through either read path; -2 when the read fails.
-int codeAt(ClipReader& reader, TimeUs t, bool nv12)
-{
-    if (nv12) {
-        Nv12Frame frame;
-        if (!reader.readVideoFrameAtNv12(t, frame, 0, 0))
-            return -2;
-        return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(frame.data.constData()), frame.width,
-                                      frame.height, frame.width);
-    }
-    QImage image;
-    if (!reader.readVideoFrameAt(t, image, 0, 0))
-        return -2;
-    QByteArray red(image.width(), Qt::Uninitialized);
-    const uchar* row = image.constScanLine(image.height() / 2);
-    for (int x = 0; x < image.width(); ++x)
-        red[x] = char(row[4 * x]);
-    return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(red.constData()), image.width(), 1, 0);
-}
 
 // Index of the frame nearest to `t` (the earlier one of two equally near).
 qsizetype nearestIndex(const MediaFixtures::ShownFrames& shown, TimeUs t)
