@@ -1,3 +1,30 @@
+# ornik_test_environment(<out-var> [GL]): the environment of a test: its platform (xcb for GL tests,
+# run under xvfb-run by the test command; offscreen otherwise), the media fixture cache and the
+# sanitizer options.
+function(ornik_test_environment out_var)
+  cmake_parse_arguments(ARG "GL" "" "" ${ARGN})
+  if(ARG_GL)
+    set(platform xcb)
+  else()
+    set(platform offscreen)
+  endif()
+  set(environment "QT_QPA_PLATFORM=${platform};ORNIK_TEST_MEDIA_DIR=${CMAKE_BINARY_DIR}/test-media")
+  if(ORNIK_SANITIZE STREQUAL "address")
+    if(ARG_GL)
+      # Mesa's driver unloads libraries holding its leaked buffers before the leak check, so their
+      # reports cannot be matched to a module; GL tests run without leak checking.
+      list(APPEND environment "LSAN_OPTIONS=detect_leaks=0")
+    else()
+      list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
+    endif()
+  endif()
+  if(ORNIK_SANITIZE STREQUAL "thread")
+    # Qt's own internals are not instrumented (see the suppressions); tests start tools through fork.
+    list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp die_after_fork=0")
+  endif()
+  set(${out_var} "${environment}" PARENT_SCOPE)
+endfunction()
+
 # ornik_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GL] [SCENARIOS <functions...>])
 # One Qt Test executable registered with ctest. GL tests run on the xcb platform (the test command
 # wraps ctest in xvfb-run); all others on the offscreen platform. With SCENARIOS, each listed test
@@ -17,27 +44,13 @@ function(ornik_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set(tests ${name})
   endif()
-  if(ARG_GL)
-    set(platform xcb)
-  else()
-    set(platform offscreen)
-  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(environment "QT_QPA_PLATFORM=${platform};ORNIK_TEST_MEDIA_DIR=${CMAKE_BINARY_DIR}/test-media")
-  if(ORNIK_SANITIZE STREQUAL "address")
-    if(ARG_GL)
-      # Mesa's driver unloads libraries holding its leaked buffers before the leak check, so their
-      # reports cannot be matched to a module; GL tests run without leak checking.
-      list(APPEND environment "LSAN_OPTIONS=detect_leaks=0")
-    else()
-      list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
-    endif()
-  endif()
-  if(ORNIK_SANITIZE STREQUAL "thread")
-    # Qt's own internals are not instrumented (see the suppressions); tests start tools through fork.
-    list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp die_after_fork=0")
+  if(ARG_GL)
+    ornik_test_environment(environment GL)
+  else()
+    ornik_test_environment(environment)
   endif()
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
@@ -53,6 +66,38 @@ function(ornik_add_tests_in_folder)
       ornik_add_test(${name} SOURCES ${file} LIBS ${ARG_LIBS} GL)
     else()
       ornik_add_test(${name} SOURCES ${file} LIBS ${ARG_LIBS})
+    endif()
+  endforeach()
+endfunction()
+
+# ornik_add_quick_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>])
+# One Qt Quick Test executable (QUICK_TEST_MAIN_WITH_SETUP in its sources) on the program's QML module
+# and the test-only module OrnikTest, with the application layer and the test helpers. Each tst_*.qml
+# file of the calling folder is the ctest test <name>_<file>, run in a process of its own; each folder
+# tst_* holds test files that run one after another in one process, each on its own engine, as the
+# ctest test <name>_<folder>. All run on xcb (under xvfb-run), each with a home folder of its own under
+# <build>/test-home; pictures go to <build>/test-artifacts/qml (ORNIK_TEST_ARTIFACTS_DIR).
+function(ornik_add_quick_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORNIK_WARNINGS})
+  target_compile_definitions(${name} PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE Qt6::QuickTest ornik_qmlplugin ornik_qmltest ornik_qmltestplugin ornik_app
+    ornik_testsupport ornik_test_signing_key ${ARG_LIBS})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  ornik_test_environment(environment GL)
+  list(APPEND environment "ORNIK_TEST_ARTIFACTS_DIR=${CMAKE_BINARY_DIR}/test-artifacts/qml")
+  file(GLOB inputs CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tst_*)
+  foreach(input IN LISTS inputs)
+    get_filename_component(base ${input} NAME_WE)
+    if(IS_DIRECTORY ${input} OR input MATCHES "\\.qml$")
+      add_test(NAME ${name}_${base} COMMAND ${name} -input ${input})
+      # A home of its own: the standard paths' test-mode folders (settings) are not shared with
+      # tests running beside it.
+      set_tests_properties(${name}_${base} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "${environment};HOME=${CMAKE_BINARY_DIR}/test-home/${name}_${base}")
     endif()
   endforeach()
 endfunction()

@@ -57,11 +57,14 @@ public:
     Q_INVOKABLE QString firstAddonForKind(const QString& kind) const;
     Q_INVOKABLE bool runtimeRestartRequired() const { return restartRequired_; }
 
-    // Inference acceleration choice; built with the acceleration dialog.
-    bool runtimeAvailable() const;
-    QVariantList accelerationOptions() const;
-    QString acceleration() const;
-    void setAcceleration(const QString& variant);
+    // Inference acceleration choice (AddonManagerAcceleration.cpp): a runtime is loaded or installed; the
+    // option rows {"value", "label", "available"}, "auto" and "cpu" first; the stored preference
+    // (ORNIK_ORT_EP wins when set); storing a new one, which sets the restart flag when it needs another
+    // runtime library than the loaded one, and emits kindChanged("onnxruntime").
+    Q_INVOKABLE bool runtimeAvailable() const;
+    Q_INVOKABLE QVariantList accelerationOptions() const;
+    Q_INVOKABLE QString acceleration() const;
+    Q_INVOKABLE void setAcceleration(const QString& variant);
 
     // The variant of the ONNX Runtime loaded in this process, empty while none is; ornik::ort::activeVariant
     // unless replaced (tests).

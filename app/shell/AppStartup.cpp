@@ -1,6 +1,8 @@
 #include "shell/AppStartup.h"
 
+#include "addonstore/AddonManager.h"
 #include "controller/EditorState.h"
+#include "dialogs/FileDialogs.h"
 #include "library/AssetLibrary.h"
 #include "providers/ClipPreviewImageProvider.h"
 #include "providers/OrnikImageProvider.h"
@@ -8,6 +10,7 @@
 #include "providers/TextStylePreviewImageProvider.h"
 #include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
+#include "update/UpdateChecker.h"
 
 #include "addons/EmojiCatalog.h"
 #include "addons/FontCatalog.h"
@@ -23,9 +26,46 @@ namespace {
 
 constexpr char kModuleUri[] = "Ornik";
 
+// A singleton callback answering what `answer()` returns, kept owned by C++ so that no engine deletes it.
+template <typename T, typename Answer>
+void publish(const char* name, Answer answer)
+{
+    qmlRegisterSingletonType<T>(kModuleUri, 1, 0, name, [answer](QQmlEngine*, QJSEngine*) -> QObject* {
+        T* object = answer();
+        if (object)
+            QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+        return object;
+    });
+}
+
 } // namespace
 
 namespace AppStartup {
+
+void publishServices(const PublishedServices* services)
+{
+    if (services->assetLibrary)
+        publish<AssetLibrary>("AssetLibrary", [services] { return services->assetLibrary; });
+    if (services->controller) {
+        publish<EditorState>("EditorState", [services] { return services->controller; });
+        // The same object under its base class's name.
+        publish<AppController>("AppController", [services]() -> AppController* { return services->controller; });
+    }
+    if (services->fileDialogs)
+        publish<FileDialogs>("FileDialogs", [services] { return services->fileDialogs; });
+    if (services->addons)
+        publish<AddonManager>("Addons", [services] { return services->addons; });
+    if (services->updates)
+        publish<UpdateChecker>("Updates", [services] { return services->updates; });
+}
+
+void addImageProviders(QQmlEngine* engine)
+{
+    engine->addImageProvider(QStringLiteral("ornik"), new OrnikImageProvider);
+    engine->addImageProvider(QStringLiteral("segment"), new SegmentImageProvider);
+    engine->addImageProvider(QStringLiteral("clippreview"), new ClipPreviewImageProvider);
+    engine->addImageProvider(QStringLiteral("textstyle"), new TextStylePreviewImageProvider);
+}
 
 int run(int& argc, char** argv, const QUrl& rootUrl)
 {
@@ -46,18 +86,16 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     // Outlive the engine and the application object (see the header).
     static AssetLibrary assetLibrary;
     static EditorState controller(&assetLibrary, nullptr);
+    static FileDialogs fileDialogs;
+    static AddonManager addons;
+    static UpdateChecker updates;
 
-    qmlRegisterSingletonInstance(kModuleUri, 1, 0, "AssetLibrary", &assetLibrary);
-    qmlRegisterSingletonInstance<EditorState>(kModuleUri, 1, 0, "EditorState", &controller);
-    qmlRegisterSingletonInstance<AppController>(kModuleUri, 1, 0, "AppController", &controller);
+    static const PublishedServices services{ &assetLibrary, &controller, &fileDialogs, &addons, &updates };
+    publishServices(&services);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    // The engine owns and deletes its providers.
-    engine.addImageProvider(QStringLiteral("ornik"), new OrnikImageProvider);
-    engine.addImageProvider(QStringLiteral("segment"), new SegmentImageProvider);
-    engine.addImageProvider(QStringLiteral("clippreview"), new ClipPreviewImageProvider);
-    engine.addImageProvider(QStringLiteral("textstyle"), new TextStylePreviewImageProvider);
+    addImageProviders(&engine);
 
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },

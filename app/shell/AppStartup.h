@@ -2,7 +2,35 @@
 
 #include <QUrl>
 
+class AddonManager;
+class AppController;
+class AssetLibrary;
+class EditorState;
+class FileDialogs;
+class QQmlEngine;
+class UpdateChecker;
+
 namespace AppStartup {
+
+// The objects that QML module Ornik 1.0 publishes under their service names. A null field publishes
+// nothing under its names.
+struct PublishedServices
+{
+    AssetLibrary* assetLibrary = nullptr; // "AssetLibrary"
+    EditorState* controller = nullptr;    // "EditorState" and "AppController", one object
+    FileDialogs* fileDialogs = nullptr;   // "FileDialogs"
+    AddonManager* addons = nullptr;       // "Addons"
+    UpdateChecker* updates = nullptr;     // "Updates"
+};
+
+// Registers singleton callbacks into Ornik 1.0 that answer, for each engine that asks, the object that
+// `services` holds at that moment (so a holder may hand a later engine another object). The objects
+// stay owned by C++. `services` must outlive every engine. Registrations are process-wide: call once,
+// before any engine loads a component that reads the names.
+void publishServices(const PublishedServices* services);
+
+// Adds the image providers "ornik", "segment", "clippreview" and "textstyle"; the engine owns them.
+void addImageProviders(QQmlEngine* engine);
 
 // The program's start-up: prepares Qt for OpenGL, creates the application object from argc/argv,
 // names the application, loads the font and emoji catalogs, builds the process-wide services,

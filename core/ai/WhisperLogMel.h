@@ -15,8 +15,10 @@ namespace ornik {
 // samples), as log10 power floored at 1e-10, clipped to 8 below the largest value and scaled as
 // (v + 4) / 4.
 //
-// `init` builds the filterbank, window, transform and its two buffers once; `compute` reuses them and
-// allocates only its result, so it is not reentrant: one caller at a time.
+// The 400-point transform runs as Bluestein's chirp-z over a 1024-point complex FFT, which FFmpeg
+// does fast where its 400-point transform is O(n²). `init` builds the filterbank, window, chirp,
+// transforms and their two buffers once; `compute` reuses them and allocates only its result, so it
+// is not reentrant: one caller at a time.
 class WhisperLogMel
 {
 public:
@@ -35,27 +37,36 @@ public:
 
     // False when FFmpeg refuses a buffer or the transform.
     bool init();
-    bool isReady() const { return fn_ != nullptr; }
+    bool isReady() const { return inverseFn_ != nullptr; }
 
     // kBands x kFrames values, band-major, of the window that starts at `samples`; only the first
     // min(count, kWindowSamples) samples are read (none when count <= 0). Requires init().
     std::vector<float> compute(const float* samples, int count);
 
 private:
+    // Length of the chirp convolution: a power of two of at least 2 * kFftSize - 1.
+    static constexpr int kConvolutionSize = 1024;
+
     // FFmpeg's av_tx_fn.
     using TransformFn = void (*)(AVTXContext* context, void* out, void* in, ptrdiff_t stride);
 
     void buildFilters();
+    bool buildTransforms();
 
     std::vector<float> filters_; // kBands x kBins, band-major
     // Each band's non-zero bins: [firstBin_, endBin_).
     std::array<int, kBands> firstBin_ {};
     std::array<int, kBands> endBin_ {};
     std::array<float, kFftSize> window_ {};
-    FfmpegPtr<AVTXContext> context_;
-    TransformFn fn_ = nullptr;
-    FfmpegMemory<float> input_; // kFftSize floats
-    FfmpegMemory<AVComplexFloat> output_; // kBins + 1 complex values
+    FfmpegPtr<AVTXContext> forward_;
+    FfmpegPtr<AVTXContext> inverse_;
+    TransformFn forwardFn_ = nullptr;
+    TransformFn inverseFn_ = nullptr;
+    FfmpegMemory<AVComplexFloat> chirp_; // kFftSize values exp(-iπk²/kFftSize)
+    // Transform of the conjugate chirp, wrapped to kConvolutionSize and scaled by 1/kConvolutionSize.
+    FfmpegMemory<AVComplexFloat> kernel_;
+    FfmpegMemory<AVComplexFloat> signal_; // kConvolutionSize values
+    FfmpegMemory<AVComplexFloat> spectrum_; // kConvolutionSize values
 };
 
 } // namespace ornik

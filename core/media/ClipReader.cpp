@@ -20,6 +20,13 @@ namespace {
 
 constexpr AVRational kMicroseconds{1, 1000000};
 
+// Seeks again further back when the first frame after a seek starts after the wanted time: first
+// this far before it, doubling, then at the stream's start.
+constexpr TimeUs kReseekFirstStepUs = 1000000;
+constexpr int kMaxReseeks = 5;
+// Broken frames a draining decoder may report before the rest of its frames count as lost.
+constexpr int kMaxDrainErrors = 16;
+
 // Rows of converted RGBA pictures are aligned for the scaler's vector code.
 constexpr int kRgbaRowAlignment = 64;
 
@@ -72,11 +79,13 @@ void ClipReader::close()
     formatContext.reset();
     hwDisabled = false;
     hwScalerDisabled = false;
+    untimedVideo = false;
     videoStreamIndex = -1;
     audioStreamIndex = -1;
     audioPositionValid = false;
     audioPositionUs = 0;
     audioPositionFrames = 0;
+    pendingSilenceFrames = 0;
     pendingAudio.clear();
     path.clear();
 }
@@ -88,6 +97,8 @@ void ClipReader::teardownVideoDecoder()
     nv12Scaler.reset();
     nv12ScaledFrame.reset();
     lastVideoFrame.reset();
+    lastAnsweredFrame.reset();
+    videoPacket.reset();
     videoCodecContext.reset();
     videoPacketsSent = 0;
     hwDeviceContext.reset();
@@ -155,16 +166,46 @@ bool ClipReader::seekVideoStream(TimeUs t)
     const bool cover = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
     const int seekStream = cover ? -1 : videoStreamIndex;
     const int64_t target = cover ? t : av_rescale_q(t, kMicroseconds, stream->time_base);
-    if (av_seek_frame(formatContext.get(), seekStream, target, AVSEEK_FLAG_BACKWARD) < 0) {
-        if (t > 0)
+    // Streams without timestamps (raw elementary streams) number their frames from the first one,
+    // so they are always decoded from their start.
+    const bool timed = !untimedVideo && !(formatContext->iformat->flags & AVFMT_NOTIMESTAMPS);
+    if (!timed || av_seek_frame(formatContext.get(), seekStream, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        if (!seekVideoToFileStart() && timed && t > 0)
             return false;
-        // Before the start: rewind as far as the demuxer can and read on from there.
-        av_seek_frame(formatContext.get(), seekStream, 0, AVSEEK_FLAG_BACKWARD);
     }
     avcodec_flush_buffers(videoCodecContext.get());
     dropKeptFrame();
     videoPositioned = true;
     return true;
+}
+
+bool ClipReader::seekVideoToFileStart()
+{
+    // Streams read as a sequence of bytes (MPEG transport and program streams) start at their first
+    // byte; indexed containers at the stream's first time; elementary streams, which have neither
+    // index nor timestamps, only by bytes.
+    const int flags = formatContext->iformat->flags;
+    const bool byBytes = !(flags & AVFMT_NO_BYTE_SEEK);
+    if (byBytes && (flags & AVFMT_TS_DISCONT) && av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0)
+        return true;
+    const AVStream* stream = formatContext->streams[videoStreamIndex];
+    const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    if (!untimedVideo
+        && avformat_seek_file(formatContext.get(), videoStreamIndex, std::numeric_limits<int64_t>::min(), start,
+                              start, 0)
+            >= 0)
+        return true;
+    return byBytes && av_seek_frame(formatContext.get(), -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+}
+
+TimeUs ClipReader::videoStartUs() const
+{
+    const AVStream* stream = formatContext->streams[videoStreamIndex];
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(stream->start_time, stream->time_base, kMicroseconds);
+    if (formatContext->start_time != AV_NOPTS_VALUE)
+        return formatContext->start_time;
+    return 0;
 }
 
 void ClipReader::dropKeptFrame()
@@ -218,17 +259,18 @@ TimeUs ClipReader::frameToleranceUs() const
     return std::max<TimeUs>(1, frameDurationUs / 2);
 }
 
+ClipReader::FrameSpan ClipReader::guessedSpan(TimeUs ptsUs) const
+{
+    return FrameSpan{ptsUs, ptsUs - frameToleranceUs(), ptsUs + frameToleranceUs() + 1};
+}
+
 bool ClipReader::lookupCachedFrame(TimeUs t, QImage& out) const
 {
-    const TimeUs tolerance = frameToleranceUs();
     const CachedFrame* best = nullptr;
-    TimeUs bestDistance = 0;
     for (const CachedFrame& entry : rgbaCache) {
-        const TimeUs distance = std::abs(entry.ptsUs - t);
-        if (distance <= tolerance && (!best || distance < bestDistance)) {
+        if (t >= entry.fromUs && t < entry.untilUs
+            && (!best || std::abs(entry.ptsUs - t) < std::abs(best->ptsUs - t)))
             best = &entry;
-            bestDistance = distance;
-        }
     }
     if (!best)
         return false;
@@ -236,17 +278,20 @@ bool ClipReader::lookupCachedFrame(TimeUs t, QImage& out) const
     return true;
 }
 
-void ClipReader::storeCachedFrame(TimeUs ptsUs, const QImage& image)
+void ClipReader::storeCachedFrame(const FrameSpan& span, const QImage& image)
 {
     if (image.isNull())
         return;
     for (qsizetype i = 0; i < rgbaCache.size(); ++i) {
-        if (rgbaCache.at(i).ptsUs == ptsUs) {
+        CachedFrame& entry = rgbaCache[i];
+        if (entry.ptsUs == span.ptsUs) {
+            entry.fromUs = std::min(entry.fromUs, span.fromUs);
+            entry.untilUs = std::max(entry.untilUs, span.untilUs);
             rgbaCache.move(i, 0);
             return;
         }
     }
-    rgbaCache.prepend(CachedFrame{ptsUs, image});
+    rgbaCache.prepend(CachedFrame{span.ptsUs, image, span.fromUs, span.untilUs});
     while (rgbaCache.size() > kRgbaCacheCapacity)
         rgbaCache.removeLast();
 }
@@ -265,149 +310,191 @@ TimeUs ClipReader::frameTimestampUs(const AVFrame* frame, bool hasPrevious, Time
     return 0;
 }
 
-ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailure)
+int ClipReader::decodeNextVideoFrame(AVFrame* frame, bool& inputEnded, bool& hwFailure)
 {
-    DecodedFrame best;
-    const TimeUs tolerance = frameToleranceUs();
-    const bool forward = videoPositioned && t >= lastVideoPtsUs - tolerance
-        && t <= lastVideoPtsUs + kForwardDecodeWindowUs;
-    if (!forward && !seekVideoStream(t)) {
-        videoPositioned = false;
-        return best;
-    }
-
-    FfmpegPtr<AVPacket> packet(av_packet_alloc());
-    FfmpegPtr<AVFrame> frame(av_frame_alloc());
-    best.frame.reset(av_frame_alloc());
-    if (!lastVideoFrame)
-        lastVideoFrame.reset(av_frame_alloc());
-    if (!packet || !frame || !best.frame || !lastVideoFrame) {
-        videoPositioned = false;
-        dropKeptFrame();
-        best.frame.reset();
-        return best;
-    }
-
     AVCodecContext* decoder = videoCodecContext.get();
-    bool hasBest = false;
-    TimeUs bestDistance = 0;
-    // Equal distances keep the earlier frame.
-    const auto consider = [&](const AVFrame* candidate, TimeUs ptsUs) {
-        const TimeUs distance = std::abs(ptsUs - t);
-        if (hasBest && distance >= bestDistance)
-            return;
-        av_frame_unref(best.frame.get());
-        hasBest = av_frame_ref(best.frame.get(), candidate) >= 0;
-        best.ptsUs = ptsUs;
-        bestDistance = distance;
-    };
-    bool hasPrevious = forward;
-    bool seeked = !forward;
-    bool reseeked = false;
-    bool firstPacketKnown = false;
-    TimeUs firstPacketUs = 0;
-    bool inputEnded = false;
-    bool drained = false; // the decoder delivered its last frame: the end of the file
-
-    // Going forward, the frame that ended the last search comes first; when it lies at or past t
-    // the search is over without decoding.
-    bool searching = true;
-    if (forward && lastVideoFrame->buf[0]) {
-        consider(lastVideoFrame.get(), lastVideoPtsUs);
-        searching = lastVideoPtsUs < t;
-    }
-
+    if (!videoPacket)
+        videoPacket.reset(av_packet_alloc());
+    if (!videoPacket)
+        return AVERROR(ENOMEM);
     // Output is taken before more input is given, so a packet is never refused for pending output.
-    // Frames left in the decoder after the chosen one are the next read's first frames; at the
-    // file's end the decoder stays in its draining state until its last frame is out.
-    while (searching) {
-        const int received = receiveVideoFrame(decoder, frame.get());
+    int drainErrors = 0;
+    for (;;) {
+        const int received = receiveVideoFrame(decoder, frame);
         if (received == 0) {
             ++videoFramesDecoded;
-            const TimeUs ptsUs = frameTimestampUs(frame.get(), hasPrevious, lastVideoPtsUs);
-            lastVideoPtsUs = ptsUs;
-            const bool firstAfterSeek = seeked && !hasPrevious;
-            hasPrevious = true;
-            consider(frame.get(), ptsUs);
-            av_frame_unref(lastVideoFrame.get());
-            av_frame_move_ref(lastVideoFrame.get(), frame.get());
-            // Frames stamped later than the packets that carry them (best-effort times) can make
-            // the key frame found for t come out after t: seek once more, back by that delay.
-            if (firstAfterSeek && !reseeked && t > 0 && firstPacketKnown && ptsUs > t + tolerance
-                && ptsUs > firstPacketUs) {
-                reseeked = true;
-                if (seekVideoStream(t - (ptsUs - firstPacketUs) - 1)) {
-                    hasPrevious = false;
-                    firstPacketKnown = false;
-                    inputEnded = false;
-                    continue;
-                }
-            }
-            if (ptsUs >= t)
-                break;
-            continue;
+            return 0;
         }
-        if (received == AVERROR_EOF) {
-            drained = true;
-            break;
-        }
+        if (received == AVERROR_EOF)
+            return AVERROR_EOF;
         if (received != AVERROR(EAGAIN) && hwActive) {
             hwFailure = true;
-            break;
+            return received;
         }
         if (inputEnded) {
-            // A draining decoder that asks for input or fails has nothing more to give.
-            drained = true;
-            break;
+            // A draining decoder that asks for input has nothing more to give; one that fails on a
+            // broken frame (a file cut off inside a packet) still holds the frames after it.
+            if (received == AVERROR(EAGAIN) || ++drainErrors > kMaxDrainErrors)
+                return AVERROR_EOF;
+            continue;
         }
         // Software decoding skips a broken frame and reads on.
 
-        const int read = av_read_frame(formatContext.get(), packet.get());
-        if (read < 0) {
+        AVPacket* packet = videoPacket.get();
+        if (av_read_frame(formatContext.get(), packet) < 0) {
             // End of file or read error. A decoder already draining from the last read answers EOF.
             inputEnded = true;
             const int sent = sendVideoPacket(decoder, nullptr);
             if (sent < 0 && sent != AVERROR_EOF && hwActive) {
                 hwFailure = true;
-                break;
+                return sent;
             }
             continue;
         }
         if (packet->stream_index != videoStreamIndex) {
-            av_packet_unref(packet.get());
+            av_packet_unref(packet);
             continue;
         }
-        if (seeked && !firstPacketKnown) {
-            const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            if (stamp != AV_NOPTS_VALUE) {
-                firstPacketUs = av_rescale_q(stamp, formatContext->streams[videoStreamIndex]->time_base, kMicroseconds);
-                firstPacketKnown = true;
-            }
-        }
-        const int sent = sendVideoPacket(decoder, packet.get());
-        av_packet_unref(packet.get());
+        const int sent = sendVideoPacket(decoder, packet);
+        av_packet_unref(packet);
         if (sent < 0 && sent != AVERROR(EAGAIN) && hwActive) {
             hwFailure = true;
-            break;
+            return sent;
         }
     }
+}
 
-    if (drained)
-        avcodec_flush_buffers(decoder);
-    if (drained && !hasBest && forward && !hwFailure) {
-        // Everything up to the end was delivered before: find the nearest frame again by seeking.
-        videoPositioned = false;
-        dropKeptFrame();
-        return decodeNearestFrame(t, hwFailure);
+bool ClipReader::seekToFrameAtOrBefore(TimeUs t, FfmpegPtr<AVFrame>& first, TimeUs& firstPtsUs, bool& inputEnded,
+                                       bool& hwFailure)
+{
+    const TimeUs startUs = videoStartUs();
+    TimeUs target = t;
+    TimeUs stepUs = kReseekFirstStepUs;
+    // Seeks to t, then further back, and at last decodes from the file's first byte: only that
+    // proves that no frame starts earlier.
+    for (int attempt = 0;; ++attempt) {
+        const bool fromFileStart = attempt == kMaxReseeks || target < startUs;
+        av_frame_unref(first.get());
+        if (fromFileStart) {
+            ++videoSeekCount;
+            if (!seekVideoToFileStart())
+                return false;
+            avcodec_flush_buffers(videoCodecContext.get());
+            dropKeptFrame();
+            videoPositioned = true;
+        } else if (!seekVideoStream(target)) {
+            return false;
+        }
+        inputEnded = false;
+        const bool decoded = decodeNextVideoFrame(first.get(), inputEnded, hwFailure) == 0;
+        if (hwFailure)
+            return false;
+        if (decoded && !fromFileStart && first->pts == AV_NOPTS_VALUE && first->best_effort_timestamp == AV_NOPTS_VALUE) {
+            // Frames without timestamps count from the stream's first one.
+            untimedVideo = true;
+            attempt = kMaxReseeks - 1;
+            continue;
+        }
+        if (decoded)
+            firstPtsUs = frameTimestampUs(first.get(), false, 0);
+        if ((decoded && firstPtsUs <= t) || fromFileStart) {
+            if (!decoded)
+                av_frame_unref(first.get());
+            return true;
+        }
+        // Landed after t, or inside the last group of pictures with no key frame left.
+        target = target <= startUs ? startUs - 1 : std::max(startUs, t - stepUs);
+        stepUs *= 2;
     }
-    if (hwFailure || drained || !hasBest) {
+}
+
+ClipReader::DecodedFrame ClipReader::decodeNearestFrame(TimeUs t, bool& hwFailure)
+{
+    DecodedFrame best;
+    const bool forward = videoPositioned && lastVideoFrame && lastVideoFrame->buf[0] && t >= keptVideoFromUs
+        && t <= keptVideoPtsUs + kForwardDecodeWindowUs;
+    FfmpegPtr<AVFrame> frame(av_frame_alloc());
+    best.frame.reset(av_frame_alloc());
+    if (!lastVideoFrame)
+        lastVideoFrame.reset(av_frame_alloc());
+    if (!lastAnsweredFrame)
+        lastAnsweredFrame.reset(av_frame_alloc());
+    const auto fail = [&] {
         videoPositioned = false;
         dropKeptFrame();
-        if (hwFailure || !hasBest)
-            best.frame.reset();
+        best.frame.reset();
+        return std::move(best);
+    };
+    if (!frame || !best.frame || !lastVideoFrame || !lastAnsweredFrame)
+        return fail();
+
+    // The other read path, or another box, asking for the frame just answered.
+    if (lastAnsweredFrame->buf[0] && t >= lastAnsweredSpan.fromUs && t < lastAnsweredSpan.untilUs) {
+        if (av_frame_ref(best.frame.get(), lastAnsweredFrame.get()) < 0)
+            return fail();
+        best.span = lastAnsweredSpan;
         return best;
     }
-    videoPositioned = true;
+
+    // The candidate is the last frame starting at or before t; the search ends with the frame after it.
+    bool inputEnded = false;
+    if (forward) {
+        if (av_frame_ref(best.frame.get(), lastVideoFrame.get()) < 0)
+            return fail();
+        best.span.ptsUs = keptVideoPtsUs;
+        best.span.fromUs = keptVideoFromUs;
+    } else {
+        TimeUs firstPtsUs = 0;
+        if (!seekToFrameAtOrBefore(t, frame, firstPtsUs, inputEnded, hwFailure) || !frame->buf[0])
+            return fail();
+        av_frame_move_ref(best.frame.get(), frame.get());
+        best.span.ptsUs = firstPtsUs;
+        // The frame before it is unknown: it answers from its own time on, and also earlier times
+        // when nothing lies before it.
+        best.span.fromUs = std::min(t, firstPtsUs);
+    }
+    dropKeptFrame();
+
+    bool drained = false; // the decoder delivered its last frame: the end of the file
+    for (;;) {
+        const int got = decodeNextVideoFrame(frame.get(), inputEnded, hwFailure);
+        if (hwFailure)
+            break;
+        if (got != 0) {
+            drained = true;
+            break;
+        }
+        const TimeUs ptsUs = frameTimestampUs(frame.get(), true, best.span.ptsUs);
+        // Halfway between the two frames; a time exactly there keeps the earlier one.
+        const TimeUs boundaryUs = best.span.ptsUs + std::max<TimeUs>(0, ptsUs - best.span.ptsUs) / 2 + 1;
+        if (t < boundaryUs) {
+            best.span.untilUs = boundaryUs;
+            av_frame_move_ref(lastVideoFrame.get(), frame.get());
+            keptVideoPtsUs = ptsUs;
+            keptVideoFromUs = boundaryUs;
+            break;
+        }
+        av_frame_unref(best.frame.get());
+        av_frame_move_ref(best.frame.get(), frame.get());
+        best.span.ptsUs = ptsUs;
+        best.span.fromUs = boundaryUs;
+    }
+
+    if (hwFailure)
+        return fail();
+    if (drained) {
+        // Frames left in a draining decoder are gone; the last frame answers every later time.
+        avcodec_flush_buffers(videoCodecContext.get());
+        best.span.untilUs = std::numeric_limits<TimeUs>::max();
+        videoPositioned = false;
+        dropKeptFrame();
+    } else {
+        videoPositioned = true;
+    }
+    lastVideoPtsUs = best.span.ptsUs;
+    av_frame_unref(lastAnsweredFrame.get());
+    if (av_frame_ref(lastAnsweredFrame.get(), best.frame.get()) >= 0)
+        lastAnsweredSpan = best.span;
     return best;
 }
 
@@ -431,7 +518,7 @@ bool ClipReader::decodeVideoFrameAtOnce(TimeUs t, QImage& out, int maxWidth, int
         videoPositioned = false;
         return false;
     }
-    storeCachedFrame(best.ptsUs, image);
+    storeCachedFrame(best.span, image);
     out = image;
     return true;
 }

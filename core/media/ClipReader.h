@@ -29,15 +29,20 @@ class ClipReader
 {
 public:
     // A converted frame; `ptsUs` is the decoded frame's timestamp, not the time that was asked for.
+    // It answers the times [fromUs, untilUs), those nearer to it than to the frames around it.
     struct CachedFrame
     {
         ornik::TimeUs ptsUs = 0;
         QImage image; // RGBA8888
+        ornik::TimeUs fromUs = 0;
+        ornik::TimeUs untilUs = 0;
     };
     struct CachedNv12
     {
         ornik::TimeUs ptsUs = 0;
         Nv12Frame frame;
+        ornik::TimeUs fromUs = 0;
+        ornik::TimeUs untilUs = 0;
     };
 
     static constexpr int kRgbaCacheCapacity = 16;
@@ -54,8 +59,8 @@ public:
     bool open(const QString& path);
     void close();
 
-    // RGBA8888 picture of the frame nearest to `t`, fitted into the box (never enlarged; a box with
-    // a side <= 0 keeps the coded size). `out` is untouched on failure.
+    // RGBA8888 picture of the frame nearest to `t` by the stream's own frame times, fitted into the
+    // box (never enlarged; a box with a side <= 0 keeps the coded size). `out` is untouched on failure.
     bool readVideoFrameAt(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight);
     // Decodes the frame after the last decoded one into the RGBA cache; does nothing while the
     // decoder's position or the frame rate is unknown.
@@ -70,10 +75,11 @@ public:
     bool prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
     // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
-    // `sourceStartUs` to the nearest output frame (a stream that starts later begins with its first
-    // frame). Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
-    // untouched. Reads that continue where the last one stopped, or lie up to 2 s ahead of it,
-    // neither seek nor rebuild the resampler; other reads seek.
+    // `sourceStartUs` to the nearest output frame; times before the stream's first sample are
+    // silence. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // untouched. The position after a read is its start plus the frames delivered: reads that
+    // continue there, or lie up to 2 s ahead of it, neither seek nor rebuild the resampler; other
+    // reads seek, before the start by the codec's pre-roll.
     int readAudioInterleaved(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                              float* interleavedStereoOut);
 
@@ -94,11 +100,20 @@ public:
 private:
     friend class ClipReaderTestAccess;
 
-    // The frame chosen by a decode, with its timestamp.
+    // The times a frame answers, those nearer to it than to its neighbours: from halfway after the
+    // frame before it to halfway before the frame after it (a time exactly halfway keeps the earlier
+    // frame). The stream's last frame answers every later time, its first every earlier one.
+    struct FrameSpan
+    {
+        ornik::TimeUs ptsUs = 0;
+        ornik::TimeUs fromUs = 0;
+        ornik::TimeUs untilUs = 0; // exclusive
+    };
+    // The frame chosen by a decode, with its span.
     struct DecodedFrame
     {
         FfmpegPtr<AVFrame> frame;
-        ornik::TimeUs ptsUs = 0;
+        FrameSpan span;
     };
 
     bool ensureVideoDecoder();
@@ -108,13 +123,30 @@ private:
     void applyDecodeSize(QSize size);
     void clearFrameCaches();
     ornik::TimeUs frameToleranceUs() const;
+    // Span of a frame whose neighbours are unknown: half a frame at the average rate around it.
+    FrameSpan guessedSpan(ornik::TimeUs ptsUs) const;
     bool lookupCachedFrame(ornik::TimeUs t, QImage& out) const;
-    void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image);
+    void storeCachedFrame(const FrameSpan& span, const QImage& image);
+    void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image) { storeCachedFrame(guessedSpan(ptsUs), image); }
     bool decodeVideoFrameAtOnce(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight, bool& hwFailure);
-    // Decodes forward or seeks, and answers the decoded frame nearest to `t`; shared by every
-    // read path. Leaves the decoder positioned unless the file's end was drained or a hardware
-    // failure occurred. A forward decode starts from the kept frame (lastVideoFrame).
+    // Decodes forward or seeks, and answers the frame nearest to `t` among the stream's own frames
+    // (the first one before the stream's start), shared by every read path. The search ends with
+    // the frame after it, so its span is known, and keeps that one (lastVideoFrame) as the first
+    // frame of the next forward decode. Leaves the decoder positioned unless the file's
+    // end was drained or a hardware failure occurred.
     DecodedFrame decodeNearestFrame(ornik::TimeUs t, bool& hwFailure);
+    // Seeks so that the first frame decoded starts at or before `t`: when it starts later (MPEG-TS
+    // landing after t, open groups of pictures dropping their leading frames) or nothing decodes
+    // (the last group of a transport stream), seeks again further back, doubling the step, and at
+    // last from the file's start. Answers that first frame in `first`, empty when none came.
+    bool seekToFrameAtOrBefore(ornik::TimeUs t, FfmpegPtr<AVFrame>& first, ornik::TimeUs& firstPtsUs,
+                               bool& inputEnded, bool& hwFailure);
+    // The next frame the decoder gives, reading packets as needed: 0, AVERROR_EOF when the stream is
+    // drained, another error on a hardware failure.
+    int decodeNextVideoFrame(AVFrame* frame, bool& inputEnded, bool& hwFailure);
+    // Back to the file's first byte (else the stream's start time), decoder untouched.
+    bool seekVideoToFileStart();
+    ornik::TimeUs videoStartUs() const;
     void dropKeptFrame();
     ornik::TimeUs frameTimestampUs(const AVFrame* frame, bool hasPrevious, ornik::TimeUs previousUs) const;
     bool isHardwareFrame(const AVFrame* frame) const;
@@ -127,7 +159,8 @@ private:
 
     // NV12 reads and read-ahead.
     bool lookupCachedNv12(ornik::TimeUs t, Nv12Frame& out) const;
-    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame);
+    void storeCachedNv12(const FrameSpan& span, const Nv12Frame& frame);
+    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame) { storeCachedNv12(guessedSpan(ptsUs), frame); }
     int nv12CacheCapacity() const;
     bool wantsMoreNv12ReadAhead() const;
     void trimNv12Cache();
@@ -137,7 +170,9 @@ private:
 
     // Audio.
     bool ensureAudioDecoder();
-    bool seekAudioStream(ornik::TimeUs t);
+    // Seeks so that decoding reaches `t` after the codec's pre-roll (and `extraBackUs` more).
+    bool seekAudioStream(ornik::TimeUs t, ornik::TimeUs extraBackUs = 0);
+    ornik::TimeUs audioStartUs() const;
     bool ensureResampler(const AVFrame* frame);
     // Converts a decoded frame and appends it to pendingAudio; false when no resampler can be built.
     bool appendConvertedAudio(const AVFrame* frame);
@@ -177,11 +212,20 @@ private:
     QSize hwScalerSize{0, 0};
     bool hwScalerDisabled = false;
     bool videoPositioned = false;
+    // The stream's frames carry no timestamps (raw elementary streams): every seek starts at the
+    // file's first byte, and frames are timed by their count.
+    bool untimedVideo = false;
+    // Timestamp of the frame the last decode answered.
     ornik::TimeUs lastVideoPtsUs = 0;
-    // While positioned: a reference to the last frame the decoder produced (at lastVideoPtsUs), the
-    // first candidate of the next forward decode, so the frame that ended a search is not lost when
-    // it was not the nearest one. A seek, the end of the file or a failure drops it.
+    // While positioned: a reference to the last frame the decoder produced, the one after the
+    // answered frame that ended the search, and the first candidate of the next forward decode. It
+    // answers from keptVideoFromUs on. A seek, the end of the file or a failure drops it.
     FfmpegPtr<AVFrame> lastVideoFrame;
+    ornik::TimeUs keptVideoPtsUs = 0;
+    ornik::TimeUs keptVideoFromUs = 0;
+    // The frame the last decode answered, with its span: answers again without decoding.
+    FfmpegPtr<AVFrame> lastAnsweredFrame;
+    FrameSpan lastAnsweredSpan;
     QSize decodeSize{0, 0};
     ornik::TimeUs frameDurationUs = 0;
     QList<CachedFrame> rgbaCache; // most recently stored first
@@ -192,12 +236,15 @@ private:
     bool audioPositionValid = false;
     ornik::TimeUs audioPositionUs = 0;
     QList<float> pendingAudio;
-    // Output frame index (at audioOutputRate) of the first sample in pendingAudio: the first
-    // frame's timestamp after the last seek plus every frame dropped or delivered since.
+    // Output frame index (at audioOutputRate) of the next frame to deliver: the requested start of
+    // the last seek plus every frame dropped or delivered since. Silence comes first (the time
+    // before the stream's first sample), then pendingAudio.
     qint64 audioPositionFrames = 0;
+    qint64 pendingSilenceFrames = 0;
     FfmpegPtr<AVPacket> audioPacket; // reused across reads
     FfmpegPtr<AVFrame> audioFrame;
 
+    FfmpegPtr<AVPacket> videoPacket; // reused across reads
     FfmpegPtr<AVFrame> nv12ScaledFrame; // converter output, reused while its size stays
 
     // Work counters, for tests and benchmarks.

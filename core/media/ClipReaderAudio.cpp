@@ -1,5 +1,7 @@
 #include "media/ClipReader.h"
 
+#include "media/AudioSeekPreroll.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 // Audio reads: interleaved stereo float at any rate, continuing without seeks during playback.
 
@@ -20,6 +23,12 @@ namespace {
 constexpr AVRational kMicroseconds{1, 1000000};
 // A start up to this far ahead of the position decodes on and drops frames instead of seeking.
 constexpr TimeUs kForwardAudioWindowUs = 2000000;
+// A first frame after a seek later than the pre-roll's start by more than the slack, and not the
+// stream's first, means the seek landed late: seek again this much further back, doubling, up to
+// the last step below.
+constexpr TimeUs kAudioStartSlackUs = 1000;
+constexpr TimeUs kAudioReseekStepUs = 1000000;
+constexpr TimeUs kMaxAudioReseekBackUs = 16000000;
 
 // Microseconds of output frame `frame` at `rate`, rounded down.
 TimeUs framesToUs(qint64 frame, int rate)
@@ -53,19 +62,42 @@ bool ClipReader::ensureAudioDecoder()
     return true;
 }
 
-bool ClipReader::seekAudioStream(TimeUs t)
+bool ClipReader::seekAudioStream(TimeUs t, TimeUs extraBackUs)
 {
     if (!ensureAudioDecoder())
         return false;
     ++audioSeekCount;
     const AVStream* stream = formatContext->streams[audioStreamIndex];
-    if (av_seek_frame(formatContext.get(), audioStreamIndex, av_rescale_q(t, kMicroseconds, stream->time_base),
+    // Lands before t by the codec's pre-roll, so the samples at t decode as in a full decode. Before
+    // the stream's first packet (encoder priming included) a backward seek finds nothing: then the
+    // nearest packet, which is the first.
+    const TimeUs target = t - audioSeekPrerollUs(stream->codecpar) - extraBackUs;
+    if (av_seek_frame(formatContext.get(), audioStreamIndex, av_rescale_q(target, kMicroseconds, stream->time_base),
                       AVSEEK_FLAG_BACKWARD)
-        < 0)
+            < 0
+        && avformat_seek_file(formatContext.get(), audioStreamIndex, std::numeric_limits<int64_t>::min(),
+                              av_rescale_q(target, kMicroseconds, stream->time_base), std::numeric_limits<int64_t>::max(), 0)
+            < 0)
         return false;
-    avcodec_flush_buffers(audioCodecContext.get());
+    // From the first packet on the decoder starts as fresh as in a full decode (a flushed one keeps
+    // some history, such as the last window shape); elsewhere the pre-roll covers it.
+    if (target <= audioStartUs()) {
+        audioCodecContext.reset();
+        if (!ensureAudioDecoder())
+            return false;
+    } else {
+        avcodec_flush_buffers(audioCodecContext.get());
+    }
     resampler.reset();
     return true;
+}
+
+TimeUs ClipReader::audioStartUs() const
+{
+    const AVStream* stream = formatContext->streams[audioStreamIndex];
+    if (stream->start_time != AV_NOPTS_VALUE)
+        return av_rescale_q(stream->start_time, stream->time_base, kMicroseconds);
+    return formatContext->start_time != AV_NOPTS_VALUE ? formatContext->start_time : 0;
 }
 
 bool ClipReader::ensureResampler(const AVFrame* frame)
@@ -144,6 +176,7 @@ int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* o
             return 0;
         }
         pendingAudio.clear();
+        pendingSilenceFrames = 0;
         audioPositionValid = true;
         audioPositionFrames = startFrame;
         audioPositionUs = start;
@@ -152,27 +185,47 @@ int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* o
 
     AVCodecContext* decoder = audioCodecContext.get();
     const AVRational timeBase = formatContext->streams[audioStreamIndex]->time_base;
-    const qsizetype wanted = 2 * qsizetype(count);
     bool inputEnded = false;
+    TimeUs reseekBackUs = 0;
+    const TimeUs prerollUs = audioSeekPrerollUs(formatContext->streams[audioStreamIndex]->codecpar);
+    const auto available = [&] { return pendingSilenceFrames + pendingAudio.size() / 2; };
     for (;;) {
-        if (toDrop > 0 && !pendingAudio.isEmpty()) {
-            const qint64 dropped = std::min<qint64>(toDrop, pendingAudio.size() / 2);
+        if (toDrop > 0 && !seeked) {
+            const qint64 silent = std::min(toDrop, pendingSilenceFrames);
+            pendingSilenceFrames -= silent;
+            const qint64 dropped = std::min<qint64>(toDrop - silent, pendingAudio.size() / 2);
             pendingAudio.remove(0, 2 * dropped);
-            toDrop -= dropped;
-            audioPositionFrames += dropped;
+            toDrop -= silent + dropped;
+            audioPositionFrames += silent + dropped;
         }
-        if (toDrop == 0 && pendingAudio.size() >= wanted)
+        if (!seeked && toDrop == 0 && available() >= count)
             break;
 
         const int received = avcodec_receive_frame(decoder, audioFrame.get());
         if (received == 0) {
             if (seeked) {
-                // The first frame after a seek fixes the position; a stream that starts after the
-                // requested start begins with this frame.
-                seeked = false;
+                // The first frame after a seek fixes where the decoded samples lie: those before the
+                // start are dropped, and times before the stream's first sample are silence.
                 const int64_t pts = audioFrame->pts != AV_NOPTS_VALUE ? audioFrame->pts : 0;
-                audioPositionFrames = av_rescale_q_rnd(pts, timeBase, AVRational{1, rate}, AVRounding(AV_ROUND_NEAR_INF));
-                toDrop = std::max<qint64>(0, startFrame - audioPositionFrames);
+                const qint64 firstFrame = av_rescale_q_rnd(pts, timeBase, AVRational{1, rate}, AVRounding(AV_ROUND_NEAR_INF));
+                const TimeUs firstUs = av_rescale_q(pts, timeBase, kMicroseconds);
+                if (firstUs > start - prerollUs + kAudioStartSlackUs && firstUs > audioStartUs() + kAudioStartSlackUs
+                    && reseekBackUs <= kMaxAudioReseekBackUs) {
+                    // The seek landed inside the stream after the pre-roll began: further back.
+                    av_frame_unref(audioFrame.get());
+                    reseekBackUs = reseekBackUs > 0 ? 2 * reseekBackUs : kAudioReseekStepUs;
+                    if (!seekAudioStream(start, reseekBackUs)) {
+                        audioPositionValid = false;
+                        return 0;
+                    }
+                    decoder = audioCodecContext.get(); // a seek to the first packet opens a new one
+                    inputEnded = false;
+                    continue;
+                }
+                seeked = false;
+                pendingSilenceFrames = std::max<qint64>(0, firstFrame - startFrame);
+                toDrop = std::max<qint64>(0, startFrame - firstFrame);
+                audioPositionFrames = std::min(firstFrame, startFrame);
             }
             const bool converted = appendConvertedAudio(audioFrame.get());
             av_frame_unref(audioFrame.get());
@@ -199,10 +252,17 @@ int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* o
         break;
     }
 
-    const qsizetype frames = std::min<qsizetype>(count, pendingAudio.size() / 2);
-    if (frames > 0) {
-        std::memcpy(out, pendingAudio.constData(), size_t(2 * frames) * sizeof(float));
-        pendingAudio.remove(0, 2 * frames);
+    qsizetype frames = 0;
+    if (toDrop == 0) {
+        const qint64 silent = std::min<qint64>(count, pendingSilenceFrames);
+        std::fill(out, out + 2 * silent, 0.0f);
+        pendingSilenceFrames -= silent;
+        frames = silent + std::min<qsizetype>(count - silent, pendingAudio.size() / 2);
+        const qsizetype sounding = frames - silent;
+        if (sounding > 0) {
+            std::memcpy(out + 2 * silent, pendingAudio.constData(), size_t(2 * sounding) * sizeof(float));
+            pendingAudio.remove(0, 2 * sounding);
+        }
         audioPositionFrames += frames;
     }
     audioPositionUs = framesToUs(audioPositionFrames, rate);

@@ -107,8 +107,9 @@ bool ClipReader::tryOpenHardwareDecoder()
     context->hw_device_ctx = av_buffer_ref(hwDeviceContext.get());
     context->opaque = &hwPixelFormat;
     context->get_format = hwGetFormat;
-    // The last decoded frame stays referenced between reads (the kept frame): one surface more.
-    context->extra_hw_frames = 1;
+    // Two decoded frames stay referenced between reads, the kept frame and the last answered one:
+    // two surfaces more.
+    context->extra_hw_frames = 2;
     if (!context->hw_device_ctx || avcodec_open2(context.get(), decoder, nullptr) < 0) {
         context.reset();
         hwDeviceContext.reset();

@@ -43,15 +43,11 @@ Nv12Frame packNv12(const AVFrame* frame, int width, int height)
 
 bool ClipReader::lookupCachedNv12(TimeUs t, Nv12Frame& out) const
 {
-    const TimeUs tolerance = frameToleranceUs();
     const CachedNv12* best = nullptr;
-    TimeUs bestDistance = 0;
     for (const CachedNv12& entry : nv12Cache) {
-        const TimeUs distance = std::abs(entry.ptsUs - t);
-        if (distance <= tolerance && entry.frame.isValid() && (!best || distance < bestDistance)) {
+        if (t >= entry.fromUs && t < entry.untilUs && entry.frame.isValid()
+            && (!best || std::abs(entry.ptsUs - t) < std::abs(best->ptsUs - t)))
             best = &entry;
-            bestDistance = distance;
-        }
     }
     if (!best)
         return false;
@@ -59,17 +55,20 @@ bool ClipReader::lookupCachedNv12(TimeUs t, Nv12Frame& out) const
     return true;
 }
 
-void ClipReader::storeCachedNv12(TimeUs ptsUs, const Nv12Frame& frame)
+void ClipReader::storeCachedNv12(const FrameSpan& span, const Nv12Frame& frame)
 {
     if (!frame.isValid())
         return;
     for (qsizetype i = 0; i < nv12Cache.size(); ++i) {
-        if (nv12Cache.at(i).ptsUs == ptsUs) {
+        CachedNv12& entry = nv12Cache[i];
+        if (entry.ptsUs == span.ptsUs) {
+            entry.fromUs = std::min(entry.fromUs, span.fromUs);
+            entry.untilUs = std::max(entry.untilUs, span.untilUs);
             nv12Cache.move(i, 0);
             return;
         }
     }
-    nv12Cache.prepend(CachedNv12{ptsUs, frame});
+    nv12Cache.prepend(CachedNv12{span.ptsUs, frame, span.fromUs, span.untilUs});
     trimNv12Cache();
 }
 
@@ -140,7 +139,7 @@ bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWid
         videoPositioned = false;
         return false;
     }
-    storeCachedNv12(best.ptsUs, frame);
+    storeCachedNv12(best.span, frame);
     out = frame;
     return true;
 }

@@ -21,7 +21,8 @@ constexpr int kJobPriority = 0;
 
 FilmstripTileCache::FilmstripTileCache(QObject* parent)
     : QObject(parent)
-    , generator{&MediaThumbnail::tilePath, &MediaThumbnail::generateTiles, &MediaThumbnail::pruneTileCache}
+    , generator{&MediaThumbnail::tilePath, &MediaThumbnail::generateTiles, &MediaThumbnail::pruneTileCache,
+                &MediaThumbnail::opensVideo}
     , link(std::make_shared<FilmstripTileCacheLink>(this))
 {
 }
@@ -86,16 +87,21 @@ void FilmstripTileCache::runBatch()
 
     running = true;
     QThreadPool::globalInstance()->start(
-        QRunnable::create([self = this, generateTiles = generator.generateTiles, link = link, path, level, indices] {
+        QRunnable::create([self = this, generateTiles = generator.generateTiles, opensVideo = generator.opensVideo,
+                           link = link, path, level, indices] {
             const QList<qint64> generated = generateTiles(path, level, indices);
+            // A source that opens but gave no tile (times past its end, a broken stretch) stays alive.
+            const bool opens = !generated.isEmpty() || opensVideo(path);
             // Runs on the cache's thread, and only while the cache exists.
-            link->post([self, path, level, generated, indices] { self->applyBatch(path, level, generated, indices); });
+            link->post([self, path, level, generated, indices, opens] {
+                self->applyBatch(path, level, generated, indices, opens);
+            });
         }),
         kJobPriority);
 }
 
 void FilmstripTileCache::applyBatch(const QString& path, int level, const QList<qint64>& generated,
-                                    const QList<qint64>& requested)
+                                    const QList<qint64>& requested, bool opens)
 {
     running = false;
     for (qint64 index : requested)
@@ -103,12 +109,12 @@ void FilmstripTileCache::applyBatch(const QString& path, int level, const QList<
     for (qint64 index : generated)
         knownTiles.insert(keyFor(path, level, index), generator.tilePath(path, level, index));
 
-    if (!generated.isEmpty()) {
+    if (opens)
         failedBatches.remove(path);
-        emit tileReady(path);
-    } else if (++failedBatches[path] >= kDeadAfterFailures) {
+    else if (++failedBatches[path] >= kDeadAfterFailures)
         deadPaths.insert(path);
-    }
+    if (!generated.isEmpty())
+        emit tileReady(path);
 
     const qint64 delivered = qint64(tilesSincePrune) + generated.size();
     if (delivered > kTilesBeforePrune) {

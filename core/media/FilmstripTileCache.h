@@ -51,18 +51,21 @@ private:
         std::function<QString(const QString& path, int level, qint64 index)> tilePath;
         std::function<QList<qint64>(const QString& path, int level, const QList<qint64>& indices)> generateTiles;
         std::function<void(qint64 maxBytes)> pruneTileCache;
+        std::function<bool(const QString& path)> opensVideo;
     };
 
     static QString keyFor(const QString& path, int level, qint64 index);
 
     void scheduleBatch();
     void runBatch();
-    void applyBatch(const QString& path, int level, const QList<qint64>& generated, const QList<qint64>& requested);
+    // `opens`: whether the source opened; only batches of sources that do not open count as failures.
+    void applyBatch(const QString& path, int level, const QList<qint64>& generated, const QList<qint64>& requested,
+                    bool opens);
     void startPrune();
 
     QHash<QString, QString> knownTiles;   // tile key -> tile file, for tiles known to be on disk
     QSet<QString> deadPaths;              // source paths no tile is requested for any more
-    QHash<QString, int> failedBatches;    // source path -> batches in a row that produced no tile
+    QHash<QString, int> failedBatches;    // source path -> batches in a row whose source did not open
     QSet<QString> pendingKeys;            // keys of queued tiles and of the running batch
     QList<Request> queue;                 // waiting requests, oldest first, at most 256
     bool running = false;                 // a batch job is on the thread pool

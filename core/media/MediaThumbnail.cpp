@@ -1,6 +1,8 @@
 #include "media/MediaThumbnail.h"
 
+#include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
+#include "media/VideoColour.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -127,15 +129,29 @@ public:
     void flush() { avcodec_flush_buffers(decoder_.get()); }
 
     // Positions at the key frame at or before `timeUs` and decodes the first frame delivered there.
+    // When the seek lands after the time (MPEG-TS, open groups of pictures) or inside a last group of
+    // pictures that yields nothing, seeks again further back, and at last decodes from the start.
     QImage decodeAt(qint64 timeUs, int width, int height)
     {
-        const qint64 timestamp = av_rescale_q(timeUs, AVRational{1, AV_TIME_BASE}, stream_->time_base);
-        // A stream without timestamps (a raw elementary stream) cannot seek by time, and the failed
-        // attempt leaves the demuxer at the end: go back to the first frame instead.
-        if (av_seek_frame(format_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
-            av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
-        flush();
-        return decodeNext(width, height);
+        qint64 targetUs = timeUs;
+        qint64 stepUs = kReseekFirstStepUs;
+        for (int attempt = 0;; ++attempt) {
+            const bool fromStart = attempt == kMaxReseeks || targetUs <= startUs();
+            seek(fromStart ? startUs() : targetUs, fromStart);
+            if (receiveFrame()) {
+                const qint64 frameUs = frameTimeUs();
+                if (fromStart || frameUs == AV_NOPTS_VALUE || frameUs <= timeUs + kFrameSlackUs) {
+                    QImage image = toImage(width, height);
+                    av_frame_unref(frame_.get());
+                    return image;
+                }
+                av_frame_unref(frame_.get());
+            } else if (fromStart) {
+                return {};
+            }
+            targetUs = std::max(startUs(), timeUs - stepUs);
+            stepUs *= 2;
+        }
     }
 
     // The next decoded frame scaled to exactly width x height, or a null image when none comes.
@@ -149,6 +165,35 @@ public:
     }
 
 private:
+    static constexpr qint64 kReseekFirstStepUs = 1000000;
+    static constexpr int kMaxReseeks = 4;
+    static constexpr qint64 kFrameSlackUs = 1000;
+
+    qint64 startUs() const
+    {
+        return stream_->start_time != AV_NOPTS_VALUE
+            ? av_rescale_q(stream_->start_time, stream_->time_base, AVRational{1, AV_TIME_BASE})
+            : 0;
+    }
+
+    qint64 frameTimeUs() const
+    {
+        const int64_t stamp = frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
+        return stamp == AV_NOPTS_VALUE ? stamp : av_rescale_q(stamp, stream_->time_base, AVRational{1, AV_TIME_BASE});
+    }
+
+    void seek(qint64 timeUs, bool fromStart)
+    {
+        const qint64 timestamp = av_rescale_q(timeUs, AVRational{1, AV_TIME_BASE}, stream_->time_base);
+        // A stream without timestamps (a raw elementary stream) cannot seek by time, and the failed
+        // attempt leaves the demuxer at the end: go back to the first frame instead. Transport
+        // streams start surely only at their first byte.
+        const bool transport = (format_->iformat->flags & AVFMT_TS_DISCONT) != 0;
+        if ((fromStart && transport) || av_seek_frame(format_.get(), stream_->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0)
+            av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
+        flush();
+    }
+
     // Reads until the decoder gives a frame. Packets of other streams and packets the decoder
     // refuses are dropped; at the end of the file the decoder is drained once, so a clip shorter
     // than the decoder's delay still yields its frames.
@@ -175,14 +220,15 @@ private:
         }
     }
 
-    QImage toImage(int width, int height) const
+    // The frame in full-range RGB by its own matrix and range, as the clip reader shows it.
+    QImage toImage(int width, int height)
     {
         const AVFrame* frame = frame_.get();
         if (frame->width < 1 || frame->height < 1 || width < 1 || height < 1)
             return {};
-        FfmpegPtr<SwsContext> scaler(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
-                                                    width, height, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
-                                                    nullptr, nullptr));
+        const VideoColour colour = VideoColour::ofFrame(frame);
+        SwsContext* scaler = scaler_.prepare({frame->width, frame->height, AVPixelFormat(frame->format), colour},
+                                             {width, height, AV_PIX_FMT_RGB24, VideoColour{colour.matrix, true}});
         if (!scaler)
             return {};
         // swscale may write past the end of a row; it gets a padded frame of its own.
@@ -194,8 +240,7 @@ private:
         rgb->height = height;
         if (av_frame_get_buffer(rgb.get(), 0) < 0)
             return {};
-        if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize)
-            != height)
+        if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize) != height)
             return {};
         QImage image(width, height, QImage::Format_RGB888);
         if (image.isNull())
@@ -210,6 +255,7 @@ private:
     FfmpegPtr<AVPacket> packet_;
     FfmpegPtr<AVFrame> frame_;
     AVStream* stream_ = nullptr;
+    ColourScaler scaler_;
 };
 
 // Poster size of a video: its display size fitted into 320 x 320, never enlarged, at least 2 x 2.
@@ -323,6 +369,13 @@ QString MediaThumbnail::generateAtTime(const QString& path, double seconds)
         return {};
     const QImage frame = video.decodeAt(qint64(seconds * 1000000.0), kFrameAtTimeWidth, kFrameAtTimeHeight);
     return saveJpeg(frame, target) ? target : QString();
+}
+
+bool MediaThumbnail::opensVideo(const QString& path)
+{
+    const QString absolute = existingAbsolutePath(path);
+    ThumbnailVideo video;
+    return !absolute.isEmpty() && video.open(absolute);
 }
 
 QString MediaThumbnail::tilePath(const QString& path, int level, qint64 index)

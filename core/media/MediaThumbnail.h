@@ -4,7 +4,8 @@
 #include <QString>
 
 // Posters, filmstrip strips, frames at a time and timeline tiles of media files, kept as JPEG files
-// (quality 85) in "<cache location>/thumbnails" and made only when missing.
+// (quality 85) in "<cache location>/thumbnails" and made only when missing. Pictures are converted
+// by the stream's matrix and range to full-range RGB, as the clip reader shows them.
 //
 // Stateless and synchronous: each call opens its own FFmpeg demuxer and decoder, writes its file and
 // returns the file's path, or an empty string when nothing could be made (nothing is logged or thrown).
@@ -24,6 +25,9 @@ public:
 
     // 320 x 180 picture of the video's key frame at or before `seconds`, named by whole milliseconds.
     static QString generateAtTime(const QString& path, double seconds);
+
+    // Whether the file exists and its first video stream opens with a decoder.
+    static bool opensVideo(const QString& path);
 
     // File of tile `index` at zoom `level` (the frame at index x 2^level seconds); it may not exist.
     // "" for an empty path.

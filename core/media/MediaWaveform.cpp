@@ -1,5 +1,6 @@
 #include "media/MediaWaveform.h"
 
+#include "media/AudioSeekPreroll.h"
 #include "media/FfmpegPtr.h"
 #include "media/WaveformBiquad.h"
 
@@ -330,10 +331,14 @@ QList<float> MediaWaveform::peaksForRange(const QString& path, double startSecon
     QList<float> values(count, 0.0f);
     float* out = values.data();
 
+    // Seeks before the start by the codec's pre-roll, so the first values decode as in a full decode
+    // and an inexact seek (MP3) does not land after the start.
     const std::int64_t streamStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    const std::int64_t startUs = std::int64_t(start * 1000000.0);
+    const std::int64_t startUs = std::int64_t(start * 1000000.0) - audioSeekPrerollUs(stream->codecpar);
     const std::int64_t seekTarget = av_rescale_q(startUs, AVRational{1, 1000000}, stream->time_base) + streamStart;
-    av_seek_frame(format.get(), streamIndex, seekTarget, AVSEEK_FLAG_BACKWARD);
+    if (av_seek_frame(format.get(), streamIndex, seekTarget, AVSEEK_FLAG_BACKWARD) < 0)
+        avformat_seek_file(format.get(), streamIndex, std::numeric_limits<std::int64_t>::min(), seekTarget,
+                           std::numeric_limits<std::int64_t>::max(), 0);
     avcodec_flush_buffers(codec.get());
 
     const double timeBase = av_q2d(stream->time_base);

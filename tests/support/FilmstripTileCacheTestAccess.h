@@ -16,6 +16,7 @@ public:
     void setTilePath(TilePath f) { cache_.generator.tilePath = std::move(f); }
     void setGenerateTiles(GenerateTiles f) { cache_.generator.generateTiles = std::move(f); }
     void setPruneTileCache(PruneTileCache f) { cache_.generator.pruneTileCache = std::move(f); }
+    void setOpensVideo(std::function<bool(const QString&)> f) { cache_.generator.opensVideo = std::move(f); }
 
     static QString keyFor(const QString& path, int level, qint64 index)
     {

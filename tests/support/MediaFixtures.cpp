@@ -121,6 +121,88 @@ QString bitCodedVideo()
                                + QStringList{"-c:v", "libx264", "-crf", "10", "-g", "25", "-pix_fmt", "yuv420p"});
 }
 
+QString codedClip(const QString& kind)
+{
+    // Frame n shows n in binary, as in bitCodedVideo; the VFR clips place frame n by their own steps.
+    const QString coded = QStringLiteral("color=black:s=320x240:r=25:d=3,format=yuv420p,"
+                                         "geq=lum='16+219*mod(floor(N/pow(2\\,floor(X/40)))\\,2)':cb=128:cr=128");
+    const QStringList x264{"-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-g", "25", "-bf", "2"};
+    const QStringList x265{"-c:v", "libx265", "-preset", "veryfast", "-crf", "16", "-x265-params", "keyint=25:log-level=error"};
+    const auto make = [&](const QString& fileName, const QString& filter, const QStringList& encoder) {
+        return TestMedia::make(QStringLiteral("coded-%1").arg(fileName), lavfi(filter) + encoder);
+    };
+    if (kind == QLatin1String("mp4"))
+        return make(QStringLiteral("h264.mp4"), coded, x264);
+    if (kind == QLatin1String("ts"))
+        return make(QStringLiteral("h264.ts"), coded, x264 + QStringList{"-f", "mpegts"});
+    if (kind == QLatin1String("m2ts"))
+        return make(QStringLiteral("h264.m2ts"), coded, x264 + QStringList{"-f", "mpegts", "-mpegts_m2ts_mode", "1"});
+    if (kind == QLatin1String("h264"))
+        return make(QStringLiteral("raw.h264"), coded, x264 + QStringList{"-f", "h264"});
+    if (kind == QLatin1String("hevc"))
+        return make(QStringLiteral("raw.hevc"), coded, x265 + QStringList{"-f", "hevc"});
+    if (kind == QLatin1String("hevc-open-gop"))
+        return make(QStringLiteral("hevc-open-gop.mp4"), coded, x265 + QStringList{"-tag:v", "hvc1"});
+    if (kind == QLatin1String("h264-open-gop"))
+        return make(QStringLiteral("h264-open-gop.mkv"), coded, x264 + QStringList{"-x264-params", "open_gop=1"});
+    if (kind == QLatin1String("vp9"))
+        return make(QStringLiteral("vp9.webm"), coded,
+                    {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-crf", "20", "-b:v", "0", "-g", "25"});
+    if (kind == QLatin1String("prores"))
+        return make(QStringLiteral("prores.mov"), coded, {"-c:v", "prores_ks", "-profile:v", "0"});
+    if (kind == QLatin1String("vfr-mkv")) // steps of 20 and 60 ms
+        return make(QStringLiteral("vfr2.mkv"), coded + QStringLiteral(",settb=1/1000,setpts='(floor(N/2)*0.08+mod(N\\,2)*0.02)/TB'"),
+                    x264 + QStringList{"-fps_mode", "vfr", "-enc_time_base", "1/1000"});
+    if (kind == QLatin1String("vfr-mp4")) // steps of 20, 20 and 80 ms
+        return make(QStringLiteral("vfr2.mp4"), coded + QStringLiteral(",settb=1/1000,setpts='(floor(N/3)*0.12+mod(N\\,3)*0.02)/TB'"),
+                    x264 + QStringList{"-fps_mode", "vfr", "-enc_time_base", "1/1000", "-video_track_timescale", "1000"});
+    if (kind == QLatin1String("truncated-mp4")) {
+        const QString whole = make(QStringLiteral("h264-faststart.mp4"), coded, x264 + QStringList{"-movflags", "+faststart"});
+        if (whole.isEmpty())
+            return {};
+        const QString target = QDir(TestMedia::folder()).filePath(QStringLiteral("coded-h264-truncated.mp4"));
+        if (QFile::exists(target))
+            return target;
+        QFile source(whole);
+        if (!source.open(QIODevice::ReadOnly))
+            return {};
+        QSaveFile cut(target);
+        if (!cut.open(QIODevice::WriteOnly))
+            return {};
+        cut.write(source.read(source.size() * 85 / 100));
+        return cut.commit() || QFile::exists(target) ? target : QString();
+    }
+    return {};
+}
+
+ShownFrames shownFrames(const QString& path)
+{
+    bool ok = false;
+    const QByteArray listed = TestMedia::run(QStringLiteral("ffprobe"),
+                                             {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                              "frame=best_effort_timestamp_time", "-of", "csv=p=0", path},
+                                             &ok);
+    if (!ok)
+        return {};
+    ShownFrames shown;
+    // Frames without a time (raw elementary streams) follow the previous one at the fixtures' 25 fps.
+    for (const QByteArray& line : listed.split('\n')) {
+        const QByteArray text = line.trimmed().split(',').first(); // side data may add an empty column
+        if (text.isEmpty())
+            continue;
+        bool timed = false;
+        const double seconds = text.toDouble(&timed);
+        shown.timesUs.append(timed ? std::llround(seconds * 1e6) : shown.timesUs.isEmpty() ? 0 : shown.timesUs.last() + 40000);
+    }
+    const QByteArray frames = ffmpegFrames(path, QStringLiteral("gray"));
+    constexpr qsizetype kFrameBytes = 320 * 240;
+    if (shown.timesUs.isEmpty() || frames.size() != kFrameBytes * shown.timesUs.size())
+        return {};
+    for (qsizetype i = 0; i < shown.timesUs.size(); ++i)
+        shown.codes.append(bitCode(reinterpret_cast<const uchar*>(frames.constData()) + i * kFrameBytes, 320, 240, 320));
+    return shown;
+}
+
 int bitCode(const uchar* luma, int width, int height, qsizetype stride)
 {
     if (width < 8 || height < 1)

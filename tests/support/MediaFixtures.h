@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,21 @@ QString bitCodedVideo();
 // The number a bit-coded picture shows, read from the middle row of 8-bit luma (full or limited range);
 // -1 when a column is neither dark nor light.
 int bitCode(const uchar* luma, int width, int height, qsizetype stride);
+
+// 3 s of 320 x 240 bit-coded frames (as bitCodedVideo) in one of the common containers and codecs:
+// "mp4" (H.264 with B-frames), "ts" and "m2ts" (MPEG-TS, H.264 -g 25 -bf 2), "h264" and "hevc" (raw
+// elementary streams), "hevc-open-gop" (x265 defaults, MP4), "h264-open-gop" (x264, Matroska), "vp9"
+// (WebM), "prores" (MOV), "vfr-mkv" and "vfr-mp4" (frames 20 ms apart and farther, about 25 fps on
+// average) and "truncated-mp4" (an MP4 with its index in front, cut off at 85 % of its bytes).
+QString codedClip(const QString& kind);
+// Times in microseconds and codes of the frames ffmpeg's full decode of `path` shows, in display
+// order (frames without a time follow the one before at 25 fps); empty when ffprobe or ffmpeg failed.
+struct ShownFrames
+{
+    QList<qint64> timesUs;
+    QList<int> codes;
+};
+ShownFrames shownFrames(const QString& path);
 
 // 1 s of lavfi colour bars at 25 fps in H.264: `source` "smptehdbars" (1920 x 1080) or "smptebars"
 // (720 x 480), `pixelFormat` yuv420p or yuvj420p (full range), tagged with the matrix `tag` (bt709,

@@ -195,7 +195,8 @@ void TestClipReaderAudio::seekAndRateChange()
     QVERIFY(matches(again, fromTen, frameAt(back, 44100) - 441000, kBlock));
 }
 
-// A stream that starts at 0.5 s, asked from 0: no silence, its first frame comes first.
+// A stream that starts at 0.5 s, read block after block from 0 as the mixer does: silence up to its
+// first sample, then every sample once.
 void TestClipReaderAudio::laterStream()
 {
     const QString late = TestMedia::make(
@@ -203,16 +204,21 @@ void TestClipReaderAudio::laterStream()
         {"-f", "lavfi", "-i", "aevalsrc=exprs=0.5*sin(2*PI*(300+40*t)*t)|0.4*sin(2*PI*(520+25*t)*t):s=48000:d=2",
          "-output_ts_offset", "0.5", "-c:a", "pcm_s16le"});
     QVERIFY(!late.isEmpty());
-    const std::vector<float> ref = ffmpegSamples({"-i", late});
+    std::vector<float> ref(2 * 24000, 0.0f);
+    const std::vector<float> decoded = ffmpegSamples({"-i", late});
+    ref.insert(ref.end(), decoded.begin(), decoded.end());
     ClipReader reader;
     ClipReaderTestAccess access(reader);
     QVERIFY(reader.open(late));
-    int got = 0;
-    const std::vector<float> block = readBlock(reader, 0, kBlock, 48000, &got);
-    QCOMPARE(got, kBlock);
-    QVERIFY(matches(block, ref, 0, kBlock));
-    QVERIFY(std::abs(block[0]) < 1e-6f && std::abs(block[2]) > 0.0f);
-    QCOMPARE(access.audioPositionUs(), 500000 + TimeUs(kBlock) * 1000000 / 48000);
+    for (qint64 k = 0; k < 30; ++k) {
+        int got = 0;
+        const std::vector<float> block = readBlock(reader, k * kBlock * 1000000 / 48000, kBlock, 48000, &got);
+        QCOMPARE(got, kBlock);
+        QVERIFY2(matches(block, ref, k * kBlock, kBlock), qPrintable(QStringLiteral("block %1").arg(k)));
+        if (k == 0)
+            QCOMPARE(access.audioPositionUs(), TimeUs(kBlock) * 1000000 / 48000);
+    }
+    QCOMPARE(access.audioSeekCount(), 1);
 }
 
 void TestClipReaderAudio::layouts_data()

@@ -290,13 +290,14 @@ void TestClipReaderPool::zeroReadAhead()
     QVERIFY(pool().readVideoFrameNv12(path, 0, 0, 0).isValid());
     ClipReaderWorker* worker = ClipReaderPoolTestAccess::videoWorker(path);
     ClipReaderPoolTestAccess::withReader(worker, [](ClipReaderTestAccess& reader) {
-        QCOMPARE(reader.framesDecoded(), 2);
+        // Each decode ends with the frame after its answer: 0, 40 ms; 80 ms.
+        QCOMPARE(reader.framesDecoded(), 3);
         QCOMPARE(reader.lastVideoPtsUs(), 40000);
     });
     QVERIFY(pool().readVideoFrameNv12(path, 40000, 0, 0).isValid()); // from the cache
     QVERIFY(pool().readVideoFrameNv12(path, 160000, 0, 0).isValid());
     ClipReaderPoolTestAccess::withReader(worker, [](ClipReaderTestAccess& reader) {
-        QCOMPARE(reader.framesDecoded(), 6); // 0, 40 ms; 80 ms; 120, 160 ms; 200 ms
+        QCOMPARE(reader.framesDecoded(), 7); // 0, 40, 80 ms; 120, 160, 200 ms; 240 ms
         QCOMPARE(reader.lastVideoPtsUs(), 200000);
         QCOMPARE(reader.seekCount(), 1);
     });

@@ -133,6 +133,7 @@ private slots:
     void batchTakesAtMost24NewestFirst();
     void partialBatchIsOneSuccess();
     void threeEmptyBatchesInARowKillPath();
+    void emptyBatchesOfAnOpeningSourceKeepIt();
     void pruneAfterMoreThan511Tiles();
     void levelSignIsPartOfKey();
     void destroyWhileJobsRun();
@@ -322,6 +323,26 @@ void TestFilmstripTileCache::threeEmptyBatchesInARowKillPath()
     cache.tile("q.mp4", 0, 1);
     QVERIFY(waitIdle(cache));
     QCOMPARE(cache.tile("q.mp4", 0, 1), fake->tilePath("q.mp4", 0, 1));
+}
+
+// A source that opens but whose batches make nothing (times past its end) is asked again later.
+void TestFilmstripTileCache::emptyBatchesOfAnOpeningSourceKeepIt()
+{
+    FilmstripTileCache cache;
+    auto fake = installFake(cache, files_->path());
+    fake->answer = [](const Batch&) { return QList<qint64>(); };
+    FilmstripTileCacheTestAccess(cache).setOpensVideo([](const QString&) { return true; });
+    const QString known = fake->tilePath("p.mp4", 0, 100);
+    touch(known);
+    QCOMPARE(cache.tile("p.mp4", 0, 100), known);
+    for (qint64 index = 0; index < 5; ++index) {
+        cache.tile("p.mp4", 0, index);
+        QVERIFY(waitIdle(cache));
+    }
+    QVERIFY(!FilmstripTileCacheTestAccess(cache).isDead("p.mp4"));
+    QCOMPARE(cache.tile("p.mp4", 0, 100), known);
+    QCOMPARE(cache.tile("p.mp4", 0, 1), QString());
+    QCOMPARE(FilmstripTileCacheTestAccess(cache).queued(), 1);
 }
 
 void TestFilmstripTileCache::pruneAfterMoreThan511Tiles()

@@ -41,6 +41,8 @@ private slots:
     void framesAtTime();
     void tilesAtLevel();
     void tilesOfUnusableSources();
+    void tilesInTheLastGroupOfATransportStream();
+    void stillColoursFollowTheStream();
     void pruneDeletesOldestTilesOnly();
 
 private:
@@ -383,6 +385,46 @@ void TestMediaThumbnail::tilesOfUnusableSources()
     writeBytes(MediaThumbnail::tilePath(text, 0, 1), 200);
     QCOMPARE(MediaThumbnail::generateTiles(text, 0, {2, 1}), QList<qint64>{1});
     QVERIFY(!QFile::exists(MediaThumbnail::tilePath(text, 0, 2)));
+}
+
+// A transport stream's seek lands after the asked time, inside the last group of pictures on a frame
+// that is no key frame: the tile still shows the key frame before it.
+void TestMediaThumbnail::tilesInTheLastGroupOfATransportStream()
+{
+    const QString video = MediaFixtures::codedClip(QStringLiteral("ts"));
+    QVERIFY(!video.isEmpty());
+    const MediaFixtures::ShownFrames shown = MediaFixtures::shownFrames(video);
+    QVERIFY(!shown.timesUs.isEmpty());
+    const QList<qint64> indices{13, 14, 15, 16, 17}; // 3.25 s to 4.25 s in quarters: the last group starts at 3.48 s
+    QCOMPARE(MediaThumbnail::generateTiles(video, -2, indices), indices);
+    for (qint64 index : indices) {
+        const QImage tile = QImage(MediaThumbnail::tilePath(video, -2, index)).convertToFormat(QImage::Format_Grayscale8);
+        QCOMPARE(tile.size(), QSize(120, 68));
+        const int code = MediaFixtures::bitCode(tile.constBits(), tile.width(), tile.height(), tile.bytesPerLine());
+        const auto after = std::upper_bound(shown.timesUs.begin(), shown.timesUs.end(), index * 250000);
+        const int atTime = shown.codes.at(std::max<qsizetype>(0, (after - shown.timesUs.begin()) - 1));
+        QVERIFY2(code >= 0 && code <= atTime && atTime - code < 25, qPrintable(QStringLiteral("tile %1: %2").arg(index).arg(code)));
+    }
+}
+
+// A BT.709 picture converts by its own matrix, as the clip reader shows it, so a freeze frame matches.
+void TestMediaThumbnail::stillColoursFollowTheStream()
+{
+    const QString bars = MediaFixtures::colourBars(QStringLiteral("smptehdbars"), QStringLiteral("yuv420p"), QStringLiteral("bt709"));
+    QVERIFY(!bars.isEmpty());
+    const QImage still = QImage(MediaThumbnail::generateAtTime(bars, 0.0)).convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(still.size(), QSize(320, 180));
+    QByteArray ours;
+    for (int y = 0; y < still.height(); ++y)
+        ours.append(reinterpret_cast<const char*>(still.constScanLine(y)), still.width() * 3);
+    const auto ffmpeg = [&](const char* matrix) {
+        return MediaFixtures::ffmpegFrame(bars, 0, QStringLiteral("rgb24"),
+                                          QStringLiteral("scale=320:180:flags=bilinear:in_color_matrix=%1:in_range=tv:out_range=pc")
+                                              .arg(QLatin1String(matrix)));
+    };
+    const double right = MediaFixtures::psnr(ours, ffmpeg("bt709"));
+    const double wrong = MediaFixtures::psnr(ours, ffmpeg("bt601"));
+    QVERIFY2(right >= 30.0 && right > wrong + 3.0, qPrintable(QStringLiteral("%1 dB, %2 dB by BT.601").arg(right).arg(wrong)));
 }
 
 void TestMediaThumbnail::pruneDeletesOldestTilesOnly()

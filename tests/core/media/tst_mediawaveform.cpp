@@ -88,6 +88,8 @@ private slots:
     void denseListWithoutDuration_data();
     void denseListWithoutDuration();
     void rangePeaks();
+    void rangeAfterSeek_data();
+    void rangeAfterSeek();
     void rangeRefusals();
     void voiceBand();
     void voiceArguments();
@@ -312,6 +314,30 @@ void TestMediaWaveform::rangePeaks()
     QVERIFY(tail[999] > 0.005f);
     for (int i = 1000; i < tail.size(); ++i)
         QCOMPARE(tail[i], 0.0f);
+}
+
+void TestMediaWaveform::rangeAfterSeek_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("codec");
+    QTest::newRow("MP3") << QStringLiteral("tone-20s.mp3") << QStringLiteral("libmp3lame");
+    QTest::newRow("AAC") << QStringLiteral("tone-20s.m4a") << QStringLiteral("aac");
+}
+
+// A steady tone of a lossy file: a range that starts after a seek has no empty peaks at its start.
+void TestMediaWaveform::rangeAfterSeek()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, codec);
+    const QString path = aeval(fileName, QStringLiteral("0.5*sin(2*PI*440*t)"), 48000, 20,
+                               {QStringLiteral("-c:a"), codec});
+    QVERIFY(!path.isEmpty());
+    for (const double start : {3.0, 7.375, 12.5, 16.25}) {
+        const QList<float> peaks = MediaWaveform::peaksForRange(path, start, start + 2.0, 100);
+        QCOMPARE(peaks.size(), 200);
+        for (int i = 0; i < peaks.size(); ++i)
+            QVERIFY2(peaks[i] > 0.4f && peaks[i] < 0.8f, qPrintable(QStringLiteral("from %1 s, peak %2: %3").arg(start).arg(i).arg(peaks[i])));
+    }
 }
 
 void TestMediaWaveform::rangeRefusals()

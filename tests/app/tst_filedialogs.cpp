@@ -1,0 +1,205 @@
+#include "dialogs/FileDialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Waits (on the nested event loop of the dialog under test) for the modal file dialog, then hands it to
+// `drive`. A dialog that never turns up ends the wait with a failure flag instead of hanging the test.
+class DialogDriver
+{
+public:
+    explicit DialogDriver(std::function<void(QFileDialog*)> drive)
+        : drive_(std::move(drive))
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    bool drove() const { return drove_; }
+    QString windowTitle() const { return windowTitle_; }
+    QStringList nameFilters() const { return nameFilters_; }
+    QString defaultSuffix() const { return defaultSuffix_; }
+
+private:
+    void poll()
+    {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            if (++polls_ > 250)
+                timer_.stop();
+            return;
+        }
+        timer_.stop();
+        drove_ = true;
+        windowTitle_ = dialog->windowTitle();
+        nameFilters_ = dialog->nameFilters();
+        defaultSuffix_ = dialog->defaultSuffix();
+        drive_(dialog);
+    }
+
+    std::function<void(QFileDialog*)> drive_;
+    QTimer timer_;
+    int polls_ = 0;
+    bool drove_ = false;
+    QString windowTitle_;
+    QStringList nameFilters_;
+    QString defaultSuffix_;
+};
+
+// Types `name` into the dialog's file name field and presses Return.
+std::function<void(QFileDialog*)> typeAndAccept(const QString& name)
+{
+    return [name](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+}
+
+std::function<void(QFileDialog*)> rejectIt()
+{
+    return [](QFileDialog* dialog) { dialog->reject(); };
+}
+
+} // namespace
+
+class TestFileDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void saveAppendsOnlyANonEmptySuffix_data();
+    void saveAppendsOnlyANonEmptySuffix();
+    void openReturnsChosenExistingFiles();
+    void emptyFilterListAcceptsAnyFile();
+    void rejectedDialogsGiveEmptyResults();
+    void saveFileHasTwoAndThreeArgumentForms();
+
+private:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    bool touch(const QString& name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    }
+
+    QTemporaryDir dir_;
+    FileDialogs dialogs_;
+};
+
+void TestFileDialogs::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // The dialogs start in the working folder (they are built without a start folder).
+    QVERIFY(QDir::setCurrent(dir_.path()));
+}
+
+void TestFileDialogs::saveAppendsOnlyANonEmptySuffix_data()
+{
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("suffix appended") << "txt" << "a" << "a.txt";
+    QTest::newRow("empty suffix: as typed") << "" << "b" << "b";
+    QTest::newRow("typed suffix kept") << "txt" << "c.srt" << "c.srt";
+}
+
+void TestFileDialogs::saveAppendsOnlyANonEmptySuffix()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    DialogDriver driver(typeAndAccept(typed));
+    const QUrl chosen = dialogs_.saveFile(QStringLiteral("Save As"), { QStringLiteral("Text (*.txt)") }, suffix);
+    QVERIFY(driver.drove());
+    QCOMPARE(driver.windowTitle(), QStringLiteral("Save As"));
+    QCOMPARE(driver.defaultSuffix(), suffix);
+    QCOMPARE(chosen, QUrl::fromLocalFile(path(expected)));
+}
+
+void TestFileDialogs::openReturnsChosenExistingFiles()
+{
+    QVERIFY(touch(QStringLiteral("one.txt")));
+    QVERIFY(touch(QStringLiteral("two.txt")));
+
+    DialogDriver single(typeAndAccept(QStringLiteral("one.txt")));
+    QCOMPARE(dialogs_.openFile(QStringLiteral("Open"), { QStringLiteral("Text (*.txt)") }),
+        QUrl::fromLocalFile(path(QStringLiteral("one.txt"))));
+    QVERIFY(single.drove());
+    QCOMPARE(single.nameFilters(), QStringList { QStringLiteral("Text (*.txt)") });
+
+    DialogDriver several(typeAndAccept(QStringLiteral("\"two.txt\" \"one.txt\"")));
+    const QList<QUrl> chosen = dialogs_.openFiles(QStringLiteral("Import"), { QStringLiteral("Text (*.txt)") });
+    QVERIFY(several.drove());
+    QCOMPARE(chosen,
+        (QList<QUrl> { QUrl::fromLocalFile(path(QStringLiteral("two.txt"))),
+            QUrl::fromLocalFile(path(QStringLiteral("one.txt"))) }));
+}
+
+void TestFileDialogs::emptyFilterListAcceptsAnyFile()
+{
+    QVERIFY(touch(QStringLiteral("x.weird")));
+    QStringList defaultFilters;
+    {
+        QFileDialog plain(nullptr, QString(), QString(), QString());
+        defaultFilters = plain.nameFilters();
+    }
+    DialogDriver driver(typeAndAccept(QStringLiteral("x.weird")));
+    QCOMPARE(dialogs_.openFile(QStringLiteral("Open"), {}), QUrl::fromLocalFile(path(QStringLiteral("x.weird"))));
+    QVERIFY(driver.drove());
+    // No filter of ours was set: the dialog shows every file.
+    QCOMPARE(driver.nameFilters(), defaultFilters);
+}
+
+void TestFileDialogs::rejectedDialogsGiveEmptyResults()
+{
+    {
+        DialogDriver driver(rejectIt());
+        QCOMPARE(dialogs_.openFile(QStringLiteral("Open"), {}), QUrl());
+        QVERIFY(driver.drove());
+    }
+    {
+        DialogDriver driver(rejectIt());
+        QVERIFY(dialogs_.openFiles(QStringLiteral("Import"), {}).isEmpty());
+        QVERIFY(driver.drove());
+    }
+    {
+        DialogDriver driver(rejectIt());
+        QCOMPARE(dialogs_.saveFile(QStringLiteral("Save"), {}, QStringLiteral("txt")), QUrl());
+        QVERIFY(driver.drove());
+    }
+}
+
+void TestFileDialogs::saveFileHasTwoAndThreeArgumentForms()
+{
+    const QMetaObject& meta = FileDialogs::staticMetaObject;
+    QVERIFY(meta.indexOfMethod("saveFile(QString,QStringList)") >= 0);
+    QVERIFY(meta.indexOfMethod("saveFile(QString,QStringList,QString)") >= 0);
+
+    QUrl chosen;
+    DialogDriver driver(typeAndAccept(QStringLiteral("plain")));
+    QVERIFY(QMetaObject::invokeMethod(&dialogs_, "saveFile", Qt::DirectConnection, Q_RETURN_ARG(QUrl, chosen),
+        Q_ARG(QString, QStringLiteral("Save")), Q_ARG(QStringList, QStringList())));
+    QVERIFY(driver.drove());
+    QCOMPARE(driver.defaultSuffix(), QString());
+    QCOMPARE(chosen, QUrl::fromLocalFile(path(QStringLiteral("plain"))));
+}
+
+QTEST_MAIN(TestFileDialogs)
+#include "tst_filedialogs.moc"

@@ -1,0 +1,121 @@
+import QtQml
+
+// Mock of the controller, published as both EditorState and AppController. Read-only properties show
+// their "_" backing value, which tests set; every method call is appended to _calls as
+// { name, args }. Members of the mock's own start with "_".
+QtObject {
+    id: mock
+
+    property var _calls: []
+    function _record(name, args) {
+        _calls = _calls.concat([{ name: name, args: args }])
+    }
+    function _callsNamed(name) {
+        return _calls.filter(call => call.name === name)
+    }
+
+    readonly property QtObject playback: MockPlaybackEngine {}
+
+    // Project document and status
+    property string projectName: "Untitled"
+    property bool _hasUnsavedChanges: false
+    readonly property bool hasUnsavedChanges: _hasUnsavedChanges
+    signal dirtyChanged()
+    on_HasUnsavedChangesChanged: dirtyChanged()
+    property string _currentProjectPath: ""
+    readonly property string currentProjectPath: _currentProjectPath
+    property string _lastMessage: ""
+    readonly property string lastMessage: _lastMessage
+    property var _recentProjects: []
+    readonly property var recentProjects: _recentProjects
+    property bool _recoveryAvailable: false
+    readonly property bool recoveryAvailable: _recoveryAvailable
+    property var _recoveryInfo: ({})
+    readonly property var recoveryInfo: _recoveryInfo
+    signal recoveryChanged()
+    on_RecoveryAvailableChanged: recoveryChanged()
+    on_RecoveryInfoChanged: recoveryChanged()
+    property bool _projectLayoutChosen: false
+    readonly property bool projectLayoutChosen: _projectLayoutChosen
+
+    // Timeline and playhead
+    property var _tracks: []
+    readonly property var tracks: _tracks
+    property real _durationSeconds: 0
+    readonly property real durationSeconds: _durationSeconds
+    on_DurationSecondsChanged: tracksChanged()
+    property real playheadSeconds: 0
+    property bool playing: false
+    property bool snapEnabled: true
+    property bool rippleEnabled: false
+    property bool autoKeyEnabled: false
+
+    // Undo
+    property bool _undoAvailable: false
+    readonly property bool undoAvailable: _undoAvailable
+    property bool _redoAvailable: false
+    readonly property bool redoAvailable: _redoAvailable
+    signal undoStackChanged()
+    on_UndoAvailableChanged: undoStackChanged()
+    on_RedoAvailableChanged: undoStackChanged()
+
+    // Selection
+    property var _selection: []
+    readonly property var selection: _selection
+    property int _selectedTrack: -1
+    readonly property int selectedTrack: _selectedTrack
+    property int _selectedClip: -1
+    readonly property int selectedClip: _selectedClip
+    on_SelectedTrackChanged: selectionChanged()
+    on_SelectedClipChanged: selectionChanged()
+
+    // Preview guides and shortcuts
+    property bool guidesEnabled: false
+    property string guideType: "safe"
+    signal guidesChanged()
+    onGuidesEnabledChanged: guidesChanged()
+    onGuideTypeChanged: guidesChanged()
+    property var _actions: []
+    readonly property var actions: _actions
+    signal shortcutsChanged()
+    on_ActionsChanged: shortcutsChanged()
+
+    // Long jobs
+    property bool _exportInProgress: false
+    readonly property bool exportInProgress: _exportInProgress
+    property real _exportProgress: 0
+    readonly property real exportProgress: _exportProgress
+    signal exportFinished(bool success)
+    property bool _packaging: false
+    readonly property bool packaging: _packaging
+    signal packageFinished(bool ok, string message)
+    signal transformBlocked(string reason)
+
+    function undo() { _record("undo", []) }
+    function redo() { _record("redo", []) }
+    function clearSelection() { _record("clearSelection", []) }
+    function togglePlayback() { _record("togglePlayback", []) }
+    function triggerAction(actionId) { _record("triggerAction", [actionId]) }
+    function shortcutFor(actionId) {
+        _record("shortcutFor", [actionId])
+        const action = _actions.find(a => a.id === actionId)
+        return action ? action.shortcut : ""
+    }
+    function setShortcut(actionId, keys) { _record("setShortcut", [actionId, keys]) }
+    function newProject() { _record("newProject", []) }
+    function loadProject(url) { _record("loadProject", [url]) }
+    function saveProject(url) { _record("saveProject", [url]) }
+    function openRecentProject(path) { _record("openRecentProject", [path]) }
+    function clearRecentProjects() { _record("clearRecentProjects", []) }
+    function packageProject(url) { _record("packageProject", [url]) }
+    function exportProject(outputUrl) { _record("exportProject", [outputUrl]) }
+    function cancelExport() { _record("cancelExport", []) }
+    function restoreAutosave() { _record("restoreAutosave", []) }
+    function discardAutosave() { _record("discardAutosave", []) }
+    function discardUnsavedChanges() { _record("discardUnsavedChanges", []) }
+    function markProjectLayoutChosen() { _record("markProjectLayoutChosen", []) }
+    function imageUrl(path) {
+        _record("imageUrl", [path])
+        return "image://ornik/" + encodeURIComponent(path)
+    }
+}

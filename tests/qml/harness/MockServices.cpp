@@ -1,0 +1,61 @@
+#include "MockServices.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace {
+
+constexpr char kModuleUri[] = "Ornik";
+
+// The mock of one registration per engine. Entries go with their engine; the engine owns the mocks.
+using MockCache = QHash<QQmlEngine*, QPointer<QObject>>;
+
+QObject* mockFor(QQmlEngine* engine, MockCache* cache, const QString& qmlFile)
+{
+    const auto known = cache->constFind(engine);
+    if (known != cache->constEnd() && *known)
+        return *known;
+    if (known == cache->constEnd())
+        QObject::connect(engine, &QObject::destroyed, [cache, engine] { cache->remove(engine); });
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/OrnikTest/") + qmlFile));
+    QObject* mock = component.create();
+    if (!mock)
+        qWarning("mock %s: %s", qPrintable(qmlFile), qPrintable(component.errorString()));
+    cache->insert(engine, mock);
+    return mock;
+}
+
+} // namespace
+
+namespace MockServices {
+
+void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
+{
+    // Shared by the names of this registration; lives for the process.
+    auto* cache = new MockCache;
+    for (const char* name : names) {
+        qmlRegisterSingletonType<QObject>(kModuleUri, 1, 0, name,
+                                          [cache, file = QString::fromLatin1(qmlFile)](QQmlEngine* engine, QJSEngine*) {
+                                              return mockFor(engine, cache, file);
+                                          });
+    }
+}
+
+void registerWindowServiceMocks()
+{
+    registerMock({ "FileDialogs" }, "MockFileDialogs.qml");
+    registerMock({ "Addons" }, "MockAddons.qml");
+    registerMock({ "Updates" }, "MockUpdates.qml");
+}
+
+void registerAll()
+{
+    registerMock({ "EditorState", "AppController" }, "MockController.qml");
+    registerMock({ "AssetLibrary" }, "MockAssetLibrary.qml");
+    registerWindowServiceMocks();
+}
+
+} // namespace MockServices

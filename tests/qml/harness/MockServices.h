@@ -1,0 +1,21 @@
+#pragma once
+
+#include <initializer_list>
+
+// Mock services: QML objects of module OrnikTest 1.0 published under the real singleton names of
+// Ornik 1.0. Each engine gets its own mock, made from the module's QML file when the engine first asks;
+// all names registered by one call answer that same object.
+namespace MockServices {
+
+// Registers `names` (static strings) of Ornik 1.0 answering one object per engine, made from the file
+// `qmlFile` of OrnikTest.
+void registerMock(std::initializer_list<const char*> names, const char* qmlFile);
+
+// The file dialogs, add-on manager and update checker mocks ("FileDialogs", "Addons", "Updates").
+void registerWindowServiceMocks();
+
+// Every mock: the controller ("EditorState" and "AppController", one object), "AssetLibrary" and the
+// window service mocks.
+void registerAll();
+
+} // namespace MockServices

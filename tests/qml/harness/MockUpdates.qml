@@ -1,0 +1,34 @@
+import QtQml
+
+// Mock of the update checker ("Updates"); calls are recorded in _calls.
+QtObject {
+    property var _calls: []
+    function _record(name, args) {
+        _calls = _calls.concat([{ name: name, args: args }])
+    }
+
+    readonly property bool supported: true
+    property bool enabled: true
+    property bool _checking: false
+    readonly property bool checking: _checking
+    property string _latestVersion: ""
+    readonly property string latestVersion: _latestVersion
+    property string _skippedVersion: ""
+    readonly property bool updateAvailable: _latestVersion !== "" && _latestVersion !== _skippedVersion
+    readonly property string currentVersion: "0.1.1"
+    property string _releaseNotes: ""
+    readonly property string releaseNotes: _releaseNotes
+    property string _releaseUrl: ""
+    readonly property string releaseUrl: _releaseUrl
+    signal resultChanged()
+    on_LatestVersionChanged: resultChanged()
+    on_SkippedVersionChanged: resultChanged()
+    on_ReleaseNotesChanged: resultChanged()
+    on_ReleaseUrlChanged: resultChanged()
+    property string _status: ""
+    readonly property string status: _status
+
+    function checkNow() { _record("checkNow", []) }
+    function skipVersion() { _record("skipVersion", []) }
+    function openDownloadPage() { _record("openDownloadPage", []) }
+}

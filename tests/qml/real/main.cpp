@@ -1,0 +1,128 @@
+// Quick Test executable of the integration tests: the real controller and asset library under the
+// service names of Ornik 1.0, with the four image providers; the file dialogs (which block) and the
+// services that do not exist yet stay mocks. RealMode (OrnikTest 1.0) offers the tests' own calls.
+#include "MockServices.h"
+#include "QuickTestSetup.h"
+
+#include "TestMedia.h"
+#include "app/ControllerFixture.h"
+#include "controller/EditorState.h"
+#include "library/AssetLibrary.h"
+#include "shell/AppStartup.h"
+
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QThreadPool>
+#include <QUrl>
+#include <QtQuickTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrnikPlugin)
+Q_IMPORT_QML_PLUGIN(OrnikTestPlugin)
+
+// The tests' calls, singleton "RealMode" of OrnikTest 1.0 (one object for every engine, owned here).
+class RealMode : public QObject
+{
+    Q_OBJECT
+public:
+    RealMode() { buildController(false); }
+    ~RealMode() override { dropController(); }
+
+    const AppStartup::PublishedServices* services() const { return &services_; }
+    // Counts the controllers built so far; the first is 1.
+    Q_INVOKABLE int controllerGeneration() const { return generation_; }
+
+    // A media fixture made by the ffmpeg tool (TestMedia::make), as a file URL; empty when ffmpeg fails.
+    Q_INVOKABLE QUrl makeMedia(const QString& fileName, const QStringList& ffmpegArgs) const
+    {
+        const QString path = TestMedia::make(fileName, ffmpegArgs);
+        return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    }
+
+    // The next test file's engine gets a controller built afresh, after this file has prepared what the
+    // constructor reads (settings, the recovery file). With `standIns` it plays on stand-in clocks,
+    // outputs and composites (compositeCount()) instead of the sound device and the GL path.
+    Q_INVOKABLE void rebuildControllerForNextEngine(bool standIns)
+    {
+        rebuildPending_ = true;
+        nextStandIns_ = standIns;
+    }
+
+    // Composites the stand-in composer was asked for; -1 on the real GL path.
+    Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
+
+    // Before an engine loads its test file: the previous engine is gone.
+    void engineAvailable()
+    {
+        if (rebuildPending_) {
+            rebuildPending_ = false;
+            buildController(nextStandIns_);
+        }
+    }
+
+private:
+    void dropController()
+    {
+        // The controller neither cancels nor waits for its background jobs. At exit the pool is gone
+        // with the application object, which waited for them.
+        if (QThreadPool* pool = QThreadPool::globalInstance())
+            pool->waitForDone();
+        services_.controller = nullptr;
+        controller_.reset();
+        fixture_.reset();
+    }
+
+    void buildController(bool standIns)
+    {
+        dropController();
+        if (standIns) {
+            fixture_ = std::make_unique<ControllerFixture>();
+            controller_ = fixture_->make<EditorState>(&library_);
+        } else {
+            controller_ = std::make_unique<EditorState>(&library_);
+        }
+        services_.assetLibrary = &library_;
+        services_.controller = controller_.get();
+        ++generation_;
+    }
+
+    AssetLibrary library_;
+    std::unique_ptr<ControllerFixture> fixture_;
+    std::unique_ptr<EditorState> controller_;
+    AppStartup::PublishedServices services_;
+    int generation_ = 0;
+    bool rebuildPending_ = false;
+    bool nextStandIns_ = false;
+};
+
+class RealSetup : public QuickTestSetup
+{
+    Q_OBJECT
+
+protected:
+    void registerServices() override
+    {
+        realMode_ = std::make_unique<RealMode>();
+        AppStartup::publishServices(realMode_->services());
+        MockServices::registerWindowServiceMocks();
+        RealMode* realMode = realMode_.get();
+        qmlRegisterSingletonType<RealMode>("OrnikTest", 1, 0, "RealMode", [realMode](QQmlEngine*, QJSEngine*) {
+            QQmlEngine::setObjectOwnership(realMode, QQmlEngine::CppOwnership);
+            return realMode;
+        });
+    }
+
+    void engineAvailable(QQmlEngine* engine) override
+    {
+        realMode_->engineAvailable();
+        AppStartup::addImageProviders(engine);
+    }
+
+private:
+    std::unique_ptr<RealMode> realMode_;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(ornik_qml_real, RealSetup)
+
+#include "main.moc"
