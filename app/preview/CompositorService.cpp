@@ -1,5 +1,7 @@
 #include "preview/CompositorService.h"
 
+#include "thread/QueuedCall.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -92,8 +94,7 @@ void CompositorService::dispatch(ornik::TimeUs timeUs, const FrameCompositor::Re
     }
     thread_.post([this, worker = worker_.get(), timeUs, options, snapshot = snapshot_] {
         const GpuFrameTexture frame = worker->composite(timeUs, options, snapshot);
-        QMetaObject::invokeMethod(
-            this, [this, frame, timeUs] { onWorkerFrameReady(frame, timeUs); }, Qt::QueuedConnection);
+        ornik::queueOnObject(this, [this, frame, timeUs] { onWorkerFrameReady(frame, timeUs); });
     });
 }
 

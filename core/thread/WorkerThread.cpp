@@ -1,7 +1,8 @@
 #include "thread/WorkerThread.h"
 
+#include "thread/QueuedCall.h"
+
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
@@ -11,19 +12,6 @@
 #include <utility>
 
 namespace ornik {
-
-namespace {
-
-// Held while a wake-up is queued to a Qt event loop and taken by the wake-up before it reads what it
-// captured, so that the hand-over through Qt's event queue is visible to the thread sanitizer. Never
-// held while a task runs.
-std::mutex& wakeHandover()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-} // namespace
 
 // The caller's side of a call(): told once its task has run or been dropped.
 struct WorkerThread::CallState
@@ -132,16 +120,8 @@ bool WorkerThread::enqueue(Item item)
             queue_.splice(queue_.end(), spare_, spare_.begin());
         }
         // Under the lock: stop() deletes the context only after it has refused new tasks.
-        if (options_.loop == Loop::QtEvents) {
-            const std::lock_guard<std::mutex> posting(wakeHandover());
-            QMetaObject::invokeMethod(
-                context_.get(),
-                [this] {
-                    { const std::lock_guard<std::mutex> taken(wakeHandover()); }
-                    runOneQueued();
-                },
-                Qt::QueuedConnection);
-        }
+        if (options_.loop == Loop::QtEvents)
+            queueOnObject(context_.get(), [this] { runOneQueued(); });
     }
     if (options_.loop == Loop::Tasks)
         wake_.notify_one();
