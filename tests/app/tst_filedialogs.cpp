@@ -37,17 +37,23 @@ private:
     {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
-            if (++polls_ > 250)
-                timer_.stop();
+            ++polls_;
             return;
         }
         timer_.stop();
+        // A dialog slower to show than the wait (a loaded machine) is closed unanswered, never left open.
+        if (polls_ > kMaxPolls) {
+            dialog->reject();
+            return;
+        }
         drove_ = true;
         windowTitle_ = dialog->windowTitle();
         nameFilters_ = dialog->nameFilters();
         defaultSuffix_ = dialog->defaultSuffix();
         drive_(dialog);
     }
+
+    static constexpr int kMaxPolls = 1500; // 30 s at 20 ms
 
     std::function<void(QFileDialog*)> drive_;
     QTimer timer_;
