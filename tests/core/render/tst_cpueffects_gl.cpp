@@ -4,6 +4,8 @@
 #include "render/GpuCompositor.h"
 
 #include "addons/TestPackageFiles.h"
+
+#include "FolderWatch.h"
 #include "FrameCompositorFixtures.h"
 #include "TestMedia.h"
 #include "WarningLog.h"
@@ -16,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/inotify.h>
-#include <unistd.h>
 
 using namespace ornik;
 using namespace fctest;
@@ -90,41 +90,6 @@ QMap<QString, QByteArray> folderState(const QString& dir)
     return state;
 }
 
-// Counts opens, reads, writes and creations of files directly in a folder while it lives.
-class FolderWatch
-{
-public:
-    explicit FolderWatch(const QString& dir)
-        : fd_(inotify_init1(IN_NONBLOCK))
-    {
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN | IN_ACCESS | IN_MODIFY | IN_CREATE);
-    }
-    ~FolderWatch()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool isValid() const { return fd_ >= 0; }
-    int events() const
-    {
-        char buffer[4096];
-        int count = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                return count;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                ++count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
 
 // Writes the effect packages the tests use into `root` and loads the catalog from there.
 bool loadPackages(const QString& root, bool withTimeEcho)
@@ -290,7 +255,7 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(p.tracks.value(0).clips.value(0).effects.size(), hostile.size());
 
-        FolderWatch watch(outside);
+        FolderWatch watch(outside, IN_OPEN | IN_ACCESS | IN_MODIFY | IN_CREATE);
         QVERIFY(watch.isValid());
         WarningLog warnings(QStringLiteral("EffectCatalog: "));
         FrameCompositor compositor;

@@ -3,6 +3,8 @@
 #include "render/FilterGraphCache.h"
 
 #include "addons/TestPackageFiles.h"
+
+#include "FolderWatch.h"
 #include "WarningLog.h"
 
 #include <QStandardPaths>
@@ -13,8 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/inotify.h>
-#include <unistd.h>
 
 using namespace ornik;
 
@@ -49,41 +49,6 @@ bool sameBytes(const QImage& a, const QImage& b)
         == QByteArray(reinterpret_cast<const char*>(b.constBits()), b.sizeInBytes());
 }
 
-// Counts the files opened inside a folder while it lives.
-class OpenWatch
-{
-public:
-    explicit OpenWatch(const QString& dir)
-        : fd_(inotify_init1(IN_NONBLOCK))
-    {
-        if (fd_ >= 0)
-            inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN | IN_ACCESS);
-    }
-    ~OpenWatch()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    bool isValid() const { return fd_ >= 0; }
-    int events() const
-    {
-        char buffer[4096];
-        int count = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0)
-                return count;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                ++count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
 
 } // namespace
 
@@ -138,7 +103,7 @@ private slots:
 
         // A template goes through the same guard as project text: a file option is refused, logged once.
         QVERIFY(test::writeFile(packages_.filePath("media/logo.png"), QByteArray(64, 'x')));
-        OpenWatch watch(packages_.filePath("media"));
+        FolderWatch watch(packages_.filePath("media"), IN_OPEN | IN_ACCESS);
         WarningLog warnings(QStringLiteral("EffectCatalog: "));
         const Effect logo = filter({}, { { "mask", packages_.filePath("media/logo.png") } }, "lib_logo");
         QVERIFY(sameBytes(EffectProcessor::applyEffects(image, { logo }, 0, {}), image));
@@ -262,7 +227,7 @@ private slots:
         QFETCH(QList<Effect>, effects);
         QVERIFY(test::writeFile(packages_.filePath("media/clip.mp4"), QByteArray(64, 'x')));
         const QImage image = picture();
-        OpenWatch watch(packages_.filePath("media"));
+        FolderWatch watch(packages_.filePath("media"), IN_OPEN | IN_ACCESS);
         QVERIFY(watch.isValid());
         WarningLog warnings(QStringLiteral("EffectCatalog: "));
         QVERIFY(sameBytes(EffectProcessor::applyEffects(image, effects, 0, {}), image));
