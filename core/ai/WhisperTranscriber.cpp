@@ -1,5 +1,6 @@
 #include "ai/WhisperTranscriber.h"
 
+#include "ai/OrtException.h"
 #include "ai/WhisperGenerationConfig.h"
 #include "ai/WhisperTranscriberImpl.h"
 
@@ -26,6 +27,27 @@ bool WhisperTranscriber::available()
 QString WhisperTranscriber::lastError() const
 {
     return impl_->lastErrorText();
+}
+
+TranscriptionResult WhisperTranscriber::transcribe(
+    const std::vector<float>& samples, const Progress& progress, const QString& language)
+{
+    TranscriptionResult result;
+    if (!impl_->ensureLoaded()) {
+        result.error = impl_->lastErrorText();
+        return result;
+    }
+    // A failed model run must not leave the caller's pool thread as an exception.
+    try {
+        impl_->transcribe(samples, progress, language, result);
+    } catch (const ort::Exception& e) {
+        result = {};
+        result.error = QStringLiteral("Transcription failed: ") + e.message();
+    } catch (const std::exception& e) {
+        result = {};
+        result.error = QStringLiteral("Transcription failed: ") + QString::fromUtf8(e.what());
+    }
+    return result;
 }
 
 QVariantList WhisperTranscriber::supportedLanguages()
