@@ -139,8 +139,7 @@ std::vector<int> WhisperTranscriber::Impl::decodeWindow(
                     } else {
                         const auto cached = cache.find(name);
                         if (cached == cache.end()) {
-                            throw std::out_of_range(
-                                "Whisper decoder input \"" + name + "\" is neither fed nor cached");
+                            throw std::out_of_range("Whisper decoder input \"" + name + "\" is neither fed nor cached");
                         }
                         stepInputs.push_back(WhisperTensors::floatView(cached->second, ort::cpuMemory()));
                     }
@@ -151,7 +150,8 @@ std::vector<int> WhisperTranscriber::Impl::decodeWindow(
             token = sampleToken(
                 WhisperTensors::logitRow(stepOutputs.front(), 1, 0), tokens, minTimestamp, false, temperature);
             for (size_t k = 1; k < stepOutputs.size(); ++k)
-                cache.insert_or_assign(WhisperTensors::presentToPast(decoderWithPastOutputs[k]), std::move(stepOutputs[k]));
+                cache.insert_or_assign(
+                    WhisperTensors::presentToPast(decoderWithPastOutputs[k]), std::move(stepOutputs[k]));
             if (++position >= promptLength + kMaxTokensPerAttempt)
                 break;
         }

@@ -73,9 +73,8 @@ int draw(const std::vector<float>& row, float temperature, std::mt19937& random)
 
 } // namespace
 
-int sampleToken(const float* logits, const std::vector<int>& tokens, int minTimestamp, bool first,
-    float temperature, const std::vector<uint8_t>& suppressionMask, const std::vector<int>& firstStepSuppression,
-    std::mt19937& random)
+int sampleToken(const float* logits, const std::vector<int>& tokens, int minTimestamp, bool first, float temperature,
+    const std::vector<uint8_t>& suppressionMask, const std::vector<int>& firstStepSuppression, std::mt19937& random)
 {
     std::vector<float> row(logits, logits + kVocabularySize);
     for (int id = 0; id < kVocabularySize && id < int(suppressionMask.size()); ++id) {

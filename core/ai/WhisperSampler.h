@@ -15,8 +15,7 @@ namespace ornik::WhisperSampler {
 // - `temperature` <= 0 picks the largest logit (lowest id among equals), otherwise one id is drawn
 //   from softmax(logits / temperature) with two outputs of `random`.
 // End of text when nothing can be chosen. `tokens` are the tokens chosen so far in the attempt.
-int sampleToken(const float* logits, const std::vector<int>& tokens, int minTimestamp, bool first,
-    float temperature, const std::vector<uint8_t>& suppressionMask, const std::vector<int>& firstStepSuppression,
-    std::mt19937& random);
+int sampleToken(const float* logits, const std::vector<int>& tokens, int minTimestamp, bool first, float temperature,
+    const std::vector<uint8_t>& suppressionMask, const std::vector<int>& firstStepSuppression, std::mt19937& random);
 
 } // namespace ornik::WhisperSampler

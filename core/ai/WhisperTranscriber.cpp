@@ -1,8 +1,9 @@
 #include "ai/WhisperTranscriber.h"
 
-#include "ai/OrtException.h"
 #include "ai/WhisperGenerationConfig.h"
 #include "ai/WhisperTranscriberImpl.h"
+
+#include <exception>
 
 namespace ornik {
 
@@ -40,10 +41,7 @@ TranscriptionResult WhisperTranscriber::transcribe(
     // A failed model run must not leave the caller's pool thread as an exception.
     try {
         impl_->transcribe(samples, progress, language, result);
-    } catch (const ort::Exception& e) {
-        result = {};
-        result.error = QStringLiteral("Transcription failed: ") + e.message();
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) { // ort::Exception among them
         result = {};
         result.error = QStringLiteral("Transcription failed: ") + QString::fromUtf8(e.what());
     }

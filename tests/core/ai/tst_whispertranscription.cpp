@@ -74,8 +74,8 @@ void TestWhisperTranscription::sampleToken_data()
     QTest::newRow("suppressed ids never win") << Logits { { 220, 10 }, { kNoTimestamps, 9 }, { 5, 1 } } << -kInf
                                               << QList<int> {} << kFirstTimestamp << false << 0.0f << 5;
     QTest::newRow("sampled: suppressed ids never drawn")
-        << Logits { { 220, 50 }, { kNoTimestamps, 50 }, { 7, 0 } } << -kInf << QList<int> {} << kFirstTimestamp
-        << false << 1.0f << 7;
+        << Logits { { 220, 50 }, { kNoTimestamps, 50 }, { 7, 0 } } << -kInf << QList<int> {} << kFirstTimestamp << false
+        << 1.0f << 7;
     QTest::newRow("timestamps below the minimum") << Logits { { ts(0), 5 }, { ts(0.5), 4 }, { ts(1), 3 } } << -kInf
                                                   << QList<int> {} << ts(0.52) << false << 0.0f << ts(1);
     QTest::newRow("first: a timestamp off the first-step list")
@@ -89,25 +89,25 @@ void TestWhisperTranscription::sampleToken_data()
     QTest::newRow("after a lone timestamp: no timestamp")
         << Logits { { ts(3), 10 }, { 100, 1 } } << -kInf << QList<int> { ts(0) } << ts(0) << false << 0.0f << 100;
     QTest::newRow("after two timestamps: no timestamp")
-        << Logits { { ts(3), 10 }, { 100, 1 } } << -kInf << QList<int> { ts(0), 100, ts(1), ts(1) } << ts(1)
-        << false << 0.0f << 100;
+        << Logits { { ts(3), 10 }, { 100, 1 } } << -kInf << QList<int> { ts(0), 100, ts(1), ts(1) } << ts(1) << false
+        << 0.0f << 100;
     QTest::newRow("timestamp mass beats the single largest text logit")
         << Logits { { 100, 5 }, { ts(1), 4 }, { ts(1.02), 4 }, { ts(1.04), 4 }, { ts(1.06), 4 }, { ts(1.08), 4 },
                { ts(1.1), 4 }, { ts(1.12), 4 }, { ts(1.14), 4 }, { ts(1.16), 4 }, { ts(1.18), 4 } }
         << -kInf << QList<int> { ts(0), 100 } << kFirstTimestamp << false << 0.0f << ts(1);
     QTest::newRow("text beats a smaller timestamp mass")
-        << Logits { { 100, 5 }, { ts(1), 4 }, { ts(1.02), 4 } } << -kInf << QList<int> { ts(0), 100 }
-        << kFirstTimestamp << false << 0.0f << 100;
-    QTest::newRow("greedy tie: lowest id") << Logits { { 300, 2 }, { 200, 2 }, { 250, 1 } } << -kInf
-                                           << QList<int> {} << kFirstTimestamp << false << 0.0f << 200;
+        << Logits { { 100, 5 }, { ts(1), 4 }, { ts(1.02), 4 } } << -kInf << QList<int> { ts(0), 100 } << kFirstTimestamp
+        << false << 0.0f << 100;
+    QTest::newRow("greedy tie: lowest id") << Logits { { 300, 2 }, { 200, 2 }, { 250, 1 } } << -kInf << QList<int> {}
+                                           << kFirstTimestamp << false << 0.0f << 200;
     QTest::newRow("all -inf, greedy") << Logits {} << -kInf << QList<int> {} << kFirstTimestamp << false << 0.0f
                                       << int(kEndOfText);
     QTest::newRow("all -inf, sampled") << Logits {} << -kInf << QList<int> {} << kFirstTimestamp << false << 0.6f
                                        << int(kEndOfText);
     QTest::newRow("everything suppressed") << Logits { { 220, 1 }, { kNoTimestamps, 1 } } << -kInf << QList<int> {}
                                            << kFirstTimestamp << false << 0.0f << int(kEndOfText);
-    QTest::newRow("sampled: a single finite id") << Logits { { 4321, ln3 } } << -kInf << QList<int> {}
-                                                 << kFirstTimestamp << false << 1.0f << 4321;
+    QTest::newRow("sampled: a single finite id")
+        << Logits { { 4321, ln3 } } << -kInf << QList<int> {} << kFirstTimestamp << false << 1.0f << 4321;
 }
 
 void TestWhisperTranscription::sampleToken()
@@ -169,7 +169,8 @@ void TestWhisperTranscription::compressionRatioMatchesZlib()
     QCOMPARE(WhisperText::compressionRatio(QString()), 0.0);
     const QStringList texts { QStringLiteral("hello"), QStringLiteral("la la la la la la la la la la la la la la"),
         QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india juliet"),
-        QStringLiteral("café crème, naïve façade — 日本語のテキスト 🎬"), QString(QStringLiteral("abcdefghij")).repeated(30) };
+        QStringLiteral("café crème, naïve façade — 日本語のテキスト 🎬"),
+        QString(QStringLiteral("abcdefghij")).repeated(30) };
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
         { QStringLiteral("-c"),
@@ -182,7 +183,8 @@ void TestWhisperTranscription::compressionRatioMatchesZlib()
     python.closeWriteChannel();
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.exitCode(), 0);
-    const QStringList ratios = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList ratios
+        = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(ratios.size(), texts.size());
     for (qsizetype i = 0; i < texts.size(); ++i)
         QCOMPARE(WhisperText::compressionRatio(texts[i]), ratios[i].toDouble());
@@ -194,10 +196,10 @@ void TestWhisperTranscription::degenerate_data()
     QTest::addColumn<bool>("expected");
     QTest::newRow("empty") << QString() << true;
     QTest::newRow("white space only") << QStringLiteral(" \n\t ") << true;
-    QTest::newRow("ten words, one six times") << QStringLiteral("yes alpha yes bravo yes charlie yes delta yes yes")
-                                              << true;
-    QTest::newRow("ten words, one five times") << QStringLiteral("yes alpha yes bravo yes charlie yes delta yes echo")
-                                               << false;
+    QTest::newRow("ten words, one six times")
+        << QStringLiteral("yes alpha yes bravo yes charlie yes delta yes yes") << true;
+    QTest::newRow("ten words, one five times")
+        << QStringLiteral("yes alpha yes bravo yes charlie yes delta yes echo") << false;
     QTest::newRow("seven equal words") << QStringLiteral("go go go go go go go") << false;
     QTest::newRow("eight equal words") << QStringLiteral("go go go go go go go go") << true;
     QTest::newRow("case and punctuation make other words")

@@ -122,8 +122,10 @@ void WhisperTranscriptionScenarios::initTestCase()
 QString WhisperTranscriptionScenarios::graph(QJsonObject spec)
 {
     // Cached in the test-media folder under a name made from the spec.
-    const QByteArray key = QCryptographicHash::hash(QJsonDocument(spec).toJson(QJsonDocument::Compact),
-        QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray key
+        = QCryptographicHash::hash(QJsonDocument(spec).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
+              .toHex()
+              .left(16);
     const QString name = QStringLiteral("whisper-script-%1.onnx").arg(QString::fromLatin1(key));
     const QString path = QDir(TestMedia::folder()).filePath(name);
     if (QFileInfo::exists(path))
@@ -244,8 +246,8 @@ void WhisperTranscriptionScenarios::transcriptions_data()
                { 1.0, kFinishing } }
         << QStringList { windowLine(0, 1, 0), windowLine(30, 1, 0) };
     QTest::newRow("next window at the last timestamp")
-        << ts(0) << kGerman << QList<int> { kHello, ts(9.6) } << QString() << 10.0 << QStringLiteral("en") << -1
-        << true << false << QString()
+        << ts(0) << kGerman << QList<int> { kHello, ts(9.6) } << QString() << 10.0 << QStringLiteral("en") << -1 << true
+        << false << QString()
         << Cues { { 0, 9600000, QStringLiteral("hello") }, { 9600000, 10000000, QStringLiteral("hello") } }
         << Progress { { 0.0, status(QStringLiteral("0:00"), QStringLiteral("0:10"), QStringLiteral("0:10")) },
                { 0.96, status(QStringLiteral("0:10"), QStringLiteral("0:10"), QStringLiteral("0:10")) },
@@ -274,11 +276,11 @@ void WhisperTranscriptionScenarios::transcriptions_data()
         << ts(0) << kGerman << QList<int>(9, kHello) << QString() << 1.5 << QStringLiteral("en") << -1 << true << false
         << QString() << Cues {} << difficult << (rejects + QStringList { windowLine(0, 8, 0) });
 
-    QTest::newRow("detected language")
-        << ts(0) << kGerman << helloTo2 << QString() << 1.5 << QString() << -1 << true << false << QString()
-        << Cues { { 0, 1500000, QStringLiteral("hello") } }
-        << Progress { { 0.0, to02 }, { 0.0, kDetecting }, { 0.0, to02 }, { 1.0, kFinishing } }
-        << QStringList { windowLine(0, 3, 1, kGerman) };
+    QTest::newRow("detected language") << ts(0) << kGerman << helloTo2 << QString() << 1.5 << QString() << -1 << true
+                                       << false << QString() << Cues { { 0, 1500000, QStringLiteral("hello") } }
+                                       << Progress { { 0.0, to02 }, { 0.0, kDetecting }, { 0.0, to02 },
+                                              { 1.0, kFinishing } }
+                                       << QStringList { windowLine(0, 3, 1, kGerman) };
     QTest::newRow("code trimmed and lower-cased: en")
         << ts(0) << kGerman << helloTo2 << QString() << 1.5 << QStringLiteral(" EN ") << -1 << true << false
         << QString() << Cues { { 0, 1500000, QStringLiteral("hello") } }
@@ -290,8 +292,8 @@ void WhisperTranscriptionScenarios::transcriptions_data()
     QTest::newRow("unsupported language")
         << ts(0) << kGerman << helloTo2 << QString() << 1.5 << QStringLiteral("xx") << -1 << false << false
         << QStringLiteral("Unsupported Whisper language: xx") << Cues {} << Progress {} << QStringList {};
-    QTest::newRow("empty input") << ts(0) << kGerman << helloTo2 << QString() << 0.0 << QString() << -1 << true
-                                 << false << QString() << Cues {} << Progress {} << QStringList {};
+    QTest::newRow("empty input") << ts(0) << kGerman << helloTo2 << QString() << 0.0 << QString() << -1 << true << false
+                                 << QString() << Cues {} << Progress {} << QStringList {};
 
     QTest::newRow("cancelled at the first window")
         << ts(0) << kGerman << helloTo2 << QString() << 1.5 << QStringLiteral("en") << 0 << false << true << QString()
@@ -310,8 +312,8 @@ void WhisperTranscriptionScenarios::transcriptions_data()
     QTest::newRow("decoder-with-past input neither fed nor cached")
         << ts(0) << kGerman << helloTo2 << QStringLiteral("extra input") << 1.5 << QStringLiteral("en") << -1 << false
         << false
-        << QStringLiteral(
-               "Transcription failed: Whisper decoder input \"past_key_values.1.decoder.key\" is neither fed nor cached")
+        << QStringLiteral("Transcription failed: Whisper decoder input \"past_key_values.1.decoder.key\" is neither "
+                          "fed nor cached")
         << Cues {} << Progress { { 0.0, to02 } } << QStringList {};
     QTest::newRow("logits one entry short")
         << ts(0) << kGerman << helloTo2 << QStringLiteral("short logits") << 1.5 << QStringLiteral("en") << -1 << false
