@@ -51,10 +51,36 @@ TimeUs shiftedStart(TimeUs startUs, TimeUs deltaUs)
 void syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds)
 {
     for (const ClipRef& ref : linkedPartners(project, clip)) {
-        Clip& partner = project.tracks[ref.trackIndex].clips[ref.clipIndex];
-        if (!skipIds.contains(partner.id))
-            syncLinkedTiming(partner, clip);
+        if (!skipIds.contains(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).id))
+            syncLinkedTiming(project.tracks[ref.trackIndex].clips[ref.clipIndex], clip);
     }
+}
+
+// Seconds snapped as ornik::snapTime does; nothing for NaN, infinities and times out of range. Below 0
+// every answer is 0: starting there keeps the snap distances inside the 64-bit range.
+std::optional<TimeUs> snappedTime(const Project& project, double seconds, bool snapEnabled, TimeUs playheadUs,
+                                  const QList<TimeUs>& extraTargets)
+{
+    const TimeUs us = secondsToUs(seconds);
+    if (us == kOutOfRangeUs)
+        return std::nullopt;
+    return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets);
+}
+
+// A live edge trim: `trim` changes a copy of clip (t, c); when it accepts, the copy replaces the clip and
+// its partners and the crossfades follow. No project copy, no undo step.
+template <typename Trim>
+bool liveTrim(Project& project, int t, int c, Trim trim)
+{
+    if (!isClipAt(project, {t, c}))
+        return false;
+    Clip trimmed = project.tracks.at(t).clips.at(c);
+    if (!trim(trimmed))
+        return false;
+    project.tracks[t].clips[c] = trimmed;
+    syncLinkedPartnersFrom(project, trimmed, {});
+    syncOverlapTransitions(project);
+    return true;
 }
 
 enum class KeptPart { Left, Right };
@@ -290,9 +316,8 @@ void AppController::unlinkSelectedClips()
 
 double AppController::snapTime(double seconds) const
 {
-    // Below 0 every answer is 0; starting there keeps the distances inside the 64-bit range.
-    const TimeUs t = std::max<TimeUs>(0, secondsToUs(seconds));
-    return double(ornik::snapTime(project_, t, snapEnabled_, playheadUs_, beatSnapTargets_)) / double(kUsPerSecond);
+    const auto snapped = snappedTime(project_, seconds, snapEnabled_, playheadUs_, beatSnapTargets_);
+    return double(snapped.value_or(0)) / double(kUsPerSecond);
 }
 
 bool AppController::trackAcceptsAsset(int trackIndex, int assetIndex) const
@@ -383,33 +408,21 @@ void AppController::setClipDuration(int trackIndex, int clipIndex, double durati
 
 void AppController::trimClipLeft(int trackIndex, int clipIndex, double newStart)
 {
-    const TimeUs wantedUs = secondsToUs(newStart);
-    if (!isValidClipIndex(trackIndex, clipIndex) || wantedUs == kOutOfRangeUs)
-        return;
-    const TimeUs startUs = ornik::snapTime(project_, std::max<TimeUs>(0, wantedUs), snapEnabled_, playheadUs_,
-                                           beatSnapTargets_);
-    Clip trimmed = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    if (!trimStartEdge(trimmed, startUs, sourceDurationForClip(trimmed)))
-        return;
-    project_.tracks[trackIndex].clips[clipIndex] = trimmed;
-    syncLinkedPartnersFrom(project_, trimmed, {});
-    syncOverlapTransitions(project_);
-    emit tracksChanged();
+    const auto startUs = snappedTime(project_, newStart, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const auto trim = [&](Clip& clip) { return trimStartEdge(clip, *startUs, sourceDurationForClip(clip)); };
+    if (startUs && liveTrim(project_, trackIndex, clipIndex, trim))
+        emit tracksChanged();
 }
 
 void AppController::trimClipRight(int trackIndex, int clipIndex, double newEnd)
 {
-    const TimeUs wantedUs = secondsToUs(newEnd);
-    if (!isValidClipIndex(trackIndex, clipIndex) || wantedUs == kOutOfRangeUs)
-        return;
-    const TimeUs endUs = ornik::snapTime(project_, std::max<TimeUs>(0, wantedUs), snapEnabled_, playheadUs_,
-                                         beatSnapTargets_);
-    Clip trimmed = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    trimEndEdge(trimmed, endUs, sourceDurationForClip(trimmed));
-    project_.tracks[trackIndex].clips[clipIndex] = trimmed;
-    syncLinkedPartnersFrom(project_, trimmed, {});
-    syncOverlapTransitions(project_);
-    emit tracksChanged();
+    const auto endUs = snappedTime(project_, newEnd, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const auto trim = [&](Clip& clip) {
+        trimEndEdge(clip, *endUs, sourceDurationForClip(clip));
+        return true;
+    };
+    if (endUs && liveTrim(project_, trackIndex, clipIndex, trim))
+        emit tracksChanged();
 }
 
 TimeUs AppController::sourceDurationForClip(const Clip& clip) const
