@@ -85,9 +85,9 @@ bool liveTrim(Project& project, int t, int c, Trim trim)
 
 enum class KeptPart { Left, Right };
 
-// Cuts clip (t, c) at ts and keeps one part in its place; the right part gets a new id. The before copy
-// when the cut was made, nothing (and the project untouched) when ts lies outside the clip or the cut is
-// refused. The left part is kept only from the clip's start on, the right one only strictly inside it.
+// Cuts clip (t, c) at ts and keeps one part in its place; a kept right part gets a new id. ts must lie
+// inside [start, end), and strictly after the start when the right part is kept. Returns the before copy
+// when the cut was made; nothing, with the project untouched, when it was refused.
 std::optional<Project> cutClip(Project& project, int t, int c, TimeUs ts, KeptPart kept)
 {
     if (!isClipAt(project, {t, c}))
