@@ -37,13 +37,19 @@ bool isClipAt(const Project& project, const ClipRef& ref)
         && ref.clipIndex < project.tracks.at(ref.trackIndex).clips.size();
 }
 
-// start + delta, never below 0; saturates instead of overflowing.
-TimeUs shiftedStart(TimeUs startUs, TimeUs deltaUs)
+// The latest start at which the clip's end still fits in 64 bits.
+TimeUs latestStartUs(const Clip& clip)
+{
+    return std::numeric_limits<TimeUs>::max() - std::max<TimeUs>(0, clip.timelineDurationUs);
+}
+
+// The clip's start moved by delta: never below 0, and saturated so that its end stays representable.
+TimeUs shiftedStart(const Clip& clip, TimeUs deltaUs)
 {
     TimeUs shifted = 0;
-    if (__builtin_add_overflow(startUs, deltaUs, &shifted))
+    if (__builtin_add_overflow(clip.timelineStartUs, deltaUs, &shifted))
         shifted = deltaUs > 0 ? std::numeric_limits<TimeUs>::max() : 0;
-    return std::max<TimeUs>(0, shifted);
+    return std::clamp<TimeUs>(shifted, 0, latestStartUs(clip));
 }
 
 // Every linked partner of `clip` whose id is not in skipIds takes the clip's timing. `clip` is a copy:
@@ -170,7 +176,7 @@ void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
         if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
             continue;
         Clip& clip = project_.tracks[ref.trackIndex].clips[ref.clipIndex];
-        clip.timelineStartUs = shiftedStart(clip.timelineStartUs, deltaUs);
+        clip.timelineStartUs = shiftedStart(clip, deltaUs);
         movedIds.insert(clip.id);
     }
     for (const ClipRef& ref : moving) {
@@ -194,7 +200,7 @@ void AppController::nudgeSelection(double deltaSeconds)
         if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
             continue;
         Clip& clip = project_.tracks[ref.trackIndex].clips[ref.clipIndex];
-        clip.timelineStartUs = shiftedStart(clip.timelineStartUs, deltaUs);
+        clip.timelineStartUs = shiftedStart(clip, deltaUs);
     }
     pushProjectEdit(before, QStringLiteral("Nudge selection"));
     finishEdit(tr("Selection nudged"));
@@ -383,9 +389,11 @@ void AppController::setClipStart(int trackIndex, int clipIndex, double start)
         return;
     const Project before = project_;
     const Clip& current = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range.
+    // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range, as the
+    // latest start keeps the clip's end.
     const TimeUs newStartUs = resolveClipStart(project_, project_.tracks.at(trackIndex), clipIndex,
-                                               std::max<TimeUs>(0, wantedUs), current.timelineDurationUs,
+                                               std::clamp<TimeUs>(wantedUs, 0, latestStartUs(current)),
+                                               current.timelineDurationUs,
                                                snapEnabled_, playheadUs_, beatSnapTargets_);
     const TimeUs deltaUs = newStartUs - current.timelineStartUs;
     Track& track = project_.tracks[trackIndex];
@@ -442,7 +450,7 @@ void AppController::applyRippleShift(Track& track, int clipIndex, TimeUs delta)
     const TimeUs oldStartUs = track.clips.at(clipIndex).timelineStartUs - delta;
     for (qsizetype i = 0; i < track.clips.size(); ++i) {
         if (i != clipIndex && track.clips.at(i).timelineStartUs > oldStartUs)
-            track.clips[i].timelineStartUs = shiftedStart(track.clips.at(i).timelineStartUs, delta);
+            track.clips[i].timelineStartUs = shiftedStart(track.clips.at(i), delta);
     }
 }
 

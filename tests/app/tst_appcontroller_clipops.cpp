@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace ornik;
 using namespace clipops;
 using Access = AppControllerTestAccess;
@@ -136,6 +138,12 @@ private slots:
                               << QList<TimeUs>{kSecond, 3 * kSecond, 6 * kSecond, kSecond};
         QTest::newRow("unselected clip alone") << QList<ClipRef>{{0, 1}} << ClipRef{0, 2} << 9.5
                                                << QList<TimeUs>{kSecond, 3 * kSecond, 9500000, kSecond};
+        // Ends stay representable: C's start stops one second (its length) before the 64-bit limit.
+        const double farSeconds = 9223372036850.0;
+        const TimeUs far = TimeUs(farSeconds * 1000000.0);
+        QTest::newRow("far out, ends stay in range") << all << ClipRef{0, 0} << farSeconds
+                                                     << QList<TimeUs>{far, far + 2 * kSecond,
+                                                                      std::numeric_limits<TimeUs>::max() - kSecond, far};
         QTest::newRow("partner moved through its own clip") << QList<ClipRef>{} << ClipRef{1, 0} << 4.0
                                                             << QList<TimeUs>{4 * kSecond, 3 * kSecond, 6 * kSecond,
                                                                              4 * kSecond};
