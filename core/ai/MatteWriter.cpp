@@ -1,7 +1,7 @@
 #include "ai/MatteWriter.h"
 
 #include "fs/AppFolders.h"
-#include "media/FfmpegPtr.h"
+#include "media/EncodedFileSink.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,13 +11,10 @@ extern "C" {
 }
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace ornik {
@@ -27,6 +24,26 @@ namespace {
 // Chosen by name so that a hardware H.264 encoder is never picked.
 constexpr const char* kEncoderName = "libx264";
 constexpr uint8_t kNeutralChroma = 128;
+
+constexpr EncodedFileSink::Texts kTexts {
+    "Could not create the matte container",
+    "H.264 encoder not available",
+    "Could not create the matte stream",
+    "Could not allocate the matte encoder",
+    "Could not open the matte encoder",
+    "Could not open the matte file for writing",
+    "Could not write the matte header",
+    "Could not allocate matte frame buffers",
+    "Matte writer is not open",
+    "Matte encoder rejected a frame",
+    "Failed to read an encoded matte packet",
+    "Failed to write a matte packet",
+    "Could not flush the matte encoder",
+    "Could not write the matte trailer",
+    "Could not move the matte into place",
+};
+// Every packet lasts one frame (one tick of the encoder's time base).
+constexpr int64_t kFrameDuration = 1;
 
 bool fail(QString* error, const char* text)
 {
@@ -39,104 +56,31 @@ bool fail(QString* error, const char* text)
 
 struct MatteWriter::Impl
 {
-    FfmpegOutputContext muxer; // closes the part file when released
-    FfmpegPtr<AVCodecContext> encoder;
-    AVStream* stream = nullptr; // owned by muxer
-    FfmpegPtr<AVFrame> frame; // one reusable yuv420p frame of the matte size
-    FfmpegPtr<AVPacket> packet; // one reusable packet
-    QString targetPath;
-    QString partPath; // targetPath + ".part"; empty after abort
+    EncodedFileSink sink { kTexts };
     QSize size { -1, -1 }; // the size masks are brought to
     QSize codedSize { -1, -1 }; // `size` rounded up to even: x264 codes 4:2:0 only at even sizes
-    int64_t nextPts = 0; // frames sent so far, in the encoder's time base (one tick per frame)
-    bool finished = false;
-
-    bool sendAndDrain(const AVFrame* input, QString* error);
-    void teardown();
+    int64_t nextPts = 0; // frames sent so far
 };
-
-// Sends `input` (null flushes), then writes every packet the encoder has, rescaled from the encoder's
-// time base to the stream's (the muxer sets its own in avformat_write_header).
-bool MatteWriter::Impl::sendAndDrain(const AVFrame* input, QString* error)
-{
-    if (avcodec_send_frame(encoder.get(), input) < 0)
-        return fail(error, input ? "Matte encoder rejected a frame" : "Could not flush the matte encoder");
-    for (;;) {
-        const int received = avcodec_receive_packet(encoder.get(), packet.get());
-        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-            return true;
-        if (received < 0)
-            return fail(error, "Failed to read an encoded matte packet");
-        if (packet->duration <= 0)
-            packet->duration = 1;
-        av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        const int written = av_interleaved_write_frame(muxer.get(), packet.get());
-        av_packet_unref(packet.get());
-        if (written < 0)
-            return fail(error, "Failed to write a matte packet");
-    }
-}
-
-void MatteWriter::Impl::teardown()
-{
-    frame.reset();
-    packet.reset();
-    encoder.reset();
-    muxer.reset();
-    stream = nullptr;
-}
 
 MatteWriter::MatteWriter()
     : d(std::make_unique<Impl>())
 {
 }
 
-MatteWriter::~MatteWriter()
-{
-    abort();
-}
+MatteWriter::~MatteWriter() = default;
 
 bool MatteWriter::open(const QString& path, QSize size, int fpsNum, int fpsDen, QString* error)
 {
-    abort();
-    d->finished = false;
+    d->sink.reset();
     d->nextPts = 0;
-    if (size.width() < 1 || size.height() < 1 || fpsNum < 1 || fpsDen < 1) {
-        d->teardown();
+    if (size.width() < 1 || size.height() < 1 || fpsNum < 1 || fpsDen < 1)
         return fail(error, "Invalid matte dimensions or frame rate");
-    }
 
-    d->targetPath = path;
-    d->partPath = path + QStringLiteral(".part");
     d->size = size;
     d->codedSize = QSize((size.width() + 1) & ~1, (size.height() + 1) & ~1);
-    if (QFile::exists(d->partPath))
-        QFile::remove(d->partPath);
-
-    const auto failAndTeardown = [this, error](const char* text) {
-        d->teardown();
-        return fail(error, text);
-    };
-
-    // The file protocol named explicitly, so no part of the path is taken for another protocol.
-    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(d->partPath).absoluteFilePath());
-    AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, nullptr, "mp4", url.constData()) < 0 || !context)
-        return failAndTeardown("Could not create the matte container");
-    d->muxer.reset(context);
-
-    const AVCodec* codec = avcodec_find_encoder_by_name(kEncoderName);
-    if (!codec)
-        return failAndTeardown("H.264 encoder not available");
-    d->stream = avformat_new_stream(context, nullptr);
-    if (!d->stream)
-        return failAndTeardown("Could not create the matte stream");
-    d->encoder.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* encoder = d->encoder.get();
-    if (!encoder)
-        return failAndTeardown("Could not allocate the matte encoder");
-
+    if (!d->sink.begin(path, "mp4", avcodec_find_encoder_by_name(kEncoderName), error))
+        return false;
+    AVCodecContext* encoder = d->sink.encoder();
     const AVRational frameRate { fpsNum, fpsDen };
     encoder->time_base = av_inv_q(frameRate);
     encoder->framerate = frameRate;
@@ -145,48 +89,35 @@ bool MatteWriter::open(const QString& path, QSize size, int fpsNum, int fpsDen, 
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     encoder->gop_size = 1;
     encoder->max_b_frames = 0;
-    if (context->oformat->flags & AVFMT_GLOBALHEADER)
+    if (d->sink.wantsGlobalHeader())
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(encoder->priv_data, "qp", "0", 0);
     av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
     av_opt_set(encoder->priv_data, "tune", "fastdecode", 0);
-    if (avcodec_open2(encoder, codec, nullptr) < 0)
-        return failAndTeardown("Could not open the matte encoder");
+    d->sink.stream()->avg_frame_rate = frameRate;
+    d->sink.stream()->r_frame_rate = frameRate;
+    if (!d->sink.start(error))
+        return false;
 
-    if (avcodec_parameters_from_context(d->stream->codecpar, encoder) < 0)
-        return failAndTeardown("Could not create the matte stream");
-    d->stream->time_base = encoder->time_base;
-    d->stream->avg_frame_rate = frameRate;
-    d->stream->r_frame_rate = frameRate;
-
-    if (!(context->oformat->flags & AVFMT_NOFILE) && avio_open(&context->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
-        return failAndTeardown("Could not open the matte file for writing");
-    if (avformat_write_header(context, nullptr) < 0)
-        return failAndTeardown("Could not write the matte header");
-
-    d->packet.reset(av_packet_alloc());
-    d->frame.reset(av_frame_alloc());
-    if (!d->packet || !d->frame)
-        return failAndTeardown("Could not allocate matte frame buffers");
-    AVFrame* frame = d->frame.get();
+    AVFrame* frame = d->sink.frame();
     frame->format = AV_PIX_FMT_YUV420P;
     frame->width = d->codedSize.width();
     frame->height = d->codedSize.height();
     if (av_frame_get_buffer(frame, 0) < 0)
-        return failAndTeardown("Could not allocate the matte frame");
+        return d->sink.failAndTeardown(error, "Could not allocate the matte frame");
     return true;
 }
 
 bool MatteWriter::writeFrame(const QImage& mask, QString* error)
 {
-    if (!d->encoder || !d->frame)
-        return fail(error, "Matte writer is not open");
+    if (!d->sink.isOpen())
+        return fail(error, kTexts.notOpen);
 
     QImage grey = mask.format() == QImage::Format_Grayscale8 ? mask : mask.convertToFormat(QImage::Format_Grayscale8);
     if (grey.size() != d->size)
         grey = grey.scaled(d->size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    AVFrame* frame = d->frame.get();
+    AVFrame* frame = d->sink.frame();
     if (av_frame_make_writable(frame) < 0)
         return fail(error, "Could not make the matte frame writable");
     // The mask in the top-left corner of the luma plane; an odd size's padding column and row repeat
@@ -209,40 +140,21 @@ bool MatteWriter::writeFrame(const QImage& mask, QString* error)
     }
     frame->pts = d->nextPts++;
 #if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
-    frame->duration = 1;
+    frame->duration = kFrameDuration;
 #else
-    frame->pkt_duration = 1;
+    frame->pkt_duration = kFrameDuration;
 #endif
-    return d->sendAndDrain(frame, error);
+    return d->sink.send(frame, error, kFrameDuration);
 }
 
 bool MatteWriter::finish(QString* error)
 {
-    if (d->finished)
-        return true;
-    if (!d->encoder || !d->muxer)
-        return fail(error, "Matte writer is not open");
-    if (!d->sendAndDrain(nullptr, error))
-        return false;
-    if (av_write_trailer(d->muxer.get()) < 0)
-        return fail(error, "Could not write the matte trailer");
-    d->teardown();
-
-    // One rename over the target: the previous matte stays until the new one replaces it.
-    if (std::rename(QFile::encodeName(d->partPath).constData(), QFile::encodeName(d->targetPath).constData()) != 0)
-        return fail(error, "Could not move the matte into place");
-    d->finished = true;
-    return true;
+    return d->sink.finish(error, kFrameDuration);
 }
 
 void MatteWriter::abort()
 {
-    if (d->finished)
-        return;
-    d->teardown();
-    if (!d->partPath.isEmpty() && QFile::exists(d->partPath))
-        QFile::remove(d->partPath);
-    d->partPath.clear();
+    d->sink.abort();
 }
 
 QString matteCacheDir()

@@ -21,15 +21,12 @@ Usage: make_cutout_graph.py <kind> <output path>
 """
 import sys
 
-import onnx
 from onnx import TensorProto, helper
+
+from make_test_graph import ints, save
 
 FLOAT = TensorProto.FLOAT
 PLANE = 1024 * 1024
-
-
-def ints(name, values):
-    return helper.make_tensor(name, TensorProto.INT64, [len(values)], values)
 
 
 class Graph:
@@ -145,10 +142,7 @@ def main():
     }
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
         sys.exit("usage: make_cutout_graph.py {%s} <output>" % ",".join(kinds))
-    model = helper.make_model(kinds[sys.argv[1]](), opset_imports=[helper.make_opsetid("", 17)])
-    model.ir_version = 8
-    onnx.checker.check_model(model)
-    onnx.save(model, sys.argv[2])
+    save(kinds[sys.argv[1]](), sys.argv[2])
 
 
 if __name__ == "__main__":
