@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ai/Sam2Embedding.h"
+#include "ai/Sam2MaskResult.h"
+#include "ai/Sam2Prompt.h"
 
 #include <QImage>
 #include <QString>
@@ -26,6 +28,7 @@ class Sam2Segmenter
 {
 public:
     class Impl;
+    class Track;
 
     // The engine, created on the heap by the first call and never destroyed.
     static Sam2Segmenter* instance();
@@ -45,6 +48,13 @@ public:
     // `frame` stretched to 1024 x 1024, normalised and encoded. Invalid on failure, with the reason in
     // lastError() (a null frame leaves that unchanged).
     Sam2Embedding encode(const QImage& frame);
+
+    // The mask of one encoded frame from `prompt`, without memory (the prompt preview). Failures come
+    // back in the result; lastError() is not touched.
+    Sam2MaskResult segmentSeed(const Sam2Embedding& embedding, const Sam2Prompt& prompt);
+    // A new, unseeded track of one subject through a clip, owned by the caller; null when the model does
+    // not load (the reason is in lastError()).
+    std::unique_ptr<Track> newTrack();
 
 private:
     friend class ::Sam2SegmenterTestAccess;

@@ -179,10 +179,7 @@ Sam2Embedding Sam2Segmenter::Impl::encode(const QImage& frame)
         std::vector<ort::Value> inputs;
         inputs.push_back(
             ort::Value::tensor(ort::cpuMemory(), input.data(), input.size(), { 1, 3, kImageSize, kImageSize }));
-        const char* inputName = encoder.inputs.front().c_str();
-        const std::vector<const char*> outputNames = ort::cstrs(encoder.outputs);
-        std::vector<ort::Value> outputs
-            = encoder.session->run(&inputName, inputs.data(), 1, outputNames.data(), outputNames.size());
+        std::vector<ort::Value> outputs = runGraph(encoder, inputs);
         for (size_t i = 0; i < outputs.size(); ++i) {
             const auto target = std::find_if(std::begin(kEncoderOutputs), std::end(kEncoderOutputs),
                 [&](const EncoderOutput& output) { return encoder.outputs[i] == output.name; });

@@ -50,10 +50,15 @@ QByteArray constantsJson(const QJsonObject& changes)
     return QJsonDocument(constants).toJson(QJsonDocument::Compact);
 }
 
+QString graphPath(const QString& kind, QString* error)
+{
+    return OrtTestKit::graph(QStringLiteral(ORNIK_TEST_CUTOUT_GRAPH_SCRIPT), kind, error);
+}
+
 QString putGraph(const QString& folder, const QString& fileName, const QString& kind)
 {
     QString error;
-    const QString source = OrtTestKit::graph(QStringLiteral(ORNIK_TEST_CUTOUT_GRAPH_SCRIPT), kind, &error);
+    const QString source = graphPath(kind, &error);
     if (source.isEmpty())
         return error;
     QDir().mkpath(folder);

@@ -16,6 +16,10 @@ QStringList graphFiles();
 // keys of `changes` replacing or adding to it.
 QByteArray constantsJson(const QJsonObject& changes = {});
 
+// The cached file of graph `kind` ("cutout-decoder-throws", ...), made when missing; "" with the reason
+// in *error on failure.
+QString graphPath(const QString& kind, QString* error);
+
 // Puts graph `kind` ("cutout-encoder", ...) into `folder` as `fileName`, replacing it. "" when done.
 QString putGraph(const QString& folder, const QString& fileName, const QString& kind);
 

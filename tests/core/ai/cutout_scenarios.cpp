@@ -2,6 +2,7 @@
 // test function in a process of its own (cutout_scenarios_<function>).
 #include "ai/OrtRuntime.h"
 #include "ai/Sam2Segmenter.h"
+#include "ai/Sam2Track.h"
 
 #include "CutoutTestKit.h"
 #include "OrtTestKit.h"
@@ -226,6 +227,9 @@ void CutoutScenarios::notFoundThenInstalled()
     QVERIFY(!engine->encode(filled(QSize(8, 8), Qt::red)).valid);
     QCOMPARE(engine->lastError(), kNotFound);
     QCOMPARE(engine->modelVariant(), QString());
+    QVERIFY(!engine->newTrack());
+    QCOMPARE(engine->lastError(), kNotFound);
+    QCOMPARE(engine->segmentSeed(Sam2Embedding(), Sam2Prompt { { QPointF(1, 1) }, { 1 } }).error, kNotFound);
 
     QCOMPARE(CutoutTestKit::makeModelFolder(modelFolder()), QString());
     QVERIFY(Sam2Segmenter::modelPresent());
@@ -233,6 +237,7 @@ void CutoutScenarios::notFoundThenInstalled()
     QVERIFY2(engine->available(), qPrintable(engine->lastError()));
     QCOMPARE(engine->lastError(), QString());
     QCOMPARE(engine->modelVariant(), QStringLiteral("tiny"));
+    QVERIFY(engine->newTrack());
 }
 
 // Without a runtime every use reports the runtime's own text; the load is not counted as tried.

@@ -8,16 +8,19 @@ Usage: make_cutout_graph.py <kind> <output path>
   cutout-encoder-small-feats0: "feats0" holds only the first 100 values (1 x 100).
   cutout-encoder-512: the input declared as 1 x 3 x 512 x 512.
   cutout-decoder: "high_res_feats_0", "high_res_feats_1", "image_embed", "point_coords" float 1 x 1 x P x 2,
-    "point_labels" int32 1 x 1 x P -> "high_res_mask" 1 x 1 x 1024 x 1024 (image_embed reshaped), "iou" 1 x 1
-    (largest coordinate), "object_score_logits" 1 x 1 (sum of the labels), "object_pointer" 1 x 256 (the
-    first 256 values of high_res_feats_0).
+    "point_labels" int32 1 x 1 x P -> "high_res_mask" 1 x 1 x 1024 x 1024 (image_embed reshaped), "iou"
+    1 x 2P (the coordinates), "object_score_logits" 1 x 1 (the first high_res_feats_1 value plus the sum of
+    the labels), "object_pointer" 1 x 256 (the first 256 high_res_feats_0 values plus the sum of the
+    coordinates). Variants: -no-mask, -mask-512 (512 x 512 logits), -short-pointer (100 values), -throws.
   cutout-memory-encoder: "vision_features", "high_res_mask", "object_score_logits", "is_mask_from_pts"
-    (scalar) -> "memory_tokens" 1 x 4096 x 64 (the first 262,144 features plus the flag) and "memory_pos"
-    1 x 4096 x 64 (the first 262,144 mask logits).
+    (scalar) -> "memory_tokens" 1 x 262144 (the first features plus the flag) and "memory_pos" 1 x 262144
+    (the first mask logits). Variants: -short-memory, -short-positions (one value less each), -throws.
   cutout-memory-attention: "current_vision_feat", "current_vision_pos_embed" 4096 x 1 x 256, "memory",
-    "memory_pos" 28736 x 1 x 64 -> "image_embed" 1 x 256 x 64 x 64 (the current features back in channel-major
-    order).
-  cutout-pointer: "rel_pos" float 16 -> "tpos" 16 x 64, row i repeating input value i.
+    "memory_pos" 28736 x 1 x 64 -> "image_embed" 1 x 1048576 (the current features back in channel-major
+    order). Variants: -short (one value less), -throws.
+  cutout-pointer: "rel_pos" float 16 -> "tpos" 16 x 64, row i repeating input value i. Variants: -short
+    (16 x 63), -throws.
+  A -throws graph fails at run time (a reshape no input fits).
 """
 import sys
 
@@ -30,7 +33,8 @@ PLANE = 1024 * 1024
 
 
 class Graph:
-    def __init__(self):
+    def __init__(self, symbolic=False):
+        self.symbolic = symbolic  # inputs of unknown size, so that a bad reshape fails at run time only
         self.nodes = []
         self.constants = []
         self.inputs = []
@@ -38,6 +42,8 @@ class Graph:
         self.count = 0
 
     def input(self, name, shape, element=FLOAT):
+        if self.symbolic:
+            shape = ["%s_%d" % (name, i) for i in range(len(shape))]
         self.inputs.append(helper.make_tensor_value_info(name, element, shape))
         return name
 
@@ -82,50 +88,60 @@ def encoder_graph(size=1024, feats0=True, feats1=True, small_feats0=False):
     return g.make("cutout-encoder")
 
 
-def decoder_graph():
-    g = Graph()
+def break_if(g, throws, source):
+    """`source`, or when `throws` a reshape of it that fails at run time (no 7 x n shape fits; the graph's
+    inputs are then of unknown size, so the load does not see it)."""
+    return g.op("Reshape", [source, g.const([7, -1])]) if throws else source
+
+
+def decoder_graph(mask_side=1024, mask=True, pointer_size=256, throws=False):
+    g = Graph(symbolic=throws)
     f0 = g.input("high_res_feats_0", [1, 32, 256, 256])
-    g.input("high_res_feats_1", [1, 64, 128, 128])
+    f1 = g.input("high_res_feats_1", [1, 64, 128, 128])
     embed = g.input("image_embed", [1, 256, 64, 64])
     coords = g.input("point_coords", [1, 1, "P", 2])
     labels = g.input("point_labels", [1, 1, "P"], TensorProto.INT32)
-    g.output("high_res_mask", [1, 1, 1024, 1024], g.op("Reshape", [embed, g.const([1, 1, 1024, 1024])]))
-    largest = g.op("ReduceMax", [coords], keepdims=0)
-    g.output("iou", [1, 1], g.op("Reshape", [largest, g.const([1, 1])]))
-    label_sum = g.op("ReduceSum", [g.op("Cast", [labels], to=FLOAT), g.const([0, 1, 2])], keepdims=1)
-    g.output("object_score_logits", [1, 1], g.op("Reshape", [label_sum, g.const([1, 1])]))
-    g.output("object_pointer", [1, 256], g.run(f0, 0, 256, [1, 256]))
+    if mask:
+        logits = g.run(break_if(g, throws, embed), 0, mask_side * mask_side, [1, 1, mask_side, mask_side])
+        g.output("high_res_mask", [1, 1, mask_side, mask_side], logits)
+    g.output("iou", [1, "Q"], g.op("Reshape", [coords, g.const([1, -1])]))
+    label_sum = g.op("ReduceSum", [g.op("Cast", [labels], to=FLOAT)], keepdims=0)
+    first_f1 = g.run(f1, 0, 1, [1, 1])
+    g.output("object_score_logits", [1, 1], g.op("Add", [first_f1, label_sum]))
+    coord_sum = g.op("ReduceSum", [coords], keepdims=0)
+    pointer = g.op("Add", [g.run(f0, 0, pointer_size, [1, pointer_size]), coord_sum])
+    g.output("object_pointer", [1, pointer_size], pointer)
     return g.make("cutout-decoder")
 
 
-def memory_encoder_graph():
-    g = Graph()
+def memory_encoder_graph(tokens=4096 * 64, positions=4096 * 64, throws=False):
+    g = Graph(symbolic=throws)
     features = g.input("vision_features", [1, 256, 64, 64])
     mask = g.input("high_res_mask", [1, 1, 1024, 1024])
     g.input("object_score_logits", [1, 1])
     flag = g.input("is_mask_from_pts", [])
-    tokens = g.run(features, 0, 4096 * 64, [1, 4096, 64])
-    g.output("memory_tokens", [1, 4096, 64], g.op("Add", [tokens, flag]))
-    g.output("memory_pos", [1, 4096, 64], g.run(mask, 0, 4096 * 64, [1, 4096, 64]))
+    memory = g.run(break_if(g, throws, features), 0, tokens, [1, tokens])
+    g.output("memory_tokens", [1, tokens], g.op("Add", [memory, flag]))
+    g.output("memory_pos", [1, positions], g.run(mask, 0, positions, [1, positions]))
     return g.make("cutout-memory-encoder")
 
 
-def memory_attention_graph():
-    g = Graph()
+def memory_attention_graph(size=256 * 4096, throws=False):
+    g = Graph(symbolic=throws)
     current = g.input("current_vision_feat", [4096, 1, 256])
     g.input("current_vision_pos_embed", [4096, 1, 256])
     g.input("memory", [28736, 1, 64])
     g.input("memory_pos", [28736, 1, 64])
     channel_major = g.op("Transpose", [current], perm=[1, 2, 0])
-    g.output("image_embed", [1, 256, 64, 64], g.op("Reshape", [channel_major, g.const([1, 256, 64, 64])]))
+    g.output("image_embed", [1, size], g.run(break_if(g, throws, channel_major), 0, size, [1, size]))
     return g.make("cutout-memory-attention")
 
 
-def pointer_graph():
-    g = Graph()
+def pointer_graph(width=64, throws=False):
+    g = Graph(symbolic=throws)
     positions = g.input("rel_pos", [16])
-    column = g.op("Unsqueeze", [positions, g.const([1])])
-    g.output("tpos", [16, 64], g.op("Expand", [column, g.const([16, 64])]))
+    column = g.op("Unsqueeze", [break_if(g, throws, positions), g.const([1])])
+    g.output("tpos", [16, width], g.op("Expand", [column, g.const([16, width])]))
     return g.make("cutout-pointer")
 
 
@@ -136,9 +152,20 @@ def main():
         "cutout-encoder-small-feats0": lambda: encoder_graph(small_feats0=True),
         "cutout-encoder-512": lambda: encoder_graph(size=512),
         "cutout-decoder": decoder_graph,
+        "cutout-decoder-no-mask": lambda: decoder_graph(mask=False),
+        "cutout-decoder-mask-512": lambda: decoder_graph(mask_side=512),
+        "cutout-decoder-short-pointer": lambda: decoder_graph(pointer_size=100),
+        "cutout-decoder-throws": lambda: decoder_graph(throws=True),
         "cutout-memory-encoder": memory_encoder_graph,
+        "cutout-memory-encoder-short-memory": lambda: memory_encoder_graph(tokens=4096 * 64 - 1),
+        "cutout-memory-encoder-short-positions": lambda: memory_encoder_graph(positions=4096 * 64 - 1),
+        "cutout-memory-encoder-throws": lambda: memory_encoder_graph(throws=True),
         "cutout-memory-attention": memory_attention_graph,
+        "cutout-memory-attention-short": lambda: memory_attention_graph(size=256 * 4096 - 1),
+        "cutout-memory-attention-throws": lambda: memory_attention_graph(throws=True),
         "cutout-pointer": pointer_graph,
+        "cutout-pointer-short": lambda: pointer_graph(width=63),
+        "cutout-pointer-throws": lambda: pointer_graph(throws=True),
     }
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
         sys.exit("usage: make_cutout_graph.py {%s} <output>" % ",".join(kinds))
