@@ -52,8 +52,8 @@ public:
     // The mask of one encoded frame from `prompt`, without memory (the prompt preview). Failures come
     // back in the result; lastError() is not touched.
     Sam2MaskResult segmentSeed(const Sam2Embedding& embedding, const Sam2Prompt& prompt);
-    // A new, unseeded track of one subject through a clip, owned by the caller; null when the model does
-    // not load (the reason is in lastError()).
+    // A new, unseeded track of one subject through a clip (ai/Sam2Track.h), owned by the caller; null
+    // when the model does not load (the reason is in lastError()).
     std::unique_ptr<Track> newTrack();
 
 private:
