@@ -122,6 +122,14 @@ QVariantMap keyframeTrackToMap(const KeyframeTrack<double>& track, TimeUs clipSt
 
 using namespace ornik;
 
+void AppController::commitClipEdit(int trackIndex, int clipIndex, const Clip& edited, const QString& undoText)
+{
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex] = edited;
+    pushProjectEdit(before, undoText);
+    finishEdit(undoText);
+}
+
 void AppController::applyTangents(Keyframe<double>& key, double inDx, double inDy, double outDx, double outDy,
                                   bool corner)
 {
@@ -144,10 +152,7 @@ void AppController::setClipKeyframe(int trackIndex, int clipIndex, const QString
     Clip edited = *current;
     if (!writeClipPropValue(edited, prop, t, value, autoKeyEnabled_, true))
         return;
-    const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex] = edited;
-    pushProjectEdit(before, QStringLiteral("Add keyframe"));
-    finishEdit(tr("Keyframe added"));
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Add keyframe"));
 }
 
 void AppController::removeClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds)
@@ -162,10 +167,7 @@ void AppController::removeClipKeyframe(int trackIndex, int clipIndex, const QStr
         return;
     Clip edited = *current;
     keyframeTrackForProp(edited, prop, false)->keyframes.remove(*time);
-    const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex] = edited;
-    pushProjectEdit(before, QStringLiteral("Remove keyframe"));
-    finishEdit(tr("Keyframe removed"));
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Remove keyframe"));
 }
 
 void AppController::setKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
@@ -177,10 +179,7 @@ void AppController::setKeyframeTangents(int trackIndex, int clipIndex, const QSt
     Clip edited = project_.tracks.at(trackIndex).clips.at(clipIndex);
     applyTangents(*keyframeTrackForProp(edited, prop, false)->keyframes.find(*time), inDx, inDy, outDx, outDy,
                   corner);
-    const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex] = edited;
-    pushProjectEdit(before, QStringLiteral("Keyframe curve changed"));
-    finishEdit(tr("Keyframe curve changed"));
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe curve changed"));
 }
 
 void AppController::setKeyframeHold(int trackIndex, int clipIndex, const QString& prop, double atSeconds, bool hold)
@@ -193,10 +192,7 @@ void AppController::setKeyframeHold(int trackIndex, int clipIndex, const QString
     if (key.hold == hold)
         return;
     key.hold = hold;
-    const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex] = edited;
-    pushProjectEdit(before, QStringLiteral("Keyframe hold changed"));
-    finishEdit(tr("Keyframe hold changed"));
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe hold changed"));
 }
 
 void AppController::setKeyframeInterpolation(int trackIndex, int clipIndex, const QString& prop, const QString& mode)
@@ -215,10 +211,7 @@ void AppController::setKeyframeInterpolation(int trackIndex, int clipIndex, cons
         easing = Interpolation::Ease;
     Clip edited = *current;
     keyframeTrackForProp(edited, prop, false)->setEasing(*time, easing);
-    const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex] = edited;
-    pushProjectEdit(before, QStringLiteral("Keyframe easing changed"));
-    finishEdit(tr("Keyframe easing changed"));
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe easing changed"));
 }
 
 void AppController::setClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop, bool enabled)
@@ -231,11 +224,8 @@ void AppController::setClipPropertyKeyframesEnabled(int trackIndex, int clipInde
         return;
     Clip edited = *current;
     keyframeTrackForProp(edited, prop, false)->enabled = enabled;
-    const QString text = enabled ? QStringLiteral("Enable keyframes") : QStringLiteral("Disable keyframes");
-    const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex] = edited;
-    pushProjectEdit(before, text);
-    finishEdit(text);
+    commitClipEdit(trackIndex, clipIndex, edited,
+                   enabled ? QStringLiteral("Enable keyframes") : QStringLiteral("Disable keyframes"));
 }
 
 void AppController::toggleClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop)
