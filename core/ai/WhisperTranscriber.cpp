@@ -3,6 +3,8 @@
 #include "ai/WhisperGenerationConfig.h"
 #include "ai/WhisperTranscriberImpl.h"
 
+#include <exception>
+
 namespace ornik {
 
 WhisperTranscriber& WhisperTranscriber::instance()
@@ -26,6 +28,24 @@ bool WhisperTranscriber::available()
 QString WhisperTranscriber::lastError() const
 {
     return impl_->lastErrorText();
+}
+
+TranscriptionResult WhisperTranscriber::transcribe(
+    const std::vector<float>& samples, const Progress& progress, const QString& language)
+{
+    TranscriptionResult result;
+    if (!impl_->ensureLoaded()) {
+        result.error = impl_->lastErrorText();
+        return result;
+    }
+    // A failed model run must not leave the caller's pool thread as an exception.
+    try {
+        impl_->transcribe(samples, progress, language, result);
+    } catch (const std::exception& e) { // ort::Exception among them
+        result = {};
+        result.error = QStringLiteral("Transcription failed: ") + QString::fromUtf8(e.what());
+    }
+    return result;
 }
 
 QVariantList WhisperTranscriber::supportedLanguages()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ai/TranscriptionResult.h"
+
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class WhisperTranscriberTestAccess;
 
@@ -23,6 +27,9 @@ class WhisperTranscriber
 public:
     class Impl;
 
+    // Progress of a transcription: (fraction 0..1, status text); false asks to stop.
+    using Progress = std::function<bool(double fraction, const QString& text)>;
+
     // The engine, created on the first call.
     static WhisperTranscriber& instance();
 
@@ -33,6 +40,13 @@ public:
     // {"code", "label"} per language of the model's language map, sorted by label; empty while no model
     // folder with a language map is found (tried again on the next call).
     QVariantList supportedLanguages();
+
+    // Subtitle cues of `samples` (16 kHz mono), in 30 s windows, re-flowed into one-line cues of at most
+    // 42 characters. `language` is a code of `supportedLanguages()`, or "" to detect it from the first
+    // window. `progress` (may be empty) reports each window and can cancel. Loads on first use; every
+    // failure, also of the model run, comes back in the result. Runs on the caller's thread; one
+    // transcription at a time.
+    TranscriptionResult transcribe(const std::vector<float>& samples, const Progress& progress, const QString& language);
 
 private:
     friend class ::WhisperTranscriberTestAccess;

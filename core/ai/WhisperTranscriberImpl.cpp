@@ -41,7 +41,11 @@ QByteArray filePath(const QString& folder, const char* name)
 
 } // namespace
 
-WhisperTranscriber::Impl::Impl() = default;
+WhisperTranscriber::Impl::Impl()
+    : random(std::random_device()())
+{
+}
+
 WhisperTranscriber::Impl::~Impl() = default;
 
 bool WhisperTranscriber::Impl::ensureLoaded()

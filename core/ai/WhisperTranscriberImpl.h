@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,24 @@ public:
     // The encoder state of one window: `mel` (a logMel result, not copied, kept alive by the caller
     // during the call) run through the encoder. Throws ort::Exception when the runtime fails.
     ort::Value runEncoder(std::vector<float>& mel);
+
+    // Status lines of a decoding attempt (passed on as progress; the answer is ignored).
+    using Log = std::function<void(const QString& text)>;
+
+    // The cues of `samples` into `result` (transcription without the load and the catch of
+    // WhisperTranscriber::transcribe). Requires a successful load. Throws ort::Exception and
+    // std::exception when the model fails or breaks its contract.
+    void transcribe(const std::vector<float>& samples, const WhisperTranscriber::Progress& progress,
+        const QString& language, TranscriptionResult& result);
+    // The first-step decoder run on `ids` (1 x n) and a view of `encoderState`: all its outputs, the
+    // logits (checked: n rows) first. Throws like `transcribe`.
+    std::vector<ort::Value> runDecoder(std::vector<int64_t>& ids, ort::Value& encoderState);
+    // The tokens of one window after `prompt`, decoded at the first acceptable temperature (else the
+    // attempt with the most closed segments). `encoderState` is only viewed. Throws like `transcribe`.
+    std::vector<int> decodeWindow(ort::Value& encoderState, const std::vector<int64_t>& prompt, const Log& log);
+    // WhisperSampler::sampleToken with this model's suppression and generator.
+    int sampleToken(const float* logits, const std::vector<int>& tokens, int minTimestamp, bool first,
+        float temperature);
 
     // Guarded by `mutex`.
     mutable std::mutex mutex;
@@ -67,6 +87,9 @@ public:
 
     // The front end: built by the load, used by one transcription at a time.
     WhisperLogMel frontEnd;
+    // Draws for sampling above temperature 0: seeded once from the system's random device and never
+    // reseeded, so transcriptions continue one sequence. Used by one transcription at a time.
+    std::mt19937 random;
 
 private:
     bool ensureLoadedLocked();

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The square icon-only button. `active` (set by the owner only) is the selected or switched-on look;
+// `variant` "ghost" hovers in the panel accent, every other value in the popover hover colour.
+AbstractButton {
+    id: control
+
+    property string glyph: ""
+    property string tooltip: ""
+    property real buttonSize: Theme.iconButtonSize
+    property real iconSize: Theme.iconSizeBase
+    property bool active: false
+    property string variant: "text"
+
+    // First matching rule wins: active (also disabled), disabled, pressed, hovered, rest.
+    readonly property color _fill: active ? Theme.panelSecondaryBg
+                                 : !enabled ? "transparent"
+                                 : down ? Theme.panelMuted
+                                 : hovered ? (variant === "ghost" ? Theme.panelAccent : Theme.popoverHover)
+                                 : "transparent"
+
+    implicitWidth: buttonSize
+    implicitHeight: buttonSize
+    width: buttonSize
+    height: buttonSize
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip !== "" ? tooltip : glyph
+
+    // A window or application shortcut on Space would take the key before the focused button sees it.
+    Keys.onShortcutOverride: (event) => {
+        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
+            event.accepted = true
+    }
+
+    background: Rectangle {
+        radius: Theme.radiusSm
+        color: control._fill
+        border.color: Theme.panelSecondaryBorder
+        border.width: control.active ? Theme.borderWidth : 0
+        opacity: control.enabled ? 1 : 0.5
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+
+        FocusRing {
+            objectName: "focusRing"
+            visible: control.visualFocus
+        }
+    }
+
+    // Fills the button; the glyph draws its icon at iconSize in the centre.
+    contentItem: IconGlyph {
+        glyph: control.glyph
+        iconSize: control.iconSize
+        iconColor: control.active ? Theme.panelSecondaryForeground : Theme.mutedForeground
+        opacity: control.enabled ? 1 : 0.5
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+    }
+
+    ThemedToolTip {
+        text: control.tooltip
+        visible: control.tooltip !== "" && (control.hovered || control.visualFocus)
+    }
+
+    PointerArea {
+        objectName: "pointerArea"
+        pointing: control.enabled
+    }
+}

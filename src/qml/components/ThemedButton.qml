@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The text button in four variants: "primary", "secondary" (default), "ghost" and "destructive", with
+// an optional glyph before its label. A disabled button keeps its variant's hue and is dimmed.
+Button {
+    id: control
+
+    property string variant: "secondary"
+    // Icon file name drawn before the label; empty reserves no space.
+    property string glyph: ""
+    property real glyphSize: Theme.iconSizeMd
+    property string tooltip: ""
+
+    readonly property color _fg: variant === "primary" ? Theme.primaryForeground
+                               : variant === "destructive" ? Theme.destructive
+                               : Theme.panelForeground
+    readonly property bool _drawBorder: variant === "secondary" || variant === "ghost" || variant === "destructive"
+    // Disabled beats pressed beats hovered beats rest.
+    readonly property color _bg: {
+        const primary = variant === "primary"
+        const clear = variant === "ghost" || variant === "destructive"
+        if (!enabled)
+            return primary ? Qt.darker(Theme.primary, 1.5) : clear ? "transparent" : Theme.panelAccent
+        if (down)
+            return primary ? Qt.darker(Theme.primary, 1.12) : Theme.panelMuted
+        if (hovered)
+            return primary ? Qt.lighter(Theme.primary, 1.08) : Theme.popoverHover
+        return primary ? Theme.primary : clear ? "transparent" : Theme.panelAccent
+    }
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Math.floor(Theme.fontSizeSm)
+    font.weight: variant === "primary" ? Font.Medium : Font.Normal
+    leftPadding: glyph !== "" ? Theme.spacingXl : Theme.spacing2xl - Theme.spacingXs
+    rightPadding: Theme.spacing2xl - Theme.spacingXs
+    topPadding: Theme.spacingMd + 1
+    bottomPadding: Theme.spacingMd + 1
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : tooltip
+
+    // A window or application shortcut on Space would take the key before the focused button sees it.
+    Keys.onShortcutOverride: (event) => {
+        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
+            event.accepted = true
+    }
+
+    // The implicit width comes from implicit widths only: the label's laid-out width is clamped
+    // against this item, and measuring it here would close a loop.
+    contentItem: Item {
+        id: content
+
+        readonly property real glyphSpace: control.glyph !== "" ? buttonGlyph.implicitWidth + row.spacing : 0
+
+        implicitWidth: glyphSpace + label.implicitWidth
+        implicitHeight: Math.max(label.implicitHeight, Theme.iconSizeBase)
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            width: Math.min(content.implicitWidth, content.width)
+            spacing: Theme.spacingMd
+
+            IconGlyph {
+                id: buttonGlyph
+                anchors.verticalCenter: parent.verticalCenter
+                visible: control.glyph !== ""
+                width: visible ? implicitWidth : 0
+                glyph: control.glyph
+                iconSize: control.glyphSize
+                iconColor: control._fg
+                opacity: control.enabled ? 1 : 0.5
+            }
+
+            Text {
+                id: label
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, Math.min(implicitWidth, content.width - content.glyphSpace))
+                text: control.text
+                font: control.font
+                color: control._fg
+                opacity: control.enabled ? 1 : 0.5
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: Theme.controlHeight
+        radius: Theme.radiusSm
+        color: control._bg
+        border.width: control._drawBorder ? Theme.borderWidth : 0
+        border.color: Theme.panelBorder
+        opacity: control.enabled ? 1 : 0.6
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+
+        FocusRing {
+            objectName: "focusRing"
+            visible: control.visualFocus
+        }
+    }
+
+    ThemedToolTip {
+        text: control.tooltip
+        visible: control.tooltip !== "" && (control.hovered || control.visualFocus)
+    }
+
+    PointerArea {
+        objectName: "pointerArea"
+        pointing: control.enabled
+    }
+}
