@@ -595,6 +595,8 @@ private:
     void setCurrentProjectPath(const QString& path);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
+    // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
+    void commitClipEdit(int trackIndex, int clipIndex, const ornik::Clip& edited, const QString& undoText);
 
     // The asset library's side of the controller (AppControllerLibrary.cpp).
     void attachAssetLibrary();    // points the library at the project
