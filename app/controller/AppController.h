@@ -14,6 +14,9 @@
 #include "model/Project.h"
 #include "model/TimeUs.h"
 #include "model/TimelineOps.h"
+#include "project/AddonRef.h"
+#include "project/MediaEntry.h"
+#include "project/WriteRequest.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -593,6 +596,9 @@ private:
     void restoreFilmstripsAfterLoad();
     void reportMissingCatalogEntries();
     void setCurrentProjectPath(const QString& path);
+    ornik::bundle::WriteRequest buildWriteRequest(bool embedAll) const;
+    void rememberEmbeddedSources(const QList<ornik::bundle::MediaEntry>& media);
+    void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
 

@@ -1,11 +1,13 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include <QStandardPaths>
 
 QString AppController::recoveryFilePath()
 {
-    return {};
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/recovery/autosave.json");
 }
+
+// Not built yet: each operation below gives its neutral value and changes nothing.
 
 void AppController::restoreAutosave()
 {
