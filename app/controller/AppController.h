@@ -31,7 +31,10 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <QFuture>
+
 #include <atomic>
+#include <functional>
 
 class AssetLibrary;
 class QTimer;
@@ -149,7 +152,8 @@ public:
     // composites and frame reads).
     AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
                   ClipPreviewPlayer::Backends previewBackends, QObject* parent = nullptr);
-    // Neither cancels nor waits for background jobs.
+    // Cancels the export and packaging jobs, stops an extraction and waits for every pool job started
+    // through startPoolJob; their queued results are never delivered.
     ~AppController() override;
 
     // Owned services (AppController.cpp).
@@ -581,6 +585,8 @@ private:
     void onUndoIndexChanged();
     void normalizeSelection();
     void setDirty(bool dirty);
+    // Runs `job` on the global thread pool; the destructor waits for it. GUI thread.
+    void startPoolJob(std::function<void()> job);
     void setLastMessage(const QString& message);
     void clearBeatAnalysis();
 
@@ -690,6 +696,9 @@ private:
     QList<ornik::TimeUs> beatSnapTargets_;
     QString currentProjectPath_;
     bool hasUnsavedChanges_ = false;
+    quint64 changeCount_ = 0; // advanced by every setDirty(true)
+    std::atomic<int> extractionStopRequested_{0}; // set only by the destructor
+    QList<QFuture<void>> poolJobs_; // unfinished ones are waited for by the destructor
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;

@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -311,12 +310,13 @@ void AppController::loadProject(const QUrl& url)
         return;
     }
     setLastMessage(QStringLiteral("Unpacking project media\u2026"));
-    // Pool thread: works on its own copies and hands the outcome back by a queued call. Nothing waits
-    // for the future: the result arrives through the call.
-    (void)QtConcurrent::run([this, path, targetDir, finish = std::move(finish)] {
+    // Pool thread: works on its own copies and hands the outcome back by a queued call. Only the
+    // destructor stops it.
+    startPoolJob([this, path, targetDir, finish = std::move(finish)] {
         QHash<QString, QString> pathMap;
         QString extractError;
-        const bool extracted = bundle::extract(path, targetDir, {}, &pathMap, &extractError);
+        const bundle::Progress stop = [this](qint64, qint64) { return extractionStopRequested_.load() == 0; };
+        const bool extracted = bundle::extract(path, targetDir, stop, &pathMap, &extractError);
         QMetaObject::invokeMethod(
             this, [finish, pathMap, extractError, extracted] { finish(pathMap, extractError, extracted); },
             Qt::QueuedConnection);

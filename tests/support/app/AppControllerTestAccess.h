@@ -30,6 +30,7 @@ public:
     static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
     static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
     static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
+    static void writeRecoveryFile(AppController& c) { c.writeRecoveryFile(); }
 
     // The selection members as a selection command leaves them, without signals.
     static void setSelection(AppController& c, const QList<ornik::ClipRef>& pairs, int primaryTrack, int primaryClip)
