@@ -17,6 +17,7 @@
 #include "project/AddonRef.h"
 #include "project/MediaEntry.h"
 #include "project/WriteRequest.h"
+#include "render/ExportSettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -578,6 +579,10 @@ signals:
 private:
     friend class AppControllerTestAccess;
 
+    // What an export job runs: Exporter::run unless a test replaced it. Called on a pool thread.
+    using ExportRun = std::function<bool(const ornik::Project&, const ExportSettings&, const QString& outputPath,
+                                         QString* error, const std::function<bool(double)>& progress)>;
+
     // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.
     void pushProjectEdit(const ornik::Project& before, const QString& undoText);
     // `status` is not shown: the message is cleared; set one afterwards with setLastMessage.
@@ -633,6 +638,7 @@ private:
     bool exportInProgress_ = false;
     double exportProgress_ = 0.0;
     std::atomic<int> exportCancelRequested_{0};
+    ExportRun exportRun_; // empty: Exporter::run
     bool subtitleGenerating_ = false;
     double subtitleGenProgress_ = 0.0;
     QString subtitleGenStatus_;
