@@ -20,6 +20,7 @@
 #include "render/ExportSettings.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -31,8 +32,6 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <QVariant>
-
-#include <QFuture>
 
 #include <atomic>
 #include <functional>
