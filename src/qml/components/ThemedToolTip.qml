@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The application's tooltip. The owner sets `text` and binds `visible` to its own condition; the Basic
+// style places it. The text is plain: names from projects and files are never read as markup.
+ToolTip {
+    id: control
+
+    readonly property real _maxTextWidth: 260
+
+    delay: Theme.tooltipDelay
+    timeout: 6000
+    padding: Theme.spacingLg
+
+    // A hint up to 260 px wide keeps its own width; a longer one wraps into a 260 px column, and a
+    // single word wider than that widens its line.
+    contentItem: Item {
+        implicitWidth: Math.max(label.width, label.contentWidth)
+        implicitHeight: label.implicitHeight
+
+        Text {
+            id: label
+            width: Math.min(implicitWidth, control._maxTextWidth)
+            text: control.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.panelForeground
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+        }
+    }
+
+    background: Rectangle {
+        color: Theme.panelBackground
+        border.width: Theme.borderWidth
+        border.color: Theme.panelBorder
+        radius: Theme.radiusSm
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.durationFast; easing.type: Theme.easing }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.durationFast; easing.type: Theme.easing }
+    }
+}
