@@ -1,6 +1,8 @@
 #include "controller/AppController.h"
 
+#include "addons/CatalogTestFiles.h"
 #include "addons/EffectCatalog.h"
+#include "addons/StickerCatalog.h"
 #include "addons/TransitionCatalog.h"
 #include "fs/AppFolders.h"
 #include "library/AssetLibrary.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -251,8 +254,20 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("png") == 3);
         file.close();
 
+        // A sticker path into the old built-in resources resolves into the installed pack.
+        const QString packDir = settingsDir.filePath("stickers/animals");
+        QVERIFY(test::writeFile(QDir(packDir).filePath("cats/cat.png"), "png"));
+        QVERIFY(test::writeJson(packDir, "pack.json",
+                                {{"id", "animals"}, {"name", "Animals"},
+                                 {"stickers", QJsonArray{QJsonObject{{"id", "cat"}, {"file", "cats/cat.png"}}}}}));
+        reloadStickerCatalog({settingsDir.filePath("stickers")});
+
         auto source = fixture.make();
         Project& p = Access::project(*source);
+        MediaAsset sticker;
+        sticker.id = QStringLiteral("s1");
+        sticker.path = QStringLiteral(":/qt/qml/Ornik/resources/stickers/cats/cat.png");
+        p.addAsset(sticker);
         MediaAsset withStrip;
         withStrip.id = QStringLiteral("a1");
         withStrip.path = QStringLiteral("/media/one.mp4");
@@ -281,7 +296,8 @@ private slots:
         QCOMPARE(clips.at(2).path, picture);
         QCOMPARE(clips.at(2).thumbnailPath, picture);
         QCOMPARE(clips.at(2).filmstripPath, picture);
-        QCOMPARE(library.count(), 2);
+        QCOMPARE(library.count(), 3);
+        QCOMPARE(Access::project(*c).asset("s1")->path, QDir(packDir).filePath("cats/cat.png"));
     }
 
     void newProjectStartsAfresh()

@@ -114,7 +114,11 @@ private slots:
         QVERIFY(!wavSource.isEmpty());
         const QString wav = denoiseCacheDir() + "/voice.wav";
         const QString matte = work.filePath("matte.mkv");
+        const QString face = work.filePath("face.json");
         QVERIFY(copyTo(wavSource, wav) && copyTo(video, matte));
+        QFile faceFile(face);
+        QVERIFY(faceFile.open(QIODevice::WriteOnly) && faceFile.write("{\"frames\": []}") > 0);
+        faceFile.close();
         const QByteArray wavBytes = readBytes(wav);
         const QByteArray matteBytes = readBytes(matte);
 
@@ -132,6 +136,7 @@ private slots:
         picture.mask.mattePath = matte;
         Clip voice = clipOf("a", 0, kSecond, ClipType::Audio);
         voice.path = wav;
+        voice.faceTrackPath = face;
         p.tracks[0].clips = {picture};
         Track audio;
         audio.type = TrackType::Audio;
@@ -151,9 +156,9 @@ private slots:
         QHash<QString, bool> embedded;
         for (const bundle::MediaEntry& entry : info->media)
             embedded.insert(entry.originalPath, entry.embedded);
-        QCOMPARE(embedded, (QHash<QString, bool>{{video, false}, {wav, true}, {matte, true}}));
+        QCOMPARE(embedded, (QHash<QString, bool>{{video, false}, {wav, true}, {matte, true}, {face, true}}));
 
-        QVERIFY(QFile::remove(wav) && QFile::remove(matte));
+        QVERIFY(QFile::remove(wav) && QFile::remove(matte) && QFile::remove(face));
         c->newProject();
         c->loadProject(QUrl::fromLocalFile(first));
         QCOMPARE(c->lastMessage(), QString::fromUtf8("Unpacking project media…"));
@@ -166,9 +171,11 @@ private slots:
         QCOMPARE(readBytes(matteCopy), matteBytes);
         const Project& loaded = Access::project(*c);
         QCOMPARE(loaded.id, id);
+        // Each of a clip's three paths is remapped on its own: the referenced video stays, its matte moves.
         QCOMPARE(loaded.tracks.at(0).clips.at(0).path, video);
         QCOMPARE(loaded.tracks.at(0).clips.at(0).mask.mattePath, matteCopy);
         QCOMPARE(loaded.tracks.at(1).clips.at(0).path, wavCopy);
+        QCOMPARE(loaded.tracks.at(1).clips.at(0).faceTrackPath, media.filePath("face.json"));
         const MediaAsset* wavAsset = loaded.asset("voice");
         QVERIFY(wavAsset && wavAsset->path == wavCopy);
         QVERIFY(wavAsset->thumbnailPath.isEmpty() && wavAsset->filmstripPath.isEmpty());
@@ -184,7 +191,8 @@ private slots:
         embedded.clear();
         for (const bundle::MediaEntry& entry : info->media)
             embedded.insert(entry.originalPath, entry.embedded);
-        QCOMPARE(embedded, (QHash<QString, bool>{{video, false}, {wavCopy, true}, {matteCopy, true}}));
+        QCOMPARE(embedded, (QHash<QString, bool>{
+                               {video, false}, {wavCopy, true}, {matteCopy, true}, {media.filePath("face.json"), true}}));
     }
 
     void bundleWithoutEmbeddedMediaOpensAtOnce()
