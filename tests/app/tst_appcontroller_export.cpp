@@ -36,8 +36,8 @@ struct RunLog
 using ExportRun = std::function<bool(const Project&, const ExportSettings&, const QString&, QString*,
                                      const std::function<bool(double)>&)>;
 
-// Loops on progress(0.25) until released (then succeeds) or cancelled (then reports progress 0.5 once
-// more and fails with "Export cancelled").
+// Loops on progress(0.25) until released (then succeeds) or cancelled (then, 20 ms later, reports
+// progress 0.5 once more and fails with "Export cancelled").
 ExportRun blockingRun(RunLog& log)
 {
     return [&log](const Project& project, const ExportSettings& settings, const QString& path, QString* error,
@@ -47,6 +47,7 @@ ExportRun blockingRun(RunLog& log)
         log.outputPath = path;
         while (!log.release.load()) {
             if (!progress(0.25)) {
+                QThread::msleep(20);
                 progress(0.5);
                 *error = QStringLiteral("Export cancelled");
                 return false;
