@@ -1,58 +1,372 @@
 #include "controller/AppController.h"
+#include "controller/AppControllerKeyframesInternal.h"
+#include "controller/AppControllerSelectionInternal.h"
+#include "controller/AppControllerStylesInternal.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "addons/EffectCatalog.h"
+#include "audio/AudioEffectCatalog.h"
+#include "model/Enums.h"
 
-QVariantMap AppController::clipToMap(const ornik::Clip&) const
+#include <QHash>
+
+#include <algorithm>
+#include <limits>
+
+using namespace ornik;
+
+// Every view here is built from the live project on each call and never cached. The loops read the
+// project through const references only, so nothing detaches or copies it.
+
+namespace {
+
+double usToSeconds(TimeUs us)
 {
-    return {};
+    return double(us) / 1000000.0;
 }
 
-QVariantMap AppController::clipAt(int, int) const
+// start <= playhead < start + duration, without overflow for any stored times.
+bool isUnderPlayhead(const Clip& clip, TimeUs playheadUs)
 {
-    return {};
+    TimeUs localUs = 0;
+    return clip.timelineStartUs <= playheadUs
+        && !__builtin_sub_overflow(playheadUs, clip.timelineStartUs, &localUs)
+        && localUs < clip.timelineDurationUs;
+}
+
+// Clip-local time of the playhead, 0 before the clip; saturates instead of overflowing.
+TimeUs localTimeAt(const Clip& clip, TimeUs playheadUs)
+{
+    TimeUs localUs = 0;
+    if (__builtin_sub_overflow(playheadUs, clip.timelineStartUs, &localUs))
+        return playheadUs > clip.timelineStartUs ? std::numeric_limits<TimeUs>::max() : 0;
+    return std::max<TimeUs>(0, localUs);
+}
+
+// The track's value at clip-local `localUs` when it holds a key, else `fallback`.
+double keyedValueAt(const KeyframeTrack<double>& track, TimeUs localUs, double fallback)
+{
+    return track.keyframes.isEmpty() ? fallback : track.evaluateAt(localUs);
+}
+
+const KeyframeTrack<double>& emptyEnabledTrack()
+{
+    static const KeyframeTrack<double> track;
+    return track;
+}
+
+// "key", "label", "min", "max", "isBoolean" and "value": the stored value of any type when one is set,
+// else the spec's default (a bool above 0.5 for a boolean spec).
+QVariantMap parameterEntry(const Effect& effect, const EffectParamSpec& spec)
+{
+    const auto stored = effect.parameters.constFind(spec.key);
+    QVariant value;
+    if (stored != effect.parameters.cend() && stored.value().isValid())
+        value = stored.value();
+    else if (spec.isBool)
+        value = spec.defaultValue > 0.5;
+    else
+        value = spec.defaultValue;
+    return {{QStringLiteral("key"), spec.key},
+            {QStringLiteral("label"), spec.label},
+            {QStringLiteral("min"), spec.minValue},
+            {QStringLiteral("max"), spec.maxValue},
+            {QStringLiteral("isBoolean"), spec.isBool},
+            {QStringLiteral("value"), value}};
+}
+
+// One catalogue lookup; entries stay valid for the process.
+QVariantMap effectEntry(const Effect& effect, int effectIndex, TimeUs clipStartUs)
+{
+    const EffectPresetEntry* definition = effectDefForId(effect.catalogId);
+    QVariantList params;
+    if (definition) {
+        params.reserve(definition->params.size());
+        for (const EffectParamSpec& spec : definition->params) {
+            QVariantMap entry = parameterEntry(effect, spec);
+            entry.insert(QStringLiteral("prop"), QStringLiteral("fx.") + QString::number(effectIndex) + u'.' + spec.key);
+            const auto track = effect.paramKeyframes.constFind(spec.key);
+            entry.insert(QStringLiteral("keyframes"),
+                         keyframeTrackToMap(track != effect.paramKeyframes.cend() ? track.value() : emptyEnabledTrack(),
+                                            clipStartUs));
+            params.append(entry);
+        }
+    }
+    return {{QStringLiteral("catalogId"), effect.catalogId},
+            {QStringLiteral("label"), definition ? definition->displayName : effect.name},
+            {QStringLiteral("params"), params},
+            {QStringLiteral("compositorOnly"), definition && definition->compositorOnly}};
+}
+
+QVariantMap audioEffectEntry(const Effect& effect)
+{
+    const AudioEffectEntry* definition = audioEffectDefForId(effect.catalogId);
+    QVariantList params;
+    if (definition) {
+        params.reserve(definition->parameters.size());
+        for (const EffectParamSpec& spec : definition->parameters)
+            params.append(parameterEntry(effect, spec));
+    }
+    return {{QStringLiteral("catalogId"), effect.catalogId},
+            {QStringLiteral("label"), definition ? definition->displayName : effect.name},
+            {QStringLiteral("icon"), definition ? definition->icon : QString()},
+            {QStringLiteral("thumbnailPath"), definition ? definition->thumbnailPath : QString()},
+            {QStringLiteral("params"), params},
+            {QStringLiteral("missing"), definition == nullptr}};
+}
+
+QVariantList effectEntries(const Clip& clip)
+{
+    QVariantList entries;
+    entries.reserve(clip.effects.size());
+    for (int i = 0; i < clip.effects.size(); ++i)
+        entries.append(effectEntry(clip.effects.at(i), i, clip.timelineStartUs));
+    return entries;
+}
+
+QVariantList audioEffectEntries(const Clip& clip)
+{
+    QVariantList entries;
+    entries.reserve(clip.audioEffects.size());
+    for (const Effect& effect : clip.audioEffects)
+        entries.append(audioEffectEntry(effect));
+    return entries;
+}
+
+QVariantList subtitleCueList(const QList<SubtitleCue>& cues)
+{
+    QVariantList list;
+    list.reserve(cues.size());
+    for (const SubtitleCue& cue : cues) {
+        list.append(QVariantMap{{QStringLiteral("start"), usToSeconds(cue.startUs)},
+                                {QStringLiteral("end"), usToSeconds(cue.endUs)},
+                                {QStringLiteral("text"), cue.text}});
+    }
+    return list;
+}
+
+QVariantMap clipKeyframeTracks(const Clip& clip)
+{
+    const TimeUs startUs = clip.timelineStartUs;
+    return {{QStringLiteral("opacity"), keyframeTrackToMap(clip.opacity, startUs)},
+            {QStringLiteral("x"), keyframeTrackToMap(clip.x, startUs)},
+            {QStringLiteral("y"), keyframeTrackToMap(clip.y, startUs)},
+            {QStringLiteral("width"), keyframeTrackToMap(clip.width, startUs)},
+            {QStringLiteral("height"), keyframeTrackToMap(clip.height, startUs)},
+            {QStringLiteral("rotation"), keyframeTrackToMap(clip.rotation, startUs)},
+            {QStringLiteral("volume"), keyframeTrackToMap(clip.volume, startUs)}};
+}
+
+// The 33-key map of a clip of `project`; `assetIndex` is the clip's asset position (-1 without one).
+QVariantMap buildClipMap(const Clip& clip, const Project& project, int assetIndex)
+{
+    const MediaAsset* asset = project.asset(clip.assetId);
+    QVariantMap map;
+    map.insert(QStringLiteral("id"), clip.id);
+    map.insert(QStringLiteral("name"), clip.name);
+    map.insert(QStringLiteral("path"), clip.path);
+    map.insert(QStringLiteral("kind"), clipTypeToString(clip.type));
+    map.insert(QStringLiteral("thumbnailPath"), clip.thumbnailPath);
+    map.insert(QStringLiteral("filmstripPath"), clip.filmstripPath);
+    map.insert(QStringLiteral("textContent"), clip.textContent);
+    map.insert(QStringLiteral("textStyle"), textStyleToMap(clip.textStyle));
+    map.insert(QStringLiteral("subtitleCues"), subtitleCueList(clip.subtitleCues));
+    map.insert(QStringLiteral("shapeStyle"), shapeStyleToMap(clip.shapeStyle));
+    map.insert(QStringLiteral("blendMode"), blendModeToString(clip.blendMode));
+    map.insert(QStringLiteral("speed"), clip.speed);
+    map.insert(QStringLiteral("hasSpeedCurve"), clip.speedCurve.isActive());
+    map.insert(QStringLiteral("reverse"), clip.reverse);
+    map.insert(QStringLiteral("flipH"), clip.flipH);
+    map.insert(QStringLiteral("flipV"), clip.flipV);
+    map.insert(QStringLiteral("mask"), maskToMap(clip.mask));
+    map.insert(QStringLiteral("hasFaceTrack"), !clip.faceTrackPath.isEmpty());
+    map.insert(QStringLiteral("start"), usToSeconds(clip.timelineStartUs));
+    map.insert(QStringLiteral("duration"), usToSeconds(clip.timelineDurationUs));
+    map.insert(QStringLiteral("inPoint"), usToSeconds(clip.srcInUs));
+    map.insert(QStringLiteral("outPoint"), usToSeconds(clip.srcOutUs));
+    map.insert(QStringLiteral("sourceDuration"), asset ? usToSeconds(asset->durationUs) : 0.0);
+    map.insert(QStringLiteral("assetId"), clip.assetId);
+    map.insert(QStringLiteral("assetIndex"), assetIndex);
+    map.insert(QStringLiteral("linked"), !clip.linkId.isEmpty());
+    map.insert(QStringLiteral("volume"), keyedValueAt(clip.volume, 0, 1.0));
+    map.insert(QStringLiteral("fadeIn"), usToSeconds(clip.fadeInUs));
+    map.insert(QStringLiteral("fadeOut"), usToSeconds(clip.fadeOutUs));
+    map.insert(QStringLiteral("fadeCurve"), fadeCurveToString(clip.fadeCurve));
+    map.insert(QStringLiteral("effects"), effectEntries(clip));
+    map.insert(QStringLiteral("audioEffects"), audioEffectEntries(clip));
+    map.insert(QStringLiteral("keyframes"), clipKeyframeTracks(clip));
+    return map;
+}
+
+const Clip* clipOf(const Project& project, int trackIndex, int clipIndex)
+{
+    if (trackIndex < 0 || trackIndex >= project.tracks.size())
+        return nullptr;
+    const QList<Clip>& clips = project.tracks.at(trackIndex).clips;
+    if (clipIndex < 0 || clipIndex >= clips.size())
+        return nullptr;
+    return &clips.at(clipIndex);
+}
+
+// The primary pair's clip; when it names none, the first pair of `selection` that does. Null when the
+// primary pair is unset.
+const Clip* selectedClipOf(const Project& project, int trackIndex, int clipIndex, const QList<ClipRef>& selection)
+{
+    if (trackIndex < 0 || clipIndex < 0)
+        return nullptr;
+    if (const Clip* clip = clipOf(project, trackIndex, clipIndex))
+        return clip;
+    for (const ClipRef& ref : selection) {
+        if (const Clip* clip = clipOf(project, ref.trackIndex, ref.clipIndex))
+            return clip;
+    }
+    return nullptr;
+}
+
+// The last clip under the playhead on visible tracks of `type` (muted ones skipped when asked), in track
+// order and then clip order.
+const Clip* lastClipAtPlayhead(const Project& project, TimeUs playheadUs, TrackType type, bool skipMuted)
+{
+    const Clip* found = nullptr;
+    for (const Track& track : project.tracks) {
+        if (track.type != type || track.hidden || (skipMuted && track.muted))
+            continue;
+        for (const Clip& clip : track.clips) {
+            if (isUnderPlayhead(clip, playheadUs))
+                found = &clip;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+QVariantMap AppController::clipToMap(const Clip& clip) const
+{
+    return buildClipMap(clip, project_, assetIndexForClip(clip));
+}
+
+QVariantMap AppController::clipAt(int trackIndex, int clipIndex) const
+{
+    const Clip* clip = clipOf(project_, trackIndex, clipIndex);
+    return clip ? clipToMap(*clip) : QVariantMap();
 }
 
 QVariantList AppController::tracks() const
 {
-    return {};
+    // Asset positions once per read, so the build stays linear in clips.
+    QHash<QString, int> assetIndices;
+    assetIndices.reserve(project_.assetOrder.size());
+    for (int i = 0; i < project_.assetOrder.size(); ++i)
+        assetIndices.insert(project_.assetOrder.at(i), i);
+
+    QVariantList list;
+    list.reserve(project_.tracks.size());
+    for (const Track& track : project_.tracks) {
+        QVariantList clips;
+        clips.reserve(track.clips.size());
+        for (const Clip& clip : track.clips) {
+            const int assetIndex = clip.assetId.isEmpty() ? -1 : assetIndices.value(clip.assetId, -1);
+            clips.append(buildClipMap(clip, project_, assetIndex));
+        }
+        QVariantList transitions;
+        transitions.reserve(track.transitions.size());
+        for (const Transition& transition : track.transitions)
+            transitions.append(transitionToMap(track, transition));
+        list.append(QVariantMap{{QStringLiteral("type"), trackTypeToString(track.type)},
+                                {QStringLiteral("clips"), clips},
+                                {QStringLiteral("transitions"), transitions},
+                                {QStringLiteral("muted"), track.muted},
+                                {QStringLiteral("hidden"), track.hidden},
+                                {QStringLiteral("showWaveform"), track.showWaveform},
+                                {QStringLiteral("heightScale"), track.heightScale}});
+    }
+    return list;
 }
 
 QVariantMap AppController::selectedClipData() const
 {
-    return {};
+    const Clip* clip = selectedClipOf(project_, selectedTrack_, selectedClip_, selection_);
+    if (!clip)
+        return {};
+    QVariantMap map = clipToMap(*clip);
+    map.insert(QStringLiteral("rotationAtPlayhead"),
+               keyedValueAt(clip->rotation, localTimeAt(*clip, playheadUs_), 0.0));
+    return map;
 }
 
 QVariantList AppController::selectedClipEffects() const
 {
-    return {};
+    const Clip* clip = selectedClipOf(project_, selectedTrack_, selectedClip_, selection_);
+    return clip ? effectEntries(*clip) : QVariantList();
 }
 
 QVariantList AppController::selectedClipAudioEffects() const
 {
-    return {};
+    const Clip* clip = selectedClipOf(project_, selectedTrack_, selectedClip_, selection_);
+    return clip ? audioEffectEntries(*clip) : QVariantList();
 }
 
 QVariantMap AppController::activeVideoClipAtPlayhead() const
 {
-    return {};
+    const Clip* clip = lastClipAtPlayhead(project_, playheadUs_, TrackType::Video, false);
+    return clip ? clipToMap(*clip) : QVariantMap();
 }
 
 QVariantMap AppController::activeAudioClipAtPlayhead() const
 {
-    return {};
+    const Clip* clip = lastClipAtPlayhead(project_, playheadUs_, TrackType::Audio, true);
+    return clip ? clipToMap(*clip) : QVariantMap();
 }
 
-double AppController::sourceTimeForClip(const QVariantMap&) const
+double AppController::sourceTimeForClip(const QVariantMap& clip) const
 {
-    return 0.0;
+    if (clip.isEmpty())
+        return 0.0;
+    const double start = clip.value(QStringLiteral("start"), 0.0).toDouble();
+    const double inPoint = clip.value(QStringLiteral("inPoint"), 0.0).toDouble();
+    const double outPoint = clip.value(QStringLiteral("outPoint"), 0.0).toDouble();
+    double speed = clip.value(QStringLiteral("speed"), 1.0).toDouble();
+    if (!(speed > 0.0))
+        speed = 1.0;
+    const bool reverse = clip.value(QStringLiteral("reverse"), false).toBool();
+    const double offset = (usToSeconds(playheadUs_) - start) * speed;
+    return reverse ? outPoint - offset : inPoint + offset;
 }
 
 double AppController::sourceTimeAtPlayhead() const
 {
-    return 0.0;
+    return sourceTimeForClip(activeVideoClipAtPlayhead());
 }
 
 QVariantList AppController::previewClipsAtPlayhead() const
 {
-    return {};
+    const int width = project_.width;
+    const int height = project_.height;
+    if (width <= 0 || height <= 0)
+        return {};
+    QVariantList list;
+    for (int t = 0; t < project_.tracks.size(); ++t) {
+        const Track& track = project_.tracks.at(t);
+        if (track.hidden || track.type == TrackType::Audio)
+            continue;
+        for (int c = 0; c < track.clips.size(); ++c) {
+            const Clip& clip = track.clips.at(c);
+            if (clip.type == ClipType::Audio || !isUnderPlayhead(clip, playheadUs_))
+                continue;
+            const TimeUs localUs = localTimeAt(clip, playheadUs_);
+            list.append(QVariantMap{{QStringLiteral("track"), t},
+                                    {QStringLiteral("clip"), c},
+                                    {QStringLiteral("kind"), clipTypeToString(clip.type)},
+                                    {QStringLiteral("name"), clip.name},
+                                    {QStringLiteral("pixelSize"), clip.textStyle.pixelSize},
+                                    {QStringLiteral("x"), keyedValueAt(clip.x, localUs, 0.0)},
+                                    {QStringLiteral("y"), keyedValueAt(clip.y, localUs, 0.0)},
+                                    {QStringLiteral("width"), keyedValueAt(clip.width, localUs, double(width))},
+                                    {QStringLiteral("height"), keyedValueAt(clip.height, localUs, double(height))},
+                                    {QStringLiteral("rotation"), keyedValueAt(clip.rotation, localUs, 0.0)},
+                                    {QStringLiteral("canvasWidth"), width},
+                                    {QStringLiteral("canvasHeight"), height}});
+        }
+    }
+    return list;
 }
