@@ -48,10 +48,12 @@ double keyedValueAt(const KeyframeTrack<double>& track, TimeUs localUs, double f
     return track.keyframes.isEmpty() ? fallback : track.evaluateAt(localUs);
 }
 
-const KeyframeTrack<double>& emptyEnabledTrack()
+// keyframeTrackToMap, with one shared map for every track without keys (most of them), so a timeline
+// read allocates nothing for those.
+QVariantMap trackMap(const KeyframeTrack<double>& track, TimeUs clipStartUs)
 {
-    static const KeyframeTrack<double> track;
-    return track;
+    static const QVariantMap empty = keyframeTrackToMap(KeyframeTrack<double>(), 0);
+    return track.keyframes.isEmpty() ? empty : keyframeTrackToMap(track, clipStartUs);
 }
 
 // "key", "label", "min", "max", "isBoolean" and "value": the stored value of any type when one is set,
@@ -85,9 +87,9 @@ QVariantMap effectEntry(const Effect& effect, int effectIndex, TimeUs clipStartU
             QVariantMap entry = parameterEntry(effect, spec);
             entry.insert(QStringLiteral("prop"), QStringLiteral("fx.") + QString::number(effectIndex) + u'.' + spec.key);
             const auto track = effect.paramKeyframes.constFind(spec.key);
-            entry.insert(QStringLiteral("keyframes"),
-                         keyframeTrackToMap(track != effect.paramKeyframes.cend() ? track.value() : emptyEnabledTrack(),
-                                            clipStartUs));
+            entry.insert(QStringLiteral("keyframes"), track != effect.paramKeyframes.cend()
+                                                          ? trackMap(track.value(), clipStartUs)
+                                                          : trackMap(KeyframeTrack<double>(), clipStartUs));
             params.append(entry);
         }
     }
@@ -147,13 +149,13 @@ QVariantList subtitleCueList(const QList<SubtitleCue>& cues)
 QVariantMap clipKeyframeTracks(const Clip& clip)
 {
     const TimeUs startUs = clip.timelineStartUs;
-    return {{QStringLiteral("opacity"), keyframeTrackToMap(clip.opacity, startUs)},
-            {QStringLiteral("x"), keyframeTrackToMap(clip.x, startUs)},
-            {QStringLiteral("y"), keyframeTrackToMap(clip.y, startUs)},
-            {QStringLiteral("width"), keyframeTrackToMap(clip.width, startUs)},
-            {QStringLiteral("height"), keyframeTrackToMap(clip.height, startUs)},
-            {QStringLiteral("rotation"), keyframeTrackToMap(clip.rotation, startUs)},
-            {QStringLiteral("volume"), keyframeTrackToMap(clip.volume, startUs)}};
+    return {{QStringLiteral("opacity"), trackMap(clip.opacity, startUs)},
+            {QStringLiteral("x"), trackMap(clip.x, startUs)},
+            {QStringLiteral("y"), trackMap(clip.y, startUs)},
+            {QStringLiteral("width"), trackMap(clip.width, startUs)},
+            {QStringLiteral("height"), trackMap(clip.height, startUs)},
+            {QStringLiteral("rotation"), trackMap(clip.rotation, startUs)},
+            {QStringLiteral("volume"), trackMap(clip.volume, startUs)}};
 }
 
 // The 33-key map of a clip of `project`; `assetIndex` is the clip's asset position (-1 without one).
