@@ -7,7 +7,7 @@ ClipPreviewFrameWorker::ClipPreviewFrameWorker(FrameReader frameReader)
 {
     if (!reader) {
         reader = [](const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight) {
-            return ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
+            return ornik::ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
         };
     }
 }

@@ -107,7 +107,7 @@ private:
     PlaybackClock clock;
 
     // Audio thread only.
-    ClipStretchState stretch;
+    ornik::ClipStretchState stretch;
 
     // GUI thread; the audio thread reads them only while `playing` is set.
     std::atomic<int> sampleRate{48000};

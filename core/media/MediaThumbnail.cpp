@@ -24,6 +24,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+namespace ornik {
+
 namespace {
 
 constexpr int kFormatVersion = 2;
@@ -436,3 +438,5 @@ void MediaThumbnail::pruneTileCache(qint64 maxBytes)
             totalBytes -= tile.size();
     }
 }
+
+} // namespace ornik

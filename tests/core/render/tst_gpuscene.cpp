@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QtTest>
 
+using namespace ornik;
+
 class TestGpuScene : public QObject
 {
     Q_OBJECT
@@ -100,8 +102,8 @@ void TestGpuScene::crossesThreadsByValue()
 void TestGpuScene::metaTypeNames()
 {
     QCOMPARE(QByteArray(QMetaType::fromType<FrameCompositor::RenderOptions>().name()),
-        QByteArray("FrameCompositor::RenderOptions"));
-    QCOMPARE(QByteArray(QMetaType::fromType<GpuFrameTexture>().name()), QByteArray("GpuFrameTexture"));
+        QByteArray("ornik::FrameCompositor::RenderOptions"));
+    QCOMPARE(QByteArray(QMetaType::fromType<GpuFrameTexture>().name()), QByteArray("ornik::GpuFrameTexture"));
 
     FrameCompositor::RenderOptions options;
     options.scale = 0.5;
