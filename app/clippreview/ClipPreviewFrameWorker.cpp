@@ -12,11 +12,10 @@ ClipPreviewFrameWorker::ClipPreviewFrameWorker(FrameReader frameReader)
     }
 }
 
-void ClipPreviewFrameWorker::decode(const QString& path, qint64 sourceUs, int maxWidth, int maxHeight, quint64 token)
+QImage ClipPreviewFrameWorker::decode(const QString& path, qint64 sourceUs, int maxWidth, int maxHeight,
+                                      quint64 token) const
 {
     if (token < latestToken.load())
-        return;
-    const QImage image = reader(path, sourceUs, maxWidth, maxHeight);
-    if (!image.isNull())
-        emit decoded(image, token);
+        return {};
+    return reader(path, sourceUs, maxWidth, maxHeight);
 }
