@@ -690,8 +690,8 @@ private:
     ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
     QString previewDragText_ = QStringLiteral("Edit clip");
     QList<ClipboardItem> clipboard_;
-    WaveformBlockCache waveformCache_;
-    mutable FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
+    ornik::WaveformBlockCache waveformCache_;
+    mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
     QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request
     ornik::AudioBeatAnalysis beatResult_;
     QVariantMap beatAnalysis_;
