@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "controller/AppControllerInternal.h"
+#include "controller/AppControllerJobs.h"
 #include "controller/ProjectEditCommand.h"
 
 #include "model/ModelId.h"
@@ -225,6 +226,9 @@ void AppController::construct()
 
 AppController::~AppController()
 {
+    // Workers read their cancel flag through this object and post to it: stop them before anything goes.
+    AppControllerJobs::cancelAll(*this);
+    jobs_.close();
     // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
     disconnect(&undoStack_, nullptr, this, nullptr);
     if (trimCursorDirection_ != 0) {

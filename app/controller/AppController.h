@@ -1,7 +1,9 @@
 #pragma once
 
 #include "clippreview/ClipPreviewPlayer.h"
+#include "controller/BackgroundJobs.h"
 #include "controller/ClipboardItem.h"
+#include "controller/JobEngines.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -12,6 +14,7 @@
 #include "model/Clip.h"
 #include "model/Keyframe.h"
 #include "model/Project.h"
+#include "model/SubtitleCue.h"
 #include "model/TimeUs.h"
 #include "model/TimelineOps.h"
 
@@ -146,7 +149,7 @@ public:
     // composites and frame reads).
     AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
                   ClipPreviewPlayer::Backends previewBackends, QObject* parent = nullptr);
-    // Neither cancels nor waits for background jobs.
+    // Raises every job's cancel flag and waits until every pool worker it started has returned.
     ~AppController() override;
 
     // Owned services (AppController.cpp).
@@ -494,6 +497,15 @@ public:
     double faceDetectProgress() const { return faceDetectProgress_; }
     QString faceDetectStatus() const { return faceDetectStatus_; }
 
+    // Background jobs: the engines and reads they call (AppControllerJobs.cpp). Real by default; set
+    // while no job runs (tests: fakes).
+    void setJobEngines(JobEngines engines);
+
+    // Speech-to-subtitles (AppControllerSpeechJob.cpp).
+    Q_INVOKABLE void generateSubtitlesForClip(int trackIndex, int clipIndex, const QString& language);
+    Q_INVOKABLE void cancelSubtitleGeneration();
+    Q_INVOKABLE QVariantList whisperLanguages() const;
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -570,6 +582,7 @@ signals:
 
 private:
     friend class AppControllerTestAccess;
+    friend class AppControllerJobs;
 
     // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.
     void pushProjectEdit(const ornik::Project& before, const QString& undoText);
@@ -602,6 +615,9 @@ private:
     void resetAssetLibraryRows(); // after an undo step changed the asset order
 
     void construct();
+
+    // The speech job's result step: one subtitle clip of the cues at the captured placement.
+    void finalizeGeneratedSubtitles(ornik::TimeUs startUs, ornik::TimeUs durationUs, QList<ornik::SubtitleCue> cues);
 
     // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.
     AssetLibrary* library_ = nullptr; // not owned
@@ -688,4 +704,6 @@ private:
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
     bool projectLayoutChosen_ = false;
+    JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
+    BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor
 };
