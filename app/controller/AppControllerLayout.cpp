@@ -142,25 +142,3 @@ void AppController::setClipFlip(int trackIndex, int clipIndex, bool flipH, bool 
     pushProjectEdit(before, QStringLiteral("Flip changed"));
     finishEdit(tr("Clip flip updated"));
 }
-
-// Speed, reverse, blend and fades: not built yet; each changes nothing.
-
-void AppController::setClipSpeed(int, int, double)
-{
-}
-
-void AppController::setClipReverse(int, int, bool)
-{
-}
-
-void AppController::setClipBlendMode(int, int, const QString&)
-{
-}
-
-void AppController::setClipFade(int, int, double, double)
-{
-}
-
-void AppController::setClipFadeCurve(int, int, const QString&)
-{
-}

@@ -1,108 +1,515 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "controller/AppControllerInternal.h"
+
+#include "library/AssetLibrary.h"
+#include "model/ClipTiming.h"
+#include "model/Enums.h"
+#include "model/ModelId.h"
+#include "model/TimelineOps.h"
+#include "model/Transition.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using namespace ornik;
+
+namespace {
+
+// What secondsToUs gives for NaN, infinities and times outside the 64-bit range.
+constexpr TimeUs kOutOfRangeUs = std::numeric_limits<TimeUs>::min();
+constexpr double kSmallestNudgeSeconds = 1e-12;
+
+// The selection list, else the primary pair when both its indices are 0 or more.
+QList<ClipRef> selectedPairs(const QList<ClipRef>& selection, int primaryTrack, int primaryClip)
+{
+    const bool hasPrimary = primaryTrack >= 0 && primaryClip >= 0;
+    return !selection.isEmpty() ? selection : hasPrimary ? QList<ClipRef>{{primaryTrack, primaryClip}} : QList<ClipRef>{};
+}
+
+bool isClipAt(const Project& project, const ClipRef& ref)
+{
+    return ref.trackIndex >= 0 && ref.trackIndex < project.tracks.size() && ref.clipIndex >= 0
+        && ref.clipIndex < project.tracks.at(ref.trackIndex).clips.size();
+}
+
+// The latest start at which the clip's end still fits in 64 bits.
+TimeUs latestStartUs(const Clip& clip)
+{
+    return std::numeric_limits<TimeUs>::max() - std::max<TimeUs>(0, clip.timelineDurationUs);
+}
+
+// The clip's start moved by delta: never below 0, and saturated so that its end stays representable.
+TimeUs shiftedStart(const Clip& clip, TimeUs deltaUs)
+{
+    TimeUs shifted = 0;
+    if (__builtin_add_overflow(clip.timelineStartUs, deltaUs, &shifted))
+        shifted = deltaUs > 0 ? std::numeric_limits<TimeUs>::max() : 0;
+    return std::clamp<TimeUs>(shifted, 0, latestStartUs(clip));
+}
+
+// Every linked partner of `clip` whose id is not in skipIds takes the clip's timing. `clip` is a copy:
+// writing the partners may move the list it came from.
+void syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds)
+{
+    for (const ClipRef& ref : linkedPartners(project, clip)) {
+        if (!skipIds.contains(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).id))
+            syncLinkedTiming(project.tracks[ref.trackIndex].clips[ref.clipIndex], clip);
+    }
+}
+
+// Seconds snapped as ornik::snapTime does; nothing for NaN, infinities and times out of range. Below 0
+// every answer is 0: starting there keeps the snap distances inside the 64-bit range.
+std::optional<TimeUs> snappedTime(const Project& project, double seconds, bool snapEnabled, TimeUs playheadUs,
+                                  const QList<TimeUs>& extraTargets)
+{
+    const TimeUs us = secondsToUs(seconds);
+    if (us == kOutOfRangeUs)
+        return std::nullopt;
+    return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets);
+}
+
+// A live edge trim: `trim` changes a copy of clip (t, c); when it accepts, the copy replaces the clip and
+// its partners and the crossfades follow. No project copy, no undo step.
+template <typename Trim>
+bool liveTrim(Project& project, int t, int c, Trim trim)
+{
+    if (!isClipAt(project, {t, c}))
+        return false;
+    Clip trimmed = project.tracks.at(t).clips.at(c);
+    if (!trim(trimmed))
+        return false;
+    project.tracks[t].clips[c] = trimmed;
+    syncLinkedPartnersFrom(project, trimmed, {});
+    syncOverlapTransitions(project);
+    return true;
+}
+
+enum class KeptPart { Left, Right };
+
+// Cuts clip (t, c) at ts and keeps one part in its place; a kept right part gets a new id. ts must lie
+// inside [start, end), and strictly after the start when the right part is kept. Returns the before copy
+// when the cut was made; nothing, with the project untouched, when it was refused.
+std::optional<Project> cutClip(Project& project, int t, int c, TimeUs ts, KeptPart kept)
+{
+    if (!isClipAt(project, {t, c}))
+        return std::nullopt;
+    Clip left = project.tracks.at(t).clips.at(c);
+    const TimeUs earliestUs = kept == KeptPart::Right ? left.timelineStartUs + 1 : left.timelineStartUs;
+    if (ts < earliestUs || ts >= left.timelineEndUs())
+        return std::nullopt;
+    Clip right;
+    if (!splitClipAtOffset(left, right, ts - left.timelineStartUs))
+        return std::nullopt;
+    Project before = project;
+    if (kept == KeptPart::Right) {
+        right.id = newModelId();
+        project.tracks[t].clips[c] = right;
+    } else {
+        project.tracks[t].clips[c] = left;
+    }
+    return before;
+}
+
+} // namespace
 
 void AppController::deleteSelectedClip()
 {
+    if (selection_.isEmpty()) {
+        if (selectedTrack_ < 0 || selectedClip_ < 0)
+            return;
+        selection_ = {ClipRef{selectedTrack_, selectedClip_}};
+    }
+    const Project before = project_;
+    QList<ClipRef> work = selection_;
+    for (const ClipRef& ref : std::as_const(selection_)) {
+        if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            continue;
+        for (const ClipRef& partner : linkedPartners(project_, project_.tracks.at(ref.trackIndex).clips.at(ref.clipIndex))) {
+            if (!work.contains(partner))
+                work.append(partner);
+        }
+    }
+    // From the bottom right, so that a removal never shifts a clip still to be removed.
+    std::sort(work.begin(), work.end(), [](const ClipRef& a, const ClipRef& b) {
+        return a.trackIndex != b.trackIndex ? a.trackIndex > b.trackIndex : a.clipIndex > b.clipIndex;
+    });
+    work.erase(std::unique(work.begin(), work.end()), work.end());
+    QSet<QString> removedIds;
+    for (const ClipRef& ref : std::as_const(work)) {
+        if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            continue;
+        QList<Clip>& clips = project_.tracks[ref.trackIndex].clips;
+        removedIds.insert(clips.at(ref.clipIndex).id);
+        clips.removeAt(ref.clipIndex);
+    }
+    for (qsizetype t = 0; t < project_.tracks.size(); ++t) {
+        for (qsizetype i = project_.tracks.at(t).transitions.size() - 1; i >= 0; --i) {
+            const Transition& transition = project_.tracks.at(t).transitions.at(i);
+            if (removedIds.contains(transition.fromClipId) || removedIds.contains(transition.toClipId))
+                project_.tracks[t].transitions.removeAt(i);
+        }
+    }
+    pushProjectEdit(before, QStringLiteral("Clip deleted"));
+    clearSelection();
+    finishEdit(tr("Clip deleted"));
 }
 
-void AppController::moveClip(int, int, double)
+void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
 {
+    const TimeUs newStartUs = secondsToUs(newStart);
+    if (!isValidClipIndex(trackIndex, clipIndex) || newStartUs == kOutOfRangeUs)
+        return;
+    const ClipRef anchor{trackIndex, clipIndex};
+    const QList<ClipRef> moving = selection_.contains(anchor) ? selection_ : QList<ClipRef>{anchor};
+    const Project before = project_;
+    const TimeUs oldStartUs = project_.tracks.at(trackIndex).clips.at(clipIndex).timelineStartUs;
+    TimeUs deltaUs = 0;
+    if (__builtin_sub_overflow(newStartUs, oldStartUs, &deltaUs))
+        deltaUs = newStartUs > 0 ? std::numeric_limits<TimeUs>::max() : std::numeric_limits<TimeUs>::min();
+    QSet<QString> movedIds;
+    for (const ClipRef& ref : moving) {
+        if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            continue;
+        Clip& clip = project_.tracks[ref.trackIndex].clips[ref.clipIndex];
+        clip.timelineStartUs = shiftedStart(clip, deltaUs);
+        movedIds.insert(clip.id);
+    }
+    for (const ClipRef& ref : moving) {
+        if (isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(ref.trackIndex).clips.at(ref.clipIndex)), movedIds);
+    }
+    pushProjectEdit(before, QStringLiteral("Clip moved"));
+    finishEdit(tr("Clip moved"));
 }
 
-void AppController::nudgeSelection(double)
+void AppController::nudgeSelection(double deltaSeconds)
 {
+    const TimeUs deltaUs = secondsToUs(deltaSeconds);
+    if (!(std::abs(deltaSeconds) > kSmallestNudgeSeconds) || deltaUs == kOutOfRangeUs)
+        return;
+    const QList<ClipRef> pairs = selectedPairs(selection_, selectedTrack_, selectedClip_);
+    if (pairs.isEmpty())
+        return;
+    const Project before = project_;
+    for (const ClipRef& ref : pairs) {
+        if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            continue;
+        Clip& clip = project_.tracks[ref.trackIndex].clips[ref.clipIndex];
+        clip.timelineStartUs = shiftedStart(clip, deltaUs);
+    }
+    pushProjectEdit(before, QStringLiteral("Nudge selection"));
+    finishEdit(tr("Selection nudged"));
 }
 
-void AppController::splitClipLeftAt(int, int, double)
+void AppController::splitClipLeftAt(int trackIndex, int clipIndex, double seconds)
 {
+    if (const auto before = cutClip(project_, trackIndex, clipIndex, secondsToUs(seconds), KeptPart::Right)) {
+        pushProjectEdit(*before, QStringLiteral("Split left"));
+        finishEdit(tr("Split left"));
+        selectClip(trackIndex, clipIndex);
+    }
 }
 
-void AppController::splitClipRightAt(int, int, double)
+void AppController::splitClipRightAt(int trackIndex, int clipIndex, double seconds)
 {
+    if (const auto before = cutClip(project_, trackIndex, clipIndex, secondsToUs(seconds), KeptPart::Left)) {
+        pushProjectEdit(*before, QStringLiteral("Split right"));
+        finishEdit(tr("Split right"));
+        selectClip(trackIndex, clipIndex);
+    }
 }
 
 void AppController::splitSelectedClipLeft()
 {
+    const int trackIndex = selectedTrack_;
+    const int clipIndex = selectedClip_;
+    if (const auto before = cutClip(project_, trackIndex, clipIndex, playheadUs_, KeptPart::Right)) {
+        pushProjectEdit(*before, QStringLiteral("Split left"));
+        finishEdit(tr("Split left"));
+        selectClip(trackIndex, clipIndex);
+    }
 }
 
 void AppController::alignSelectedClipLeft()
 {
+    splitSelectedClipLeft();
 }
 
 void AppController::splitSelectedClipRight()
 {
+    const int trackIndex = selectedTrack_;
+    const int clipIndex = selectedClip_;
+    if (const auto before = cutClip(project_, trackIndex, clipIndex, playheadUs_, KeptPart::Left)) {
+        pushProjectEdit(*before, QStringLiteral("Split right"));
+        finishEdit(tr("Split right"));
+        selectClip(trackIndex, clipIndex);
+    }
 }
 
 void AppController::alignSelectedClipRight()
 {
+    splitSelectedClipRight();
 }
 
 void AppController::mergeSelectedClips()
 {
+    const QList<ClipRef> pairs = selectedPairs(selection_, selectedTrack_, selectedClip_);
+    if (pairs.isEmpty() || pairs.size() > 2 || !isValidClipIndex(pairs.first().trackIndex, pairs.first().clipIndex))
+        return;
+    const int trackIndex = pairs.first().trackIndex;
+    const QList<Clip>& clips = project_.tracks.at(trackIndex).clips;
+    int leftIndex = pairs.first().clipIndex;
+    int rightIndex = -1;
+    if (pairs.size() == 2) {
+        const ClipRef& second = pairs.at(1);
+        if (second.trackIndex != trackIndex || !isValidClipIndex(second.trackIndex, second.clipIndex))
+            return;
+        rightIndex = second.clipIndex;
+        if (clips.at(rightIndex).timelineStartUs < clips.at(leftIndex).timelineStartUs)
+            std::swap(leftIndex, rightIndex);
+    } else {
+        for (int i = 0; i < clips.size() && rightIndex < 0; ++i) {
+            if (i != leftIndex && clipsCanMerge(clips.at(leftIndex), clips.at(i)))
+                rightIndex = i;
+        }
+    }
+    if (rightIndex < 0 || !clipsCanMerge(clips.at(leftIndex), clips.at(rightIndex)))
+        return;
+    const Project before = project_;
+    const Clip merged = mergeClips(clips.at(leftIndex), clips.at(rightIndex));
+    const int lowerIndex = std::min(leftIndex, rightIndex);
+    QList<Clip>& liveClips = project_.tracks[trackIndex].clips;
+    liveClips.removeAt(std::max(leftIndex, rightIndex));
+    liveClips[lowerIndex] = merged;
+    pushProjectEdit(before, QStringLiteral("Clips merged"));
+    finishEdit(tr("Clips merged"));
+    selectClip(trackIndex, lowerIndex);
 }
 
 void AppController::unlinkSelectedClips()
 {
+    const QList<ClipRef> pairs = selectedPairs(selection_, selectedTrack_, selectedClip_);
+    if (pairs.isEmpty())
+        return;
+    const Project before = project_;
+    QSet<QString> handled;
+    for (const ClipRef& ref : pairs) {
+        if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            continue;
+        const QString linkId = project_.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).linkId;
+        if (linkId.isEmpty() || handled.contains(linkId))
+            continue;
+        handled.insert(linkId);
+        for (qsizetype t = 0; t < project_.tracks.size(); ++t) {
+            for (qsizetype c = 0; c < project_.tracks.at(t).clips.size(); ++c) {
+                if (project_.tracks.at(t).clips.at(c).linkId == linkId)
+                    project_.tracks[t].clips[c].linkId.clear();
+            }
+        }
+    }
+    if (handled.isEmpty())
+        return;
+    if (selectedTrack_ >= 0 && selectedClip_ >= 0)
+        selection_ = {ClipRef{selectedTrack_, selectedClip_}};
+    pushProjectEdit(before, QStringLiteral("Clips unlinked"));
+    finishEdit(tr("Audio unlinked"));
 }
 
-double AppController::snapTime(double) const
+double AppController::snapTime(double seconds) const
 {
-    return 0.0;
+    const auto snapped = snappedTime(project_, seconds, snapEnabled_, playheadUs_, beatSnapTargets_);
+    return double(snapped.value_or(0)) / double(kUsPerSecond);
 }
 
-bool AppController::trackAcceptsAsset(int, int) const
+bool AppController::trackAcceptsAsset(int trackIndex, int assetIndex) const
 {
-    return false;
+    if (!library_ || trackIndex < 0 || trackIndex >= project_.tracks.size())
+        return false;
+    const QVariantMap asset = library_->assetAt(assetIndex);
+    if (asset.isEmpty())
+        return false;
+    const ClipType type = clipTypeFromString(asset.value(QStringLiteral("kind")).toString());
+    return project_.tracks.at(trackIndex).allowsClipType(type);
 }
 
-QString AppController::trackTypeForAsset(int) const
+QString AppController::trackTypeForAsset(int assetIndex) const
 {
-    return {};
+    const QVariantMap asset = library_ ? library_->assetAt(assetIndex) : QVariantMap();
+    if (asset.isEmpty())
+        return QStringLiteral("video");
+    const ClipType type = clipTypeFromString(asset.value(QStringLiteral("kind")).toString());
+    return trackTypeToString(trackTypeForClipType(type));
 }
 
-ornik::TimeUs AppController::clipDurationForAssetIndex(int) const
+TimeUs AppController::clipDurationForAssetIndex(int assetIndex) const
 {
-    return 5000000;
+    if (!library_)
+        return clipDurationForAsset(nullptr);
+    return clipDurationForAsset(project_.asset(library_->assetIdAt(assetIndex)));
 }
 
-void AppController::setSnapEnabled(bool)
+void AppController::setSnapEnabled(bool enabled)
 {
+    if (enabled == snapEnabled_)
+        return;
+    snapEnabled_ = enabled;
+    emit snapEnabledChanged();
 }
 
-void AppController::setRippleEnabled(bool)
+void AppController::setRippleEnabled(bool enabled)
 {
+    if (enabled == rippleEnabled_)
+        return;
+    rippleEnabled_ = enabled;
+    emit rippleEnabledChanged();
 }
 
-void AppController::setClipTrim(int, int, double, double)
+void AppController::setClipTrim(int trackIndex, int clipIndex, double inPoint, double outPoint)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
+    const Project before = project_;
+    Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
+    applySourceTrim(clip, secondsToUs(inPoint), secondsToUs(outPoint), sourceUs);
+    syncLinkedPartnersFrom(project_, Clip(clip), {});
+    pushProjectEdit(before, QStringLiteral("Trim updated"));
+    finishEdit(tr("Trim updated"));
 }
 
-void AppController::setClipStart(int, int, double)
+void AppController::setClipStart(int trackIndex, int clipIndex, double start)
 {
+    const TimeUs wantedUs = secondsToUs(start);
+    if (!isValidClipIndex(trackIndex, clipIndex) || wantedUs == kOutOfRangeUs)
+        return;
+    const Project before = project_;
+    const Clip& current = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range, as the
+    // latest start keeps the clip's end.
+    const TimeUs newStartUs = resolveClipStart(project_, project_.tracks.at(trackIndex), clipIndex,
+                                               std::clamp<TimeUs>(wantedUs, 0, latestStartUs(current)),
+                                               current.timelineDurationUs,
+                                               snapEnabled_, playheadUs_, beatSnapTargets_);
+    const TimeUs deltaUs = newStartUs - current.timelineStartUs;
+    Track& track = project_.tracks[trackIndex];
+    track.clips[clipIndex].timelineStartUs = newStartUs;
+    applyRippleShift(track, clipIndex, deltaUs);
+    pushProjectEdit(before, QStringLiteral("Start updated"));
+    finishEdit(tr("Start updated"));
 }
 
-void AppController::setClipDuration(int, int, double)
+void AppController::setClipDuration(int trackIndex, int clipIndex, double duration)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
+    const Project before = project_;
+    applyDuration(project_.tracks[trackIndex].clips[clipIndex], secondsToUs(duration), sourceUs);
+    pushProjectEdit(before, QStringLiteral("Duration updated"));
+    finishEdit(tr("Duration updated"));
 }
 
-void AppController::trimClipLeft(int, int, double)
+void AppController::trimClipLeft(int trackIndex, int clipIndex, double newStart)
 {
+    const auto startUs = snappedTime(project_, newStart, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const auto trim = [&](Clip& clip) { return trimStartEdge(clip, *startUs, sourceDurationForClip(clip)); };
+    if (startUs && liveTrim(project_, trackIndex, clipIndex, trim))
+        emit tracksChanged();
 }
 
-void AppController::trimClipRight(int, int, double)
+void AppController::trimClipRight(int trackIndex, int clipIndex, double newEnd)
 {
+    const auto endUs = snappedTime(project_, newEnd, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const auto trim = [&](Clip& clip) {
+        trimEndEdge(clip, *endUs, sourceDurationForClip(clip));
+        return true;
+    };
+    if (endUs && liveTrim(project_, trackIndex, clipIndex, trim))
+        emit tracksChanged();
 }
 
-ornik::TimeUs AppController::sourceDurationForClip(const ornik::Clip&) const
+TimeUs AppController::sourceDurationForClip(const Clip& clip) const
 {
-    return 0;
+    return ornik::sourceDurationForClip(project_, clip);
 }
 
 void AppController::setTimelineTrimCursor(int, int)
 {
 }
 
-void AppController::applyRippleShift(ornik::Track&, int, ornik::TimeUs)
+void AppController::applyRippleShift(Track& track, int clipIndex, TimeUs delta)
 {
+    if (!rippleEnabled_ || delta == 0 || clipIndex < 0 || clipIndex >= track.clips.size())
+        return;
+    // The clips are in no particular order: later means a later start than the clip had before.
+    const TimeUs oldStartUs = track.clips.at(clipIndex).timelineStartUs - delta;
+    for (qsizetype i = 0; i < track.clips.size(); ++i) {
+        if (i != clipIndex && track.clips.at(i).timelineStartUs > oldStartUs)
+            track.clips[i].timelineStartUs = shiftedStart(track.clips.at(i), delta);
+    }
+}
+
+void AppController::setClipSpeed(int trackIndex, int clipIndex, double speed)
+{
+    if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex)))
+        return;
+    const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
+    const Project before = project_;
+    applyConstantSpeed(project_.tracks[trackIndex].clips[clipIndex], speed, sourceUs);
+    pushProjectEdit(before, QStringLiteral("Speed changed"));
+    finishEdit(tr("Clip speed updated"));
+}
+
+void AppController::setClipReverse(int trackIndex, int clipIndex, bool reverse)
+{
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& current = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (!isMediaClip(current) || current.reverse == reverse)
+        return;
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].reverse = reverse;
+    pushProjectEdit(before, reverse ? QStringLiteral("Reverse on") : QStringLiteral("Reverse off"));
+    finishEdit(reverse ? tr("Clip reversed") : tr("Clip forward"));
+}
+
+void AppController::setClipBlendMode(int trackIndex, int clipIndex, const QString& mode)
+{
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].blendMode = blendModeFromString(mode);
+    pushProjectEdit(before, QStringLiteral("Blend mode changed"));
+    finishEdit(tr("Blend mode updated"));
+}
+
+void AppController::setClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds)
+{
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    Clip faded = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (!applyFades(faded, secondsToUs(fadeInSeconds), secondsToUs(fadeOutSeconds)))
+        return;
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex] = faded;
+    pushProjectEdit(before, QStringLiteral("Fade updated"));
+    finishEdit(tr("Fade updated"));
+}
+
+void AppController::setClipFadeCurve(int trackIndex, int clipIndex, const QString& curve)
+{
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const FadeCurve fadeCurve = fadeCurveFromString(curve);
+    if (project_.tracks.at(trackIndex).clips.at(clipIndex).fadeCurve == fadeCurve)
+        return;
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].fadeCurve = fadeCurve;
+    pushProjectEdit(before, QStringLiteral("Fade curve changed"));
+    finishEdit(tr("Fade curve updated"));
 }
