@@ -8,6 +8,18 @@
 
 #include <exception>
 
+namespace {
+
+// Held while a worker is handed to the pool and taken first by the worker, before it reads its own
+// captures: the thread sanitizer cannot see the pool's hand-over.
+std::mutex& startHandover()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 struct BackgroundJobs::State
 {
     std::mutex mutex;
@@ -45,13 +57,15 @@ BackgroundJobs::~BackgroundJobs()
 
 bool BackgroundJobs::start(std::function<void(const Poster&)> work)
 {
-    const std::lock_guard lock(state_->mutex);
-    if (!state_->owner)
-        return false;
-    ++state_->running;
+    {
+        const std::lock_guard lock(state_->mutex);
+        if (!state_->owner)
+            return false;
+        ++state_->running;
+    }
+    const std::lock_guard handing(startHandover());
     QThreadPool::globalInstance()->start([state = state_, work = std::move(work)]() mutable {
-        // Taken once so that the captures, made under the lock, are seen as handed over.
-        { const std::lock_guard handover(state->mutex); }
+        { const std::lock_guard taken(startHandover()); }
         {
             const auto job = std::move(work); // gone before the worker counts as returned
             try {
