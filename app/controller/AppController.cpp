@@ -226,8 +226,10 @@ void AppController::construct()
 
 AppController::~AppController()
 {
-    // Workers read their cancel flag through this object and post to it: stop them before anything goes.
+    // Workers read their flags through this object and post to it: stop them and let them end before any
+    // member goes. Their queued results are never delivered.
     AppControllerJobs::cancelAll(*this);
+    extractionStopRequested_ = 1;
     jobs_.close();
     // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
     disconnect(&undoStack_, nullptr, this, nullptr);
@@ -323,8 +325,15 @@ void AppController::clearSelection()
     syncTextOverlaySkip();
 }
 
+void AppController::startPoolJob(std::function<void()> job)
+{
+    jobs_.start([job = std::move(job)](const BackgroundJobs::Poster&) { job(); });
+}
+
 void AppController::setDirty(bool dirty)
 {
+    if (dirty)
+        ++changeCount_;
     if (dirty == hasUnsavedChanges_)
         return;
     hasUnsavedChanges_ = dirty;
