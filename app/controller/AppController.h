@@ -1,7 +1,9 @@
 #pragma once
 
 #include "clippreview/ClipPreviewPlayer.h"
+#include "controller/BackgroundJobs.h"
 #include "controller/ClipboardItem.h"
+#include "controller/JobEngines.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -12,6 +14,7 @@
 #include "model/Clip.h"
 #include "model/Keyframe.h"
 #include "model/Project.h"
+#include "model/SubtitleCue.h"
 #include "model/TimeUs.h"
 #include "model/TimelineOps.h"
 #include "project/AddonRef.h"
@@ -20,7 +23,6 @@
 #include "render/ExportSettings.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -152,8 +154,8 @@ public:
     // composites and frame reads).
     AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
                   ClipPreviewPlayer::Backends previewBackends, QObject* parent = nullptr);
-    // Cancels the export and packaging jobs, stops an extraction and waits for every pool job started
-    // through startPoolJob; their queued results are never delivered.
+    // Cancels every job, export and packaging, stops an extraction and waits until every pool worker it
+    // started (the jobs' and startPoolJob's) has returned; their queued results are never delivered.
     ~AppController() override;
 
     // Owned services (AppController.cpp).
@@ -501,6 +503,15 @@ public:
     double faceDetectProgress() const { return faceDetectProgress_; }
     QString faceDetectStatus() const { return faceDetectStatus_; }
 
+    // Background jobs: the engines and reads they call (AppControllerJobs.cpp). Real by default; set
+    // while no job runs (tests: fakes).
+    void setJobEngines(JobEngines engines);
+
+    // Speech-to-subtitles (AppControllerSpeechJob.cpp).
+    Q_INVOKABLE void generateSubtitlesForClip(int trackIndex, int clipIndex, const QString& language);
+    Q_INVOKABLE void cancelSubtitleGeneration();
+    Q_INVOKABLE QVariantList whisperLanguages() const;
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -577,6 +588,7 @@ signals:
 
 private:
     friend class AppControllerTestAccess;
+    friend class AppControllerJobs;
 
     // What an export job runs: Exporter::run unless a test replaced it. Called on a pool thread.
     using ExportRun = std::function<bool(const ornik::Project&, const ExportSettings&, const QString& outputPath,
@@ -620,6 +632,9 @@ private:
     void resetAssetLibraryRows(); // after an undo step changed the asset order
 
     void construct();
+
+    // The speech job's result step: one subtitle clip of the cues at the captured placement.
+    void finalizeGeneratedSubtitles(ornik::TimeUs startUs, ornik::TimeUs durationUs, QList<ornik::SubtitleCue> cues);
 
     // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.
     AssetLibrary* library_ = nullptr; // not owned
@@ -705,9 +720,10 @@ private:
     bool hasUnsavedChanges_ = false;
     quint64 changeCount_ = 0; // advanced by every setDirty(true)
     std::atomic<int> extractionStopRequested_{0}; // set only by the destructor
-    QList<QFuture<void>> poolJobs_; // unfinished ones are waited for by the destructor
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
     bool projectLayoutChosen_ = false;
+    JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
+    BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor
 };
