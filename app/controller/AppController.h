@@ -591,7 +591,7 @@ private:
     friend class AppControllerJobs;
 
     // What an export job runs: Exporter::run unless a test replaced it. Called on a pool thread.
-    using ExportRun = std::function<bool(const ornik::Project&, const ExportSettings&, const QString& outputPath,
+    using ExportRun = std::function<bool(const ornik::Project&, const ornik::ExportSettings&, const QString& outputPath,
                                          QString* error, const std::function<bool(double)>& progress)>;
 
     // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.

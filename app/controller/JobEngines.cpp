@@ -18,10 +18,10 @@ JobEngines JobEngines::real()
     };
     engines.readAudioInterleaved = [](const QString& path, TimeUs sourceStartUs, int frames, int sampleRate,
                                       float* out) {
-        return ClipReaderPool::instance().readAudioInterleaved(path, sourceStartUs, frames, sampleRate, out);
+        return ornik::ClipReaderPool::instance().readAudioInterleaved(path, sourceStartUs, frames, sampleRate, out);
     };
     engines.readVideoFrame = [](const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight) {
-        return ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
+        return ornik::ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
     };
     return engines;
 }
