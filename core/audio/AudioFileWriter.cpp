@@ -1,6 +1,6 @@
 #include "audio/AudioFileWriter.h"
 
-#include "media/FfmpegPtr.h"
+#include "media/EncodedFileSink.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -9,12 +9,8 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace ornik {
@@ -22,6 +18,24 @@ namespace ornik {
 namespace {
 
 constexpr int kDefaultFrameSize = 4608;
+
+constexpr EncodedFileSink::Texts kTexts {
+    "Could not create the audio container",
+    "FLAC encoder not available",
+    "Could not create the audio stream",
+    "Could not allocate the audio encoder",
+    "Could not open the FLAC encoder",
+    "Could not open the audio file for writing",
+    "Could not write the audio header",
+    "Could not allocate audio buffers",
+    "Audio writer is not open",
+    "Audio encoder rejected a frame",
+    "Failed to read an encoded audio packet",
+    "Failed to write an audio packet",
+    "Could not flush the audio encoder",
+    "Could not write the audio trailer",
+    "Could not move the audio file into place",
+};
 
 bool fail(QString* error, const char* text)
 {
@@ -43,28 +57,20 @@ std::int16_t toSample16(float x)
 
 struct AudioFileWriter::Impl
 {
-    FfmpegOutputContext formatContext;
-    FfmpegPtr<AVCodecContext> encoder;
-    AVStream* stream = nullptr; // owned by formatContext
-    FfmpegPtr<AVFrame> frame; // one reusable encoder frame
-    FfmpegPtr<AVPacket> packet; // one reusable packet
-    QString targetPath;
-    QString partPath; // targetPath + ".part"; empty after abort
+    EncodedFileSink sink { kTexts };
     int channels = 2;
     int frameSize = kDefaultFrameSize; // samples per channel per encoder frame
     std::int64_t nextPts = 0;          // samples per channel sent so far
-    bool finished = false;
     std::vector<float> pending; // interleaved samples not yet encoded (fewer than one frame between calls)
 
     size_t frameFloats() const { return size_t(channels) * size_t(frameSize); }
     bool encodeOneFrame(const float* interleaved, QString* error);
-    bool drainPackets(QString* error);
-    void teardown();
 };
 
 bool AudioFileWriter::Impl::encodeOneFrame(const float* interleaved, QString* error)
 {
-    if (av_frame_make_writable(frame.get()) < 0)
+    AVFrame* frame = sink.frame();
+    if (av_frame_make_writable(frame) < 0)
         return fail(error, "Audio frame not writable");
     auto* out = reinterpret_cast<std::int16_t*>(frame->data[0]);
     const size_t n = frameFloats();
@@ -72,117 +78,42 @@ bool AudioFileWriter::Impl::encodeOneFrame(const float* interleaved, QString* er
         out[i] = toSample16(interleaved[i]);
     frame->pts = nextPts;
     nextPts += frameSize;
-    if (avcodec_send_frame(encoder.get(), frame.get()) < 0)
-        return fail(error, "Audio encoder rejected a frame");
-    return drainPackets(error);
-}
-
-bool AudioFileWriter::Impl::drainPackets(QString* error)
-{
-    for (;;) {
-        const int ret = avcodec_receive_packet(encoder.get(), packet.get());
-        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
-            return true;
-        if (ret < 0)
-            return fail(error, "Failed to read an encoded audio packet");
-        // The muxer may have changed the stream's time base in avformat_write_header.
-        av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        const int written = av_interleaved_write_frame(formatContext.get(), packet.get());
-        av_packet_unref(packet.get());
-        if (written < 0)
-            return fail(error, "Failed to write an audio packet");
-    }
-}
-
-void AudioFileWriter::Impl::teardown()
-{
-    frame.reset();
-    packet.reset();
-    encoder.reset();
-    formatContext.reset();
-    stream = nullptr;
+    return sink.send(frame, error);
 }
 
 AudioFileWriter::AudioFileWriter() : d(std::make_unique<Impl>()) {}
 
-AudioFileWriter::~AudioFileWriter()
-{
-    abort();
-}
+AudioFileWriter::~AudioFileWriter() = default;
 
 bool AudioFileWriter::open(const QString& path, int sampleRate, int channels, QString* error)
 {
-    abort();
-    d->finished = false;
+    d->sink.reset();
     d->nextPts = 0;
     d->pending.clear();
     d->frameSize = kDefaultFrameSize;
-    if (sampleRate < 1 || channels < 1) {
-        d->teardown();
+    if (sampleRate < 1 || channels < 1)
         return fail(error, "Invalid audio format");
-    }
 
-    d->targetPath = path;
-    d->partPath = path + QStringLiteral(".part");
     d->channels = channels;
-    if (QFile::exists(d->partPath))
-        QFile::remove(d->partPath);
-
-    const auto failAndTeardown = [this, error](const char* text) {
-        d->teardown();
-        return fail(error, text);
-    };
-
-    // The file protocol named explicitly, so no part of the path is taken for another protocol.
-    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(d->partPath).absoluteFilePath());
-    AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, nullptr, "flac", url.constData()) < 0 || !context)
-        return failAndTeardown("Could not create the audio container");
-    d->formatContext.reset(context);
-
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLAC);
-    if (!codec)
-        return failAndTeardown("FLAC encoder not available");
-    d->stream = avformat_new_stream(context, nullptr);
-    if (!d->stream)
-        return failAndTeardown("Could not create the audio stream");
-
-    d->encoder.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* encoder = d->encoder.get();
-    if (!encoder)
-        return failAndTeardown("Could not allocate the audio encoder");
+    if (!d->sink.begin(path, "flac", avcodec_find_encoder(AV_CODEC_ID_FLAC), error))
+        return false;
+    AVCodecContext* encoder = d->sink.encoder();
     encoder->sample_rate = sampleRate;
     encoder->sample_fmt = AV_SAMPLE_FMT_S16;
     av_channel_layout_default(&encoder->ch_layout, channels);
     encoder->time_base = AVRational{1, sampleRate};
-    if (context->oformat->flags & AVFMT_GLOBALHEADER)
+    if (d->sink.wantsGlobalHeader())
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(encoder, codec, nullptr) < 0)
-        return failAndTeardown("Could not open the FLAC encoder");
-
-    if (avcodec_parameters_from_context(d->stream->codecpar, encoder) < 0)
-        return failAndTeardown("Could not create the audio stream");
-    d->stream->time_base = encoder->time_base;
+    if (!d->sink.start(error))
+        return false;
     d->frameSize = encoder->frame_size >= 1 ? encoder->frame_size : kDefaultFrameSize;
 
-    if (!(context->oformat->flags & AVFMT_NOFILE) && avio_open(&context->pb, url.constData(), AVIO_FLAG_WRITE) < 0)
-        return failAndTeardown("Could not open the audio file for writing");
-    if (avformat_write_header(context, nullptr) < 0)
-        return failAndTeardown("Could not write the audio header");
-
-    d->packet.reset(av_packet_alloc());
-    d->frame.reset(av_frame_alloc());
-    if (!d->packet || !d->frame)
-        return failAndTeardown("Could not allocate audio buffers");
-    AVFrame* frame = d->frame.get();
+    AVFrame* frame = d->sink.frame();
     frame->format = AV_SAMPLE_FMT_S16;
     frame->sample_rate = sampleRate;
-    if (av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout) < 0)
-        return failAndTeardown("Could not allocate the audio frame");
     frame->nb_samples = d->frameSize;
-    if (av_frame_get_buffer(frame, 0) < 0)
-        return failAndTeardown("Could not allocate the audio frame");
+    if (av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0)
+        return d->sink.failAndTeardown(error, "Could not allocate the audio frame");
 
     d->pending.reserve(d->frameFloats());
     return true;
@@ -190,8 +121,8 @@ bool AudioFileWriter::open(const QString& path, int sampleRate, int channels, QS
 
 bool AudioFileWriter::writeFrames(const float* interleaved, int frames, QString* error)
 {
-    if (!d->encoder || !d->frame)
-        return fail(error, "Audio writer is not open");
+    if (!d->sink.isOpen())
+        return fail(error, kTexts.notOpen);
     if (frames <= 0)
         return true;
     if (!interleaved)
@@ -211,10 +142,10 @@ bool AudioFileWriter::writeFrames(const float* interleaved, int frames, QString*
 
 bool AudioFileWriter::finish(QString* error)
 {
-    if (d->finished)
+    if (d->sink.isFinished())
         return true;
-    if (!d->encoder || !d->formatContext)
-        return fail(error, "Audio writer is not open");
+    if (!d->sink.isOpen())
+        return fail(error, kTexts.notOpen);
 
     if (!d->pending.empty()) {
         d->pending.resize(d->frameFloats(), 0.0f);
@@ -223,29 +154,12 @@ bool AudioFileWriter::finish(QString* error)
         if (!encoded)
             return false;
     }
-    if (avcodec_send_frame(d->encoder.get(), nullptr) < 0)
-        return fail(error, "Could not flush the audio encoder");
-    if (!d->drainPackets(error))
-        return false;
-    if (av_write_trailer(d->formatContext.get()) < 0)
-        return fail(error, "Could not write the audio trailer");
-    d->teardown();
-
-    // One rename over the target: the previous result stays until the new one replaces it.
-    if (std::rename(QFile::encodeName(d->partPath).constData(), QFile::encodeName(d->targetPath).constData()) != 0)
-        return fail(error, "Could not move the audio file into place");
-    d->finished = true;
-    return true;
+    return d->sink.finish(error);
 }
 
 void AudioFileWriter::abort()
 {
-    if (d->finished)
-        return;
-    d->teardown();
-    if (!d->partPath.isEmpty() && QFile::exists(d->partPath))
-        QFile::remove(d->partPath);
-    d->partPath.clear();
+    d->sink.abort();
 }
 
 } // namespace ornik

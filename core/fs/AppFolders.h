@@ -13,6 +13,7 @@ enum class AppFolder {
     Denoised,   // noise-removed audio, "denoised"
     Emoji,      // emoji pictures drawn from the emoji font, "emoji"
     FaceTracks, // face-track files, "facetracks"
+    Mattes,     // cut-out matte videos, "mattes"
 };
 
 // The folder's path, not created; empty when the system gives no application data location.

@@ -61,6 +61,11 @@ bool makeRuntimeFolder(
 
 QString graph(const QString& kind, QString* error)
 {
+    return graph(QStringLiteral(ORNIK_TEST_GRAPH_SCRIPT), kind, error);
+}
+
+QString graph(const QString& script, const QString& kind, QString* error)
+{
     const QString path = QDir(TestMedia::folder()).filePath(QStringLiteral("ort-%1.onnx").arg(kind));
     if (QFileInfo::exists(path))
         return path;
@@ -69,7 +74,7 @@ QString graph(const QString& kind, QString* error)
     const QString partial = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(ORNIK_TEST_GRAPH_SCRIPT), kind, partial });
+    process.start(QStringLiteral("/usr/bin/python3"), { script, kind, partial });
     const bool finished = process.waitForFinished(60000);
     const bool written = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     // A parallel test may have moved its copy into place first.

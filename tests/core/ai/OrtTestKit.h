@@ -30,6 +30,8 @@ bool writeFile(const QString& path, const QByteArray& contents);
 // Path of graph `kind` ("add": float "A" + "B" -> "C", 2 x 3) in the test-media folder, made when missing;
 // "" with the generator's output in *error on failure.
 QString graph(const QString& kind, QString* error);
+// The same for graph `kind` of another generator script (called as `script <kind> <output path>`).
+QString graph(const QString& script, const QString& kind, QString* error);
 
 // Creates a session of the Add graph with `options` in the process-wide environment, runs it on
 // cpuMemory() tensors and checks the sums and the output shape. "" when all is right, else what went wrong.

@@ -16,6 +16,14 @@ import onnx
 from onnx import TensorProto, helper
 
 
+def save(graph, path):
+    """Writes `graph` as a checked opset-17, IR-8 model."""
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 17)])
+    model.ir_version = 8
+    onnx.checker.check_model(model)
+    onnx.save(model, path)
+
+
 def add_graph():
     a = helper.make_tensor_value_info("A", TensorProto.FLOAT, [2, 3])
     b = helper.make_tensor_value_info("B", TensorProto.FLOAT, [2, 3])
@@ -107,10 +115,7 @@ def main():
     }
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
         sys.exit("usage: make_test_graph.py {%s} <output>" % ",".join(kinds))
-    model = helper.make_model(kinds[sys.argv[1]](), opset_imports=[helper.make_opsetid("", 17)])
-    model.ir_version = 8
-    onnx.checker.check_model(model)
-    onnx.save(model, sys.argv[2])
+    save(kinds[sys.argv[1]](), sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -39,6 +39,7 @@ void TestAppFolders::folders_data()
     QTest::newRow("noise-removed audio") << AppFolder::Denoised << QStringLiteral("denoised");
     QTest::newRow("emoji pictures") << AppFolder::Emoji << QStringLiteral("emoji");
     QTest::newRow("face tracks") << AppFolder::FaceTracks << QStringLiteral("facetracks");
+    QTest::newRow("cut-out mattes") << AppFolder::Mattes << QStringLiteral("mattes");
 }
 
 void TestAppFolders::folders()
