@@ -287,6 +287,7 @@ public:
     // Clip timeline operations, trimming and timing (AppControllerTimeline.cpp).
     Q_INVOKABLE void deleteSelectedClip();
     Q_INVOKABLE void moveClip(int trackIndex, int clipIndex, double newStart);
+    Q_INVOKABLE void moveClipToTrack(int trackIndex, int clipIndex, int newTrackIndex, double newStart);
     Q_INVOKABLE void nudgeSelection(double deltaSeconds);
     Q_INVOKABLE void splitClipLeftAt(int trackIndex, int clipIndex, double seconds);
     Q_INVOKABLE void splitClipRightAt(int trackIndex, int clipIndex, double seconds);
@@ -310,7 +311,19 @@ public:
     Q_INVOKABLE void trimClipLeft(int trackIndex, int clipIndex, double newStart);
     Q_INVOKABLE void trimClipRight(int trackIndex, int clipIndex, double newEnd);
     ornik::TimeUs sourceDurationForClip(const ornik::Clip& clip) const;
-    Q_INVOKABLE void setTimelineTrimCursor(int direction, int size);
+    // side: < 0 the left trim handle, > 0 the right one, 0 none; heightPx 0 or less draws 28 pixels.
+    Q_INVOKABLE void setTimelineTrimCursor(int side, int heightPx = 0);
+
+    // Splitting at a time, linked clips together (AppControllerSplit.cpp).
+    Q_INVOKABLE void splitAtPlayhead();
+    Q_INVOKABLE void splitClipAt(int trackIndex, int clipIndex, double seconds);
+
+    // The clip clipboard, duplicate and audio separation (AppControllerClipboard.cpp).
+    Q_INVOKABLE void copySelection();
+    Q_INVOKABLE void cutSelection();
+    Q_INVOKABLE void pasteAtPlayhead();
+    Q_INVOKABLE void duplicateSelectedClip();
+    Q_INVOKABLE void separateAudioFromSelection();
 
     // Tracks and bookmarks (AppControllerTracks.cpp).
     Q_INVOKABLE bool trackMuted(int trackIndex) const;
@@ -704,7 +717,7 @@ private:
     bool previewDragActive_ = false;
     ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
     QString previewDragText_ = QStringLiteral("Edit clip");
-    QList<ClipboardItem> clipboard_;
+    QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
     ornik::WaveformBlockCache waveformCache_;
     mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
     QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request
