@@ -1,11 +1,15 @@
 #include "WarningLog.h"
+#include "app/AppControllerTestAccess.h"
+#include "model/Project.h"
 #include "shell/AppStartup.h"
 
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlContext>
 #include <QQmlEngineExtensionPlugin>
+#include <QQmlExpression>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -45,6 +49,16 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+// The value of `expression` in the context of `window`'s root object.
+QVariant evaluate(QQuickWindow* window, const QString& expression)
+{
+    QQmlExpression evaluation(qmlContext(window), window, expression);
+    const QVariant value = evaluation.evaluate();
+    if (evaluation.hasError())
+        qWarning("%s: %s", qPrintable(expression), qPrintable(evaluation.error().toString()));
+    return value;
 }
 
 QString artifactPath(const QString& fileName)
@@ -110,6 +124,43 @@ private slots:
                          qPrintable(QStringLiteral("%1 at %2,%3 is %4").arg(QLatin1String(name)).arg(at.x()).arg(at.y()).arg(got)));
             }
         }
+    }
+
+    // The timeline panel mirrors the real controller's track maps after a three-track edit, and its
+    // picture is saved. (The controller's track view gives no maps until it is built.)
+    void timelinePanelOnTheControllersTracks()
+    {
+        QQuickWindow* window = mainWindow();
+        QVERIFY(window);
+        auto* controller = qobject_cast<AppController*>(evaluate(window, QStringLiteral("EditorState")).value<QObject*>());
+        QVERIFY(controller);
+        AppControllerTestAccess::edit(*controller, [](ornik::Project& project) {
+            for (ornik::TrackType type : { ornik::TrackType::Video, ornik::TrackType::Audio, ornik::TrackType::Text }) {
+                ornik::Track track;
+                track.type = type;
+                project.tracks.append(track);
+            }
+        });
+        QQuickItem* panel = findItem(window->contentItem(), QStringLiteral("timelinePanel"));
+        QVERIFY(panel);
+        QCOMPARE(panel->property("tracks").toList(), controller->tracks());
+        const QString offsets = QStringLiteral("timelinePanel.trackOffsetY(EditorState.tracks.length) === "
+                                               "(EditorState.tracks.length > 0 ? timelinePanel.totalTracksHeight() + 6 : 0)");
+        QVERIFY(evaluate(window, offsets).toBool());
+
+        QTest::qWait(300);
+        const QImage grab = window->grabWindow();
+        const QRectF area = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        const QImage picture = grab.copy((QRectF(area.topLeft() * grab.devicePixelRatio(), area.size() * grab.devicePixelRatio())).toAlignedRect());
+        QVERIFY(picture.save(artifactPath(QStringLiteral("timeline-three-tracks.png"))));
+        // The add-track corner's right line beside the pinned band.
+        QQuickItem* line = findItem(panel, QStringLiteral("cornerRightLine"));
+        QVERIFY(line);
+        const QPointF linePoint = line->mapToScene(QPointF(0.5, line->height() / 2)) * grab.devicePixelRatio();
+        QString got;
+        QVERIFY2(pixelMatches(grab, QPoint(qFloor(linePoint.x()), qFloor(linePoint.y())),
+                              QQmlProperty::read(panel, QStringLiteral("border.color")).value<QColor>(), &got),
+                 qPrintable(got));
     }
 
     // Escape leaves the full-screen preview on the window itself; in the normal layout it changes nothing.
