@@ -16,7 +16,7 @@ PanelFrame {
     // The exclusive tool mode: "" selects, "split", "trimStart" and "trimEnd" cut.
     property string timelineTool: ""
 
-    readonly property real minZoom: 0.05
+    readonly property real minZoom: Theme.timelineZoomMin
     readonly property real maxZoom: 40.0
     readonly property real pxPerSecond: Theme.pixelsPerSecondBase * zoom
     // The visible window of the time axis, in content x.
