@@ -251,12 +251,14 @@ TestCase {
         verifyAnimated(box, "color", () => mouseMove(control, 9, control.height / 2), Theme.popoverHover)
         verify(same(box.border.color, Theme.panelBorder))
 
-        // Holding the press changes nothing visible.
-        mousePress(control, 9, control.height / 2)
+        // Held down (the pressed state without a held pointer another window could disturb), the box
+        // changes nothing visible; the click checks it.
+        control.down = true
         wait(150)
         verify(same(box.color, Theme.popoverHover))
         verify(!mark.visible)
-        mouseRelease(control, 9, control.height / 2)
+        control.down = undefined
+        mouseClick(control, 9, control.height / 2)
         compare(control.checked, true)
         verify(mark.visible)
         verify(mark.opacity < 1, "mark did not fade in")

@@ -96,8 +96,9 @@ TestCase {
     function test_handleLook(row) {
         const slider = createTemporaryObject(sliderComponent, testCase, { value: 0.5 })
         const handle = slider.handle
+        // The pressed state without a held pointer another window could disturb.
         if (row.state === "pressed")
-            mousePress(slider, 100, 11)
+            slider.pressed = true
         else if (row.state === "hovered")
             mouseMove(slider, 100, 11)
         else if (row.state === "focus") {
@@ -110,7 +111,7 @@ TestCase {
         tryVerify(() => same(handle.color, row.fill), 1000, "fill " + handle.color)
         tryCompare(handle, "scale", row.scale)
         if (row.state === "pressed")
-            mouseRelease(slider, 100, 11)
+            slider.pressed = false
     }
 
     function test_geometryAndGliding() {
