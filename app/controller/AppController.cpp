@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -225,6 +226,12 @@ void AppController::construct()
 
 AppController::~AppController()
 {
+    // Pool jobs post to this object and read its flags: stop them and let them end before any member goes.
+    exportCancelRequested_ = 1;
+    packageCancelRequested_ = 1;
+    extractionStopRequested_ = 1;
+    for (QFuture<void>& job : poolJobs_)
+        job.waitForFinished();
     // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
     disconnect(&undoStack_, nullptr, this, nullptr);
     if (trimCursorDirection_ != 0) {
@@ -319,8 +326,16 @@ void AppController::clearSelection()
     syncTextOverlaySkip();
 }
 
+void AppController::startPoolJob(std::function<void()> job)
+{
+    poolJobs_.removeIf([](const QFuture<void>& done) { return done.isFinished(); });
+    poolJobs_.append(QtConcurrent::run(std::move(job)));
+}
+
 void AppController::setDirty(bool dirty)
 {
+    if (dirty)
+        ++changeCount_;
     if (dirty == hasUnsavedChanges_)
         return;
     hasUnsavedChanges_ = dirty;

@@ -14,8 +14,13 @@
 #include "model/Project.h"
 #include "model/TimeUs.h"
 #include "model/TimelineOps.h"
+#include "project/AddonRef.h"
+#include "project/MediaEntry.h"
+#include "project/WriteRequest.h"
+#include "render/ExportSettings.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -29,6 +34,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 
 class AssetLibrary;
 class QTimer;
@@ -146,7 +152,8 @@ public:
     // composites and frame reads).
     AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
                   ClipPreviewPlayer::Backends previewBackends, QObject* parent = nullptr);
-    // Neither cancels nor waits for background jobs.
+    // Cancels the export and packaging jobs, stops an extraction and waits for every pool job started
+    // through startPoolJob; their queued results are never delivered.
     ~AppController() override;
 
     // Owned services (AppController.cpp).
@@ -571,6 +578,10 @@ signals:
 private:
     friend class AppControllerTestAccess;
 
+    // What an export job runs: Exporter::run unless a test replaced it. Called on a pool thread.
+    using ExportRun = std::function<bool(const ornik::Project&, const ExportSettings&, const QString& outputPath,
+                                         QString* error, const std::function<bool(double)>& progress)>;
+
     // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.
     void pushProjectEdit(const ornik::Project& before, const QString& undoText);
     // `status` is not shown: the message is cleared; set one afterwards with setLastMessage.
@@ -578,6 +589,8 @@ private:
     void onUndoIndexChanged();
     void normalizeSelection();
     void setDirty(bool dirty);
+    // Runs `job` on the global thread pool; the destructor waits for it. GUI thread.
+    void startPoolJob(std::function<void()> job);
     void setLastMessage(const QString& message);
     void clearBeatAnalysis();
 
@@ -593,6 +606,9 @@ private:
     void restoreFilmstripsAfterLoad();
     void reportMissingCatalogEntries();
     void setCurrentProjectPath(const QString& path);
+    ornik::bundle::WriteRequest buildWriteRequest(bool embedAll) const;
+    void rememberEmbeddedSources(const QList<ornik::bundle::MediaEntry>& media);
+    void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
     // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
@@ -623,6 +639,7 @@ private:
     bool exportInProgress_ = false;
     double exportProgress_ = 0.0;
     std::atomic<int> exportCancelRequested_{0};
+    ExportRun exportRun_; // empty: Exporter::run
     bool subtitleGenerating_ = false;
     double subtitleGenProgress_ = 0.0;
     QString subtitleGenStatus_;
@@ -686,6 +703,9 @@ private:
     QList<ornik::TimeUs> beatSnapTargets_;
     QString currentProjectPath_;
     bool hasUnsavedChanges_ = false;
+    quint64 changeCount_ = 0; // advanced by every setDirty(true)
+    std::atomic<int> extractionStopRequested_{0}; // set only by the destructor
+    QList<QFuture<void>> poolJobs_; // unfinished ones are waited for by the destructor
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;

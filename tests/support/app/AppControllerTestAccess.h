@@ -30,6 +30,9 @@ public:
     static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
     static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
     static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
+    static void writeRecoveryFile(AppController& c) { c.writeRecoveryFile(); }
+    template <typename Run>
+    static void setExportRun(AppController& c, Run run) { c.exportRun_ = std::move(run); }
 
     // The selection members as a selection command leaves them, without signals.
     static void setSelection(AppController& c, const QList<ornik::ClipRef>& pairs, int primaryTrack, int primaryClip)
