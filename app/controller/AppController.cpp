@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "controller/AppControllerInternal.h"
+#include "controller/AppControllerJobs.h"
 #include "controller/ProjectEditCommand.h"
 
 #include "model/ModelId.h"
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -226,12 +226,11 @@ void AppController::construct()
 
 AppController::~AppController()
 {
-    // Pool jobs post to this object and read its flags: stop them and let them end before any member goes.
-    exportCancelRequested_ = 1;
-    packageCancelRequested_ = 1;
+    // Workers read their flags through this object and post to it: stop them and let them end before any
+    // member goes. Their queued results are never delivered.
+    AppControllerJobs::cancelAll(*this);
     extractionStopRequested_ = 1;
-    for (QFuture<void>& job : poolJobs_)
-        job.waitForFinished();
+    jobs_.close();
     // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
     disconnect(&undoStack_, nullptr, this, nullptr);
     if (trimCursorDirection_ != 0) {
@@ -328,8 +327,7 @@ void AppController::clearSelection()
 
 void AppController::startPoolJob(std::function<void()> job)
 {
-    poolJobs_.removeIf([](const QFuture<void>& done) { return done.isFinished(); });
-    poolJobs_.append(QtConcurrent::run(std::move(job)));
+    jobs_.start([job = std::move(job)](const BackgroundJobs::Poster&) { job(); });
 }
 
 void AppController::setDirty(bool dirty)
