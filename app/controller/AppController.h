@@ -478,6 +478,18 @@ public:
     Q_INVOKABLE QStringList emojiGroups() const;
     Q_INVOKABLE QString emojiFontFamily() const;
 
+    // Speed-curve session: a private copy of one clip previewed under the curve being edited
+    // (AppControllerSpeedCurve.cpp).
+    Q_INVOKABLE void beginSpeedCurveSession(int trackIndex, int clipIndex);
+    Q_INVOKABLE void endSpeedCurveSession();
+    Q_INVOKABLE void setSpeedCurvePoints(const QVariantList& points);
+    Q_INVOKABLE void playSpeedCurvePreview();
+    Q_INVOKABLE void pauseSpeedCurvePreview();
+    Q_INVOKABLE void seekSpeedCurvePreview(double seconds);
+    Q_INVOKABLE void seekSpeedCurvePreviewAtSource(double position);
+    Q_INVOKABLE void applySpeedCurve();
+    Q_INVOKABLE void clearClipSpeedCurve(int trackIndex, int clipIndex);
+
     // Background tools: beat analysis and the views of the running tools (AppControllerTools.cpp).
     QVariantMap beatAnalysis() const { return beatAnalysis_; }
     bool beatAnalysisRunning() const { return beatAnalysisRunning_; }
@@ -677,7 +689,8 @@ private:
     QString segmentStatus_;
     std::atomic<int> segmentCancelRequested_{0};
     ClipPreviewPlayer clipPreviewPlayer_;
-    ornik::Clip speedCurveClip_;
+    ornik::Clip speedCurveClip_; // the session clip; its speedCurve is the curve being edited
+    ornik::ClipRef speedCurveTarget_{-1, -1};
     int speedCurveRevision_ = 0;
     bool speedCurveSessionActive_ = false;
     bool denoising_ = false;
