@@ -172,13 +172,8 @@ QList<FaceLandmarker::Impl::Detection> FaceLandmarker::Impl::runDetector(const Q
     fillDetectorInput(image, box, &detectorInput);
     QList<Candidate> candidates;
     try {
-        std::vector<ort::Value> inputs;
-        inputs.push_back(ort::Value::tensor(ort::cpuMemory(), detectorInput.data(), detectorInput.size(),
-            { 1, 3, detectorInputSize, detectorInputSize }));
-        const char* inputName = detectorInputs.front().c_str();
-        const std::vector<const char*> outputNames = ort::cstrs(detectorOutputs);
         std::vector<ort::Value> outputs
-            = detector->run(&inputName, inputs.data(), 1, outputNames.data(), outputNames.size());
+            = runSquareInput(*detector, detectorInputs, detectorOutputs, detectorInput, detectorInputSize);
         for (int stride : strides) {
             StrideOutputs found;
             if (!strideOutputs(outputs, stride, &found))

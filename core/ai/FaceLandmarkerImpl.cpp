@@ -158,6 +158,17 @@ bool FaceLandmarker::Impl::loadConstants(const QString& folder)
     return true;
 }
 
+std::vector<ort::Value> FaceLandmarker::Impl::runSquareInput(ort::Session& session,
+    const std::vector<std::string>& inputNames, const std::vector<std::string>& outputNames,
+    std::vector<float>& input, int side)
+{
+    std::vector<ort::Value> inputs;
+    inputs.push_back(ort::Value::tensor(ort::cpuMemory(), input.data(), input.size(), { 1, 3, side, side }));
+    const char* inputName = inputNames.front().c_str();
+    const std::vector<const char*> outputs = ort::cstrs(outputNames);
+    return session.run(&inputName, inputs.data(), 1, outputs.data(), outputs.size());
+}
+
 void FaceLandmarker::Impl::releaseSessions()
 {
     detector.reset();

@@ -98,6 +98,10 @@ public:
     // small, invalid with `presence` set when the face is absent.
     FaceAnchors anchorsFromOutputs(std::vector<ort::Value>& outputs, const QImage& image, const Detection& crop);
 
+    // Runs `session` on `input` (1 x 3 x side x side, not copied) under the first of `inputNames` (not
+    // empty) and returns every output of `outputNames`. Throws ort::Exception.
+    static std::vector<ort::Value> runSquareInput(ort::Session& session, const std::vector<std::string>& inputNames,
+        const std::vector<std::string>& outputNames, std::vector<float>& input, int side);
     void releaseSessions();
 
     bool loaded = false;

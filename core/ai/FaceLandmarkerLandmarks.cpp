@@ -167,13 +167,8 @@ FaceAnchors FaceLandmarker::Impl::runLandmark(const QImage& image, const Detecti
     }
     fillLandmarkInput(image, crop, &landmarkInput);
     try {
-        std::vector<ort::Value> inputs;
-        inputs.push_back(ort::Value::tensor(ort::cpuMemory(), landmarkInput.data(), landmarkInput.size(),
-            { 1, 3, landmarkInputSize, landmarkInputSize }));
-        const char* inputName = landmarkInputs.front().c_str();
-        const std::vector<const char*> outputNames = ort::cstrs(landmarkOutputs);
         std::vector<ort::Value> outputs
-            = landmark->run(&inputName, inputs.data(), 1, outputNames.data(), outputNames.size());
+            = runSquareInput(*landmark, landmarkInputs, landmarkOutputs, landmarkInput, landmarkInputSize);
         return anchorsFromOutputs(outputs, image, crop);
     } catch (const ort::Exception& e) {
         lastError = QStringLiteral("Face landmarking failed: ") + e.message();

@@ -16,7 +16,8 @@ import sys
 
 from onnx import TensorProto, helper
 
-from make_test_graph import ints, save
+from make_cutout_graph import Graph as CutoutGraph
+from make_test_graph import save
 
 FLOAT = TensorProto.FLOAT
 DETECTOR_SIZE = 640
@@ -46,31 +47,13 @@ LEFT_IRIS = [72, 80, 82, 80, 72, 70, 62, 80, 72, 90]
 RIGHT_IRIS = [120, 80, 130, 80, 120, 70, 110, 80, 120, 90]
 
 
-class Graph:
-    def __init__(self):
-        self.nodes = []
-        self.constants = []
-        self.inputs = []
-        self.outputs = []
-        self.count = 0
-
-    def name(self, prefix):
-        self.count += 1
-        return "%s%d" % (prefix, self.count)
-
-    def ints(self, values):
-        name = self.name("i")
-        self.constants.append(ints(name, values))
-        return name
+class Graph(CutoutGraph):
+    """The cut-out generator's graph builder with float constants and outputs of other element types."""
 
     def floats(self, values, shape=None):
-        name = self.name("f")
+        self.count += 1
+        name = "f%d" % self.count
         self.constants.append(helper.make_tensor(name, FLOAT, shape or [len(values)], values))
-        return name
-
-    def op(self, kind, inputs, **attributes):
-        name = self.name("t")
-        self.nodes.append(helper.make_node(kind, inputs, [name], **attributes))
         return name
 
     def output(self, name, shape, source, element=FLOAT):
@@ -79,23 +62,14 @@ class Graph:
         self.nodes.append(helper.make_node("Identity", [source], [name]))
         self.outputs.append(helper.make_tensor_value_info(name, element, shape))
 
-    def shortened(self, source, count, shape_count):
-        """The first `count` values of `source`, flattened, as 1 x count (for outputs of `shape_count`)."""
-        flat = self.op("Reshape", [source, self.ints([-1])])
-        part = self.op("Slice", [flat, self.ints([0]), self.ints([count]), self.ints([0])])
-        return self.op("Reshape", [part, self.ints([1, count])]) if count < shape_count else part
-
-    def make(self, name):
-        return helper.make_graph(self.nodes, name, self.inputs, self.outputs, self.constants)
-
 
 def detector_graph(no_obj16=False, short_bbox16=False, int_cls32=False):
     g = Graph()
     size = DETECTOR_SIZE
-    g.inputs.append(helper.make_tensor_value_info("input", FLOAT, [1, 3, size, size]))
+    g.input("input", [1, 3, size, size])
     planes = {}
     for channel, index in (("green", 1), ("red", 2)):
-        planes[channel] = g.op("Slice", ["input", g.ints([index]), g.ints([index + 1]), g.ints([1])])
+        planes[channel] = g.op("Slice", ["input", g.const([index]), g.const([index + 1]), g.const([1])])
     for stride in STRIDES:
         n = size // stride
         cells = n * n
@@ -103,7 +77,7 @@ def detector_graph(no_obj16=False, short_bbox16=False, int_cls32=False):
         def cell_means(plane):
             pooled = g.op("AveragePool", [plane], kernel_shape=[stride, stride], strides=[stride, stride])
             scaled = g.op("Div", [pooled, g.floats([255.0])])
-            return g.op("Reshape", [scaled, g.ints([1, cells, 1])])
+            return g.op("Reshape", [scaled, g.const([1, cells, 1])])
 
         red = cell_means(planes["red"])
         green = cell_means(planes["green"])
@@ -116,7 +90,7 @@ def detector_graph(no_obj16=False, short_bbox16=False, int_cls32=False):
         offsets = g.op("Add", [zero, g.floats([0.5, 0.5], [1, 1, 2])])
         boxes = g.op("Concat", [offsets, log_size, log_size], axis=2)
         if short_bbox16 and stride == 16:
-            g.output("bbox_%d" % stride, [1, 4 * cells - 1], g.shortened(boxes, 4 * cells - 1, 4 * cells))
+            g.output("bbox_%d" % stride, [1, 4 * cells - 1], g.run(boxes, 0, 4 * cells - 1, [1, 4 * cells - 1]))
         else:
             g.output("bbox_%d" % stride, [1, cells, 4], boxes)
         keypoints = [0.25, 0.5, 0.75, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5]
@@ -127,7 +101,7 @@ def detector_graph(no_obj16=False, short_bbox16=False, int_cls32=False):
 def landmark_graph(flag=True, short_mesh=False, int_flag=False):
     g = Graph()
     side = LANDMARK_SIZE
-    g.inputs.append(helper.make_tensor_value_info("input_1", FLOAT, [1, 3, side, side]))
+    g.input("input_1", [1, 3, side, side])
     mesh = mesh_points()
     if short_mesh:
         mesh = mesh[:-3]
@@ -137,7 +111,7 @@ def landmark_graph(flag=True, short_mesh=False, int_flag=False):
     if flag:
         mean = g.op("ReduceMean", ["input_1"], keepdims=0)
         logit = g.op("Mul", [g.op("Sub", [mean, g.floats([0.02])]), g.floats([100.0])])
-        g.output("conv_faceflag", [1, 1], g.op("Reshape", [logit, g.ints([1, 1])]),
+        g.output("conv_faceflag", [1, 1], g.op("Reshape", [logit, g.const([1, 1])]),
                  TensorProto.INT32 if int_flag else FLOAT)
     return g.make("face-landmark")
 
