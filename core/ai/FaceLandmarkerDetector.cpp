@@ -1,8 +1,6 @@
 // The detector step of the face engine: letterboxed input, per-stride decoding, suppression, crops.
 #include "ai/FaceLandmarkerImpl.h"
 
-#include "ai/OrtRuntime.h"
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,8 +1,6 @@
 // The landmark step of the face engine: the rotated crop, the mesh model and its reduction to anchors.
 #include "ai/FaceLandmarkerImpl.h"
 
-#include "ai/OrtRuntime.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
