@@ -1,21 +1,19 @@
 #include "ai/DeepFilterDenoiserImpl.h"
 
 #include "addons/GpuPackageParse.h"
+#include "ai/OrtCpuRetry.h"
 #include "ai/OrtRuntime.h"
-#include "ai/OrtSessionOptions.h"
 
 extern "C" {
 #include <libavutil/mem.h>
 #include <libavutil/tx.h>
 }
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -56,13 +54,6 @@ int integerOr(const QJsonValue& value, int fallback)
     return int(number);
 }
 
-ort::SessionOptions threadedOptions()
-{
-    ort::SessionOptions options;
-    options.setIntraOpNumThreads(std::max(1, QThread::idealThreadCount()));
-    return options;
-}
-
 } // namespace
 
 QString DeepFilterDenoiser::Impl::resolveModelDir()
@@ -98,20 +89,10 @@ bool DeepFilterDenoiser::Impl::ensureLoaded()
         return false;
     try {
         ort::Env& env = ort::env();
-        const bool explicitPreference = ort::variantExplicit();
         const QByteArray path = QDir(modelFolder).filePath(QLatin1String(kNetworkFile)).toUtf8();
-        try {
-            ort::SessionOptions options = threadedOptions();
-            ort::appendRequestedProvider(options, env, "denoise", false);
+        ort::createWithCpuRetry(env, "denoise", [&](const ort::SessionOptions& options) {
             session = std::make_unique<ort::Session>(env, path.constData(), options);
-        } catch (const ort::Exception& e) {
-            if (explicitPreference)
-                throw;
-            qInfo().noquote() << QStringLiteral(
-                "[%1] the auto-selected execution provider could not create a session (%2); retrying on CPU.")
-                                     .arg(QStringLiteral("denoise"), e.message());
-            session = std::make_unique<ort::Session>(env, path.constData(), threadedOptions());
-        }
+        });
         inputNames = ort::sessionNames(*session, true);
         outputNames = ort::sessionNames(*session, false);
     } catch (const ort::Exception& e) {

@@ -1,17 +1,16 @@
 #include "ai/FaceLandmarkerImpl.h"
 
 #include "addons/GpuPackageParse.h"
+#include "ai/OrtCpuRetry.h"
 #include "ai/OrtRuntime.h"
 #include "ai/OrtSessionOptions.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -58,13 +57,6 @@ void createSessions(FaceLandmarker::Impl& impl, ort::Env& env, const ort::Sessio
         env, folder.filePath(QLatin1String(kLandmarkFile)).toUtf8().constData(), options);
 }
 
-ort::SessionOptions threadedOptions()
-{
-    ort::SessionOptions options;
-    options.setIntraOpNumThreads(std::max(1, QThread::idealThreadCount()));
-    return options;
-}
-
 } // namespace
 
 FaceLandmarker::Impl::Impl() = default;
@@ -102,19 +94,8 @@ bool FaceLandmarker::Impl::ensureLoaded()
         return false;
     try {
         ort::Env& env = ort::env();
-        const bool explicitPreference = ort::variantExplicit();
-        try {
-            ort::SessionOptions options = threadedOptions();
-            ort::appendRequestedProvider(options, env, "face", false);
-            createSessions(*this, env, options);
-        } catch (const ort::Exception& e) {
-            if (explicitPreference)
-                throw;
-            qInfo().noquote() << QStringLiteral(
-                "[%1] the auto-selected execution provider could not create a session (%2); retrying on CPU.")
-                                     .arg(QStringLiteral("face"), e.message());
-            createSessions(*this, env, threadedOptions());
-        }
+        ort::createWithCpuRetry(
+            env, "face", [&](const ort::SessionOptions& options) { createSessions(*this, env, options); });
         detectorInputs = ort::sessionNames(*detector, true);
         detectorOutputs = ort::sessionNames(*detector, false);
         landmarkInputs = ort::sessionNames(*landmark, true);
