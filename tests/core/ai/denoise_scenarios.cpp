@@ -8,12 +8,14 @@
 #include "WarningLog.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ornik;
 
@@ -43,6 +45,7 @@ private slots:
     void initTestCase();
 
     void identity();
+    void matchesReference();
     void progress();
     void cancel();
     void notFound();
@@ -128,6 +131,40 @@ void DenoiseScenarios::identity()
         QVERIFY2(difference <= 1e-4, qPrintable(QStringLiteral("%1 samples: %2").arg(count).arg(difference)));
     }
     QVERIFY(engine->denoise({}, {}).empty());
+}
+
+void DenoiseScenarios::matchesReference()
+{
+    makeModel(QStringLiteral("denoise-feature-copy"));
+    DeepFilterDenoiser* engine = DeepFilterDenoiser::instance();
+    QVERIFY2(engine->available(), qPrintable(engine->lastError()));
+    const std::vector<float> input = DenoiseTestKit::whiteNoise(60 * 48000);
+    const std::vector<float> output = engine->denoise(input, {});
+    QCOMPARE(output.size(), input.size());
+
+    const QString inputPath = temp_.filePath(QStringLiteral("input.f32"));
+    const QString referencePath = temp_.filePath(QStringLiteral("reference.f32"));
+    QVERIFY(OrtTestKit::writeFile(inputPath,
+        QByteArray(reinterpret_cast<const char*>(input.data()), qsizetype(input.size() * sizeof(float)))));
+    QProcess reference;
+    reference.setProcessChannelMode(QProcess::MergedChannels);
+    reference.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(ORNIK_TEST_DENOISE_REFERENCE),
+        modelFile(QStringLiteral("deepfilter-auxiliary.bin")), inputPath, referencePath });
+    QVERIFY(reference.waitForFinished(240000));
+    QVERIFY2(reference.exitCode() == 0, reference.readAll().constData());
+    QFile file(referencePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(size_t(bytes.size()), output.size() * sizeof(float));
+    std::vector<float> expected(output.size());
+    std::memcpy(expected.data(), bytes.constData(), size_t(bytes.size()));
+
+    double peak = 0;
+    for (float sample : expected)
+        peak = std::max(peak, double(std::abs(sample)));
+    QVERIFY(peak > 0.1);
+    const double difference = largestDifference(output, expected);
+    QVERIFY2(difference <= 1e-4 * peak, qPrintable(QStringLiteral("%1 against a peak of %2").arg(difference).arg(peak)));
 }
 
 void DenoiseScenarios::progress()

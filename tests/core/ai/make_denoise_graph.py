@@ -6,6 +6,8 @@ Usage: make_denoise_graph.py <kind> <output path>
   denoise-short-gains: the same with gains of 1 x 1 x T x 31.
   denoise-three-inputs: the identity network with a third, unused input "extra" float 1.
   denoise-fixed-frames: the identity network with its inputs fixed to T = 7 (fails on other blocks).
+  denoise-feature-copy: gains 0.5 + 0.5 tanh(feat_erb); coefficients of tap k the spectral features (real
+    and imaginary planes) times TAP_WEIGHTS[k].
 """
 import sys
 
@@ -37,12 +39,30 @@ def identity_graph(bands=32, extra=False, frames="T"):
     return g.make("denoise")
 
 
+TAP_WEIGHTS = [0.05, -0.1, 0.6, 0.2, -0.05]
+
+
+def feature_copy_graph():
+    g = Graph()
+    erb = g.input("feat_erb", [1, 1, "T", 32])
+    spec = g.input("feat_spec", [1, 2, "T", 96])
+    half = helper.make_tensor("half", FLOAT, [1], [0.5])
+    weights = helper.make_tensor("weights", FLOAT, [1, 5, 1, 1, 1], TAP_WEIGHTS)
+    g.constants += [half, weights]
+    g.output("m", [1, 1, "T", 32], g.op("Add", [g.op("Mul", [g.op("Tanh", [erb]), "half"]), "half"]))
+    planes = g.op("Transpose", [spec], perm=[0, 2, 3, 1])
+    coefs = g.op("Mul", [g.op("Unsqueeze", [planes, g.const([1])]), "weights"])
+    g.output("coefs", [1, 5, "T", 96, 2], coefs)
+    return g.make("denoise-feature-copy")
+
+
 def main():
     kinds = {
         "denoise-identity": identity_graph,
         "denoise-short-gains": lambda: identity_graph(bands=31),
         "denoise-three-inputs": lambda: identity_graph(extra=True),
         "denoise-fixed-frames": lambda: identity_graph(frames=7),
+        "denoise-feature-copy": feature_copy_graph,
     }
     if len(sys.argv) != 3 or sys.argv[1] not in kinds:
         sys.exit("usage: make_denoise_graph.py {%s} <output>" % ",".join(kinds))
