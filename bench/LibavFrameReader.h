@@ -115,12 +115,12 @@ private:
             == height;
     }
 
-    FfmpegPtr<AVFormatContext> format_;
-    FfmpegPtr<AVCodecContext> decoder_;
-    FfmpegPtr<AVPacket> packet_;
-    FfmpegPtr<AVFrame> frame_;
-    FfmpegPtr<AVFrame> picture_;
-    FfmpegPtr<SwsContext> scaler_;
+    ornik::FfmpegPtr<AVFormatContext> format_;
+    ornik::FfmpegPtr<AVCodecContext> decoder_;
+    ornik::FfmpegPtr<AVPacket> packet_;
+    ornik::FfmpegPtr<AVFrame> frame_;
+    ornik::FfmpegPtr<AVFrame> picture_;
+    ornik::FfmpegPtr<SwsContext> scaler_;
     AVStream* stream_ = nullptr; // owned by format_
     int64_t halfFrameUs_ = 0;
 };

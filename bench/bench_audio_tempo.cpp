@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kRate = 48000;
@@ -84,10 +86,10 @@ double ffmpegSeconds(const QString& filter)
 std::int64_t streamThrough(const QList<float>& samples, double tempo, int blockFrames, QList<float>& block)
 {
     const int total = int(samples.size() / 2);
-    AudioTempoStream stream;
+    ornik::AudioTempoStream stream;
     if (!stream.start(kRate, tempo))
         return 0;
-    const int lead = AudioTempoStream::leadInFrames(kRate, tempo);
+    const int lead = ornik::AudioTempoStream::leadInFrames(kRate, tempo);
     stream.pushLeadIn(samples.constData(), lead);
     int fed = lead;
     std::int64_t delivered = 0;
@@ -125,7 +127,7 @@ void BM_TempoStream(benchmark::State& state)
     const double oursSeconds = timer.nsecsElapsed() / 1e9 / double(state.iterations());
 
     const int total = int(s->samples.size() / 2);
-    const int lead = AudioTempoStream::leadInFrames(kRate, tempo);
+    const int lead = ornik::AudioTempoStream::leadInFrames(kRate, tempo);
     state.counters["rtf"] = (total / double(kRate)) / oursSeconds;
     state.counters["complete"] = delivered / std::round((total - lead) / tempo);
     const double reference = ffmpegSeconds(QStringLiteral("atempo=%1").arg(tempo));

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kFrames = 300;
@@ -40,7 +42,7 @@ void sequentialRead(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        ClipReader reader;
+        ornik::ClipReader reader;
         if (!reader.open(path)) {
             state.SkipWithError("open failed");
             return;
@@ -95,7 +97,7 @@ void scrub(benchmark::State& state)
     }
     const std::vector<ornik::TimeUs>& times = scrubTimes();
     std::vector<double> latencies;
-    ClipReader reader;
+    ornik::ClipReader reader;
     if (!reader.open(path)) {
         state.SkipWithError("open failed");
         return;
@@ -115,7 +117,7 @@ void scrub(benchmark::State& state)
     const auto [median, p95] = medianAndP95(latencies);
 
     LibavFrameReader reference;
-    if (!reference.open(path, ClipReader::softwareDecoderThreadCount(QThread::idealThreadCount()))) {
+    if (!reference.open(path, ornik::ClipReader::softwareDecoderThreadCount(QThread::idealThreadCount()))) {
         state.SkipWithError("reference open failed");
         return;
     }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kFrames = 300;
@@ -33,12 +35,12 @@ void nv12ReadAhead(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        ClipReader reader;
+        ornik::ClipReader reader;
         if (!reader.open(path)) {
             state.SkipWithError("open failed");
             return;
         }
-        Nv12Frame frame;
+        ornik::Nv12Frame frame;
         for (int n = 0; n < kFrames; ++n) {
             if (!reader.readVideoFrameAtNv12(n * kFrameUs, frame, 960, 540)) {
                 state.SkipWithError("read failed");

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kBlock = 1024;
@@ -52,7 +54,7 @@ void poolAudioBlocks(benchmark::State& state)
         for (qint64 k = 0; k < kBlocks; ++k) {
             QElapsedTimer timer;
             timer.start();
-            const int got = ClipReaderPool::instance().readAudioInterleaved(key, k * kBlock * 1000000 / kRate, kBlock,
+            const int got = ornik::ClipReaderPool::instance().readAudioInterleaved(key, k * kBlock * 1000000 / kRate, kBlock,
                                                                             kRate, block.data());
             blockMs.push_back(timer.nsecsElapsed() / 1e6);
             if (got != kBlock && k < kBlocks - 2) {

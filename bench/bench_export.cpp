@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kFps = 30;
@@ -51,7 +53,7 @@ QString clipOf(const char* pattern, int toneHz, int seconds)
 }
 
 // Frames and sound of one clip that fills the timeline.
-class ClipSource : public ExportSource
+class ClipSource : public ornik::ExportSource
 {
 public:
     explicit ClipSource(const QString& path) { reader_.open(path); }
@@ -69,7 +71,7 @@ public:
     }
 
 private:
-    ClipReader reader_;
+    ornik::ClipReader reader_;
 };
 
 ornik::KeyframeTrack<double> constant(double value)
@@ -129,9 +131,9 @@ ornik::Project timelineProject(const QString& firstPath, const QString& secondPa
     return project;
 }
 
-ExportSettings benchSettings()
+ornik::ExportSettings benchSettings()
 {
-    ExportSettings settings = Exporter::defaultSettings();
+    ornik::ExportSettings settings = ornik::Exporter::defaultSettings();
     settings.videoCodecId = QStringLiteral("h264");
     settings.videoPreset = QStringLiteral("medium");
     settings.crf = 23;
@@ -172,10 +174,10 @@ void exportProject(benchmark::State& state, const ornik::Project& project, const
         QString error;
         bool exported = false;
         if (decodedClip.isEmpty()) {
-            exported = Exporter::run(project, benchSettings(), out, &error, {});
+            exported = ornik::Exporter::run(project, benchSettings(), out, &error, {});
         } else {
             ClipSource source(decodedClip);
-            exported = Exporter::run(project, benchSettings(), out, &error, {}, source);
+            exported = ornik::Exporter::run(project, benchSettings(), out, &error, {}, source);
         }
         if (!exported) {
             state.SkipWithError(qPrintable(error));

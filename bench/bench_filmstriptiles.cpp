@@ -24,6 +24,8 @@
 #include <chrono>
 #include <memory>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kTiles = 24;
@@ -52,8 +54,8 @@ QList<qint64> tileIndices()
 void tileRemembered(benchmark::State& state)
 {
     const QString video = benchVideo();
-    FilmstripTileCache cache;
-    MediaThumbnail::generateTiles(video, kLevel, {3});
+    ornik::FilmstripTileCache cache;
+    ornik::MediaThumbnail::generateTiles(video, kLevel, {3});
     if (cache.tile(video, kLevel, 3).isEmpty()) {
         state.SkipWithError("tile missing");
         return;
@@ -68,10 +70,10 @@ void tileRemembered(benchmark::State& state)
 void tileFoundOnDisk(benchmark::State& state)
 {
     const QString video = benchVideo();
-    MediaThumbnail::generateTiles(video, kLevel, {3});
+    ornik::MediaThumbnail::generateTiles(video, kLevel, {3});
     for (auto _ : state) {
         // A fresh cache each time, so that the file is looked for again; only the call is timed.
-        FilmstripTileCache cache;
+        ornik::FilmstripTileCache cache;
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(cache.tile(video, kLevel, 3));
         state.SetIterationTime(BenchMedia::secondsSince(start));
@@ -80,7 +82,7 @@ void tileFoundOnDisk(benchmark::State& state)
 
 void statReference(benchmark::State& state)
 {
-    const QByteArray file = QFile::encodeName(MediaThumbnail::tilePath(benchVideo(), kLevel, 3));
+    const QByteArray file = QFile::encodeName(ornik::MediaThumbnail::tilePath(benchVideo(), kLevel, 3));
     struct stat info;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -96,7 +98,7 @@ void generateTiles24(benchmark::State& state)
         state.PauseTiming();
         BenchMedia::removeThumbnails();
         state.ResumeTiming();
-        if (MediaThumbnail::generateTiles(video, kLevel, tileIndices()).size() != kTiles)
+        if (ornik::MediaThumbnail::generateTiles(video, kLevel, tileIndices()).size() != kTiles)
             state.SkipWithError("tiles missing");
     }
 }
@@ -109,15 +111,15 @@ void generateAtTime24(benchmark::State& state)
         BenchMedia::removeThumbnails();
         state.ResumeTiming();
         for (qint64 index : tileIndices())
-            benchmark::DoNotOptimize(MediaThumbnail::generateAtTime(video, index * 2.0));
+            benchmark::DoNotOptimize(ornik::MediaThumbnail::generateAtTime(video, index * 2.0));
     }
 }
 
 // FFmpeg's JPEG encoder at a fixed quantiser of 3, for 120 x 68 full-range 4:2:0 pictures.
-FfmpegPtr<AVCodecContext> jpegEncoder()
+ornik::FfmpegPtr<AVCodecContext> jpegEncoder()
 {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-    FfmpegPtr<AVCodecContext> encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
+    ornik::FfmpegPtr<AVCodecContext> encoder(codec ? avcodec_alloc_context3(codec) : nullptr);
     if (!encoder)
         return {};
     encoder->width = kTileWidth;
@@ -146,14 +148,14 @@ bool writeJpeg(AVCodecContext* encoder, const AVFrame* picture, AVPacket* packet
 void libavTiles24(benchmark::State& state)
 {
     const QString video = benchVideo();
-    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    ornik::FfmpegPtr<AVPacket> packet(av_packet_alloc());
     if (!packet) {
         state.SkipWithError("out of memory");
         return;
     }
     for (auto _ : state) {
         LibavFrameReader reader;
-        FfmpegPtr<AVCodecContext> encoder = jpegEncoder();
+        ornik::FfmpegPtr<AVCodecContext> encoder = jpegEncoder();
         if (!encoder || !reader.open(video, 1)) {
             state.SkipWithError("could not open the reference");
             return;

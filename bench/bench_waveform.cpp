@@ -23,6 +23,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 bool runFfmpeg(const QStringList& args)
@@ -73,7 +75,7 @@ void densePeaks(benchmark::State& state, const QString& suffix, const QString& c
     double total = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const MediaWaveform::DensePeaks peaks = MediaWaveform::densePeaks(path, 100, 1048576);
+        const ornik::MediaWaveform::DensePeaks peaks = ornik::MediaWaveform::densePeaks(path, 100, 1048576);
         benchmark::DoNotOptimize(peaks.peaks.constData());
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
@@ -88,14 +90,14 @@ float peakValue(qint64 p)
 
 void cacheRange(benchmark::State& state)
 {
-    WaveformRangeDecoder::setForTesting([](const QString&, double start, double end, int pps) {
+    ornik::WaveformRangeDecoder::setForTesting([](const QString&, double start, double end, int pps) {
         QList<float> peaks;
         const auto first = qint64(std::llround(start * pps));
         for (qint64 i = 0; i < qint64(std::ceil((end - start) * pps)); ++i)
             peaks.append(peakValue(first + i));
         return peaks;
     });
-    WaveformBlockCache cache;
+    ornik::WaveformBlockCache cache;
     const QString path = QStringLiteral("/media/clip.wav");
     // Store the blocks of the first ten minutes.
     cache.range(path, 0, 600, 100);
@@ -141,7 +143,7 @@ void cacheRange(benchmark::State& state)
     }
     state.counters["flat_us"] = reference * 1e6;
     state.counters["ratio_vs_flat"] = total / double(state.iterations()) / reference;
-    WaveformRangeDecoder::setForTesting({});
+    ornik::WaveformRangeDecoder::setForTesting({});
 }
 
 } // namespace

@@ -75,7 +75,7 @@ endfunction()
 # and the test-only module OrnikTest, with the application layer and the test helpers. Each tst_*.qml
 # file of the calling folder is the ctest test <name>_<file>, run in a process of its own; each folder
 # tst_* holds test files that run one after another in one process, each on its own engine, as the
-# ctest test <name>_<folder>. All run on xcb (under xvfb-run), each with a home folder of its own under
+# ctest test <name>_<folder>. All run on xcb, each on an X server and with a home folder of its own under
 # <build>/test-home; pictures go to <build>/test-artifacts/qml (ORNIK_TEST_ARTIFACTS_DIR).
 function(ornik_add_quick_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -93,7 +93,9 @@ function(ornik_add_quick_test name)
   foreach(input IN LISTS inputs)
     get_filename_component(base ${input} NAME_WE)
     if(IS_DIRECTORY ${input} OR input MATCHES "\\.qml$")
-      add_test(NAME ${name}_${base} COMMAND ${name} -input ${input})
+      # An X server of its own: windows of tests running side by side would take each other's focus.
+      add_test(NAME ${name}_${base}
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-display.sh $<TARGET_FILE:${name}> -input ${input})
       # A home of its own: the standard paths' test-mode folders (settings) are not shared with
       # tests running beside it.
       set_tests_properties(${name}_${base} PROPERTIES TIMEOUT ${ARG_TIMEOUT}

@@ -288,7 +288,7 @@ void AddonManager::reloadForKinds(const QStringList& kinds)
 {
     for (const QString& kind : kinds) {
         if (kind == QLatin1String("fonts"))
-            reloadFontCatalog({});
+            ornik::reloadFontCatalog({});
         else if (kind == QLatin1String("stickers"))
             ornik::reloadStickerCatalog({});
         else if (kind == QLatin1String("emoji-font"))

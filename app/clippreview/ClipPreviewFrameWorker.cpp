@@ -7,16 +7,15 @@ ClipPreviewFrameWorker::ClipPreviewFrameWorker(FrameReader frameReader)
 {
     if (!reader) {
         reader = [](const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight) {
-            return ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
+            return ornik::ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
         };
     }
 }
 
-void ClipPreviewFrameWorker::decode(const QString& path, qint64 sourceUs, int maxWidth, int maxHeight, quint64 token)
+QImage ClipPreviewFrameWorker::decode(const QString& path, qint64 sourceUs, int maxWidth, int maxHeight,
+                                      quint64 token) const
 {
     if (token < latestToken.load())
-        return;
-    const QImage image = reader(path, sourceUs, maxWidth, maxHeight);
-    if (!image.isNull())
-        emit decoded(image, token);
+        return {};
+    return reader(path, sourceUs, maxWidth, maxHeight);
 }

@@ -5,8 +5,9 @@
 
 #include "audio/AudioMixer.h"
 
+#include "thread/QueuedCall.h"
+
 #include <QImage>
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -28,15 +29,10 @@ ClipPreviewPlayer::ClipPreviewPlayer(Backends backends, QObject* parent)
     , clock(std::move(backends.timeSource))
     , audio(std::make_unique<AudioOutputThread>(
           QStringLiteral("ClipPreviewAudio"), new ClipPreviewAudioDevice(this), std::move(backends.outputFactory)))
+    , worker(std::move(backends.frameReader))
+    , decodeThread(QStringLiteral("ClipPreviewDecode"))
 {
     clock.reset(0, sampleRate.load());
-
-    worker = new ClipPreviewFrameWorker(std::move(backends.frameReader));
-    decodeThread.setObjectName(QStringLiteral("ClipPreviewDecode"));
-    worker->moveToThread(&decodeThread);
-    connect(&decodeThread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &ClipPreviewFrameWorker::decoded, this, &ClipPreviewPlayer::onDecoded);
-    decodeThread.start();
 
     positionTimer.setObjectName(QStringLiteral("positionTimer"));
     frameTimer.setObjectName(QStringLiteral("frameTimer"));
@@ -54,8 +50,8 @@ ClipPreviewPlayer::~ClipPreviewPlayer()
     // Stops and deletes the output on its thread and ends that thread; then nothing reads the clock.
     audio.reset();
     clock.stop();
-    decodeThread.quit();
-    decodeThread.wait();
+    // Waits for a running decode; its picture, queued to this object, is dropped with it.
+    decodeThread.stop();
 }
 
 void ClipPreviewPlayer::setClip(const ornik::Clip& newClip, int rate, int framesPerSecond)
@@ -227,9 +223,11 @@ void ClipPreviewPlayer::requestFrame(TimeUs t)
         sourceUs = clip.timelineToSourceUs(t);
     }
     const quint64 token = ++requestToken;
-    worker->latestToken.store(token);
-    QMetaObject::invokeMethod(worker, [w = worker, path, sourceUs, token] {
-        w->decode(path, sourceUs, kFrameMaxWidth, kFrameMaxHeight, token);
+    worker.latestToken.store(token);
+    decodeThread.post([this, path, sourceUs, token] {
+        const QImage image = worker.decode(path, sourceUs, kFrameMaxWidth, kFrameMaxHeight, token);
+        if (!image.isNull())
+            ornik::queueOnObject(this, [this, image, token] { onDecoded(image, token); });
     });
 }
 
@@ -239,7 +237,7 @@ void ClipPreviewPlayer::discardPendingFrames()
     // picture of the previous clip cannot come back after the store was cleared.
     const quint64 next = requestToken.load() + 1;
     shownToken = next;
-    worker->latestToken.store(next);
+    worker.latestToken.store(next);
 }
 
 void ClipPreviewPlayer::onDecoded(const QImage& image, quint64 token)

@@ -7,10 +7,10 @@
 #include "audio/ClipStretchState.h"
 #include "model/Clip.h"
 #include "model/TimeUs.h"
+#include "thread/WorkerThread.h"
 
 #include <QObject>
 #include <QSize>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -29,7 +29,8 @@ class QImage;
 //
 // Threads: every public function, both timers and the signals on the owner's (GUI) thread. The device
 // and the output live on "ClipPreviewAudio" (the output created, started, stopped and deleted only
-// there, the GUI thread waiting for each call); pictures are decoded on "ClipPreviewDecode".
+// there, the GUI thread waiting for each call); pictures are decoded on "ClipPreviewDecode" (a task
+// thread) and handed back to the GUI thread by a queued call.
 class ClipPreviewPlayer : public QObject
 {
     Q_OBJECT
@@ -80,6 +81,7 @@ signals:
     void durationChanged();
 
 private slots:
+    // Shows a decoded picture unless a newer one was shown or the pictures were discarded. GUI thread.
     void onDecoded(const QImage& image, quint64 token);
     void onPositionTick();
 
@@ -107,7 +109,7 @@ private:
     PlaybackClock clock;
 
     // Audio thread only.
-    ClipStretchState stretch;
+    ornik::ClipStretchState stretch;
 
     // GUI thread; the audio thread reads them only while `playing` is set.
     std::atomic<int> sampleRate{48000};
@@ -124,6 +126,7 @@ private:
     QTimer frameTimer{this};
 
     std::unique_ptr<AudioOutputThread> audio; // "ClipPreviewAudio", the device and the output
-    QThread decodeThread;
-    ClipPreviewFrameWorker* worker = nullptr; // lives on decodeThread, deleted when it finishes
+    // Set at construction; decode() runs on decodeThread, which ends before the worker is destroyed.
+    ClipPreviewFrameWorker worker;
+    ornik::WorkerThread decodeThread; // "ClipPreviewDecode"
 };

@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "controller/AppControllerInternal.h"
+#include "controller/AppControllerJobs.h"
 #include "controller/ProjectEditCommand.h"
 
 #include "model/ModelId.h"
@@ -225,6 +226,11 @@ void AppController::construct()
 
 AppController::~AppController()
 {
+    // Workers read their flags through this object and post to it: stop them and let them end before any
+    // member goes. Their queued results are never delivered.
+    AppControllerJobs::cancelAll(*this);
+    extractionStopRequested_ = 1;
+    jobs_.close();
     // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
     disconnect(&undoStack_, nullptr, this, nullptr);
     if (trimCursorDirection_ != 0) {
@@ -319,8 +325,15 @@ void AppController::clearSelection()
     syncTextOverlaySkip();
 }
 
+void AppController::startPoolJob(std::function<void()> job)
+{
+    jobs_.start([job = std::move(job)](const BackgroundJobs::Poster&) { job(); });
+}
+
 void AppController::setDirty(bool dirty)
 {
+    if (dirty)
+        ++changeCount_;
     if (dirty == hasUnsavedChanges_)
         return;
     hasUnsavedChanges_ = dirty;

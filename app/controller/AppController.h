@@ -1,7 +1,9 @@
 #pragma once
 
 #include "clippreview/ClipPreviewPlayer.h"
+#include "controller/BackgroundJobs.h"
 #include "controller/ClipboardItem.h"
+#include "controller/JobEngines.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -12,8 +14,13 @@
 #include "model/Clip.h"
 #include "model/Keyframe.h"
 #include "model/Project.h"
+#include "model/SubtitleCue.h"
 #include "model/TimeUs.h"
 #include "model/TimelineOps.h"
+#include "project/AddonRef.h"
+#include "project/MediaEntry.h"
+#include "project/WriteRequest.h"
+#include "render/ExportSettings.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -29,6 +36,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 
 class AssetLibrary;
 class QTimer;
@@ -146,7 +154,8 @@ public:
     // composites and frame reads).
     AppController(AssetLibrary* library, PlaybackEngine::Seams playbackSeams,
                   ClipPreviewPlayer::Backends previewBackends, QObject* parent = nullptr);
-    // Neither cancels nor waits for background jobs.
+    // Cancels every job, export and packaging, stops an extraction and waits until every pool worker it
+    // started (the jobs' and startPoolJob's) has returned; their queued results are never delivered.
     ~AppController() override;
 
     // Owned services (AppController.cpp).
@@ -278,6 +287,7 @@ public:
     // Clip timeline operations, trimming and timing (AppControllerTimeline.cpp).
     Q_INVOKABLE void deleteSelectedClip();
     Q_INVOKABLE void moveClip(int trackIndex, int clipIndex, double newStart);
+    Q_INVOKABLE void moveClipToTrack(int trackIndex, int clipIndex, int newTrackIndex, double newStart);
     Q_INVOKABLE void nudgeSelection(double deltaSeconds);
     Q_INVOKABLE void splitClipLeftAt(int trackIndex, int clipIndex, double seconds);
     Q_INVOKABLE void splitClipRightAt(int trackIndex, int clipIndex, double seconds);
@@ -301,7 +311,19 @@ public:
     Q_INVOKABLE void trimClipLeft(int trackIndex, int clipIndex, double newStart);
     Q_INVOKABLE void trimClipRight(int trackIndex, int clipIndex, double newEnd);
     ornik::TimeUs sourceDurationForClip(const ornik::Clip& clip) const;
-    Q_INVOKABLE void setTimelineTrimCursor(int direction, int size);
+    // side: < 0 the left trim handle, > 0 the right one, 0 none; heightPx 0 or less draws 28 pixels.
+    Q_INVOKABLE void setTimelineTrimCursor(int side, int heightPx = 0);
+
+    // Splitting at a time, linked clips together (AppControllerSplit.cpp).
+    Q_INVOKABLE void splitAtPlayhead();
+    Q_INVOKABLE void splitClipAt(int trackIndex, int clipIndex, double seconds);
+
+    // The clip clipboard, duplicate and audio separation (AppControllerClipboard.cpp).
+    Q_INVOKABLE void copySelection();
+    Q_INVOKABLE void cutSelection();
+    Q_INVOKABLE void pasteAtPlayhead();
+    Q_INVOKABLE void duplicateSelectedClip();
+    Q_INVOKABLE void separateAudioFromSelection();
 
     // Tracks and bookmarks (AppControllerTracks.cpp).
     Q_INVOKABLE bool trackMuted(int trackIndex) const;
@@ -494,6 +516,15 @@ public:
     double faceDetectProgress() const { return faceDetectProgress_; }
     QString faceDetectStatus() const { return faceDetectStatus_; }
 
+    // Background jobs: the engines and reads they call (AppControllerJobs.cpp). Real by default; set
+    // while no job runs (tests: fakes).
+    void setJobEngines(JobEngines engines);
+
+    // Speech-to-subtitles (AppControllerSpeechJob.cpp).
+    Q_INVOKABLE void generateSubtitlesForClip(int trackIndex, int clipIndex, const QString& language);
+    Q_INVOKABLE void cancelSubtitleGeneration();
+    Q_INVOKABLE QVariantList whisperLanguages() const;
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -570,6 +601,11 @@ signals:
 
 private:
     friend class AppControllerTestAccess;
+    friend class AppControllerJobs;
+
+    // What an export job runs: Exporter::run unless a test replaced it. Called on a pool thread.
+    using ExportRun = std::function<bool(const ornik::Project&, const ornik::ExportSettings&, const QString& outputPath,
+                                         QString* error, const std::function<bool(double)>& progress)>;
 
     // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.
     void pushProjectEdit(const ornik::Project& before, const QString& undoText);
@@ -578,6 +614,8 @@ private:
     void onUndoIndexChanged();
     void normalizeSelection();
     void setDirty(bool dirty);
+    // Runs `job` on the global thread pool; the destructor waits for it. GUI thread.
+    void startPoolJob(std::function<void()> job);
     void setLastMessage(const QString& message);
     void clearBeatAnalysis();
 
@@ -593,8 +631,13 @@ private:
     void restoreFilmstripsAfterLoad();
     void reportMissingCatalogEntries();
     void setCurrentProjectPath(const QString& path);
+    ornik::bundle::WriteRequest buildWriteRequest(bool embedAll) const;
+    void rememberEmbeddedSources(const QList<ornik::bundle::MediaEntry>& media);
+    void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
+    // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
+    void commitClipEdit(int trackIndex, int clipIndex, const ornik::Clip& edited, const QString& undoText);
 
     // The asset library's side of the controller (AppControllerLibrary.cpp).
     void attachAssetLibrary();    // points the library at the project
@@ -602,6 +645,9 @@ private:
     void resetAssetLibraryRows(); // after an undo step changed the asset order
 
     void construct();
+
+    // The speech job's result step: one subtitle clip of the cues at the captured placement.
+    void finalizeGeneratedSubtitles(ornik::TimeUs startUs, ornik::TimeUs durationUs, QList<ornik::SubtitleCue> cues);
 
     // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.
     AssetLibrary* library_ = nullptr; // not owned
@@ -621,6 +667,7 @@ private:
     bool exportInProgress_ = false;
     double exportProgress_ = 0.0;
     std::atomic<int> exportCancelRequested_{0};
+    ExportRun exportRun_; // empty: Exporter::run
     bool subtitleGenerating_ = false;
     double subtitleGenProgress_ = 0.0;
     QString subtitleGenStatus_;
@@ -670,9 +717,9 @@ private:
     bool previewDragActive_ = false;
     ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
     QString previewDragText_ = QStringLiteral("Edit clip");
-    QList<ClipboardItem> clipboard_;
-    WaveformBlockCache waveformCache_;
-    mutable FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
+    QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
+    ornik::WaveformBlockCache waveformCache_;
+    mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
     QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request
     ornik::AudioBeatAnalysis beatResult_;
     QVariantMap beatAnalysis_;
@@ -684,8 +731,12 @@ private:
     QList<ornik::TimeUs> beatSnapTargets_;
     QString currentProjectPath_;
     bool hasUnsavedChanges_ = false;
+    quint64 changeCount_ = 0; // advanced by every setDirty(true)
+    std::atomic<int> extractionStopRequested_{0}; // set only by the destructor
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
     bool projectLayoutChosen_ = false;
+    JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
+    BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor
 };

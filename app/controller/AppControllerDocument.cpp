@@ -1,75 +1,502 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "library/AssetLibrary.h"
+
+#include "addons/AddonRegistry.h"
+#include "addons/EffectCatalog.h"
+#include "addons/EmojiCatalog.h"
+#include "addons/StickerCatalog.h"
+#include "addons/TransitionCatalog.h"
+#include "fs/RemovePath.h"
+#include "fs/SafePath.h"
+#include "project/ProjectBundle.h"
+#include "project/ProjectDependencies.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace ornik;
+
+namespace {
+
+const QString kRecentProjectsKey = QStringLiteral("recentProjects");
+const QString kAuthorNameKey = QStringLiteral("authorName");
+constexpr int kMaxRecentProjects = 10;
+
+// "playheadUs" as a 64-bit count, truncated toward zero; 0 for a value that is not a number.
+TimeUs playheadFromJson(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return 0;
+    const double us = std::trunc(value.toDouble());
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (!std::isfinite(us) || us >= kLimit || us < -kLimit)
+        return us < 0 ? std::numeric_limits<TimeUs>::min() : std::numeric_limits<TimeUs>::max();
+    return TimeUs(us);
+}
+
+QString appDataPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// The "id" of the document in the recovery file, or "" when there is none to read.
+QString recoveryProjectId(const QString& recoveryPath)
+{
+    QFile file(recoveryPath);
+    if (recoveryPath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("id")).toString();
+}
+
+// "projects/<id>/media" in the application data folder; "" when the id is not one safe file name.
+QString projectExtractionDir(const QString& appDataFolder, const QString& projectId)
+{
+    if (appDataFolder.isEmpty() || !fs::isSafeFileName(projectId))
+        return {};
+    return QDir(appDataFolder).filePath(QStringLiteral("projects/%1/media").arg(projectId));
+}
+
+// The message about effect ids and transition kinds the catalogues lack; "" when there are none.
+QString missingCatalogMessage(const QSet<QString>& effectIds, const QSet<QString>& transitionKinds)
+{
+    const qsizetype count = effectIds.size() + transitionKinds.size();
+    if (count == 0)
+        return {};
+    QStringList names = effectIds.values() + transitionKinds.values();
+    std::sort(names.begin(), names.end());
+    const QString joined = names.mid(0, 3).join(QStringLiteral(", "));
+    if (count == 1)
+        return QStringLiteral("This project uses \"%1\", which isn\u2019t installed \u2014 it won\u2019t show. "
+                              "Open Extras to install it.")
+            .arg(joined);
+    return QStringLiteral("This project uses %1 effects or transitions that aren\u2019t installed (%2%3) \u2014 they "
+                          "won\u2019t show. Open Extras to install them.")
+        .arg(count)
+        .arg(joined, names.size() > 3 ? QStringLiteral(", \u2026") : QString());
+}
+
+} // namespace
+
+// ---- Envelope -------------------------------------------------------------------------------------
 
 QByteArray AppController::serializeProjectJson() const
 {
-    return {};
+    QJsonObject object = project_.toJson();
+    object.insert(QStringLiteral("playheadUs"), double(playheadUs_));
+    object.insert(QStringLiteral("snapEnabled"), snapEnabled_);
+    object.insert(QStringLiteral("rippleEnabled"), rippleEnabled_);
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
-bool AppController::applyProjectJson(const QByteArray&, QString*)
+bool AppController::applyProjectJson(const QByteArray& json, QString* error)
 {
-    return false;
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject()) {
+        if (error)
+            *error = QStringLiteral("Invalid project file");
+        return false;
+    }
+    const QJsonObject object = document.object();
+    project_ = Project::fromJson(object, nullptr);
+
+    for (MediaAsset& asset : project_.assets) {
+        const QString resolved = resolveLegacyStickerPath(asset.path);
+        if (!resolved.isEmpty())
+            asset.path = resolved;
+    }
+    remapProjectPaths(pendingPathRemap_);
+    pendingPathRemap_.clear();
+    for (Track& track : project_.tracks) {
+        for (Clip& clip : track.clips) {
+            if (clip.emoji.isEmpty())
+                continue;
+            const QString picture = emojiImagePath(clip.emoji);
+            if (!picture.isEmpty())
+                clip.path = clip.thumbnailPath = clip.filmstripPath = picture;
+        }
+    }
+    attachAssetLibrary();
+    reportMissingCatalogEntries();
+    setPlaying(false);
+
+    const QJsonValue snap = object.value(QStringLiteral("snapEnabled"));
+    snapEnabled_ = snap.isBool() ? snap.toBool() : true;
+    const QJsonValue ripple = object.value(QStringLiteral("rippleEnabled"));
+    rippleEnabled_ = ripple.isBool() ? ripple.toBool() : false;
+    if (object.contains(QStringLiteral("playheadUs")))
+        setPlayheadUs(playheadFromJson(object.value(QStringLiteral("playheadUs"))));
+    else
+        setPlayheadSeconds(object.value(QStringLiteral("playheadSeconds")).toDouble());
+
+    restoreFilmstripsAfterLoad();
+    playback_.setProject(&project_);
+    undoStack_.clear();
+    clearSelection();
+    setDirty(false);
+
+    emit snapEnabledChanged();
+    emit rippleEnabledChanged();
+    emit tracksChanged();
+    emit bookmarksChanged();
+    emit projectNameChanged();
+    emit projectMetadataChanged();
+    emit backgroundChanged();
+    return true;
 }
 
-void AppController::newProject()
+void AppController::remapProjectPaths(const QHash<QString, QString>& map)
 {
-}
-
-void AppController::loadProject(const QUrl&)
-{
-}
-
-void AppController::saveProject(const QUrl&)
-{
-}
-
-void AppController::setProjectName(const QString&)
-{
-}
-
-QVariantList AppController::recentProjects() const
-{
-    return {};
-}
-
-void AppController::addRecentProject(const QString&)
-{
-}
-
-void AppController::clearRecentProjects()
-{
-}
-
-void AppController::openRecentProject(const QString&)
-{
-}
-
-QVariantMap AppController::projectMetadata() const
-{
-    return {};
-}
-
-void AppController::setProjectMetadata(const QString&, const QString&, const QString&)
-{
-}
-
-void AppController::sweepExtractionDirs()
-{
-}
-
-void AppController::remapProjectPaths(const QHash<QString, QString>&)
-{
+    if (map.isEmpty())
+        return;
+    for (MediaAsset& asset : project_.assets) {
+        const auto found = map.constFind(asset.path);
+        if (found == map.cend())
+            continue;
+        asset.path = found.value();
+        asset.thumbnailPath.clear();
+        asset.filmstripPath.clear();
+    }
+    for (Track& track : project_.tracks) {
+        for (Clip& clip : track.clips) {
+            clip.mask.mattePath = map.value(clip.mask.mattePath, clip.mask.mattePath);
+            clip.faceTrackPath = map.value(clip.faceTrackPath, clip.faceTrackPath);
+            const auto found = map.constFind(clip.path);
+            if (found == map.cend())
+                continue;
+            clip.path = found.value();
+            clip.thumbnailPath.clear();
+            clip.filmstripPath.clear();
+        }
+    }
 }
 
 void AppController::restoreFilmstripsAfterLoad()
 {
+    if (!library_)
+        return;
+    for (Track& track : project_.tracks) {
+        for (Clip& clip : track.clips) {
+            if (!clip.filmstripPath.isEmpty())
+                continue;
+            const int row = assetIndexForClip(clip);
+            if (row < 0)
+                continue;
+            library_->ensureMedia(row);
+            clip.filmstripPath = library_->filmstripAt(row);
+            if (clip.filmstripPath.isEmpty())
+                clip.filmstripPath = clip.thumbnailPath;
+        }
+    }
 }
 
 void AppController::reportMissingCatalogEntries()
 {
+    QSet<QString> effectIds;
+    QSet<QString> transitionKinds;
+    for (const Track& track : std::as_const(project_.tracks)) {
+        for (const Clip& clip : track.clips) {
+            for (const Effect& effect : clip.effects) {
+                if (!effect.catalogId.isEmpty() && !effectDefForId(effect.catalogId))
+                    effectIds.insert(effect.catalogId);
+            }
+        }
+        for (const Transition& transition : track.transitions) {
+            if (!transition.kind.isEmpty() && !transitionDefForId(transition.kind))
+                transitionKinds.insert(transition.kind);
+        }
+    }
+    const QString message = missingCatalogMessage(effectIds, transitionKinds);
+    if (!message.isEmpty())
+        setLastMessage(message);
 }
 
-void AppController::setCurrentProjectPath(const QString&)
+// ---- New, open, save ------------------------------------------------------------------------------
+
+void AppController::newProject()
 {
+    setPlaying(false);
+    // A load still unpacking must not replace the new project when it finishes.
+    ++loadGeneration_;
+    project_ = Project();
+    project_.author = QSettings().value(kAuthorNameKey).toString();
+    embeddedSources_.clear();
+    attachAssetLibrary();
+    playback_.setProject(&project_);
+
+    undoStack_.clear();
+    clearSelection();
+    setPlayheadUs(0);
+    setCurrentProjectPath(QString());
+    setDirty(false);
+    deleteRecoveryFile();
+
+    projectLayoutChosen_ = false;
+    emit projectLayoutChosenChanged();
+
+    emit snapEnabledChanged();
+    emit rippleEnabledChanged();
+    emit tracksChanged();
+    emit bookmarksChanged();
+    emit projectNameChanged();
+    emit projectMetadataChanged();
+    emit backgroundChanged();
+    setLastMessage(QStringLiteral("New project"));
+}
+
+void AppController::loadProject(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("That project location isn\u2019t valid"));
+        return;
+    }
+    QString error;
+    std::optional<bundle::BundleInfo> info = bundle::readManifest(path, &error);
+    if (!info) {
+        setLastMessage(error);
+        return;
+    }
+    const QString targetDir = projectExtractionDir(appDataPath(), info->projectId);
+    if (targetDir.isEmpty()) {
+        setLastMessage(QStringLiteral("Invalid project file"));
+        return;
+    }
+    const int token = ++loadGeneration_;
+
+    // GUI thread: runs the finish step of this load unless a newer load (or a new project) came since.
+    auto finish = [this, token, path, manifest = *info](const QHash<QString, QString>& pathMap,
+                                                        const QString& extractError, bool extracted) {
+        if (token != loadGeneration_)
+            return;
+        if (!extracted) {
+            setLastMessage(extractError);
+            return;
+        }
+        pendingPathRemap_ = pathMap;
+        QString applyError;
+        const QByteArray text = QJsonDocument(manifest.document).toJson(QJsonDocument::Compact);
+        if (!applyProjectJson(text, &applyError)) {
+            pendingPathRemap_.clear();
+            setLastMessage(applyError);
+            return;
+        }
+        embeddedSources_.clear();
+        for (const bundle::MediaEntry& entry : manifest.media) {
+            if (entry.embedded && entry.role == bundle::MediaRole::Source)
+                embeddedSources_.insert(pathMap.value(entry.originalPath, entry.originalPath));
+        }
+        setCurrentProjectPath(path);
+        addRecentProject(path);
+        deleteRecoveryFile();
+        setProjectLayoutChosen(true);
+        setLastMessage(QStringLiteral("Project loaded"));
+        reportMissingAddons(manifest.addons);
+    };
+
+    if (info->embeddedBytes == 0) {
+        finish({}, QString(), true);
+        return;
+    }
+    setLastMessage(QStringLiteral("Unpacking project media\u2026"));
+    // Pool thread: works on its own copies and hands the outcome back by a queued call. Only the
+    // destructor stops it.
+    startPoolJob([this, path, targetDir, finish = std::move(finish)] {
+        QHash<QString, QString> pathMap;
+        QString extractError;
+        const bundle::Progress stop = [this](qint64, qint64) { return extractionStopRequested_.load() == 0; };
+        const bool extracted = bundle::extract(path, targetDir, stop, &pathMap, &extractError);
+        QMetaObject::invokeMethod(
+            this, [finish, pathMap, extractError, extracted] { finish(pathMap, extractError, extracted); },
+            Qt::QueuedConnection);
+    });
+}
+
+void AppController::saveProject(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("That save location isn\u2019t valid"));
+        return;
+    }
+    if (packaging_) {
+        setLastMessage(QStringLiteral("Already saving"));
+        return;
+    }
+    project_.modifiedAt = QDateTime::currentDateTimeUtc();
+    const bundle::WriteRequest request = buildWriteRequest(false);
+    QString error;
+    if (!bundle::write(path, request, {}, &error)) {
+        setLastMessage(error);
+        return;
+    }
+    rememberEmbeddedSources(request.media);
+    setCurrentProjectPath(path);
+    addRecentProject(path);
+    setDirty(false);
+    deleteRecoveryFile();
+    emit projectMetadataChanged();
+    setLastMessage(QStringLiteral("Project saved"));
+}
+
+bundle::WriteRequest AppController::buildWriteRequest(bool embedAll) const
+{
+    bundle::WriteRequest request;
+    request.document = QJsonDocument::fromJson(serializeProjectJson()).object();
+    request.projectId = project_.id;
+    request.title = project_.projectName;
+    request.author = project_.author;
+    request.description = project_.description;
+    request.createdAt = project_.createdAt;
+    request.modifiedAt = project_.modifiedAt;
+    request.addons = bundle::collectAddons(project_);
+    request.media = bundle::collectMedia(project_, embedAll);
+    if (!embedAll) {
+        for (bundle::MediaEntry& entry : request.media) {
+            if (embeddedSources_.contains(entry.originalPath))
+                entry.embedded = true;
+        }
+    }
+    return request;
+}
+
+void AppController::rememberEmbeddedSources(const QList<bundle::MediaEntry>& media)
+{
+    embeddedSources_.clear();
+    for (const bundle::MediaEntry& entry : media) {
+        if (entry.embedded)
+            embeddedSources_.insert(entry.originalPath);
+    }
+}
+
+void AppController::reportMissingAddons(const QList<bundle::AddonRef>& refs)
+{
+    QVariantList rows;
+    for (const bundle::AddonRef& ref : refs) {
+        if (addon::installedAddon(ref.id))
+            continue;
+        rows.append(QVariantMap{{QStringLiteral("id"), ref.id},
+                                {QStringLiteral("name"), ref.name.isEmpty() ? ref.id : ref.name},
+                                {QStringLiteral("version"), ref.version},
+                                {QStringLiteral("kinds"), ref.kinds}});
+    }
+    if (!rows.isEmpty())
+        emit missingAddons(rows);
+}
+
+void AppController::sweepExtractionDirs()
+{
+    const QString appData = appDataPath();
+    if (appData.isEmpty())
+        return;
+    const QDir projects(QDir(appData).filePath(QStringLiteral("projects")));
+    if (!projects.exists())
+        return;
+    QSet<QString> keep;
+    const QStringList recent = QSettings().value(kRecentProjectsKey).toStringList();
+    for (const QString& path : recent) {
+        if (const std::optional<bundle::BundleInfo> info = bundle::readManifest(path, nullptr))
+            keep.insert(info->projectId);
+    }
+    // Work that survives only as the recovery file keeps its media for the restore.
+    const QString recoveredId = recoveryProjectId(recoveryFilePath());
+    if (!recoveredId.isEmpty())
+        keep.insert(recoveredId);
+    for (const QFileInfo& entry : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!keep.contains(entry.fileName()))
+            fs::removePath(entry.filePath());
+    }
+}
+
+void AppController::setProjectName(const QString& name)
+{
+    if (name == project_.projectName)
+        return;
+    project_.projectName = name;
+    setDirty(true);
+    emit projectNameChanged();
+    emit projectMetadataChanged();
+}
+
+void AppController::setCurrentProjectPath(const QString& path)
+{
+    if (path == currentProjectPath_)
+        return;
+    currentProjectPath_ = path;
+    emit currentProjectPathChanged();
+}
+
+// ---- Recent projects and metadata -----------------------------------------------------------------
+
+QVariantList AppController::recentProjects() const
+{
+    QVariantList rows;
+    for (const QString& path : QSettings().value(kRecentProjectsKey).toStringList()) {
+        const QFileInfo file(path);
+        rows.append(QVariantMap{{QStringLiteral("path"), path},
+                                {QStringLiteral("name"), file.fileName()},
+                                {QStringLiteral("exists"), file.exists()}});
+    }
+    return rows;
+}
+
+void AppController::addRecentProject(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    QSettings settings;
+    QStringList list = settings.value(kRecentProjectsKey).toStringList();
+    list.removeAll(path);
+    list.prepend(path);
+    while (list.size() > kMaxRecentProjects)
+        list.removeLast();
+    settings.setValue(kRecentProjectsKey, list);
+    emit recentProjectsChanged();
+}
+
+void AppController::clearRecentProjects()
+{
+    QSettings().remove(kRecentProjectsKey);
+    emit recentProjectsChanged();
+}
+
+void AppController::openRecentProject(const QString& path)
+{
+    if (!path.isEmpty())
+        loadProject(QUrl::fromLocalFile(path));
+}
+
+QVariantMap AppController::projectMetadata() const
+{
+    return {{QStringLiteral("title"), project_.projectName},
+            {QStringLiteral("author"), project_.author},
+            {QStringLiteral("description"), project_.description},
+            {QStringLiteral("createdAt"), project_.createdAt.toLocalTime()},
+            {QStringLiteral("modifiedAt"), project_.modifiedAt.toLocalTime()}};
+}
+
+void AppController::setProjectMetadata(const QString& title, const QString& author, const QString& description)
+{
+    if (title == project_.projectName && author == project_.author && description == project_.description)
+        return;
+    const bool renamed = title != project_.projectName;
+    project_.projectName = title;
+    project_.author = author;
+    project_.description = description;
+    QSettings().setValue(kAuthorNameKey, author);
+    setDirty(true);
+    if (renamed)
+        emit projectNameChanged();
+    emit projectMetadataChanged();
 }

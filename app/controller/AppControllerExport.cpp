@@ -1,59 +1,128 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "render/Exporter.h"
+
+using namespace ornik;
 
 QVariantList AppController::exportPresets() const
 {
-    return {};
+    QVariantList rows;
+    for (const ExportScalePreset& preset : Exporter::scalePresets())
+        rows.append(QVariantMap{{QStringLiteral("id"), preset.id}, {QStringLiteral("label"), preset.label}});
+    return rows;
 }
 
 QVariantList AppController::exportScaleOptions() const
 {
-    return {};
+    return Exporter::scaleOptions(project_.width, project_.height);
 }
 
 QVariantList AppController::exportVideoCodecs() const
 {
-    return {};
+    return Exporter::videoCodecs();
 }
 
 QVariantList AppController::exportAudioCodecs() const
 {
-    return {};
+    return Exporter::audioCodecs();
 }
 
 QVariantMap AppController::exportDefaultSettings() const
 {
-    return {};
+    // Exactly the keys Exporter::settingsFromMap reads.
+    const ExportSettings defaults = Exporter::defaultSettings();
+    return {{QStringLiteral("targetHeight"), defaults.targetHeight},
+            {QStringLiteral("videoCodecId"), defaults.videoCodecId},
+            {QStringLiteral("rateControl"), defaults.rateControl},
+            {QStringLiteral("crf"), defaults.crf},
+            {QStringLiteral("videoBitrateKbps"), defaults.videoBitrateKbps},
+            {QStringLiteral("videoPreset"), defaults.videoPreset},
+            {QStringLiteral("audioCodecId"), defaults.audioCodecId},
+            {QStringLiteral("audioBitrateKbps"), defaults.audioBitrateKbps}};
 }
 
-QString AppController::exportPreferredContainer(const QString&, const QString&) const
+QString AppController::exportPreferredContainer(const QString& videoCodecId, const QString& audioCodecId) const
 {
-    return {};
+    return Exporter::preferredContainer(videoCodecId, audioCodecId);
 }
 
-QStringList AppController::exportSaveFilters(const QString&) const
+QStringList AppController::exportSaveFilters(const QString& container) const
 {
-    return {};
+    return Exporter::saveFilters(container);
 }
 
-QString AppController::exportDefaultSuffix(const QString&) const
+QString AppController::exportDefaultSuffix(const QString& container) const
 {
-    return {};
+    return Exporter::defaultSuffix(container);
 }
 
-void AppController::exportProject(const QUrl&)
+void AppController::exportProject(const QUrl& outputUrl)
 {
+    exportWithSettings(outputUrl, exportDefaultSettings());
 }
 
-void AppController::exportWithPreset(const QUrl&, const QString&)
+void AppController::exportWithPreset(const QUrl& outputUrl, const QString& presetId)
 {
+    QVariantMap settings = exportDefaultSettings();
+    if (const ExportScalePreset* preset = Exporter::scalePresetById(presetId)) {
+        settings.insert(QStringLiteral("targetHeight"), preset->targetHeight);
+        settings.insert(QStringLiteral("videoBitrateKbps"), preset->videoBitrateKbps);
+    }
+    exportWithSettings(outputUrl, settings);
 }
 
-void AppController::exportWithSettings(const QUrl&, const QVariantMap&)
+void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap& settingsMap)
 {
+    const QString path = outputUrl.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("That save location isn\u2019t valid"));
+        emit exportFinished(false);
+        return;
+    }
+    if (exportInProgress_) {
+        setLastMessage(QStringLiteral("Export already in progress"));
+        return;
+    }
+    const ExportSettings settings = Exporter::settingsFromMap(settingsMap);
+    setPlaying(false);
+    exportCancelRequested_ = 0;
+    exportProgress_ = 0.0;
+    emit exportProgressChanged();
+    exportInProgress_ = true;
+    emit exportInProgressChanged();
+    setLastMessage(QStringLiteral("Exporting..."));
+
+    const auto finish = [this](bool ok, const QString& error) {
+        exportInProgress_ = false;
+        exportProgress_ = ok ? 1.0 : 0.0;
+        emit exportProgressChanged();
+        emit exportInProgressChanged();
+        setLastMessage(ok ? QStringLiteral("Export complete") : error);
+        emit exportFinished(ok);
+    };
+    const ExportRun run = exportRun_ ? exportRun_ : ExportRun(qOverload<const Project&, const ExportSettings&,
+        const QString&, QString*, const std::function<bool(double)>&>(&Exporter::run));
+    // Pool thread: exports its own copy of the project; reads only the cancel flag and hands progress
+    // and the outcome back by queued calls.
+    startPoolJob([this, project = project_.detachedCopy(), settings, path, run, finish] {
+        const std::function<bool(double)> progress = [this](double fraction) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, fraction] {
+                    exportProgress_ = fraction;
+                    emit exportProgressChanged();
+                },
+                Qt::QueuedConnection);
+            return exportCancelRequested_.load() == 0;
+        };
+        QString error;
+        const bool ok = run(project, settings, path, &error, progress);
+        QMetaObject::invokeMethod(this, [finish, ok, error] { finish(ok, error); }, Qt::QueuedConnection);
+    });
 }
 
 void AppController::cancelExport()
 {
+    if (exportInProgress_)
+        exportCancelRequested_ = 1;
 }

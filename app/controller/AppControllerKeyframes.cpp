@@ -1,78 +1,346 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "controller/AppControllerInternal.h"
+#include "controller/AppControllerKeyframesInternal.h"
 
-void AppController::applyTangents(ornik::Keyframe<double>&, double, double, double, double, bool)
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace ornik {
+
+namespace {
+
+constexpr double kFlatHandle = 1e-12;
+
+const QStringList transformProps = {QStringLiteral("x"),        QStringLiteral("y"),       QStringLiteral("width"),
+                                    QStringLiteral("height"),   QStringLiteral("rotation"), QStringLiteral("opacity"),
+                                    QStringLiteral("volume")};
+
+const Clip* clipAtIndex(const Project& project, int trackIndex, int clipIndex)
 {
+    if (trackIndex < 0 || trackIndex >= project.tracks.size())
+        return nullptr;
+    const QList<Clip>& clips = project.tracks.at(trackIndex).clips;
+    if (clipIndex < 0 || clipIndex >= clips.size())
+        return nullptr;
+    return &clips.at(clipIndex);
 }
 
-void AppController::setClipKeyframe(int, int, const QString&, double, double)
+// timelineUs - clipStartUs, saturated to the 64-bit range.
+TimeUs clipLocalUs(TimeUs timelineUs, TimeUs clipStartUs)
 {
+    TimeUs local = 0;
+    if (!__builtin_sub_overflow(timelineUs, clipStartUs, &local))
+        return local;
+    return timelineUs < 0 ? std::numeric_limits<TimeUs>::min() : std::numeric_limits<TimeUs>::max();
 }
 
-void AppController::removeClipKeyframe(int, int, const QString&, double)
+// Time of the key of a property nearest the clip-local time t within `windowUs`; keys at negative
+// times are never addressed.
+std::optional<TimeUs> addressedKeyTime(const Clip& clip, const QString& prop, TimeUs t, TimeUs windowUs)
 {
+    const KeyframeTrack<double>* track = keyframeTrackForProp(clip, prop);
+    if (!track)
+        return std::nullopt;
+    const std::optional<TimeUs> time = nearestKeyframeTime(*track, t, windowUs);
+    if (!time || *time < 0)
+        return std::nullopt;
+    return time;
 }
 
-void AppController::setKeyframeTangents(
-    int, int, const QString&, double, double, double, double, double, bool)
+// The key of keyframeAt: nearest to atSeconds in timeline time, within kKeyframeLookupWindowUs.
+std::optional<TimeUs> lookupKeyTime(const Project& project, int trackIndex, int clipIndex, const QString& prop,
+                                    double atSeconds)
 {
+    const Clip* clip = clipAtIndex(project, trackIndex, clipIndex);
+    const TimeUs atUs = secondsToUs(atSeconds);
+    if (!clip || atUs == std::numeric_limits<TimeUs>::min())
+        return std::nullopt;
+    return addressedKeyTime(*clip, prop, clipLocalUs(atUs, clip->timelineStartUs), kKeyframeLookupWindowUs);
 }
 
-void AppController::setKeyframeHold(int, int, const QString&, double, bool)
+bool isFlat(double handle)
 {
+    return std::abs(handle) <= kFlatHandle;
 }
 
-void AppController::setKeyframeInterpolation(int, int, const QString&, const QString&)
+// "easing" and "custom" of the key at `it` from its own handles.
+void classifyHandles(const KeyframeTrack<double>& track, QMap<TimeUs, Keyframe<double>>::const_iterator it,
+                     QVariantMap& map)
 {
+    const Keyframe<double>& key = it.value();
+    QString easing = QStringLiteral("linear");
+    bool custom = false;
+    if (key.hold) {
+        easing = QStringLiteral("hold");
+    } else if (!isFlat(key.inDy) || !isFlat(key.outDy)) {
+        custom = true;
+    } else if (!isFlat(key.inDx) || !isFlat(key.outDx)) {
+        easing = QStringLiteral("ease");
+        const double previousGap = it == track.keyframes.cbegin() ? 0.0 : double(it.key() - std::prev(it).key());
+        const auto next = std::next(it);
+        const double nextGap = next == track.keyframes.cend() ? 0.0 : double(next.key() - it.key());
+        custom = !qFuzzyCompare(1.0 + key.inDx, 1.0 - previousGap / 3.0)
+            || !qFuzzyCompare(1.0 + key.outDx, 1.0 + nextGap / 3.0);
+    }
+    map.insert(QStringLiteral("easing"), easing);
+    map.insert(QStringLiteral("custom"), custom);
 }
 
-void AppController::setClipPropertyKeyframesEnabled(int, int, const QString&, bool)
+} // namespace
+
+QVariantList keyframeListToVariant(const KeyframeTrack<double>& track, TimeUs clipStartUs)
 {
+    QVariantList list;
+    list.reserve(track.keyframes.size());
+    for (auto it = track.keyframes.cbegin(); it != track.keyframes.cend(); ++it) {
+        const Keyframe<double>& key = it.value();
+        QVariantMap map{
+            {QStringLiteral("seconds"), double(clipStartUs + it.key()) / double(kUsPerSecond)},
+            {QStringLiteral("value"), key.value},
+            {QStringLiteral("inDx"), std::trunc(key.inDx) / double(kUsPerSecond)},
+            {QStringLiteral("inDy"), key.inDy},
+            {QStringLiteral("outDx"), std::trunc(key.outDx) / double(kUsPerSecond)},
+            {QStringLiteral("outDy"), key.outDy},
+            {QStringLiteral("corner"), key.corner},
+            {QStringLiteral("hold"), key.hold},
+        };
+        classifyHandles(track, it, map);
+        list.append(map);
+    }
+    return list;
 }
 
-void AppController::toggleClipPropertyKeyframesEnabled(int, int, const QString&)
+QVariantMap keyframeTrackToMap(const KeyframeTrack<double>& track, TimeUs clipStartUs)
 {
+    return {{QStringLiteral("points"), keyframeListToVariant(track, clipStartUs)}};
 }
 
-bool AppController::clipPropertyKeyframesEnabled(int, int, const QString&) const
+} // namespace ornik
+
+using namespace ornik;
+
+void AppController::commitClipEdit(int trackIndex, int clipIndex, const Clip& edited, const QString& undoText)
 {
-    return true;
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex] = edited;
+    pushProjectEdit(before, undoText);
+    finishEdit(undoText);
 }
 
-double AppController::propertyValueAt(int, int, const QString&, double, double fallback) const
+void AppController::applyTangents(Keyframe<double>& key, double inDx, double inDy, double outDx, double outDy,
+                                  bool corner)
 {
-    return fallback;
+    key.inDx = std::min(0.0, std::trunc(inDx * double(kUsPerSecond)));
+    key.outDx = std::max(0.0, std::trunc(outDx * double(kUsPerSecond)));
+    key.inDy = inDy;
+    key.outDy = outDy;
+    key.corner = corner;
+    key.hold = false;
 }
 
-double AppController::propertyBaseValue(int, int, const QString&, double fallback) const
+void AppController::setClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                    double value)
 {
-    return fallback;
+    const Clip* current = clipAtIndex(project_, trackIndex, clipIndex);
+    const TimeUs atUs = secondsToUs(atSeconds);
+    if (!current || atUs == std::numeric_limits<TimeUs>::min())
+        return;
+    const TimeUs t = std::max<TimeUs>(0, clipLocalUs(atUs, current->timelineStartUs));
+    Clip edited = *current;
+    if (!writeClipPropValue(edited, prop, t, value, autoKeyEnabled_, true))
+        return;
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Add keyframe"));
 }
 
-QStringList AppController::clipAnimatedProperties(int, int) const
+void AppController::removeClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds)
 {
-    return {};
+    const Clip* current = clipAtIndex(project_, trackIndex, clipIndex);
+    const TimeUs atUs = secondsToUs(atSeconds);
+    if (!current || atUs == std::numeric_limits<TimeUs>::min())
+        return;
+    const TimeUs t = std::max<TimeUs>(0, clipLocalUs(atUs, current->timelineStartUs));
+    const std::optional<TimeUs> time = addressedKeyTime(*current, prop, t, kKeyframeEditWindowUs);
+    if (!time)
+        return;
+    Clip edited = *current;
+    keyframeTrackForProp(edited, prop, false)->keyframes.remove(*time);
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Remove keyframe"));
 }
 
-QVariantList AppController::clipKeyframes(int, int, const QString&) const
+void AppController::setKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                        double inDx, double inDy, double outDx, double outDy, bool corner)
 {
-    return {};
+    const std::optional<TimeUs> time = lookupKeyTime(project_, trackIndex, clipIndex, prop, atSeconds);
+    if (!time)
+        return;
+    Clip edited = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    applyTangents(*keyframeTrackForProp(edited, prop, false)->keyframes.find(*time), inDx, inDy, outDx, outDy,
+                  corner);
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe curve changed"));
 }
 
-ornik::Keyframe<double>* AppController::keyframeAt(int, int, const QString&, double)
+void AppController::setKeyframeHold(int trackIndex, int clipIndex, const QString& prop, double atSeconds, bool hold)
 {
-    return nullptr;
+    const std::optional<TimeUs> time = lookupKeyTime(project_, trackIndex, clipIndex, prop, atSeconds);
+    if (!time)
+        return;
+    Clip edited = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    Keyframe<double>& key = *keyframeTrackForProp(edited, prop, false)->keyframes.find(*time);
+    if (key.hold == hold)
+        return;
+    key.hold = hold;
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe hold changed"));
 }
 
-void AppController::showKeyframeGraphProperty(const QString&)
+void AppController::setKeyframeInterpolation(int trackIndex, int clipIndex, const QString& prop, const QString& mode)
 {
+    const Clip* current = clipAtIndex(project_, trackIndex, clipIndex);
+    if (!current)
+        return;
+    const std::optional<TimeUs> time = addressedKeyTime(
+        *current, prop, clipLocalUs(playheadUs_, current->timelineStartUs), kKeyframeEditWindowUs);
+    if (!time)
+        return;
+    Interpolation easing = Interpolation::Linear;
+    if (mode == QLatin1String("hold"))
+        easing = Interpolation::Hold;
+    else if (mode == QLatin1String("ease"))
+        easing = Interpolation::Ease;
+    Clip edited = *current;
+    keyframeTrackForProp(edited, prop, false)->setEasing(*time, easing);
+    commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe easing changed"));
 }
 
-void AppController::toggleKeyframeGraphPropertyVisible(const QString&)
+void AppController::setClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop, bool enabled)
 {
+    const Clip* current = clipAtIndex(project_, trackIndex, clipIndex);
+    if (!current)
+        return;
+    const KeyframeTrack<double>* track = keyframeTrackForProp(*current, prop);
+    if (!track || track->keyframes.isEmpty() || track->enabled == enabled)
+        return;
+    Clip edited = *current;
+    keyframeTrackForProp(edited, prop, false)->enabled = enabled;
+    commitClipEdit(trackIndex, clipIndex, edited,
+                   enabled ? QStringLiteral("Enable keyframes") : QStringLiteral("Disable keyframes"));
 }
 
-void AppController::dropKeyframeGraphPropertiesForEffect(int)
+void AppController::toggleClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop)
 {
+    setClipPropertyKeyframesEnabled(trackIndex, clipIndex, prop,
+                                    !clipPropertyKeyframesEnabled(trackIndex, clipIndex, prop));
+}
+
+bool AppController::clipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop) const
+{
+    const Clip* clip = clipAtIndex(project_, trackIndex, clipIndex);
+    const KeyframeTrack<double>* track = clip ? keyframeTrackForProp(*clip, prop) : nullptr;
+    return !track || track->enabled;
+}
+
+double AppController::propertyValueAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                      double fallback) const
+{
+    const Clip* clip = clipAtIndex(project_, trackIndex, clipIndex);
+    if (!clip)
+        return fallback;
+    const KeyframeTrack<double>* track = keyframeTrackForProp(*clip, prop);
+    if (!track || track->keyframes.isEmpty())
+        return propertyBaseValue(trackIndex, clipIndex, prop, fallback);
+    return track->evaluateAt(clipLocalUs(secondsToUs(atSeconds), clip->timelineStartUs));
+}
+
+double AppController::propertyBaseValue(int trackIndex, int clipIndex, const QString& prop, double fallback) const
+{
+    if (prop == QLatin1String("width"))
+        return project_.width;
+    if (prop == QLatin1String("height"))
+        return project_.height;
+    if (prop == QLatin1String("opacity") || prop == QLatin1String("volume"))
+        return 1.0;
+    if (prop == QLatin1String("x") || prop == QLatin1String("y") || prop == QLatin1String("rotation"))
+        return 0.0;
+    int effectIndex = -1;
+    QString key;
+    const Clip* clip = clipAtIndex(project_, trackIndex, clipIndex);
+    if (!clip || !parseEffectProp(prop, &effectIndex, &key) || effectIndex >= clip->effects.size())
+        return fallback;
+    const QVariantMap& parameters = clip->effects.at(effectIndex).parameters;
+    const auto it = parameters.constFind(key);
+    return it == parameters.cend() ? fallback : it->toDouble();
+}
+
+QStringList AppController::clipAnimatedProperties(int trackIndex, int clipIndex) const
+{
+    const Clip* clip = clipAtIndex(project_, trackIndex, clipIndex);
+    if (!clip)
+        return {};
+    QStringList props;
+    for (const QString& prop : transformProps) {
+        const auto& keys = keyframeTrackForProp(*clip, prop)->keyframes;
+        if (keys.size() >= 2 || (keys.size() == 1 && keys.firstKey() != 0))
+            props.append(prop);
+    }
+    for (qsizetype e = 0; e < clip->effects.size(); ++e) {
+        const auto& tracks = clip->effects.at(e).paramKeyframes;
+        for (auto it = tracks.cbegin(); it != tracks.cend(); ++it) {
+            if (!it->keyframes.isEmpty())
+                props.append(QStringLiteral("fx.%1.%2").arg(QString::number(e), it.key()));
+        }
+    }
+    return props;
+}
+
+QVariantList AppController::clipKeyframes(int trackIndex, int clipIndex, const QString& prop) const
+{
+    const Clip* clip = clipAtIndex(project_, trackIndex, clipIndex);
+    const KeyframeTrack<double>* track = clip ? keyframeTrackForProp(*clip, prop) : nullptr;
+    return track ? keyframeListToVariant(*track, clip->timelineStartUs) : QVariantList{};
+}
+
+Keyframe<double>* AppController::keyframeAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds)
+{
+    const std::optional<TimeUs> time = lookupKeyTime(project_, trackIndex, clipIndex, prop, atSeconds);
+    if (!time)
+        return nullptr;
+    // Non-const access unshares the track list, the clip list, the effect containers and the key map,
+    // so a write through the pointer reaches no copy held elsewhere (undo snapshots).
+    Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
+    return &*keyframeTrackForProp(clip, prop, false)->keyframes.find(*time);
+}
+
+void AppController::showKeyframeGraphProperty(const QString& prop)
+{
+    if (keyframeGraphHiddenProperties_.removeAll(normalizeKeyframeProp(prop)) > 0)
+        emit keyframeGraphVisibilityChanged();
+}
+
+void AppController::toggleKeyframeGraphPropertyVisible(const QString& prop)
+{
+    const QString name = normalizeKeyframeProp(prop);
+    if (!isKnownKeyframeProp(name))
+        return;
+    if (keyframeGraphHiddenProperties_.removeAll(name) == 0)
+        keyframeGraphHiddenProperties_.append(name);
+    emit keyframeGraphVisibilityChanged();
+}
+
+void AppController::dropKeyframeGraphPropertiesForEffect(int effectIndex)
+{
+    QStringList kept;
+    for (const QString& name : std::as_const(keyframeGraphHiddenProperties_)) {
+        int index = -1;
+        QString key;
+        if (!parseEffectProp(name, &index, &key) || index < effectIndex)
+            kept.append(name);
+        else if (index > effectIndex)
+            kept.append(QStringLiteral("fx.%1.%2").arg(QString::number(index - 1), key));
+    }
+    if (kept == keyframeGraphHiddenProperties_)
+        return;
+    keyframeGraphHiddenProperties_ = kept;
+    emit keyframeGraphVisibilityChanged();
 }

@@ -1,11 +1,76 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "project/ProjectBundle.h"
 
-void AppController::packageProject(const QUrl&)
+#include <QDateTime>
+
+using namespace ornik;
+
+void AppController::packageProject(const QUrl& url)
 {
+    const QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("That save location isn\u2019t valid"));
+        return;
+    }
+    if (packaging_)
+        return;
+    project_.modifiedAt = QDateTime::currentDateTimeUtc();
+    packageProgress_ = 0.0;
+    packageCancelRequested_ = 0;
+    packaging_ = true;
+    emit packagingChanged();
+    emit packageProgressChanged();
+
+    const bundle::WriteRequest request = buildWriteRequest(true);
+    // Only a change made after this point keeps the project dirty once the copy is written.
+    const quint64 changesAtRequest = changeCount_;
+    const auto finish = [this, path, request, changesAtRequest](bool ok, const QString& error) {
+        packaging_ = false;
+        emit packagingChanged();
+        if (!ok) {
+            setLastMessage(error);
+            emit packageFinished(false, error);
+            return;
+        }
+        rememberEmbeddedSources(request.media);
+        packageProgress_ = 1.0;
+        emit packageProgressChanged();
+        setCurrentProjectPath(path);
+        addRecentProject(path);
+        if (changeCount_ == changesAtRequest) {
+            setDirty(false);
+            deleteRecoveryFile();
+        }
+        emit projectMetadataChanged();
+        const QString done = QStringLiteral("Shareable copy ready");
+        setLastMessage(done);
+        emit packageFinished(true, done);
+    };
+
+    // Pool thread: the job has its own copy of the request; it reads only the cancel flag and hands
+    // progress and the outcome back by queued calls.
+    startPoolJob([this, path, request, finish] {
+        const bundle::Progress progress = [this](qint64 done, qint64 total) {
+            if (packageCancelRequested_.load() != 0)
+                return false;
+            const double fraction = total > 0 ? double(done) / double(total) : 0.0;
+            QMetaObject::invokeMethod(
+                this,
+                [this, fraction] {
+                    packageProgress_ = fraction;
+                    emit packageProgressChanged();
+                },
+                Qt::QueuedConnection);
+            return true;
+        };
+        QString error;
+        const bool ok = bundle::write(path, request, progress, &error);
+        QMetaObject::invokeMethod(this, [finish, ok, error] { finish(ok, error); }, Qt::QueuedConnection);
+    });
 }
 
 void AppController::cancelPackage()
 {
+    packageCancelRequested_ = 1;
 }

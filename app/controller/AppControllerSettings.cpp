@@ -37,30 +37,31 @@ struct ActionRow
 {
     const char* id;
     const char* label;
+    void (*run)(AppController&);
 };
 
-// The keyboard actions in the order the shortcuts tab lists them.
+// The keyboard actions in the order the shortcuts tab lists them, with the command each one runs.
 constexpr ActionRow kActions[] = {
-    { "newProject", "New project" },
-    { "open", "Open project" },
-    { "save", "Save project" },
-    { "playPause", "Play/Pause" },
-    { "delete", "Delete selection" },
-    { "undo", "Undo" },
-    { "redo", "Redo" },
-    { "copy", "Copy selection" },
-    { "cut", "Cut selection" },
-    { "paste", "Paste at current time" },
-    { "duplicate", "Duplicate selected clip" },
-    { "split", "Split at current time" },
-    { "merge", "Merge adjacent clips" },
-    { "separateAudio", "Separate audio" },
-    { "unlink", "Unlink audio" },
-    { "clearSelection", "Clear selection" },
-    { "selectAll", "Select all clips" },
-    { "nudgeLeft", "Move selection left a little" },
-    { "nudgeRight", "Move selection right a little" },
-    { "toggleGuides", "Toggle guides" },
+    { "newProject", "New project", [](AppController& c) { emit c.newProjectRequested(); } },
+    { "open", "Open project", [](AppController& c) { emit c.openRequested(); } },
+    { "save", "Save project", [](AppController& c) { emit c.saveRequested(); } },
+    { "playPause", "Play/Pause", [](AppController& c) { c.togglePlayback(); } },
+    { "delete", "Delete selection", [](AppController& c) { c.deleteSelectedClip(); } },
+    { "undo", "Undo", [](AppController& c) { c.undo(); } },
+    { "redo", "Redo", [](AppController& c) { c.redo(); } },
+    { "copy", "Copy selection", [](AppController& c) { c.copySelection(); } },
+    { "cut", "Cut selection", [](AppController& c) { c.cutSelection(); } },
+    { "paste", "Paste at current time", [](AppController& c) { c.pasteAtPlayhead(); } },
+    { "duplicate", "Duplicate selected clip", [](AppController& c) { c.duplicateSelectedClip(); } },
+    { "split", "Split at current time", [](AppController& c) { c.splitAtPlayhead(); } },
+    { "merge", "Merge adjacent clips", [](AppController& c) { c.mergeSelectedClips(); } },
+    { "separateAudio", "Separate audio", [](AppController& c) { c.separateAudioFromSelection(); } },
+    { "unlink", "Unlink audio", [](AppController& c) { c.unlinkSelectedClips(); } },
+    { "clearSelection", "Clear selection", [](AppController& c) { c.clearSelection(); } },
+    { "selectAll", "Select all clips", [](AppController& c) { c.selectAllClips(); } },
+    { "nudgeLeft", "Move selection left a little", [](AppController& c) { c.nudgeSelection(-0.1); } },
+    { "nudgeRight", "Move selection right a little", [](AppController& c) { c.nudgeSelection(0.1); } },
+    { "toggleGuides", "Toggle guides", [](AppController& c) { c.setGuidesEnabled(!c.guidesEnabled()); } },
 };
 
 } // namespace
@@ -145,7 +146,13 @@ void AppController::setAutoKeyEnabled(bool enabled)
     emit autoKeyEnabledChanged();
 }
 
-// Not built yet: does nothing.
-void AppController::triggerAction(const QString&)
+void AppController::triggerAction(const QString& actionId)
 {
+    // Ids compare exactly; an unknown one does nothing.
+    for (const ActionRow& row : kActions) {
+        if (actionId == QLatin1String(row.id)) {
+            row.run(*this);
+            return;
+        }
+    }
 }

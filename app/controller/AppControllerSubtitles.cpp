@@ -1,22 +1,106 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "model/SrtIO.h"
+#include "model/SubtitleCue.h"
 
-bool AppController::exportSubtitleFile(int, int, const QUrl&)
+#include <QUrl>
+
+#include <algorithm>
+
+using namespace ornik;
+
+namespace {
+
+// A subtitle clip is at least this long after an import.
+constexpr TimeUs kShortestImportedClipUs = 30000000;
+
+} // namespace
+
+bool AppController::exportSubtitleFile(int trackIndex, int clipIndex, const QUrl& url)
 {
-    return false;
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return false;
+    const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (clip.type != ClipType::Subtitle) {
+        setLastMessage(QStringLiteral("Select a subtitle clip to export"));
+        return false;
+    }
+    if (clip.subtitleCues.isEmpty()) {
+        setLastMessage(QStringLiteral("This subtitle clip has no captions"));
+        return false;
+    }
+    QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("No save location selected"));
+        return false;
+    }
+    if (!path.endsWith(QLatin1String(".srt"), Qt::CaseInsensitive))
+        path += QLatin1String(".srt");
+
+    QString error;
+    if (!writeSrtFile(path, clip.subtitleCues, &error)) {
+        setLastMessage(error.isEmpty() ? QStringLiteral("Could not write subtitle file") : error);
+        return false;
+    }
+    setLastMessage(QStringLiteral("Subtitles saved"));
+    return true;
 }
 
-bool AppController::importSubtitleFileIntoClip(int, int, const QUrl&)
+bool AppController::importSubtitleFileIntoClip(int trackIndex, int clipIndex, const QUrl& url)
 {
-    return false;
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return false;
+    if (project_.tracks.at(trackIndex).clips.at(clipIndex).type != ClipType::Subtitle) {
+        setLastMessage(QStringLiteral("Select a subtitle clip to import into"));
+        return false;
+    }
+    const QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("No subtitle file selected"));
+        return false;
+    }
+    QList<SubtitleCue> cues;
+    QString error;
+    if (!parseSrtFile(path, &cues, &error)) {
+        setLastMessage(error.isEmpty() ? QStringLiteral("Could not read subtitle file") : error);
+        return false;
+    }
+    TimeUs neededUs = kShortestImportedClipUs;
+    for (const SubtitleCue& cue : std::as_const(cues))
+        neededUs = std::max(neededUs, cue.endUs);
+
+    const Project before = project_;
+    Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
+    clip.subtitleCues = cues;
+    clip.name = subtitleClipName(cues);
+    if (clip.timelineDurationUs < neededUs) {
+        clip.timelineDurationUs = neededUs;
+        clip.srcOutUs = neededUs;
+    }
+    pushProjectEdit(before, QStringLiteral("Subtitles imported"));
+    finishEdit(QStringLiteral("Subtitles imported"));
+    setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cues.size()));
+    return true;
 }
 
-void AppController::seekToSubtitleCue(int, int, int)
+void AppController::seekToSubtitleCue(int trackIndex, int clipIndex, int cueIndex)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (clip.type != ClipType::Subtitle || cueIndex < 0 || cueIndex >= clip.subtitleCues.size())
+        return;
+    // In microseconds, so that no round trip through seconds loses one.
+    setPlayheadUs(clip.timelineStartUs + clip.subtitleCues.at(cueIndex).startUs);
 }
 
-double AppController::subtitleLocalPlayheadSeconds(int, int) const
+double AppController::subtitleLocalPlayheadSeconds(int trackIndex, int clipIndex) const
 {
-    return -1.0;
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return -1.0;
+    const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (clip.type != ClipType::Subtitle || playheadUs_ < clip.timelineStartUs
+        || playheadUs_ - clip.timelineStartUs >= clip.timelineDurationUs)
+        return -1.0;
+    return double(playheadUs_ - clip.timelineStartUs) / 1000000.0;
 }

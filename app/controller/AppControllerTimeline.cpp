@@ -1,6 +1,9 @@
 #include "controller/AppController.h"
 
 #include "controller/AppControllerInternal.h"
+#include "controller/AppControllerSelectionInternal.h"
+#include "controller/AppControllerTimelineInternal.h"
+#include "controller/TimelineTrimCursor.h"
 
 #include "library/AssetLibrary.h"
 #include "model/ClipTiming.h"
@@ -9,6 +12,7 @@
 #include "model/TimelineOps.h"
 #include "model/Transition.h"
 
+#include <QGuiApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -18,18 +22,17 @@
 
 using namespace ornik;
 
+QList<ClipRef> ornik::selectedPairs(const QList<ClipRef>& selection, int primaryTrack, int primaryClip)
+{
+    const bool hasPrimary = primaryTrack >= 0 && primaryClip >= 0;
+    return !selection.isEmpty() ? selection : hasPrimary ? QList<ClipRef>{{primaryTrack, primaryClip}} : QList<ClipRef>{};
+}
+
 namespace {
 
 // What secondsToUs gives for NaN, infinities and times outside the 64-bit range.
 constexpr TimeUs kOutOfRangeUs = std::numeric_limits<TimeUs>::min();
 constexpr double kSmallestNudgeSeconds = 1e-12;
-
-// The selection list, else the primary pair when both its indices are 0 or more.
-QList<ClipRef> selectedPairs(const QList<ClipRef>& selection, int primaryTrack, int primaryClip)
-{
-    const bool hasPrimary = primaryTrack >= 0 && primaryClip >= 0;
-    return !selection.isEmpty() ? selection : hasPrimary ? QList<ClipRef>{{primaryTrack, primaryClip}} : QList<ClipRef>{};
-}
 
 bool isClipAt(const Project& project, const ClipRef& ref)
 {
@@ -183,6 +186,34 @@ void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
         if (isValidClipIndex(ref.trackIndex, ref.clipIndex))
             syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(ref.trackIndex).clips.at(ref.clipIndex)), movedIds);
     }
+    pushProjectEdit(before, QStringLiteral("Clip moved"));
+    finishEdit(tr("Clip moved"));
+}
+
+void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackIndex, double newStart)
+{
+    const TimeUs wantedUs = secondsToUs(newStart);
+    if (!isValidClipIndex(trackIndex, clipIndex) || newTrackIndex < 0 || newTrackIndex >= project_.tracks.size()
+        || wantedUs == kOutOfRangeUs)
+        return;
+    Clip clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (!project_.tracks.at(newTrackIndex).allowsClipType(clip.type))
+        return;
+    const Project before = project_;
+    project_.tracks[trackIndex].clips.removeAt(clipIndex);
+    // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range.
+    clip.timelineStartUs = resolveClipStart(project_, project_.tracks.at(newTrackIndex), -1,
+                                            std::clamp<TimeUs>(wantedUs, 0, latestStartUs(clip)),
+                                            clip.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    QList<Clip>& target = project_.tracks[newTrackIndex].clips;
+    target.append(clip);
+    const int newClipIndex = int(target.size()) - 1;
+    syncLinkedPartnersFrom(project_, clip, {});
+    selectedTrack_ = newTrackIndex;
+    selectedClip_ = newClipIndex;
+    selection_ = selectionWithLinkedPartners(project_, newTrackIndex, newClipIndex);
+    selectedTransitionTrack_ = -1;
+    selectedTransitionLeftClip_ = -1;
     pushProjectEdit(before, QStringLiteral("Clip moved"));
     finishEdit(tr("Clip moved"));
 }
@@ -438,8 +469,19 @@ TimeUs AppController::sourceDurationForClip(const Clip& clip) const
     return ornik::sourceDurationForClip(project_, clip);
 }
 
-void AppController::setTimelineTrimCursor(int, int)
+void AppController::setTimelineTrimCursor(int side, int heightPx)
 {
+    const int s = (side > 0) - (side < 0);
+    const int h = std::max(heightPx, 0);
+    if (s == trimCursorDirection_ && (s == 0 || h == trimCursorSize_))
+        return;
+    // At most one trim pointer on the override stack: the one shown goes before another comes.
+    if (trimCursorDirection_ != 0)
+        QGuiApplication::restoreOverrideCursor();
+    trimCursorDirection_ = s;
+    trimCursorSize_ = h;
+    if (s != 0)
+        QGuiApplication::setOverrideCursor(timelineTrimCursor(s, h == 0 ? 28 : h));
 }
 
 void AppController::applyRippleShift(Track& track, int clipIndex, TimeUs delta)

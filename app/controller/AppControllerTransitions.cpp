@@ -1,11 +1,92 @@
 #include "controller/AppController.h"
 
+#include "controller/AppControllerInternal.h"
 #include "controller/AppControllerSelectionInternal.h"
+#include "controller/AppControllerTransitionsInternal.h"
 
+#include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "model/ModelId.h"
 #include "model/Transition.h"
 
+#include <algorithm>
+
 namespace ornik {
+
+namespace {
+
+constexpr TimeUs kShortestTransitionUs = 100000;
+// An overlapped transition stays this much shorter than the shorter of its clips.
+constexpr TimeUs kTransitionClipMarginUs = 50000;
+
+int transitionIndexById(const Track& track, const QString& id)
+{
+    for (int i = 0; i < track.transitions.size(); ++i) {
+        if (track.transitions.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+int clipIndexById(const Track& track, const QString& id)
+{
+    for (int i = 0; i < track.clips.size(); ++i) {
+        if (track.clips.at(i).id == id)
+            return i;
+    }
+    return -1;
+}
+
+bool takesTransitions(const Track& track)
+{
+    return track.type == TrackType::Video || track.type == TrackType::Shape;
+}
+
+// Clip indices of both clips of `transition` when both are on the track and the right one starts
+// inside the left one.
+bool overlappingClipsOf(const Track& track, const Transition& transition, int& leftIndex, int& rightIndex)
+{
+    leftIndex = clipIndexById(track, transition.fromClipId);
+    rightIndex = clipIndexById(track, transition.toClipId);
+    return leftIndex >= 0 && rightIndex >= 0
+        && clipsPhysicallyOverlap(track.clips.at(leftIndex), track.clips.at(rightIndex));
+}
+
+TimeUs clipEndUs(const Clip& clip)
+{
+    return clip.timelineStartUs + clip.timelineDurationUs;
+}
+
+} // namespace
+
+Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap& overrides)
+{
+    Effect effect;
+    effect.name = entry.filterName;
+    effect.catalogId = entry.id;
+    effect.parameters = entry.fixedParams;
+    for (const EffectParamSpec& spec : entry.params) {
+        const auto override = overrides.constFind(spec.key);
+        if (override != overrides.constEnd())
+            effect.parameters.insert(spec.key, override.value());
+        else if (spec.isBool)
+            effect.parameters.insert(spec.key, spec.defaultValue > 0.5);
+        else
+            effect.parameters.insert(spec.key, spec.defaultValue);
+    }
+    return effect;
+}
+
+QVariant typedParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value)
+{
+    if (specs) {
+        for (const EffectParamSpec& spec : *specs) {
+            if (spec.key == key && spec.isBool)
+                return QVariant(value > 0.5);
+        }
+    }
+    return QVariant(value);
+}
 
 QVariantMap transitionToMap(const Track& track, const Transition& transition)
 {
@@ -53,40 +134,204 @@ QVariantMap transitionToMap(const Track& track, const Transition& transition)
 
 } // namespace ornik
 
-// The transition and effect commands are not built yet: each changes nothing.
+using namespace ornik;
 
-void AppController::addTransition(int, int, const QString&, double)
+void AppController::addTransition(int trackIndex, int clipIndex, const QString& kind, double durationSeconds)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Track& track = std::as_const(project_).tracks.at(trackIndex);
+    if (!takesTransitions(track))
+        return;
+    const int neighbour = transitionNeighbourIndex(track, clipIndex);
+    if (neighbour < 0)
+        return;
+    const Clip& left = track.clips.at(clipIndex);
+    const Clip& right = track.clips.at(neighbour);
+    const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
+    const TimeUs durationUs =
+        overlapUs >= 1 ? overlapUs : std::max(kShortestTransitionUs, secondsToUs(durationSeconds));
+    const QString chosenKind = transitionDefForId(kind) ? kind : QStringLiteral("crossfade");
+    const QString fromId = left.id;
+    const QString toId = right.id;
+    int existing = -1;
+    for (int i = 0; i < track.transitions.size() && existing < 0; ++i) {
+        if (track.transitions.at(i).fromClipId == fromId && track.transitions.at(i).toClipId == toId)
+            existing = i;
+    }
+
+    const Project before = project_;
+    QList<Transition>& transitions = project_.tracks[trackIndex].transitions;
+    if (existing >= 0) {
+        Transition& transition = transitions[existing];
+        transition.kind = chosenKind;
+        transition.parameters.clear();
+        transition.durationUs = durationUs;
+        pushProjectEdit(before, QStringLiteral("Replace transition"));
+        finishEdit(QStringLiteral("Transition updated"));
+    } else {
+        Transition transition;
+        transition.id = newModelId();
+        transition.fromClipId = fromId;
+        transition.toClipId = toId;
+        transition.kind = chosenKind;
+        transition.durationUs = durationUs;
+        transitions.append(transition);
+        pushProjectEdit(before, QStringLiteral("Add transition"));
+        finishEdit(QStringLiteral("Transition added"));
+    }
+    selectTransition(trackIndex, clipIndex);
 }
 
-void AppController::removeTransition(int, const QString&)
+void AppController::removeTransition(int trackIndex, const QString& transitionId)
 {
+    if (trackIndex < 0 || trackIndex >= project_.tracks.size())
+        return;
+    const Track& track = std::as_const(project_).tracks.at(trackIndex);
+    const int index = transitionIndexById(track, transitionId);
+    if (index < 0)
+        return;
+    const QString fromId = track.transitions.at(index).fromClipId;
+    if (selectedTransitionTrack_ == trackIndex && selectedTransitionLeftClip_ >= 0
+        && isValidClipIndex(trackIndex, selectedTransitionLeftClip_)
+        && track.clips.at(selectedTransitionLeftClip_).id == fromId)
+        clearTransitionSelection();
+
+    const Project before = project_;
+    Track& live = project_.tracks[trackIndex];
+    int leftIndex = -1;
+    int rightIndex = -1;
+    if (overlappingClipsOf(live, live.transitions.at(index), leftIndex, rightIndex)) {
+        const TimeUs leftEndUs = clipEndUs(live.clips.at(leftIndex));
+        live.clips[rightIndex].timelineStartUs = leftEndUs;
+    }
+    live.transitions.removeAt(index);
+    pushProjectEdit(before, QStringLiteral("Remove transition"));
+    finishEdit(QStringLiteral("Transition removed"));
 }
 
-void AppController::setTransitionDuration(int, const QString&, double)
+void AppController::setTransitionDuration(int trackIndex, const QString& transitionId, double durationSeconds)
 {
+    if (trackIndex < 0 || trackIndex >= project_.tracks.size())
+        return;
+    const int index = transitionIndexById(std::as_const(project_).tracks.at(trackIndex), transitionId);
+    if (index < 0)
+        return;
+    const TimeUs wantedUs = std::max(kShortestTransitionUs, secondsToUs(durationSeconds));
+
+    const Project before = project_;
+    Track& live = project_.tracks[trackIndex];
+    Transition& transition = live.transitions[index];
+    int leftIndex = -1;
+    int rightIndex = -1;
+    if (overlappingClipsOf(live, transition, leftIndex, rightIndex)) {
+        const Clip& left = live.clips.at(leftIndex);
+        const TimeUs leftEndUs = clipEndUs(left);
+        const TimeUs limitUs =
+            std::min(left.timelineDurationUs, live.clips.at(rightIndex).timelineDurationUs) - kTransitionClipMarginUs;
+        const TimeUs durationUs = limitUs <= kShortestTransitionUs ? kShortestTransitionUs : std::min(wantedUs, limitUs);
+        live.clips[rightIndex].timelineStartUs = leftEndUs - durationUs;
+        transition.durationUs = durationUs;
+    } else {
+        transition.durationUs = wantedUs;
+    }
+    pushProjectEdit(before, QStringLiteral("Transition duration"));
+    finishEdit(QStringLiteral("Transition duration updated"));
+    emit selectedTransitionDataChanged();
 }
 
-void AppController::setTransitionKind(int, const QString&, const QString&)
+void AppController::setTransitionKind(int trackIndex, const QString& transitionId, const QString& kind)
 {
+    if (trackIndex < 0 || trackIndex >= project_.tracks.size() || !transitionDefForId(kind))
+        return;
+    const Track& track = std::as_const(project_).tracks.at(trackIndex);
+    const int index = transitionIndexById(track, transitionId);
+    if (index < 0 || track.transitions.at(index).kind == kind)
+        return;
+
+    const Project before = project_;
+    Transition& transition = project_.tracks[trackIndex].transitions[index];
+    transition.kind = kind;
+    transition.parameters.clear();
+    pushProjectEdit(before, QStringLiteral("Transition kind"));
+    finishEdit(QStringLiteral("Transition kind updated"));
+    emit selectedTransitionDataChanged();
 }
 
-void AppController::setTransitionParam(int, const QString&, const QString&, double)
+void AppController::setTransitionParam(int trackIndex, const QString& transitionId, const QString& key, double value)
 {
+    if (key.isEmpty() || trackIndex < 0 || trackIndex >= project_.tracks.size())
+        return;
+    const Track& track = std::as_const(project_).tracks.at(trackIndex);
+    const int index = transitionIndexById(track, transitionId);
+    if (index < 0)
+        return;
+    const TransitionPresetEntry* definition = transitionDefForId(track.transitions.at(index).kind);
+
+    const Project before = project_;
+    project_.tracks[trackIndex].transitions[index].parameters.insert(
+        key, typedParamValue(definition ? &definition->params : nullptr, key, value));
+    pushProjectEdit(before, QStringLiteral("Edit transition"));
+    finishEdit(QStringLiteral("Transition updated"));
+    emit selectedTransitionDataChanged();
 }
 
-void AppController::removeEffect(int, int, int)
+void AppController::removeEffect(int trackIndex, int clipIndex, int effectIndex)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& clip = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    if (effectIndex < 0 || effectIndex >= clip.effects.size())
+        return;
+
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].effects.removeAt(effectIndex);
+    dropKeyframeGraphPropertiesForEffect(effectIndex);
+    pushProjectEdit(before, QStringLiteral("Remove effect"));
+    finishEdit(QStringLiteral("Effect removed"));
 }
 
-void AppController::removeAudioEffect(int, int, int)
+void AppController::removeAudioEffect(int trackIndex, int clipIndex, int effectIndex)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& clip = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    if (effectIndex < 0 || effectIndex >= clip.audioEffects.size())
+        return;
+
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].audioEffects.removeAt(effectIndex);
+    pushProjectEdit(before, QStringLiteral("Remove audio effect"));
+    finishEdit(QStringLiteral("Audio effect removed"));
 }
 
-void AppController::setEffectParam(int, int, int, const QString&, double)
+void AppController::setEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key, double value)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& clip = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    if (effectIndex < 0 || effectIndex >= clip.effects.size())
+        return;
+    const EffectPresetEntry* definition = effectDefForId(clip.effects.at(effectIndex).catalogId);
+    const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].effects[effectIndex].parameters.insert(key, stored);
+    pushProjectEdit(before, QStringLiteral("Edit effect"));
+    finishEdit(QStringLiteral("Effect updated"));
 }
 
-void AppController::setAudioEffectParam(int, int, int, const QString&, double)
+void AppController::setAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                        double value)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& clip = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    if (effectIndex < 0 || effectIndex >= clip.audioEffects.size())
+        return;
+
+    const Project before = project_;
+    project_.tracks[trackIndex].clips[clipIndex].audioEffects[effectIndex].parameters.insert(key, QVariant(value));
+    pushProjectEdit(before, QStringLiteral("Edit audio effect"));
+    finishEdit(QStringLiteral("Audio effect updated"));
 }

@@ -10,15 +10,15 @@ namespace AssetMediaJobs {
 
 namespace {
 
-bool isPictureStream(const StreamInfo& stream)
+bool isPictureStream(const ornik::StreamInfo& stream)
 {
-    return stream.kind == StreamInfo::Kind::Video && !stream.attachedPicture;
+    return stream.kind == ornik::StreamInfo::Kind::Video && !stream.attachedPicture;
 }
 
 ornik::MediaAsset importImage(const QString& path, const QString& fileName)
 {
     ornik::MediaAsset record;
-    const QString thumbnail = MediaThumbnail::generate(path, QStringLiteral("image"));
+    const QString thumbnail = ornik::MediaThumbnail::generate(path, QStringLiteral("image"));
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();
@@ -48,7 +48,7 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
         result.ok = true;
         return result;
     }
-    const MediaInfo info = MediaProbe::probe(path);
+    const ornik::MediaInfo info = ornik::MediaProbe::probe(path);
     if (!info.ok)
         return result;
     result.ok = true;
@@ -57,7 +57,7 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
     record.path = path;
 
     bool hasPicture = false;
-    for (const StreamInfo& stream : info.streams) {
+    for (const ornik::StreamInfo& stream : info.streams) {
         if (!isPictureStream(stream))
             continue;
         hasPicture = true;
@@ -67,8 +67,8 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
         record.rotationDegrees = stream.rotationDegrees;
         record.codecName = stream.codecName;
     }
-    for (const StreamInfo& stream : info.streams) {
-        if (stream.kind != StreamInfo::Kind::Audio)
+    for (const ornik::StreamInfo& stream : info.streams) {
+        if (stream.kind != ornik::StreamInfo::Kind::Audio)
             continue;
         record.hasAudio = true;
         record.sampleRate = stream.sampleRate;
@@ -82,9 +82,9 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
     record.durationUs = info.durationUs;
     record.duration = assetDurationText(info.durationUs);
 
-    record.thumbnailPath = MediaThumbnail::generate(path, ornik::mediaKindToString(record.kind));
+    record.thumbnailPath = ornik::MediaThumbnail::generate(path, ornik::mediaKindToString(record.kind));
     record.filmstripPath = record.kind == ornik::MediaKind::Video
-                               ? MediaThumbnail::generateFilmstrip(path, QStringLiteral("video"))
+                               ? ornik::MediaThumbnail::generateFilmstrip(path, QStringLiteral("video"))
                                : record.thumbnailPath;
     return result;
 }
@@ -94,24 +94,24 @@ Pictures makePictures(const QString& path, ornik::MediaKind kind, bool wantThumb
     const QString kindText = ornik::mediaKindToString(kind);
     Pictures pictures;
     if (wantThumbnail) {
-        pictures.thumbnailPath = MediaThumbnail::generate(path, kindText);
+        pictures.thumbnailPath = ornik::MediaThumbnail::generate(path, kindText);
         if (wantFilmstrip)
-            pictures.filmstripPath = MediaThumbnail::generateFilmstrip(path, kindText);
+            pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText);
         else if (!pictures.thumbnailPath.isEmpty() && kind != ornik::MediaKind::Video)
             pictures.filmstripPath = pictures.thumbnailPath;
     } else if (wantFilmstrip) {
-        pictures.filmstripPath = MediaThumbnail::generateFilmstrip(path, kindText);
+        pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText);
     }
     return pictures;
 }
 
 AudioPresence probeAudioPresence(const QString& path)
 {
-    const MediaInfo info = MediaProbe::probe(path);
+    const ornik::MediaInfo info = ornik::MediaProbe::probe(path);
     if (!info.ok)
         return {};
-    for (const StreamInfo& stream : info.streams) {
-        if (stream.kind == StreamInfo::Kind::Audio)
+    for (const ornik::StreamInfo& stream : info.streams) {
+        if (stream.kind == ornik::StreamInfo::Kind::Audio)
             return AudioPresence{true, stream.sampleRate, stream.channels};
     }
     return {};

@@ -252,9 +252,9 @@ void PlaybackEngine::setPlaybackMode(const QString& value)
     }
 }
 
-FrameCompositor::RenderOptions PlaybackEngine::playbackRenderOptions() const
+ornik::FrameCompositor::RenderOptions PlaybackEngine::playbackRenderOptions() const
 {
-    FrameCompositor::RenderOptions options;
+    ornik::FrameCompositor::RenderOptions options;
     if (quality == QLatin1String("quarter")) {
         options.scale = 0.25;
     } else if (quality == QLatin1String("half")) {
@@ -319,7 +319,7 @@ void PlaybackEngine::onCompositeTick()
     compositorService.requestComposite(clock.currentTimeUs(), playbackRenderOptions());
 }
 
-void PlaybackEngine::onFrameReady(const GpuFrameTexture& frame)
+void PlaybackEngine::onFrameReady(const ornik::GpuFrameTexture& frame)
 {
     if (frame.textureId == 0 || frame.size.width() <= 0 || frame.size.height() <= 0)
         return;

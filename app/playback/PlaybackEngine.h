@@ -73,7 +73,7 @@ public:
 
     ornik::TimeUs playheadUs() const { return playhead; }
     int sampleRate() const { return engineSampleRate; }
-    FrameCompositor::RenderOptions playbackRenderOptions() const;
+    ornik::FrameCompositor::RenderOptions playbackRenderOptions() const;
     // One frame of the project's rate in microseconds; 33,333 without a project.
     ornik::TimeUs frameStepUs() const;
     // Period of the composite timer in milliseconds.
@@ -94,7 +94,7 @@ signals:
 private slots:
     void onPlayheadTick();
     void onCompositeTick();
-    void onFrameReady(const GpuFrameTexture& frame);
+    void onFrameReady(const ornik::GpuFrameTexture& frame);
     void onCompositeFinished();
 
 private:

@@ -29,8 +29,8 @@ CompositorService::CompositorService(CompositorWorker::ComposeFunction compose, 
 {
     qRegisterMetaType<ornik::TimeUs>("ornik::TimeUs");
     qRegisterMetaType<std::shared_ptr<const ornik::Project>>("std::shared_ptr<const ornik::Project>");
-    qRegisterMetaType<FrameCompositor::RenderOptions>("FrameCompositor::RenderOptions");
-    qRegisterMetaType<GpuFrameTexture>("GpuFrameTexture");
+    qRegisterMetaType<ornik::FrameCompositor::RenderOptions>("ornik::FrameCompositor::RenderOptions");
+    qRegisterMetaType<ornik::GpuFrameTexture>("ornik::GpuFrameTexture");
 }
 
 // The composite in flight finishes; its result, queued to this object, is dropped with it.
@@ -41,7 +41,7 @@ CompositorService::~CompositorService()
     snapshot_.reset();
 }
 
-void CompositorService::requestComposite(ornik::TimeUs timeUs, FrameCompositor::RenderOptions options)
+void CompositorService::requestComposite(ornik::TimeUs timeUs, ornik::FrameCompositor::RenderOptions options)
 {
     options.scale = clampScale(options.scale);
     options = effectiveOptions(std::move(options));
@@ -76,13 +76,13 @@ void CompositorService::setDropLateFrames(bool drop)
     adaptiveScaleFactor_ = 1.0;
 }
 
-FrameCompositor::RenderOptions CompositorService::effectiveOptions(FrameCompositor::RenderOptions options) const
+ornik::FrameCompositor::RenderOptions CompositorService::effectiveOptions(ornik::FrameCompositor::RenderOptions options) const
 {
     options.scale = clampScale(options.scale * adaptiveScaleFactor_);
     return options;
 }
 
-void CompositorService::dispatch(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options)
+void CompositorService::dispatch(ornik::TimeUs timeUs, const ornik::FrameCompositor::RenderOptions& options)
 {
     if (!project_) {
         inFlight_.store(false);
@@ -93,12 +93,12 @@ void CompositorService::dispatch(ornik::TimeUs timeUs, const FrameCompositor::Re
         snapshotGeneration_ = generation_;
     }
     thread_.post([this, worker = worker_.get(), timeUs, options, snapshot = snapshot_] {
-        const GpuFrameTexture frame = worker->composite(timeUs, options, snapshot);
+        const ornik::GpuFrameTexture frame = worker->composite(timeUs, options, snapshot);
         ornik::queueOnObject(this, [this, frame, timeUs] { onWorkerFrameReady(frame, timeUs); });
     });
 }
 
-void CompositorService::onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs)
+void CompositorService::onWorkerFrameReady(ornik::GpuFrameTexture frame, ornik::TimeUs timeUs)
 {
     bool stale = false;
     if (dropLateFrames_) {

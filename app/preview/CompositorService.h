@@ -25,7 +25,7 @@ public:
     explicit CompositorService(CompositorWorker::ComposeFunction compose = {}, QObject* parent = nullptr);
     ~CompositorService() override;
 
-    void requestComposite(ornik::TimeUs timeUs, FrameCompositor::RenderOptions options);
+    void requestComposite(ornik::TimeUs timeUs, ornik::FrameCompositor::RenderOptions options);
     // The next dispatch builds a new snapshot; a composite in flight is not interrupted.
     void invalidateSnapshot();
     // Not owned; null: nothing is composed.
@@ -34,15 +34,15 @@ public:
     bool dropLateFrames() const { return dropLateFrames_; }
     double adaptiveScaleFactor() const { return adaptiveScaleFactor_; }
     // `options` with its scale times the adaptive factor, clamped to 0.1..1.
-    FrameCompositor::RenderOptions effectiveOptions(FrameCompositor::RenderOptions options) const;
+    ornik::FrameCompositor::RenderOptions effectiveOptions(ornik::FrameCompositor::RenderOptions options) const;
 
 signals:
-    void frameReady(GpuFrameTexture frame);
+    void frameReady(ornik::GpuFrameTexture frame);
     void compositeFinished();
 
 private:
-    void onWorkerFrameReady(GpuFrameTexture frame, ornik::TimeUs timeUs);
-    void dispatch(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options);
+    void onWorkerFrameReady(ornik::GpuFrameTexture frame, ornik::TimeUs timeUs);
+    void dispatch(ornik::TimeUs timeUs, const ornik::FrameCompositor::RenderOptions& options);
     void noteFrameStale(bool stale);
 
     const ornik::Project* project_ = nullptr;
@@ -52,9 +52,9 @@ private:
     std::atomic<bool> inFlight_{false};
 
     ornik::TimeUs newestTimeUs_ = 0;
-    FrameCompositor::RenderOptions newestOptions_;
+    ornik::FrameCompositor::RenderOptions newestOptions_;
     ornik::TimeUs dispatchedTimeUs_ = -1;
-    FrameCompositor::RenderOptions dispatchedOptions_;
+    ornik::FrameCompositor::RenderOptions dispatchedOptions_;
 
     qint32 staleRun_ = 0;
     qint32 freshRun_ = 0;

@@ -7,13 +7,13 @@ CompositorWorker::CompositorWorker(ComposeFunction compose)
 {
 }
 
-GpuFrameTexture CompositorWorker::composite(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options,
+ornik::GpuFrameTexture CompositorWorker::composite(ornik::TimeUs timeUs, const ornik::FrameCompositor::RenderOptions& options,
                                             std::shared_ptr<const ornik::Project> snapshot)
 {
     snapshot_ = std::move(snapshot);
     compositor_.project = snapshot_.get();
 
-    GpuFrameTexture result;
+    ornik::GpuFrameTexture result;
     if (snapshot_) {
         if (compose_)
             result = compose_(snapshot_, timeUs, options);

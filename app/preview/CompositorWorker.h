@@ -16,20 +16,20 @@ class CompositorWorker
 {
 public:
     // Composes `snapshot` (never null) at a time; by default the frame compositor into a present target.
-    using ComposeFunction = std::function<GpuFrameTexture(const std::shared_ptr<const ornik::Project>& snapshot,
+    using ComposeFunction = std::function<ornik::GpuFrameTexture(const std::shared_ptr<const ornik::Project>& snapshot,
                                                           ornik::TimeUs timeUs,
-                                                          const FrameCompositor::RenderOptions& options)>;
+                                                          const ornik::FrameCompositor::RenderOptions& options)>;
 
     // A null `compose` uses FrameCompositor::compositeToTextureAt on the snapshot.
     explicit CompositorWorker(ComposeFunction compose = {});
 
     // The frame of `snapshot` at `timeUs`; the previous snapshot is let go only now, so the compositor's
     // project pointer never dangles.
-    GpuFrameTexture composite(ornik::TimeUs timeUs, const FrameCompositor::RenderOptions& options,
+    ornik::GpuFrameTexture composite(ornik::TimeUs timeUs, const ornik::FrameCompositor::RenderOptions& options,
                               std::shared_ptr<const ornik::Project> snapshot);
 
 private:
     ComposeFunction compose_;
-    FrameCompositor compositor_;
+    ornik::FrameCompositor compositor_;
     std::shared_ptr<const ornik::Project> snapshot_;
 };

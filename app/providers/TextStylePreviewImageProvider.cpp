@@ -34,7 +34,7 @@ QImage TextStylePreviewImageProvider::requestImage(const QString& id, QSize* siz
     clip.type = ornik::ClipType::Text;
     clip.textStyle = *style;
     const int activeWord = style->accent.rule == ornik::WordAccentRule::Karaoke ? 1 : -1;
-    const TextRaster raster = rasterizeText(clip, QString::fromUtf16(kSampleText), QRectF(0, 0, width, height),
+    const ornik::TextRaster raster = ornik::rasterizeText(clip, QString::fromUtf16(kSampleText), QRectF(0, 0, width, height),
                                             width / kStyleReferenceWidth, activeWord);
 
     QImage card(width, height, QImage::Format_ARGB32_Premultiplied);

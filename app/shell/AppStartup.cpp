@@ -77,7 +77,7 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     AppIdentity::apply();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/ornik.png")));
 
-    reloadFontCatalog({});
+    ornik::reloadFontCatalog({});
     ornik::reloadEmojiCatalog({});
     ornik::sweepDenoisePreviews();
 

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <limits>
 
+namespace ornik {
+
 namespace {
 
 struct FontCatalogState
@@ -230,3 +232,5 @@ QList<std::pair<QString, QString>> fontCategories()
         { QStringLiteral("playful"), QStringLiteral("Creative & Playful") },
     };
 }
+
+} // namespace ornik

@@ -9,8 +9,8 @@
 #include <utility>
 
 namespace ornik {
+
 struct TextStyle;
-}
 
 // The process-wide font catalog: the font family packages ("family.json") of the font search folders,
 // sorted by category, order and family, with every face file registered with Qt's application font
@@ -35,3 +35,5 @@ QFont fontForStyle(const ornik::TextStyle& style, int pixelSize);
 
 // The category table as (id, label) pairs, in display order.
 QList<std::pair<QString, QString>> fontCategories();
+
+} // namespace ornik

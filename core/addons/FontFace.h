@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ornik {
+
 // One face file of a font family package ("family.json" "faces").
 struct FontFace
 {
@@ -10,3 +12,5 @@ struct FontFace
     QString styleName;  // handed to QFont::setStyleName; may be empty
     QString file;       // absolute path: the package folder joined with the face's "file"
 };
+
+} // namespace ornik

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ornik {
+
 QList<int> FontFamilyEntry::weights() const
 {
     QList<int> result;
@@ -17,3 +19,5 @@ bool FontFamilyEntry::hasItalic() const
 {
     return std::any_of(faces.cbegin(), faces.cend(), [](const FontFace& face) { return face.italic; });
 }
+
+} // namespace ornik

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // One font family of the font catalog, read from a "family.json" package. In the catalog `family` and
 // `qtFamily` are not empty, `faces` holds at least one face and no two entries share `family` without
 // regard to case.
@@ -23,3 +25,5 @@ struct FontFamilyEntry
     QList<int> weights() const;
     bool hasItalic() const;
 };
+
+} // namespace ornik

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace ornik {
+
 namespace {
 
 // Builds, runs and frees one tempo graph over the whole input.
@@ -52,3 +54,5 @@ QString AudioAtempo::chainText(double tempo)
 {
     return QStringLiteral("[in] atempo=%1 [out]").arg(stageArguments(tempo).join(QStringLiteral(",atempo=")));
 }
+
+} // namespace ornik

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace ornik {
+
 // Pitch-preserving time stretch of interleaved stereo float audio through FFmpeg's atempo filter.
 class AudioAtempo
 {
@@ -47,3 +49,5 @@ public:
     // The filter chain text between the "in" source and the "out" sink: "[in] atempo=1.5000 [out]".
     static QString chainText(double tempo);
 };
+
+} // namespace ornik

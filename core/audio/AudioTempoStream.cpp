@@ -18,6 +18,8 @@ extern "C" {
 #include <cstring>
 #include <vector>
 
+namespace ornik {
+
 namespace {
 
 double effectiveTempo(double tempo)
@@ -308,3 +310,5 @@ int AudioTempoStream::copyStereo(const AVFrame* frame, int firstFrame, float* ou
     }
     return n;
 }
+
+} // namespace ornik

@@ -7,6 +7,8 @@
 
 struct AVFrame;
 
+namespace ornik {
+
 // A pitch-preserving tempo stretch kept from block to block: one atempo filter graph (the chain of
 // `AudioAtempo::chainText`) for one continuous run of source, so consecutive blocks join without seams.
 // Source frames go in with `push`, stretched frames collect in a queue and come out with `pull`.
@@ -76,3 +78,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+} // namespace ornik

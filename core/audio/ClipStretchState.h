@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace ornik {
+
 // The running tempo stretch of one clip, kept by its owner from block to block (the mixer keeps one per
 // clip; a clip preview player keeps its own) so that consecutive blocks of a clip at a speed other than 1
 // join without seams. A block continues the stream while it starts within 2,000 us of the previous
@@ -28,3 +30,5 @@ struct ClipStretchState
         lastTimelineEndUs = -1;
     }
 };
+
+} // namespace ornik

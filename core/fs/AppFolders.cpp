@@ -22,6 +22,8 @@ QString subfolderName(AppFolder folder)
         return QStringLiteral("facetracks");
     case AppFolder::Mattes:
         return QStringLiteral("mattes");
+    case AppFolder::Thumbnails:
+        return QStringLiteral("thumbnails");
     }
     return {};
 }
@@ -30,11 +32,13 @@ QString subfolderName(AppFolder folder)
 
 QString appFolderPath(AppFolder folder)
 {
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (appData.isEmpty())
+    const auto location
+        = folder == AppFolder::Thumbnails ? QStandardPaths::CacheLocation : QStandardPaths::AppDataLocation;
+    const QString base = QStandardPaths::writableLocation(location);
+    if (base.isEmpty())
         return {};
     const QString name = subfolderName(folder);
-    return name.isEmpty() ? appData : QDir(appData).filePath(name);
+    return name.isEmpty() ? base : QDir(base).filePath(name);
 }
 
 QString ensureAppFolder(AppFolder folder)

@@ -4,7 +4,7 @@
 
 // The application's own folders, computed in this one place. All but the thumbnail cache lie in the
 // application data folder ("Quorbel Ornik" under the user's data location; the test location in
-// test mode).
+// test mode); the thumbnail cache lies in the application cache folder.
 namespace ornik::fs {
 
 enum class AppFolder {
@@ -14,9 +14,10 @@ enum class AppFolder {
     Emoji,      // emoji pictures drawn from the emoji font, "emoji"
     FaceTracks, // face-track files, "facetracks"
     Mattes,     // cut-out matte videos, "mattes"
+    Thumbnails, // posters, filmstrips and tiles, "thumbnails" in the cache location
 };
 
-// The folder's path, not created; empty when the system gives no application data location.
+// The folder's path, not created; empty when the system gives no location for it.
 QString appFolderPath(AppFolder folder);
 
 // The same, created when missing; empty when there is no location or it cannot be created.

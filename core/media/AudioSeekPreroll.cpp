@@ -7,6 +7,8 @@ extern "C" {
 
 #include <algorithm>
 
+namespace ornik {
+
 namespace {
 
 constexpr ornik::TimeUs kTransformCodecPrerollUs = 100000;
@@ -50,3 +52,5 @@ ornik::TimeUs audioSeekPrerollUs(const AVCodecParameters* parameters)
     }
     return preroll;
 }
+
+} // namespace ornik

@@ -14,7 +14,7 @@ extern "C" {
 #include <cstdlib>
 #include <limits>
 
-using ornik::TimeUs;
+namespace ornik {
 
 namespace {
 
@@ -611,3 +611,5 @@ bool ClipReader::convertSoftwareFrame(const AVFrame* frame, VideoColour colour, 
     out = image;
     return true;
 }
+
+} // namespace ornik

@@ -15,6 +15,8 @@ struct AVFilterContext;
 
 class ClipReaderTestAccess;
 
+namespace ornik {
+
 // One opened media file answering which picture lies at source time t, fitted into a box. It keeps
 // one demuxer and one video decoder, decodes forward when t lies a little ahead of the decoder and
 // seeks otherwise, and caches converted frames as RGBA images and as packed NV12 buffers. Colours
@@ -98,7 +100,7 @@ public:
     static int nv12CacheCapacityFor(ornik::TimeUs readAheadUs, ornik::TimeUs frameDurationUs, qsizetype entryBytes);
 
 private:
-    friend class ClipReaderTestAccess;
+    friend class ::ClipReaderTestAccess;
 
     // The times a frame answers, those nearer to it than to its neighbours: from halfway after the
     // frame before it to halfway before the frame after it (a time exactly halfway keeps the earlier
@@ -266,3 +268,5 @@ private:
     };
     InjectedDecodeError injectedDecodeError;
 };
+
+} // namespace ornik

@@ -14,9 +14,9 @@ extern "C" {
 #include <cstring>
 #include <limits>
 
-// Audio reads: interleaved stereo float at any rate, continuing without seeks during playback.
+namespace ornik {
 
-using ornik::TimeUs;
+// Audio reads: interleaved stereo float at any rate, continuing without seeks during playback.
 
 namespace {
 
@@ -268,3 +268,5 @@ int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* o
     audioPositionUs = framesToUs(audioPositionFrames, rate);
     return int(frames);
 }
+
+} // namespace ornik

@@ -14,6 +14,8 @@ extern "C" {
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace ornik {
+
 // The VAAPI path: decoding on the GPU, scaling there to the decode size, and copying only the
 // scaled surfaces to system memory. Nothing here is logged; every failure is a boolean answer.
 
@@ -239,3 +241,5 @@ bool ClipReader::fallbackFromHardwareDecoder()
     }
     return openSoftwareVideoDecoder();
 }
+
+} // namespace ornik

@@ -10,11 +10,11 @@ extern "C" {
 #include <cstring>
 #include <limits>
 
+namespace ornik {
+
 // The NV12 read path for the GPU compositor: the RGBA path's decoder, decode policy, decode size and
 // frame tolerance, with its own cache sized by the read-ahead window. Frames are BT.709 limited range
 // whatever the stream's colour, so the GPU converts one form.
-
-using ornik::TimeUs;
 
 namespace {
 
@@ -226,3 +226,5 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
     out = packNv12(nv12ScaledFrame.get(), width, height);
     return out.isValid();
 }
+
+} // namespace ornik

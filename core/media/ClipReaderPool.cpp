@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <thread>
 
+namespace ornik {
+
 ClipReaderPool& ClipReaderPool::instance()
 {
     static ClipReaderPool pool;
@@ -17,7 +19,7 @@ ClipReaderPool& ClipReaderPool::instance()
 ClipReaderPool::ClipReaderPool()
 {
     qRegisterMetaType<ornik::TimeUs>("ornik::TimeUs");
-    qRegisterMetaType<Nv12Frame>("Nv12Frame");
+    qRegisterMetaType<ornik::Nv12Frame>("ornik::Nv12Frame");
 }
 
 int ClipReaderPool::machineReaderBound()
@@ -158,3 +160,5 @@ void ClipReaderPool::retainActivePaths(const QSet<QString>& videoPaths, const QS
             acquire(audioWorkers, path);
     }
 }
+
+} // namespace ornik

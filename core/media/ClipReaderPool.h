@@ -16,6 +16,9 @@
 #include <vector>
 
 class ClipReaderPoolTestAccess;
+
+namespace ornik {
+
 class ClipReaderWorker;
 
 // The one way the system reads decoded media. One decoder thread per media path for video reads
@@ -75,7 +78,7 @@ public:
     ClipReaderPool& operator=(const ClipReaderPool&) = delete;
 
 private:
-    friend class ClipReaderPoolTestAccess;
+    friend class ::ClipReaderPoolTestAccess;
 
     using Clock = std::chrono::steady_clock;
 
@@ -132,3 +135,5 @@ private:
     Limits limits;
     quint64 tick = 0;
 };
+
+} // namespace ornik

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace ornik {
+
 std::atomic<ClipReaderWorker::SlotHook> ClipReaderWorker::slotHook{nullptr};
 
 void ClipReaderWorker::setSlotHookForTesting(SlotHook hook) { slotHook.store(hook); }
@@ -128,3 +130,5 @@ void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik:
     if (more)
         requestPrefetchNv12(maxWidth, maxHeight, readAheadUs);
 }
+
+} // namespace ornik

@@ -17,6 +17,8 @@
 
 class ClipReaderPoolTestAccess;
 
+namespace ornik {
+
 // One decoder thread's reader for one path. The worker lives on its own thread (an ornik::WorkerThread
 // running Qt's event loop, so its slots can also be reached by queued calls); the slots run there, each
 // under `mutex` for its whole body. The reader pool is the only user: it sends reads through call() and
@@ -61,7 +63,7 @@ public slots:
     void prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
 private:
-    friend class ClipReaderPoolTestAccess;
+    friend class ::ClipReaderPoolTestAccess;
 
     enum class ReaderState { Closed, Open, Failed };
 
@@ -90,3 +92,5 @@ private:
 
     ornik::WorkerThread thread_; // last: started once the fields above exist, stopped first
 };
+
+} // namespace ornik

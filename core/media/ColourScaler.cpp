@@ -5,6 +5,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace ornik {
+
 namespace {
 
 // The JPEG pixel formats are their plain twins with full range, which is given separately.
@@ -69,3 +71,5 @@ void ColourScaler::reset()
     source_ = Picture();
     target_ = Picture();
 }
+
+} // namespace ornik

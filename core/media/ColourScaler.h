@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+namespace ornik {
+
 // A cached bilinear swscale converter between two pictures, each described by its size, pixel format
 // and colour, so that every conversion in the system reads and writes YUV by one rule. It is
 // rebuilt only when a description changes. Not thread-safe; owns its context.
@@ -33,3 +35,5 @@ private:
     Picture source_;
     Picture target_;
 };
+
+} // namespace ornik

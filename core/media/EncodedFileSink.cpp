@@ -11,6 +11,8 @@ extern "C" {
 
 #include <cstdio>
 
+namespace ornik {
+
 namespace {
 
 bool fail(QString* error, const char* text)
@@ -156,3 +158,5 @@ bool EncodedFileSink::failAndTeardown(QString* error, const char* text)
     teardown();
     return fail(error, text);
 }
+
+} // namespace ornik

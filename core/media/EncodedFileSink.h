@@ -10,6 +10,8 @@
 struct AVCodec;
 struct AVStream;
 
+namespace ornik {
+
 // One encoder muxed into a file that is written as "<path>.part" and renamed over the path by
 // `finish` (rename(2): the previous file stays until the new one replaces it), so the path only ever
 // holds a complete file. The owner configures the encoder between `begin` and `start`, fills `frame()`
@@ -86,3 +88,5 @@ private:
     QString partPath_; // targetPath_ + ".part"; empty after abort
     bool finished_ = false;
 };
+
+} // namespace ornik

@@ -6,9 +6,13 @@ extern "C" {
 
 #include <cstring>
 
+namespace ornik {
+
 QString ffmpegErrorText(int errorCode)
 {
     char buffer[64] = {};
     av_strerror(errorCode, buffer, sizeof buffer);
     return QString::fromUtf8(buffer, qsizetype(strnlen(buffer, sizeof buffer)));
 }
+
+} // namespace ornik

@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+namespace ornik {
+
 bool linkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink, const char* chain)
 {
     FfmpegPtr<AVFilterInOut> outputs(avfilter_inout_alloc());
@@ -31,3 +33,5 @@ bool linkFilterChain(AVFilterGraph* graph, AVFilterContext* source, AVFilterCont
     outputs.reset(openOutputs);
     return parsed >= 0 && avfilter_graph_config(graph, nullptr) >= 0;
 }
+
+} // namespace ornik

@@ -12,6 +12,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+namespace ornik {
+
 void FfmpegDeleter<AVFormatContext>::operator()(AVFormatContext* context) const noexcept
 {
     avformat_close_input(&context);
@@ -55,3 +57,5 @@ void FfmpegMemoryDeleter::operator()(void* memory) const noexcept
 {
     av_free(memory);
 }
+
+} // namespace ornik

@@ -13,6 +13,8 @@ struct SwrContext;
 struct SwsContext;
 struct AVTXContext;
 
+namespace ornik {
+
 // Owning pointers to FFmpeg objects, one deleter per kind, each calling FFmpeg's own free function.
 // The deleters are defined out of line, so headers holding these pointers need no FFmpeg headers.
 template <typename T>
@@ -97,3 +99,5 @@ struct FfmpegMemoryDeleter
     void operator()(void* memory) const noexcept;
 };
 template <typename T> using FfmpegMemory = std::unique_ptr<T, FfmpegMemoryDeleter>;
+
+} // namespace ornik

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+namespace ornik {
+
 namespace {
 
 constexpr qsizetype kMaxQueued = 256;
@@ -136,3 +138,5 @@ void FilmstripTileCache::startPrune()
         }),
         kJobPriority);
 }
+
+} // namespace ornik

@@ -9,6 +9,10 @@
 #include <functional>
 #include <memory>
 
+class FilmstripTileCacheTestAccess;
+
+namespace ornik {
+
 class FilmstripTileCacheLink;
 
 // Request service in front of the timeline's filmstrip tile files (MediaThumbnail). tile() answers at
@@ -42,7 +46,7 @@ signals:
     void tileReady(const QString& sourcePath);
 
 private:
-    friend class FilmstripTileCacheTestAccess;
+    friend class ::FilmstripTileCacheTestAccess;
 
     // The file operations the batches use; tests put fakes in their place. Called on pool threads
     // (tilePath also on the owner thread), so they must be safe to call from any thread.
@@ -75,3 +79,5 @@ private:
     Generator generator;
     std::shared_ptr<FilmstripTileCacheLink> link;
 };
+
+} // namespace ornik

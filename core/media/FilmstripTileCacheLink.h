@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+namespace ornik {
+
 // What a filmstrip tile cache's pool jobs hold of the cache: a way to post a call to the cache's
 // thread that the cache cuts in its destructor. Thread: any.
 class FilmstripTileCacheLink
@@ -34,3 +36,5 @@ private:
     std::mutex mutex_;
     QObject* target_; // guarded by mutex_
 };
+
+} // namespace ornik

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+namespace ornik {
+
 MediaFileStamp MediaFileStamp::of(const QString& path)
 {
     struct stat info {};
@@ -16,3 +18,5 @@ MediaFileStamp MediaFileStamp::of(const QString& path)
     stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
     return stamp;
 }
+
+} // namespace ornik

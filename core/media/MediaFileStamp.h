@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+namespace ornik {
+
 // What identifies one version of a file on disk: its inode, size and modification time (nanoseconds).
 // A file that cannot be looked at has the stamp of a missing file. Two stamps are equal when the file
 // was neither replaced nor rewritten in between.
@@ -19,3 +21,5 @@ struct MediaFileStamp
 
     bool operator==(const MediaFileStamp&) const = default;
 };
+
+} // namespace ornik

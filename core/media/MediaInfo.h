@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // What probing found in one media file: the container and every stream in container order.
 struct MediaInfo
 {
@@ -15,3 +17,5 @@ struct MediaInfo
     ornik::TimeUs durationUs = 0; // the container's duration; 0 when unknown
     QList<StreamInfo> streams;    // filled only when ok
 };
+
+} // namespace ornik

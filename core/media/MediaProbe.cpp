@@ -11,6 +11,8 @@ extern "C" {
 
 #include <cmath>
 
+namespace ornik {
+
 namespace {
 
 // The stream's display matrix (nine 32-bit values), or null when it has none.
@@ -116,3 +118,5 @@ MediaInfo MediaProbe::probe(const QString& path)
     info.ok = true;
     return info;
 }
+
+} // namespace ornik

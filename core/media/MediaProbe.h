@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace ornik {
+
 // Reads a media file's container and stream facts with FFmpeg's demuxer layer; no decoder is opened.
 // Stateless; safe to call from any thread.
 class MediaProbe
@@ -16,3 +18,5 @@ public:
     // (av_display_rotation_get); NaN gives 0.
     static int rotationDegreesFromDisplayAngle(double counterClockwiseDegrees);
 };
+
+} // namespace ornik

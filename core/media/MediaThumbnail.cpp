@@ -4,6 +4,8 @@
 #include "media/FfmpegPtr.h"
 #include "media/VideoColour.h"
 
+#include "fs/AppFolders.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -17,12 +19,13 @@ extern "C" {
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+
+namespace ornik {
 
 namespace {
 
@@ -41,8 +44,7 @@ constexpr int kPosterAttempts = 400;
 // missing, so a folder deleted while the program runs comes back.
 const QString& cacheFolder()
 {
-    static const QString folder
-        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/thumbnails");
+    static const QString folder = fs::appFolderPath(fs::AppFolder::Thumbnails);
     return folder;
 }
 
@@ -436,3 +438,5 @@ void MediaThumbnail::pruneTileCache(qint64 maxBytes)
             totalBytes -= tile.size();
     }
 }
+
+} // namespace ornik

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // Posters, filmstrip strips, frames at a time and timeline tiles of media files, kept as JPEG files
 // (quality 85) in "<cache location>/thumbnails" and made only when missing. Pictures are converted
 // by the stream's matrix and range to full-range RGB, as the clip reader shows them.
@@ -42,3 +44,5 @@ public:
     // `maxBytes`. Posters, strips, frames at a time and other files are never touched.
     static void pruneTileCache(qint64 maxBytes);
 };
+
+} // namespace ornik

@@ -20,6 +20,8 @@ extern "C" {
 #include <limits>
 #include <memory>
 
+namespace ornik {
+
 namespace {
 
 constexpr float kNothingDecodedLevel = 0.15f;
@@ -412,3 +414,5 @@ QVariantList MediaWaveform::voicePeaksFromPcm(const float* samples, int frames, 
     }
     return result;
 }
+
+} // namespace ornik

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantList>
 
+namespace ornik {
+
 // Peak envelopes of audio for drawing waveforms. Stateless: every call opens and closes its own
 // FFmpeg contexts, blocks the calling thread (meant for pool threads) and may run on any number of
 // threads at once. Failures give an empty (or default) result; nothing is logged.
@@ -30,3 +32,5 @@ public:
     // `count` values in 0.05..1 normalised to the loudest. Reads `samples` only during the call.
     static QVariantList voicePeaksFromPcm(const float* samples, int frames, int sampleRate, int count);
 };
+
+} // namespace ornik

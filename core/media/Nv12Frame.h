@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QMetaType>
 
+namespace ornik {
+
 // A video picture packed as NV12 without row padding: `height` rows of `width` luma bytes, then
 // `height` / 2 rows of `width` bytes of interleaved U, V pairs, in BT.709 limited range (Y 16..235,
 // U and V 16..240) whatever the source's colour. The default value (no data, 0 x 0) means no frame.
@@ -27,4 +29,6 @@ struct Nv12Frame
     }
 };
 
-Q_DECLARE_METATYPE(Nv12Frame)
+} // namespace ornik
+
+Q_DECLARE_METATYPE(ornik::Nv12Frame)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace ornik {
+
 // Facts about one stream of a probed file. Fields that do not apply to the stream's kind keep their
 // defaults.
 struct StreamInfo
@@ -22,3 +24,5 @@ struct StreamInfo
     int sampleRate = 0;               // samples per second (audio)
     int channels = 0;                 // channel count of the channel layout (audio)
 };
+
+} // namespace ornik

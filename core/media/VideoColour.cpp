@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+namespace ornik {
+
 namespace {
 
 bool isJpegFormat(int format)
@@ -47,3 +49,5 @@ VideoColour VideoColour::ofFrame(const AVFrame* frame)
     colour.fullRange = frame->color_range == AVCOL_RANGE_JPEG || isJpegFormat(frame->format);
     return colour;
 }
+
+} // namespace ornik

@@ -6,6 +6,8 @@ extern "C" {
 
 struct AVFrame;
 
+namespace ornik {
+
 // The YUV matrix and value range a picture is coded in. RGB pictures are full range; their matrix
 // names the YUV side they are converted from or to.
 struct VideoColour
@@ -23,3 +25,5 @@ struct VideoColour
 
     bool operator==(const VideoColour&) const = default;
 };
+
+} // namespace ornik

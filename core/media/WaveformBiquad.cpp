@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace ornik {
+
 namespace waveform {
 
 Biquad makeBiquad(double frequency, double sampleRate, double q, bool highPass)
@@ -31,3 +33,5 @@ Biquad makeBiquad(double frequency, double sampleRate, double q, bool highPass)
 }
 
 } // namespace waveform
+
+} // namespace ornik

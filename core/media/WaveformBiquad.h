@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ornik {
+
 // One second-order filter section of the speech-band envelope in MediaWaveform (a private helper of
 // that class, visible here so that its design can be tested).
 namespace waveform {
@@ -33,3 +35,5 @@ struct Biquad
 Biquad makeBiquad(double frequency, double sampleRate, double q, bool highPass);
 
 } // namespace waveform
+
+} // namespace ornik

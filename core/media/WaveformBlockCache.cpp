@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <mutex>
 
+namespace ornik {
+
 // Lets a batch job hand its result to the cache that started it, or drop it once that cache is gone.
 struct WaveformBatchGuard
 {
@@ -204,3 +206,5 @@ void WaveformBlockCache::applyBatch(const QString& path, int firstBlock, const Q
         emit rangeReady(path);
     scheduleBatch();
 }
+
+} // namespace ornik

@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+namespace ornik {
+
 struct WaveformBatchGuard;
 
 // Waveform peaks of media files at 100 peaks per second, held in blocks of 30 seconds (3000 peaks)
@@ -55,3 +57,5 @@ private:
     // Shared with the batch job; disarmed by the destructor so a late result is dropped.
     std::shared_ptr<WaveformBatchGuard> batchGuard;
 };
+
+} // namespace ornik

@@ -2,6 +2,8 @@
 
 #include "media/MediaWaveform.h"
 
+namespace ornik {
+
 namespace WaveformRangeDecoder {
 
 namespace {
@@ -24,3 +26,5 @@ void setForTesting(Function decoder)
 }
 
 } // namespace WaveformRangeDecoder
+
+} // namespace ornik

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace ornik {
+
 // The decoder behind WaveformBlockCache's batch jobs: MediaWaveform::peaksForRange, unless a test
 // installs a stand-in. Read and set on the thread that owns the caches; a batch job works with the
 // copy taken when it starts.
@@ -19,3 +21,5 @@ Function current();
 void setForTesting(Function decoder);
 
 } // namespace WaveformRangeDecoder
+
+} // namespace ornik

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ornik {
+
 // One row of the audio codec table.
 struct AudioCodecDef
 {
@@ -9,3 +11,5 @@ struct AudioCodecDef
     bool lossless;
     const char* container;
 };
+
+} // namespace ornik

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ornik {
+
 CompositorFrameHistory::EchoBlendMode CompositorFrameHistory::parseEchoBlendMode(const QString& text)
 {
     const QString mode = text.trimmed().toLower();
@@ -56,3 +58,5 @@ QImage CompositorFrameHistory::applyTimeEcho(const QList<QImage>& frames, double
     }
     return canvas;
 }
+
+} // namespace ornik

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+namespace ornik {
+
 // The time-echo rules: blend-mode names and the blend of a clip's current frame with its earlier ones.
 // Stateless; any thread but the GL thread.
 class CompositorFrameHistory
@@ -20,3 +22,5 @@ public:
     // size than the first usable one are skipped; a null image when no frame is usable.
     static QImage applyTimeEcho(const QList<QImage>& frames, double decay, EchoBlendMode mode);
 };
+
+} // namespace ornik

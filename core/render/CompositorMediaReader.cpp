@@ -1,5 +1,7 @@
 #include "render/CompositorMediaReader.h"
 
+namespace ornik {
+
 void CompositorMediaReader::retainActivePaths(const QSet<QString>& videoPaths, const QSet<QString>& audioPaths)
 {
     ClipReaderPool::instance().retainActivePaths(videoPaths, audioPaths);
@@ -31,3 +33,5 @@ CompositorMediaReader& CompositorMediaReader::pool()
     static CompositorMediaReader reader;
     return reader;
 }
+
+} // namespace ornik

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+namespace ornik {
+
 // The reader-pool calls of the frame compositor, in one place so a test can stand in front of the pool
 // and see what a frame asks for. This default forwards every call to ClipReaderPool::instance().
 // Thread: whichever thread composes; an override must be as thread-safe as the pool.
@@ -26,3 +28,5 @@ public:
     // The shared forwarding reader.
     static CompositorMediaReader& pool();
 };
+
+} // namespace ornik

@@ -13,6 +13,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+namespace ornik {
+
 namespace {
 
 // Each filter of a configured graph is the source, the sink, one of the allowed filters or a conversion
@@ -111,3 +113,5 @@ QImage CpuFilterGraph::run(const QImage& picture, bool* ok)
         std::memcpy(result.scanLine(row), out->data[0] + qsizetype(row) * out->linesize[0], outRowBytes);
     return result;
 }
+
+} // namespace ornik

@@ -9,6 +9,8 @@
 
 struct AVFilterContext;
 
+namespace ornik {
+
 // One configured libavfilter graph for RGBA pictures of one size: "[in] <chain> [out]" between a buffer
 // source ("in": RGBA, time base 1/30, square pixels) and a buffer sink ("out"). Owns the graph; not
 // copyable. Thread: one at a time; a graph may be kept and used again by another thread afterwards.
@@ -38,3 +40,5 @@ private:
     AVFilterContext* sink_ = nullptr;   // owned by graph_
     QSize size_;
 };
+
+} // namespace ornik

@@ -6,6 +6,8 @@
 #include "render/GpuEffectExecutor.h"
 #include "render/LayerEffect.h"
 
+namespace ornik {
+
 namespace {
 
 // One batch through a graph built for this picture alone; every refusal is logged.
@@ -138,3 +140,5 @@ QImage EffectProcessor::runFilterGraph(const QImage& image, const QString& graph
         return image;
     return graph.run(image, nullptr);
 }
+
+} // namespace ornik

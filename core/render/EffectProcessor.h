@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QList>
 
+namespace ornik {
+
 // Applies a clip's video effects to a CPU picture, in list order: neighbouring GPU effects of packages run
 // as one GPU effect chain, neighbouring FFmpeg effects (plain filter effects and "libav" catalog entries)
 // as one libavfilter graph. Every filter text passes the filter-text guard before it joins a graph; a
@@ -47,3 +49,5 @@ public:
     // the conversions FFmpeg inserts. The picture itself on any failure; nothing is logged.
     static QImage runFilterGraph(const QImage& image, const QString& graphText, const QStringList& allowedFilters);
 };
+
+} // namespace ornik

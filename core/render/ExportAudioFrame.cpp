@@ -6,6 +6,8 @@ extern "C" {
 
 #include <cstring>
 
+namespace ornik {
+
 bool ExportAudioFrame::supports(AVSampleFormat format)
 {
     return format == AV_SAMPLE_FMT_FLT || format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_S16
@@ -46,3 +48,5 @@ bool ExportAudioFrame::fill(AVFrame* frame, AVSampleFormat format, const float* 
         return false;
     }
 }
+
+} // namespace ornik

@@ -8,6 +8,8 @@ extern "C" {
 
 struct AVFrame;
 
+namespace ornik {
+
 // Writing mixed audio into encoder frames.
 class ExportAudioFrame
 {
@@ -29,3 +31,5 @@ public:
         return -32767;
     }
 };
+
+} // namespace ornik

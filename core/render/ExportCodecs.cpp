@@ -1,5 +1,7 @@
 #include "render/ExportCodecs.h"
 
+namespace ornik {
+
 namespace {
 
 constexpr const char* kX264Presets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast", "medium",
@@ -75,3 +77,5 @@ const AudioCodecDef* findAudioCodecDef(const QString& id)
     }
     return nullptr;
 }
+
+} // namespace ornik

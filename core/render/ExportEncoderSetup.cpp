@@ -11,6 +11,8 @@ extern "C" {
 
 #include <algorithm>
 
+namespace ornik {
+
 namespace {
 
 bool startsWithAny(const char* id, std::initializer_list<const char*> prefixes)
@@ -109,3 +111,5 @@ AVSampleFormat ExportEncoderSetup::sampleFormatFor(const AVCodec* codec)
     }
     return formats[0];
 }
+
+} // namespace ornik

@@ -8,6 +8,9 @@ extern "C" {
 
 struct AVCodec;
 struct AVCodecContext;
+
+namespace ornik {
+
 struct AudioCodecDef;
 struct ExportSettings;
 struct VideoCodecDef;
@@ -30,3 +33,5 @@ public:
     // float planar when it lists none.
     static AVSampleFormat sampleFormatFor(const AVCodec* codec);
 };
+
+} // namespace ornik

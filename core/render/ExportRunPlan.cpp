@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ornik {
+
 ExportRunPlan ExportRunPlan::make(const ornik::Project& project, int targetHeight)
 {
     ExportRunPlan plan;
@@ -42,3 +44,5 @@ qint64 ExportRunPlan::audioTargetAfter(qint64 frame) const
 {
     return std::min(audioFrames, (frame + 1) * qint64(sampleRate) / qint64(fps));
 }
+
+} // namespace ornik

@@ -5,8 +5,8 @@
 #include <QSize>
 
 namespace ornik {
+
 struct Project;
-}
 
 // The derived numbers of one export: output size, frame and sample rate, frame count and audio length.
 struct ExportRunPlan
@@ -32,3 +32,5 @@ struct ExportRunPlan
     // error accumulates.
     qint64 audioTargetAfter(qint64 frame) const;
 };
+
+} // namespace ornik

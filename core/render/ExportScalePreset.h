@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ornik {
+
 // One size choice of the export dialog.
 struct ExportScalePreset
 {
@@ -10,3 +12,5 @@ struct ExportScalePreset
     int targetHeight = 0; // 0: the project height
     int videoBitrateKbps = 0;
 };
+
+} // namespace ornik

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ornik {
+
 // Settings of one export. The container is not among them: it follows from the output file name.
 struct ExportSettings
 {
@@ -16,3 +18,5 @@ struct ExportSettings
 
     bool operator==(const ExportSettings&) const = default;
 };
+
+} // namespace ornik

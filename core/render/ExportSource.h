@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+namespace ornik {
+
 // What an export reads from the timeline: the composed picture and the mixed sound at a time.
 // Called on the export thread only, one frame at a time, in timeline order.
 class ExportSource
@@ -19,3 +21,5 @@ public:
     // `startUs`, into `out`, which the exporter has zero-filled.
     virtual void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) = 0;
 };
+
+} // namespace ornik

@@ -23,6 +23,8 @@ extern "C" {
 #include <cstdio>
 #include <vector>
 
+namespace ornik {
+
 namespace {
 
 // Sends `frame` (null flushes), then writes every packet the encoder has, rescaled from the encoder's
@@ -323,3 +325,5 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
     }
     return true;
 }
+
+} // namespace ornik

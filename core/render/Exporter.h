@@ -12,11 +12,12 @@
 #include <functional>
 
 struct AVCodec;
-class ExportSource;
 
 namespace ornik {
+
+class ExportSource;
+
 struct Project;
-}
 
 // Export: the codec tables and size choices of the export dialog, and the run that writes a project
 // into a video file. Every member is static; nothing keeps state but the size preset list.
@@ -66,3 +67,5 @@ public:
     static bool run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
                     QString* error, const std::function<bool(double)>& progress, ExportSource& source);
 };
+
+} // namespace ornik

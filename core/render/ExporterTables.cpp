@@ -9,6 +9,8 @@ extern "C" {
 
 #include <atomic>
 
+namespace ornik {
+
 namespace {
 
 std::atomic<Exporter::EncoderLookup> gEncoderLookup{nullptr};
@@ -223,3 +225,5 @@ QStringList Exporter::saveFilters(const QString& container)
         return {mkv, mp4};
     return {mp4, mkv};
 }
+
+} // namespace ornik

@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>

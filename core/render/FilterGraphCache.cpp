@@ -9,6 +9,8 @@
 #include <mutex>
 #include <unordered_map>
 
+namespace ornik {
+
 namespace {
 
 // One run's graph and what it was made from.
@@ -163,3 +165,5 @@ int FilterGraphCache::graphsBuilt() const
     std::lock_guard lock(state_->mutex);
     return state_->built;
 }
+
+} // namespace ornik

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace ornik {
+
 // The configured filter graphs of the clips' FFmpeg effect runs, one per key (a clip and the run's place
 // in its effect list), process-wide. A graph is rebuilt only when the run's effects, their parameters or
 // their catalog entries change, or the picture size does; a refused filter text is logged once per key,
@@ -36,3 +38,5 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+} // namespace ornik

@@ -29,10 +29,9 @@
 #include <numbers>
 #include <unordered_map>
 
-using namespace ornik;
+namespace ornik {
 
 namespace {
-
 
 // What every layer of one frame shares.
 struct LayerContext
@@ -615,7 +614,7 @@ GpuFrameTexture FrameCompositor::compositeToTextureAt(TimeUs timeUs, const Rende
     return GpuCompositor::renderToTexture(scene);
 }
 
-namespace ornik::detail {
+namespace detail {
 
 double opacityForClip(const Clip& clip, TimeUs t)
 {
@@ -728,4 +727,6 @@ void clearStillImageCache()
     cache.images.clear();
 }
 
-} // namespace ornik::detail
+} // namespace detail
+
+} // namespace ornik

@@ -8,12 +8,12 @@
 #include <QMetaType>
 #include <QString>
 
+namespace ornik {
+
 class CompositorMediaReader;
 
-namespace ornik {
 struct Clip;
 struct Project;
-}
 
 // Turns a project at one timeline time into a frame: picks the visible clips bottom track first, makes
 // each a layer or a transition of a GpuScene, warms the decoders for the frame and has the GPU compositor
@@ -55,10 +55,8 @@ public:
     CompositorMediaReader* mediaReader = nullptr;
 };
 
-Q_DECLARE_METATYPE(FrameCompositor::RenderOptions)
-
 // The clip-layer helpers the compositor is built from, exposed for its tests.
-namespace ornik::detail {
+namespace detail {
 
 // Opacity of a clip at timeline time t: its keyframes times the fade-in and fade-out factors.
 double opacityForClip(const ornik::Clip& clip, ornik::TimeUs t);
@@ -70,4 +68,8 @@ QImage decodedStillImage(const QString& path, int maxWidth, int maxHeight);
 int stillImageCacheSize();
 void clearStillImageCache();
 
-} // namespace ornik::detail
+} // namespace detail
+
+} // namespace ornik
+
+Q_DECLARE_METATYPE(ornik::FrameCompositor::RenderOptions)

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ornik {
+
 using ornik::gl::GlRuntime;
 using ornik::gl::GlTarget;
 
@@ -530,3 +532,5 @@ GpuFrameTexture GpuCompositor::renderToTexture(const GpuScene& scene)
     });
     return result;
 }
+
+} // namespace ornik

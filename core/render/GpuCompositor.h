@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+namespace ornik {
+
 // Draws one GpuScene on the GL thread: the background colour or a blurred, cover-fitted background
 // picture, then every item bottom first: plain layers with their GPU effects, mask, transform, opacity
 // and blend mode, and transitions through their package pipeline or as a crossfade. Stateless.
@@ -36,3 +38,5 @@ public:
     // is deleted.
     static constexpr int kMaskTextureLimit = ornik::gl::GlTextureCache::kMaskCapacity;
 };
+
+} // namespace ornik

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ornik {
+
 using ornik::gl::GlRuntime;
 using ornik::gl::GlTarget;
 
@@ -224,3 +226,5 @@ QImage GpuEffectExecutor::blendTimeEcho(const QList<QImage>& frames, double deca
     });
     return result;
 }
+
+} // namespace ornik

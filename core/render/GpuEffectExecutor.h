@@ -7,9 +7,9 @@
 #include <QVariant>
 
 namespace ornik {
+
 struct EffectPresetEntry;
 struct GpuEffectDefinition;
-}
 
 // Runs GPU effect passes and the time-echo blend over CPU images: pictures go up, the work runs on the GL
 // thread inside GlRuntime::exec, pictures come back as RGBA8888. Stateless; any thread but the GL thread,
@@ -52,3 +52,5 @@ public:
     // when there is no frame, no GPU or a framebuffer cannot be made.
     QImage blendTimeEcho(const QList<QImage>& frames, double decay, int blendMode) const;
 };
+
+} // namespace ornik

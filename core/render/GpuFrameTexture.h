@@ -5,6 +5,8 @@
 
 #include <qopengl.h>
 
+namespace ornik {
+
 // A composed preview frame: a GL texture in the context shared with the Qt Quick scene graph.
 // Texture 0 with size (-1, -1) means no new frame (keep what is on screen).
 struct GpuFrameTexture
@@ -16,4 +18,6 @@ struct GpuFrameTexture
     bool operator==(const GpuFrameTexture&) const = default;
 };
 
-Q_DECLARE_METATYPE(GpuFrameTexture)
+} // namespace ornik
+
+Q_DECLARE_METATYPE(ornik::GpuFrameTexture)

@@ -8,8 +8,8 @@
 #include <QVariant>
 
 namespace ornik {
+
 struct GpuEffectDefinition;
-}
 
 // One entry of a scene: a layer, or a transition from one layer to another.
 struct GpuItem
@@ -29,3 +29,5 @@ struct GpuItem
 
     bool operator==(const GpuItem&) const = default;
 };
+
+} // namespace ornik

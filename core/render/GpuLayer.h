@@ -11,6 +11,8 @@
 #include <QList>
 #include <QSize>
 
+namespace ornik {
+
 // One drawable layer of a frame: pixels, box in canvas pixels, effects and mask. Everything is copied
 // in, so a layer stays valid after the project changes and crosses threads by value.
 struct GpuLayer
@@ -40,3 +42,5 @@ struct GpuLayer
 
     bool operator==(const GpuLayer&) const = default;
 };
+
+} // namespace ornik

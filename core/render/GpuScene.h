@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSize>
 
+namespace ornik {
+
 // One frame to draw: canvas, background and items bottom first. Built by the frame compositor and drawn
 // by the GPU compositor, possibly on another thread; a plain value of implicitly shared members.
 struct GpuScene
@@ -20,3 +22,5 @@ struct GpuScene
 
     bool operator==(const GpuScene&) const = default;
 };
+
+} // namespace ornik

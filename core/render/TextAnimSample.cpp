@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-using ornik::TextAnimation;
-using ornik::TextAnimKind;
-using ornik::TextAnimOrder;
-using ornik::TimeUs;
+namespace ornik {
 
 namespace {
 
@@ -135,7 +132,7 @@ TextAnimSample sampleWindow(const ornik::TextStyle& style, TimeUs start, TimeUs 
 
 } // namespace
 
-namespace ornik::detail {
+namespace detail {
 
 double reindexForOrder(int index, int count, TextAnimOrder order)
 {
@@ -154,7 +151,7 @@ double reindexForOrder(int index, int count, TextAnimOrder order)
     return double(index);
 }
 
-} // namespace ornik::detail
+} // namespace detail
 
 TextAnimSample sampleTextAnimation(const ornik::Clip& clip, TimeUs t, const QRectF& rect, double scale)
 {
@@ -209,3 +206,5 @@ TextAnimSample sampleTextSpanAnimation(const ornik::Clip& clip, TimeUs t, int in
     s.opacity = std::clamp(s.opacity, 0.0, 1.0);
     return s;
 }
+
+} // namespace ornik

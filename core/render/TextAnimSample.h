@@ -4,6 +4,8 @@
 
 #include <QRectF>
 
+namespace ornik {
+
 // How a text picture is drawn at one time: multiplied opacity, offset, scale about its centre and blur,
 // all in output pixels. Neutral: (1, 0, 0, 1, 0).
 struct TextAnimSample
@@ -28,7 +30,9 @@ TextAnimSample sampleSubtitleCueAnimation(const ornik::Clip& clip, const ornik::
 TextAnimSample sampleTextSpanAnimation(const ornik::Clip& clip, ornik::TimeUs t, int index, int count,
                                        const QRectF& rect, double scale);
 
-namespace ornik::detail {
+namespace detail {
 // Position of a unit in the stagger sequence of an order (may be fractional).
 double reindexForOrder(int index, int count, ornik::TextAnimOrder order);
-} // namespace ornik::detail
+} // namespace detail
+
+} // namespace ornik

@@ -17,13 +17,9 @@
 #include <limits>
 #include <vector>
 
-using ornik::TextAnimUnit;
-using ornik::TextHighlight;
-using ornik::TextStyle;
-using ornik::WordAccent;
-using ornik::WordAccentRule;
+namespace ornik {
 
-namespace ornik::detail {
+namespace detail {
 namespace {
 
 constexpr QChar kLineSeparator(0x2028);
@@ -655,7 +651,7 @@ void clearTextCaches()
     g_spanCache.clear();
 }
 
-} // namespace ornik::detail
+} // namespace detail
 
 using namespace ornik::detail;
 
@@ -754,3 +750,5 @@ QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString&
     }
     return offsetSpans(spans, rect.topLeft());
 }
+
+} // namespace ornik

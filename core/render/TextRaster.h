@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace ornik {
+
 // Styled text drawn into premultiplied ARGB pictures for the compositor and the text-style cards.
 // Any thread: laying out and painting run on the caller's thread; the two process-wide raster caches
 // are locked only to look up and to store. Lengths of a TextStyle are pixels at scale 1; `rect` and
@@ -46,7 +48,7 @@ QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString&
                                          double scale, ornik::TextAnimUnit unit, int activeWordIndex);
 
 // The rasterizer's stages, exposed for its tests.
-namespace ornik::detail {
+namespace detail {
 
 // One whitespace-delimited word: UTF-16 offset and length.
 struct WordRange
@@ -112,4 +114,6 @@ int textCacheSize();
 int spanCacheSize();
 void clearTextCaches();
 
-} // namespace ornik::detail
+} // namespace detail
+
+} // namespace ornik

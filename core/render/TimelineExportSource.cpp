@@ -1,5 +1,7 @@
 #include "render/TimelineExportSource.h"
 
+namespace ornik {
+
 TimelineExportSource::TimelineExportSource(const ornik::Project& project)
 {
     compositor_.project = &project;
@@ -15,3 +17,5 @@ void TimelineExportSource::mixAudio(ornik::TimeUs startUs, int frames, int sampl
 {
     mixer_.mix(startUs, frames, sampleRate, out);
 }
+
+} // namespace ornik

@@ -5,8 +5,8 @@
 #include "render/FrameCompositor.h"
 
 namespace ornik {
+
 struct Project;
-}
 
 // The export's own frame compositor and audio mixer over one project: frames composed at full project
 // size with the default render options, sound from the timeline mix.
@@ -23,3 +23,5 @@ private:
     FrameCompositor compositor_;
     ornik::AudioMixer mixer_;
 };
+
+} // namespace ornik

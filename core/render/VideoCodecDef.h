@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+namespace ornik {
+
 // One row of the video codec table.
 struct VideoCodecDef
 {
@@ -18,3 +20,5 @@ struct VideoCodecDef
     int defaultCrf;
     const char* container;
 };
+
+} // namespace ornik

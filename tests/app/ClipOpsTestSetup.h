@@ -8,6 +8,7 @@
 #include "model/Project.h"
 
 #include <QJsonObject>
+#include <QStringList>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -62,6 +63,25 @@ inline void build(AppController& c, const QList<ornik::Track>& tracks, const QLi
 inline const ornik::Clip& clipAt(AppController& c, int trackIndex, int clipIndex)
 {
     return AppControllerTestAccess::project(c).tracks.at(trackIndex).clips.at(clipIndex);
+}
+
+inline ornik::Clip linked(ornik::Clip clip, const QString& linkId)
+{
+    clip.linkId = linkId;
+    return clip;
+}
+
+// Ids of every track's clips, track by track: "A,V|P".
+inline QString clipIds(AppController& c)
+{
+    QStringList tracks;
+    for (const ornik::Track& track : AppControllerTestAccess::project(c).tracks) {
+        QStringList ids;
+        for (const ornik::Clip& clip : track.clips)
+            ids.append(clip.id);
+        tracks.append(ids.join(','));
+    }
+    return tracks.join('|');
 }
 
 // The project and the undo stack as a command found them.

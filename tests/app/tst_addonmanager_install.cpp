@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+using namespace ornik;
+
 using namespace addonstore_test;
 
 namespace {

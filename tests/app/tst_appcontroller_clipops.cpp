@@ -31,19 +31,6 @@ QVariantList pairs(const QList<ClipRef>& refs)
     return list;
 }
 
-// Ids of every track's clips, track by track: "A,V|P".
-QString clipIds(AppController& c)
-{
-    QStringList tracks;
-    for (const Track& track : Access::project(c).tracks) {
-        QStringList ids;
-        for (const Clip& clip : track.clips)
-            ids.append(clip.id);
-        tracks.append(ids.join(','));
-    }
-    return tracks.join('|');
-}
-
 QList<TimeUs> starts(AppController& c)
 {
     QList<TimeUs> list;
@@ -52,12 +39,6 @@ QList<TimeUs> starts(AppController& c)
             list.append(clip.timelineStartUs);
     }
     return list;
-}
-
-Clip linked(Clip clip, const QString& linkId)
-{
-    clip.linkId = linkId;
-    return clip;
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "audio/AudioMixer.h"
 
+#include "app/CallOnObjectThread.h"
+
 #include <QThread>
 #include <QtTest>
 
@@ -93,14 +95,11 @@ private slots:
         device->moveToThread(&thread);
         thread.start();
         std::vector<float> buffer(2 * 480, 1.0f);
-        QMetaObject::invokeMethod(
-            device,
-            [&] {
-                device->read(reinterpret_cast<char*>(buffer.data()), 480 * 8);
-                device->read(reinterpret_cast<char*>(buffer.data()), 480 * 8);
-            },
-            Qt::BlockingQueuedConnection);
-        QMetaObject::invokeMethod(device, [device] { delete device; }, Qt::BlockingQueuedConnection);
+        callOnObjectThread(device, [&] {
+            device->read(reinterpret_cast<char*>(buffer.data()), 480 * 8);
+            device->read(reinterpret_cast<char*>(buffer.data()), 480 * 8);
+        });
+        callOnObjectThread(device, [device] { delete device; });
         thread.quit();
         QVERIFY(thread.wait());
         QCOMPARE(fillThread, QStringLiteral("PlaybackAudio"));

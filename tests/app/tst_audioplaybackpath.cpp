@@ -6,6 +6,7 @@
 #include "model/Project.h"
 
 #include "MediaFixtures.h"
+#include "app/CallOnObjectThread.h"
 #include "app/StandInAudioOutput.h"
 
 #include <QMutex>
@@ -37,9 +38,8 @@ struct Fixture
     {
         std::vector<float> buffer(size_t(bytes / 4) + 1, 9.0f);
         qint64 got = 0;
-        QMetaObject::invokeMethod(
-            path.device(), [&] { got = path.device()->read(reinterpret_cast<char*>(buffer.data()), bytes); },
-            Qt::BlockingQueuedConnection);
+        callOnObjectThread(path.device(),
+                           [&] { got = path.device()->read(reinterpret_cast<char*>(buffer.data()), bytes); });
         if (returned)
             *returned = got;
         buffer.resize(size_t(got / 4));

@@ -6,6 +6,7 @@
 #include "model/Clip.h"
 
 #include "TestMedia.h"
+#include "app/CallOnObjectThread.h"
 #include "app/StandInAudioOutput.h"
 
 #include <QSemaphore>
@@ -125,9 +126,7 @@ struct Fixture
         }
         std::vector<float> buffer(size_t(bytes / 4) + 2, 9.0f);
         qint64 got = 0;
-        QMetaObject::invokeMethod(
-            device, [&] { got = device->read(reinterpret_cast<char*>(buffer.data()), bytes); },
-            Qt::BlockingQueuedConnection);
+        callOnObjectThread(device, [&] { got = device->read(reinterpret_cast<char*>(buffer.data()), bytes); });
         if (returned)
             *returned = got;
         buffer.resize(size_t(std::max<qint64>(0, got) / 4));

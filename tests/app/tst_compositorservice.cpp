@@ -432,7 +432,7 @@ private slots:
     void metaTypesAreRegistered()
     {
         for (const char* name : {"ornik::TimeUs", "std::shared_ptr<const ornik::Project>",
-                                 "FrameCompositor::RenderOptions", "GpuFrameTexture"})
+                                 "ornik::FrameCompositor::RenderOptions", "ornik::GpuFrameTexture"})
             QVERIFY2(QMetaType::fromName(name).isValid(), name);
         QCOMPARE(QMetaType::fromName("ornik::TimeUs"), QMetaType::fromType<TimeUs>());
     }

@@ -28,6 +28,7 @@ public:
     }
 
     bool drove() const { return drove_; }
+    QString leftOpen() const { return leftOpen_; }
     QString windowTitle() const { return windowTitle_; }
     QStringList nameFilters() const { return nameFilters_; }
     QString defaultSuffix() const { return defaultSuffix_; }
@@ -35,14 +36,18 @@ public:
 private:
     void poll()
     {
+        if (drove_) {
+            closeLeftOver();
+            return;
+        }
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible()) {
             ++polls_;
             return;
         }
-        timer_.stop();
         // A dialog slower to show than the wait (a loaded machine) is closed unanswered, never left open.
         if (polls_ > kMaxPolls) {
+            timer_.stop();
             dialog->reject();
             return;
         }
@@ -51,6 +56,26 @@ private:
         nameFilters_ = dialog->nameFilters();
         defaultSuffix_ = dialog->defaultSuffix();
         drive_(dialog);
+        polls_ = 0;
+    }
+
+    // Whatever is still modal well after the drive (the dialog itself, or a message box it raised) is
+    // closed and named, so that the test fails instead of hanging.
+    void closeLeftOver()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            timer_.stop();
+            return;
+        }
+        if (++polls_ < kMaxPolls)
+            return;
+        leftOpen_ += QStringLiteral("%1 \"%2\" ").arg(QString::fromLatin1(modal->metaObject()->className()),
+            modal->windowTitle());
+        if (auto* box = qobject_cast<QDialog*>(modal))
+            box->reject();
+        else
+            modal->close();
     }
 
     static constexpr int kMaxPolls = 1500; // 30 s at 20 ms
@@ -59,20 +84,22 @@ private:
     QTimer timer_;
     int polls_ = 0;
     bool drove_ = false;
+    QString leftOpen_;
     QString windowTitle_;
     QStringList nameFilters_;
     QString defaultSuffix_;
 };
 
-// Types `name` into the dialog's file name field and presses Return.
+// Puts `name` into the dialog's file name field and accepts the dialog.
 std::function<void(QFileDialog*)> typeAndAccept(const QString& name)
 {
     return [name](QFileDialog* dialog) {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QVERIFY(edit);
-        edit->clear();
-        QTest::keyClicks(edit, name);
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Set and accepted directly rather than typed: once the folder model has loaded, the name field's
+        // completer pops up and takes keys (a lost first quote left the dialog open on a loaded machine).
+        edit->setText(name);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept is protected; the call dispatches to it
     };
 }
 
@@ -134,6 +161,7 @@ void TestFileDialogs::saveAppendsOnlyANonEmptySuffix()
     DialogDriver driver(typeAndAccept(typed));
     const QUrl chosen = dialogs_.saveFile(QStringLiteral("Save As"), { QStringLiteral("Text (*.txt)") }, suffix);
     QVERIFY(driver.drove());
+    QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     QCOMPARE(driver.windowTitle(), QStringLiteral("Save As"));
     QCOMPARE(driver.defaultSuffix(), suffix);
     QCOMPARE(chosen, QUrl::fromLocalFile(path(expected)));
@@ -148,11 +176,13 @@ void TestFileDialogs::openReturnsChosenExistingFiles()
     QCOMPARE(dialogs_.openFile(QStringLiteral("Open"), { QStringLiteral("Text (*.txt)") }),
         QUrl::fromLocalFile(path(QStringLiteral("one.txt"))));
     QVERIFY(single.drove());
+    QVERIFY2(single.leftOpen().isEmpty(), qPrintable(single.leftOpen()));
     QCOMPARE(single.nameFilters(), QStringList { QStringLiteral("Text (*.txt)") });
 
     DialogDriver several(typeAndAccept(QStringLiteral("\"two.txt\" \"one.txt\"")));
     const QList<QUrl> chosen = dialogs_.openFiles(QStringLiteral("Import"), { QStringLiteral("Text (*.txt)") });
     QVERIFY(several.drove());
+    QVERIFY2(several.leftOpen().isEmpty(), qPrintable(several.leftOpen()));
     QCOMPARE(chosen,
         (QList<QUrl> { QUrl::fromLocalFile(path(QStringLiteral("two.txt"))),
             QUrl::fromLocalFile(path(QStringLiteral("one.txt"))) }));
@@ -169,6 +199,7 @@ void TestFileDialogs::emptyFilterListAcceptsAnyFile()
     DialogDriver driver(typeAndAccept(QStringLiteral("x.weird")));
     QCOMPARE(dialogs_.openFile(QStringLiteral("Open"), {}), QUrl::fromLocalFile(path(QStringLiteral("x.weird"))));
     QVERIFY(driver.drove());
+    QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     // No filter of ours was set: the dialog shows every file.
     QCOMPARE(driver.nameFilters(), defaultFilters);
 }
@@ -179,16 +210,19 @@ void TestFileDialogs::rejectedDialogsGiveEmptyResults()
         DialogDriver driver(rejectIt());
         QCOMPARE(dialogs_.openFile(QStringLiteral("Open"), {}), QUrl());
         QVERIFY(driver.drove());
+        QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     }
     {
         DialogDriver driver(rejectIt());
         QVERIFY(dialogs_.openFiles(QStringLiteral("Import"), {}).isEmpty());
         QVERIFY(driver.drove());
+        QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     }
     {
         DialogDriver driver(rejectIt());
         QCOMPARE(dialogs_.saveFile(QStringLiteral("Save"), {}, QStringLiteral("txt")), QUrl());
         QVERIFY(driver.drove());
+        QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     }
 }
 
@@ -203,6 +237,7 @@ void TestFileDialogs::saveFileHasTwoAndThreeArgumentForms()
     QVERIFY(QMetaObject::invokeMethod(&dialogs_, "saveFile", Qt::DirectConnection, Q_RETURN_ARG(QUrl, chosen),
         Q_ARG(QString, QStringLiteral("Save")), Q_ARG(QStringList, QStringList())));
     QVERIFY(driver.drove());
+    QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     QCOMPARE(driver.defaultSuffix(), QString());
     QCOMPARE(chosen, QUrl::fromLocalFile(path(QStringLiteral("plain"))));
 }

@@ -5,6 +5,7 @@
 
 #include "MediaFixtures.h"
 #include "app/StandInAudioOutput.h"
+#include "app/CallOnObjectThread.h"
 #include "app/StandInComposer.h"
 
 #include <QMutex>
@@ -58,9 +59,8 @@ struct Fixture
         std::vector<float> buffer(size_t(frames) * 2, 9.0f);
         AudioPlaybackIODevice* device = engine.audioPath().device();
         qint64 got = 0;
-        QMetaObject::invokeMethod(
-            device, [&] { got = device->read(reinterpret_cast<char*>(buffer.data()), qint64(frames) * 8); },
-            Qt::BlockingQueuedConnection);
+        callOnObjectThread(device,
+                           [&] { got = device->read(reinterpret_cast<char*>(buffer.data()), qint64(frames) * 8); });
         buffer.resize(size_t(got / 4));
         return buffer;
     }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 // Counts the scene-graph updates of a preview item.

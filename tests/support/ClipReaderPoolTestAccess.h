@@ -14,12 +14,12 @@ class ClipReaderPoolTestAccess
 public:
     static int videoWorkerCount() { return workerCount(pool().videoWorkers); }
     static int audioWorkerCount() { return workerCount(pool().audioWorkers); }
-    static ClipReaderWorker* videoWorker(const QString& path) { return worker(pool().videoWorkers, path); }
-    static ClipReaderWorker* audioWorker(const QString& path) { return worker(pool().audioWorkers, path); }
+    static ornik::ClipReaderWorker* videoWorker(const QString& path) { return worker(pool().videoWorkers, path); }
+    static ornik::ClipReaderWorker* audioWorker(const QString& path) { return worker(pool().audioWorkers, path); }
 
     // Runs `f` with the worker's reader on the worker's thread, after everything queued before it.
     template <typename F>
-    static void withReader(ClipReaderWorker* worker, F f)
+    static void withReader(ornik::ClipReaderWorker* worker, F f)
     {
         worker->call([worker, &f] {
             const std::lock_guard<std::mutex> locker(worker->mutex);
@@ -38,11 +38,11 @@ public:
     }
     static void resetLimits()
     {
-        const ClipReaderPool::Limits defaults;
+        const ornik::ClipReaderPool::Limits defaults;
         setLimits(defaults.maxReaders, defaults.closeIdleAfter, defaults.stopIdleAfter);
     }
     // Opens the worker's reader has attempted.
-    static int openCount(ClipReaderWorker* worker)
+    static int openCount(ornik::ClipReaderWorker* worker)
     {
         int count = 0;
         worker->call([worker, &count] {
@@ -52,18 +52,18 @@ public:
         return count;
     }
 
-    static int prefetchNv12Posted(ClipReaderWorker* worker) { return worker->prefetchNv12Posted.load(); }
-    static int prefetchNv12Run(ClipReaderWorker* worker) { return worker->prefetchNv12Run.load(); }
-    static int maxPrefetchNv12Queued(ClipReaderWorker* worker) { return worker->maxPrefetchNv12Queued.load(); }
+    static int prefetchNv12Posted(ornik::ClipReaderWorker* worker) { return worker->prefetchNv12Posted.load(); }
+    static int prefetchNv12Run(ornik::ClipReaderWorker* worker) { return worker->prefetchNv12Run.load(); }
+    static int maxPrefetchNv12Queued(ornik::ClipReaderWorker* worker) { return worker->maxPrefetchNv12Queued.load(); }
 
 private:
-    static ClipReaderPool& pool() { return ClipReaderPool::instance(); }
-    static int workerCount(const ClipReaderPool::WorkerMap& map)
+    static ornik::ClipReaderPool& pool() { return ornik::ClipReaderPool::instance(); }
+    static int workerCount(const ornik::ClipReaderPool::WorkerMap& map)
     {
         const std::lock_guard<std::mutex> locker(pool().mutex);
         return int(map.size());
     }
-    static ClipReaderWorker* worker(const ClipReaderPool::WorkerMap& map, const QString& path)
+    static ornik::ClipReaderWorker* worker(const ornik::ClipReaderPool::WorkerMap& map, const QString& path)
     {
         const std::lock_guard<std::mutex> locker(pool().mutex);
         const auto found = map.find(path);

@@ -6,7 +6,7 @@
 class ClipReaderTestAccess
 {
 public:
-    explicit ClipReaderTestAccess(ClipReader& reader) : reader_(reader) {}
+    explicit ClipReaderTestAccess(ornik::ClipReader& reader) : reader_(reader) {}
 
     int seekCount() const { return reader_.videoSeekCount; }
     int framesDecoded() const { return reader_.videoFramesDecoded; }
@@ -18,8 +18,8 @@ public:
     int videoStreamIndex() const { return reader_.videoStreamIndex; }
     int audioStreamIndex() const { return reader_.audioStreamIndex; }
     bool hasVideoDecoder() const { return bool(reader_.videoCodecContext); }
-    const QList<ClipReader::CachedFrame>& rgbaCache() const { return reader_.rgbaCache; }
-    const QList<ClipReader::CachedNv12>& nv12Cache() const { return reader_.nv12Cache; }
+    const QList<ornik::ClipReader::CachedFrame>& rgbaCache() const { return reader_.rgbaCache; }
+    const QList<ornik::ClipReader::CachedNv12>& nv12Cache() const { return reader_.nv12Cache; }
     ornik::TimeUs readAheadAnchorUs() const { return reader_.readAheadAnchorUs; }
     ornik::TimeUs readAheadUs() const { return reader_.readAheadUs; }
     int nv12CacheCapacity() const { return reader_.nv12CacheCapacity(); }
@@ -44,19 +44,19 @@ public:
     // the receive after it.
     void injectDecodeError(int atPacket, bool onReceive)
     {
-        reader_.injectedDecodeError = ClipReader::InjectedDecodeError{atPacket, onReceive, false};
+        reader_.injectedDecodeError = ornik::ClipReader::InjectedDecodeError{atPacket, onReceive, false};
     }
 
     void storeCachedFrame(ornik::TimeUs ptsUs, const QImage& image) { reader_.storeCachedFrame(ptsUs, image); }
     bool lookupCachedFrame(ornik::TimeUs t, QImage& out) const { return reader_.lookupCachedFrame(t, out); }
-    void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame) { reader_.storeCachedNv12(ptsUs, frame); }
+    void storeCachedNv12(ornik::TimeUs ptsUs, const ornik::Nv12Frame& frame) { reader_.storeCachedNv12(ptsUs, frame); }
     void setReadAheadAnchorUs(ornik::TimeUs us) { reader_.readAheadAnchorUs = us; }
     void trimNv12CacheTo(int capacity) { reader_.trimNv12CacheTo(capacity); }
-    bool convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height)
+    bool convertFrameNv12(const AVFrame* frame, ornik::Nv12Frame& out, int width, int height)
     {
         return reader_.convertFrameNv12(frame, out, width, height);
     }
 
 private:
-    ClipReader& reader_;
+    ornik::ClipReader& reader_;
 };

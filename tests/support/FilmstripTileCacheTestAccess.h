@@ -11,7 +11,7 @@ public:
     using GenerateTiles = std::function<QList<qint64>(const QString&, int, const QList<qint64>&)>;
     using PruneTileCache = std::function<void(qint64)>;
 
-    explicit FilmstripTileCacheTestAccess(FilmstripTileCache& cache) : cache_(cache) {}
+    explicit FilmstripTileCacheTestAccess(ornik::FilmstripTileCache& cache) : cache_(cache) {}
 
     void setTilePath(TilePath f) { cache_.generator.tilePath = std::move(f); }
     void setGenerateTiles(GenerateTiles f) { cache_.generator.generateTiles = std::move(f); }
@@ -20,7 +20,7 @@ public:
 
     static QString keyFor(const QString& path, int level, qint64 index)
     {
-        return FilmstripTileCache::keyFor(path, level, index);
+        return ornik::FilmstripTileCache::keyFor(path, level, index);
     }
     qsizetype queued() const { return cache_.queue.size(); }
     qsizetype pending() const { return cache_.pendingKeys.size(); }
@@ -29,5 +29,5 @@ public:
     bool isIdle() const { return !cache_.running && !cache_.scheduled; }
 
 private:
-    FilmstripTileCache& cache_;
+    ornik::FilmstripTileCache& cache_;
 };

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace ornik;
+
 namespace {
 
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");

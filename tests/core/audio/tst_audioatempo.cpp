@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kRate = 48000;

@@ -12,6 +12,8 @@ extern "C" {
 
 #include <cmath>
 
+using namespace ornik;
+
 namespace {
 
 constexpr int kRate = 48000;

@@ -10,10 +10,10 @@
 #include <QImage>
 
 // The number the bit-coded frame at `t` shows, through the RGBA or the NV12 path; -2 when the read fails.
-inline int codeAt(ClipReader& reader, ornik::TimeUs t, bool nv12)
+inline int codeAt(ornik::ClipReader& reader, ornik::TimeUs t, bool nv12)
 {
     if (nv12) {
-        Nv12Frame frame;
+        ornik::Nv12Frame frame;
         if (!reader.readVideoFrameAtNv12(t, frame, 0, 0))
             return -2;
         return MediaFixtures::bitCode(reinterpret_cast<const uchar*>(frame.data.constData()), frame.width,

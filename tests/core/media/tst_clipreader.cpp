@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 class TestClipReader : public QObject
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 // Audio reads against ffmpeg's decode of the same files: continuity, requested starts, seeks,
 // layouts and ends.

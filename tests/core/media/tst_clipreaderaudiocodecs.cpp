@@ -9,6 +9,7 @@
 #include <vector>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 // Audio reads of the common codecs against ffmpeg's full decode at the requested start: blocks in a
 // row, jumps forward and back, and blocks read backwards (a reversed clip), from the file's start

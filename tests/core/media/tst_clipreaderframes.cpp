@@ -9,6 +9,7 @@
 #include <random>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 // Frame identity over the common containers and codecs: every read, in order, at random and past the
 // end, through the RGBA and the NV12 path, answers the frame of ffmpeg's full decode whose time is

@@ -14,6 +14,7 @@ extern "C" {
 #include <vector>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 Q_DECLARE_METATYPE(std::vector<AVPixelFormat>)
 

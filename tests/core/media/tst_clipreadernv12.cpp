@@ -10,6 +10,7 @@ extern "C" {
 #include <QtTest>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 // The NV12 read path: frame layout and packing, content against ffmpeg, the cache bound and its trim
 // order, and read-ahead.

@@ -21,6 +21,7 @@
 #include <vector>
 
 using ornik::TimeUs;
+using namespace ornik;
 
 // The reader pool: which reads run in parallel and which wait, coalesced read-ahead, worker
 // creation, its bounds and reopening, and a clean exit with live workers.
@@ -166,7 +167,7 @@ void TestClipReaderPool::metatypes()
     pool(); // the first instance() registers them
     QVERIFY(QMetaType::fromName("ornik::TimeUs").isValid());
     QCOMPARE(QMetaType::fromName("ornik::TimeUs").sizeOf(), int(sizeof(TimeUs)));
-    QCOMPARE(QMetaType::fromName("Nv12Frame"), QMetaType::fromType<Nv12Frame>());
+    QCOMPARE(QMetaType::fromName("ornik::Nv12Frame"), QMetaType::fromType<Nv12Frame>());
 
 #if !defined(__SANITIZE_THREAD__) // the hand-over inside Qt's queued calls is invisible to it
     // Queued calls by name find the slots through the registered names.

@@ -17,6 +17,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace ornik;
+
 namespace {
 
 struct Batch

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace ornik;
+
 class TestMediaProbe : public QObject
 {
     Q_OBJECT

@@ -21,6 +21,8 @@
 
 #include <unistd.h>
 
+using namespace ornik;
+
 class TestMediaThumbnail : public QObject
 {
     Q_OBJECT

@@ -13,6 +13,8 @@
 #include <vector>
 #include <set>
 
+using namespace ornik;
+
 namespace {
 
 QString aeval(const QString& fileName, const QString& expression, int sampleRate, double seconds,

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 
+using namespace ornik;
+
 namespace {
 
 // Waits without QThreadPool::waitForDone, which also tears the pool's threads down.

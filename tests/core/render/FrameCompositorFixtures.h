@@ -35,7 +35,7 @@ struct ReadCall
 };
 
 // Stands in front of the reader pool, records every call and forwards it.
-class RecordingReader : public CompositorMediaReader
+class RecordingReader : public ornik::CompositorMediaReader
 {
 public:
     void retainActivePaths(const QSet<QString>& videoPaths, const QSet<QString>& audioPaths) override
@@ -45,7 +45,7 @@ public:
             retainedVideo.append(videoPaths);
             retainedAudio.append(audioPaths);
         }
-        CompositorMediaReader::retainActivePaths(videoPaths, audioPaths);
+        ornik::CompositorMediaReader::retainActivePaths(videoPaths, audioPaths);
     }
     void setReadAheadUs(TimeUs us) override
     {
@@ -53,27 +53,27 @@ public:
             QMutexLocker lock(&mutex);
             readAhead.append(us);
         }
-        CompositorMediaReader::setReadAheadUs(us);
+        ornik::CompositorMediaReader::setReadAheadUs(us);
     }
-    void warmVideoFrames(const QList<ClipReaderPool::VideoRequest>& requests) override
+    void warmVideoFrames(const QList<ornik::ClipReaderPool::VideoRequest>& requests) override
     {
         {
             QMutexLocker lock(&mutex);
             warmUps.append(requests);
         }
-        CompositorMediaReader::warmVideoFrames(requests);
+        ornik::CompositorMediaReader::warmVideoFrames(requests);
     }
     QImage readVideoFrame(const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight) override
     {
         record({ ReadCall::Rgba, path, sourceUs, maxWidth, maxHeight });
-        return CompositorMediaReader::readVideoFrame(path, sourceUs, maxWidth, maxHeight);
+        return ornik::CompositorMediaReader::readVideoFrame(path, sourceUs, maxWidth, maxHeight);
     }
-    Nv12Frame readVideoFrameNv12(const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight) override
+    ornik::Nv12Frame readVideoFrameNv12(const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight) override
     {
         record({ ReadCall::Nv12, path, sourceUs, maxWidth, maxHeight });
         if (nv12Answer)
             return *nv12Answer;
-        return CompositorMediaReader::readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight);
+        return ornik::CompositorMediaReader::readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight);
     }
 
     int callCount() const
@@ -105,9 +105,9 @@ public:
     QList<QSet<QString>> retainedVideo;
     QList<QSet<QString>> retainedAudio;
     QList<TimeUs> readAhead;
-    QList<QList<ClipReaderPool::VideoRequest>> warmUps;
+    QList<QList<ornik::ClipReaderPool::VideoRequest>> warmUps;
     QList<ReadCall> reads;
-    std::optional<Nv12Frame> nv12Answer; // set: answers every NV12 read with it
+    std::optional<ornik::Nv12Frame> nv12Answer; // set: answers every NV12 read with it
 
 private:
     void record(const ReadCall& call)

@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-Q_DECLARE_METATYPE(CompositorFrameHistory::EchoBlendMode)
+Q_DECLARE_METATYPE(ornik::CompositorFrameHistory::EchoBlendMode)
 
 namespace timeecho {
 
@@ -37,7 +37,7 @@ inline int screen(int base, int over, double a)
 // Rows: mode, decay, expected red on the CPU path, expected red on the GPU path.
 inline void addRows()
 {
-    using Mode = CompositorFrameHistory::EchoBlendMode;
+    using Mode = ornik::CompositorFrameHistory::EchoBlendMode;
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<double>("decay");
     QTest::addColumn<int>("cpuRed");

@@ -8,6 +8,8 @@ extern "C" {
 
 #include <cstring>
 
+using namespace ornik;
+
 namespace {
 
 // Finds only libvpx-vp9 among the video candidates, and every audio encoder but "aac".

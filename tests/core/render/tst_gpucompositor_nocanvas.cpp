@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace ornik;
+
 // A scene without a canvas is answered before the GL runtime is asked: in this process without an
 // application object, the runtime's one start-up warning only appears once it is asked afterwards.
 class TestGpuCompositorNoCanvas : public QObject

@@ -2,8 +2,11 @@
 #include "render/GpuFrameTexture.h"
 #include "render/GpuScene.h"
 
-#include <QThread>
 #include <QtTest>
+
+#include <thread>
+
+using namespace ornik;
 
 class TestGpuScene : public QObject
 {
@@ -64,7 +67,7 @@ void TestGpuScene::defaults()
 void TestGpuScene::crossesThreadsByValue()
 {
     GpuScene built;
-    QThread* builder = QThread::create([&] {
+    std::thread builder([&] {
         GpuScene s;
         s.canvasSize = QSize(640, 360);
         s.backgroundBlur = true;
@@ -82,15 +85,11 @@ void TestGpuScene::crossesThreadsByValue()
         s.items = { item, GpuItem {} };
         built = s;
     });
-    builder->start();
-    builder->wait();
-    delete builder;
+    builder.join();
 
     GpuScene copy;
-    QThread* reader = QThread::create([&] { copy = built; });
-    reader->start();
-    reader->wait();
-    delete reader;
+    std::thread reader([&] { copy = built; });
+    reader.join();
     QCOMPARE(copy, built);
     QCOMPARE(copy.items[0].layer.image.pixelColor(1, 1), QColor(Qt::green));
     QCOMPARE(copy.items.size(), 2);
@@ -100,8 +99,8 @@ void TestGpuScene::crossesThreadsByValue()
 void TestGpuScene::metaTypeNames()
 {
     QCOMPARE(QByteArray(QMetaType::fromType<FrameCompositor::RenderOptions>().name()),
-        QByteArray("FrameCompositor::RenderOptions"));
-    QCOMPARE(QByteArray(QMetaType::fromType<GpuFrameTexture>().name()), QByteArray("GpuFrameTexture"));
+        QByteArray("ornik::FrameCompositor::RenderOptions"));
+    QCOMPARE(QByteArray(QMetaType::fromType<GpuFrameTexture>().name()), QByteArray("ornik::GpuFrameTexture"));
 
     FrameCompositor::RenderOptions options;
     options.scale = 0.5;

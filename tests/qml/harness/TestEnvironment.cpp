@@ -3,7 +3,10 @@
 #include "DesktopColourScheme.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QSettings>
+#include <qpa/qwindowsysteminterface.h>
 
 TestEnvironment::TestEnvironment(QObject* parent)
     : QObject(parent)
@@ -29,3 +32,49 @@ QStringList TestEnvironment::settingsKeys() const
     return QSettings().allKeys();
 }
 
+
+bool TestEnvironment::holdWindowActive(QQuickItem* item)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window)
+        return false;
+    if (heldWindow_ != window) {
+        if (heldWindow_)
+            heldWindow_->removeEventFilter(this);
+        else
+            connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+                if (heldWindow_ && focused != heldWindow_)
+                    QMetaObject::invokeMethod(this, [this] { reactivateHeldWindow(); }, Qt::QueuedConnection);
+            });
+        heldWindow_ = window;
+        window->installEventFilter(this);
+    }
+    reactivateHeldWindow();
+    return QGuiApplication::focusWindow() == window;
+}
+
+bool TestEnvironment::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != heldWindow_)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+    case QEvent::Leave:
+        if (qEnvironmentVariableIsSet("ORNIK_TEST_TRACE_HOLD"))
+            qDebug("held window: dropped event %d", int(event->type()));
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TestEnvironment::reactivateHeldWindow()
+{
+    if (!heldWindow_ || QGuiApplication::focusWindow() == heldWindow_)
+        return;
+    QWindowSystemInterface::handleWindowActivated(heldWindow_, Qt::ActiveWindowFocusReason);
+    QWindowSystemInterface::flushWindowSystemEvents();
+}

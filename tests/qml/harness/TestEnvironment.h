@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // Test-only calls for QML tests: the artefact folder, the desktop colour-scheme seam and a look at the
 // settings. Singleton of OrnikTest 1.0, one per engine. GUI thread.
+class QWindow;
+
 class TestEnvironment : public QObject
 {
     Q_OBJECT
@@ -22,6 +26,21 @@ public:
     // values: 0 unknown, 1 light, 2 dark); it stays for later engines of the same run.
     Q_INVOKABLE void setDesktopScheme(int scheme);
 
+    // Makes the window of `item` the application's focus window, as the window system does when the
+    // user activates it, and keeps it so for the rest of the run: focus-out, deactivation and the
+    // pointer leaving, from the display, no longer reach it (synthetic test input is not affected). Tests running beside this one on the same display take the display's
+    // input focus; without the hold, window shortcuts stop matching and a held press is cancelled.
+    // Returns whether the window is the focus window.
+    Q_INVOKABLE bool holdWindowActive(QQuickItem* item);
+
     // Every key of the application's settings (in the standard paths' test mode).
     Q_INVOKABLE QStringList settingsKeys() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reactivateHeldWindow();
+
+    QPointer<QWindow> heldWindow_;
 };

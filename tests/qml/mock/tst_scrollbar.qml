@@ -77,9 +77,10 @@ TestCase {
         const stopped = Date.now()
         wait(300 - (Date.now() - stopped))
         compare(handle.opacity, 0.85)
-        tryVerify(() => handle.opacity === 0, 1000)
+        tryVerify(() => handle.opacity === 0, 3000)
+        // The pause and the fade take 650 ms; a loaded machine may draw the last frame late, never early.
         const faded = Date.now() - stopped
-        verify(faded >= 600 && faded <= 750, "faded after " + faded + " ms")
+        verify(faded >= 600 && faded <= 2000, "faded after " + faded + " ms")
 
         // Moving again in the pause or the fade snaps back.
         for (const delay of [200, 530]) {

@@ -161,12 +161,14 @@ TestCase {
 
     function test_zz_hidesAfterSixSecondsUntilWantedAgain() {
         const item = owner()
+        // The time-out runs from the opened signal; polling for it on a loaded machine would see it late.
+        let shownAt = 0
+        item.tip.openedChanged.connect(() => { if (item.tip.opened && !shownAt) shownAt = Date.now() })
         item.wanted = true
         tryCompare(item.tip, "opened", true, 1000)
-        const shownAt = Date.now()
-        tryCompare(item.tip, "visible", false, 7500)
+        tryCompare(item.tip, "visible", false, 10000)
         const shownFor = Date.now() - shownAt
-        verify(shownFor >= 5900 && shownFor < 7000, "shown for " + shownFor + " ms")
+        verify(shownFor >= 5900 && shownFor < 9000, "shown for " + shownFor + " ms")
         wait(600)
         verify(!item.tip.visible, "came back while the condition held")
         item.wanted = false

@@ -16,8 +16,8 @@ public:
     static QUndoStack& undoStack(AppController& c) { return c.undoStack_; }
     static QTimer* autosaveTimer(AppController& c) { return c.autosaveTimer_; }
     static ClipPreviewPlayer& previewPlayer(AppController& c) { return c.clipPreviewPlayer_; }
-    static FilmstripTileCache& filmstripCache(AppController& c) { return c.filmstripCache_; }
-    static WaveformBlockCache& waveformCache(AppController& c) { return c.waveformCache_; }
+    static ornik::FilmstripTileCache& filmstripCache(AppController& c) { return c.filmstripCache_; }
+    static ornik::WaveformBlockCache& waveformCache(AppController& c) { return c.waveformCache_; }
     static QList<ornik::ClipRef> selectionPairs(AppController& c) { return c.selection_; }
     static ornik::TimeUs playheadUs(AppController& c) { return c.playheadUs_; }
     static void setPlayingFlag(AppController& c, bool playing) { c.playing_ = playing; }
@@ -30,6 +30,9 @@ public:
     static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
     static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
     static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
+    static void writeRecoveryFile(AppController& c) { c.writeRecoveryFile(); }
+    template <typename Run>
+    static void setExportRun(AppController& c, Run run) { c.exportRun_ = std::move(run); }
 
     // The selection members as a selection command leaves them, without signals.
     static void setSelection(AppController& c, const QList<ornik::ClipRef>& pairs, int primaryTrack, int primaryClip)

@@ -18,7 +18,7 @@ public:
     CompositorWorker::ComposeFunction function()
     {
         return [this](const std::shared_ptr<const ornik::Project>&, ornik::TimeUs timeUs,
-                      const FrameCompositor::RenderOptions& options) {
+                      const ornik::FrameCompositor::RenderOptions& options) {
             std::unique_lock lock(mutex);
             if (holdAt >= 0 && int(times.size()) >= holdAt)
                 holding = true;
@@ -58,12 +58,12 @@ public:
         std::lock_guard lock(mutex);
         holdAt = count;
     }
-    FrameCompositor::RenderOptions lastRenderOptions()
+    ornik::FrameCompositor::RenderOptions lastRenderOptions()
     {
         std::lock_guard lock(mutex);
         return lastOptions;
     }
-    void setResult(GpuFrameTexture texture)
+    void setResult(ornik::GpuFrameTexture texture)
     {
         std::lock_guard lock(mutex);
         result = texture;
@@ -75,6 +75,6 @@ private:
     bool holding = false;
     int holdAt = -1;
     std::vector<ornik::TimeUs> times;
-    FrameCompositor::RenderOptions lastOptions;
-    GpuFrameTexture result{7, QSize(64, 36)};
+    ornik::FrameCompositor::RenderOptions lastOptions;
+    ornik::GpuFrameTexture result{7, QSize(64, 36)};
 };

@@ -1,0 +1,86 @@
+#pragma once
+
+// The frame of the controller's model-driven background jobs (speech-to-subtitles, cut-out, face
+// detection, noise removal): the launch checks and reset, the queued progress and finish posts and the
+// first steps of the finish. Each job's own file adds its worker and its result step.
+
+#include "controller/AppController.h"
+#include "controller/BackgroundJobs.h"
+
+#include "model/Clip.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+enum class ControllerJob { Subtitles, Segment, FaceDetect, Denoise };
+
+// The texts of a job's launch.
+struct JobLaunchTexts
+{
+    QString busy;        // while the job runs
+    QString kind;        // the clip is not of a kind the job takes
+    QString noMedia;     // empty path or source range
+    QString firstStatus; // the status after the reset
+    QString start;       // the message after the reset; empty sets none
+};
+
+// A worker's side of one run: the job's cancel flag and its posts to the controller. Copyable; the
+// controller outlives every run (its destructor waits for its workers). Thread: the worker's.
+class JobChannel
+{
+public:
+    JobChannel(AppController* controller, ControllerJob job, const std::atomic<int>* cancel,
+               BackgroundJobs::Poster poster)
+        : controller_(controller)
+        , job_(job)
+        , cancel_(cancel)
+        , poster_(std::move(poster))
+    {
+    }
+
+    bool cancelled() const { return cancel_->load(std::memory_order_relaxed) != 0; }
+    // Queues progress = fraction and, when `text` is not empty and differs, status = text.
+    void progress(double fraction, const QString& text) const;
+    // Queues the run's one finish call; `finish` gets the controller on its thread.
+    void finish(std::function<void(AppController&)> finish) const;
+
+private:
+    AppController* controller_;
+    ControllerJob job_;
+    const std::atomic<int>* cancel_;
+    BackgroundJobs::Poster poster_;
+};
+
+// The shared steps, on the controller's members of each job. GUI thread.
+class AppControllerJobs
+{
+public:
+    // Launch steps 1 to 4: the busy refusal (before any argument test), bad indices (silent), the clip's
+    // kind and its media. The copied clip, or nothing when refused.
+    static std::optional<ornik::Clip> checkLaunch(AppController& c, ControllerJob job, int trackIndex, int clipIndex,
+                                                  std::initializer_list<ornik::ClipType> accepted,
+                                                  const JobLaunchTexts& texts);
+    // Launch steps 5 to 7: playback stops; cancel flag 0; progress 0, status the first status and running
+    // true, each signalled even when unchanged; then the start message.
+    static void resetForLaunch(AppController& c, ControllerJob job, const JobLaunchTexts& texts);
+    // Starts the worker on the controller's pool workers with the run's channel.
+    static void startWorker(AppController& c, ControllerJob job, std::function<void(const JobChannel&)> work);
+    // Raises the cancel flag while the job runs.
+    static void requestCancel(AppController& c, ControllerJob job);
+    // The GUI side of a progress post.
+    static void applyProgress(AppController& c, ControllerJob job, double fraction, const QString& text);
+    // Finish steps 1 to 3: running false; progress 1 or 0; status `successStatus` or the message; each
+    // signalled. The job's result step follows.
+    static void applyFinish(AppController& c, ControllerJob job, bool ok, const QString& message,
+                            const QString& successStatus = QStringLiteral("Done"));
+    // Raises every job's cancel flag (the controller is going away).
+    static void cancelAll(AppController& c);
+
+private:
+    struct Members;
+    static const Members& members(ControllerJob job);
+};

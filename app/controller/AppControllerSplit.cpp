@@ -1,0 +1,27 @@
+#include "controller/AppController.h"
+
+#include "controller/AppControllerInternal.h"
+
+#include "model/TimelineSplit.h"
+
+using namespace ornik;
+
+void AppController::splitAtPlayhead()
+{
+    const Project before = project_;
+    if (project_.tracks.isEmpty() || splitClipsAtTime(project_, playheadUs_) == 0) {
+        setLastMessage(tr("Nothing to split here — move to a clip first"));
+        return;
+    }
+    pushProjectEdit(before, QStringLiteral("Split at current time"));
+    finishEdit(tr("Split at current time"));
+}
+
+void AppController::splitClipAt(int trackIndex, int clipIndex, double seconds)
+{
+    const Project before = project_;
+    if (!splitClipAtTime(project_, trackIndex, clipIndex, secondsToUs(seconds)))
+        return;
+    pushProjectEdit(before, QStringLiteral("Split clip"));
+    finishEdit(tr("Split clip"));
+}

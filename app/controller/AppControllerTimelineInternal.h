@@ -1,0 +1,15 @@
+#pragma once
+
+// Timeline rules of the controller that several of its area files use (timeline, clipboard).
+
+#include "model/TimelineOps.h"
+
+#include <QList>
+
+namespace ornik {
+
+// The pairs a selection command acts on: the selection list, else the primary pair when both its
+// indices are 0 or more, else none.
+QList<ClipRef> selectedPairs(const QList<ClipRef>& selection, int primaryTrack, int primaryClip);
+
+} // namespace ornik

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ai/TranscriptionResult.h"
+#include "model/TimeUs.h"
+
+#include <QImage>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+// The engines and blocking media reads the controller's background jobs call, as values a job copies
+// at launch. real() gives the process-wide objects; tests install fakes with
+// AppController::setJobEngines. Every function runs on the job's pool thread (the language list on the
+// GUI thread) and must be safe to call from there.
+struct JobEngines
+{
+    // Speech transcriber (ornik::WhisperTranscriber): load on first use, the load's error text, the
+    // model's {"code", "label"} languages without loading it, and one transcription of 16 kHz mono.
+    using SpeechProgress = std::function<bool(double fraction, const QString& text)>;
+    std::function<bool()> speechAvailable;
+    std::function<QString()> speechLastError;
+    std::function<QVariantList()> speechLanguages;
+    std::function<ornik::TranscriptionResult(const std::vector<float>& samples, const SpeechProgress& progress,
+                                             const QString& language)>
+        transcribe;
+
+    // ClipReaderPool: up to `frames` interleaved stereo frames at `sampleRate` from `sourceStartUs` into
+    // `out` (2 x frames floats), returning the frames written (0 or less: none); the frame at
+    // `sourceUs` fitted into the box, null when none was decoded.
+    std::function<int(const QString& path, ornik::TimeUs sourceStartUs, int frames, int sampleRate, float* out)>
+        readAudioInterleaved;
+    std::function<QImage(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)> readVideoFrame;
+
+    // The real engines and reads.
+    static JobEngines real();
+};

@@ -1,0 +1,320 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The timeline panel: zoom and time scale, the track geometry every timeline piece follows, the
+// layout of toolbar, lanes, label column and the scrolling track area, wheel scrolling and zooming,
+// and the playhead follow during playback. Content x = seconds x pxPerSecond; the rows start below
+// the 46 px pinned band at the top of the visible area.
+PanelFrame {
+    id: root
+
+    // Horizontal zoom; its writers keep it within [minZoom, maxZoom].
+    property real zoom: 1.0
+    // Id of the inspector tab open in the properties panel; handed on to the keyframe lane.
+    property string propertiesTab: ""
+    // The exclusive tool mode: "" selects, "split", "trimStart" and "trimEnd" cut.
+    property string timelineTool: ""
+
+    readonly property real minZoom: Theme.timelineZoomMin
+    readonly property real maxZoom: 40.0
+    readonly property real pxPerSecond: Theme.pixelsPerSecondBase * zoom
+    // The visible window of the time axis, in content x.
+    readonly property real timelineViewX: flick.contentX
+    readonly property real timelineViewW: flick.width
+    readonly property real tickStepSeconds: _tickStepFor(pxPerSecond)
+
+    readonly property var tracks: EditorState.tracks
+    readonly property real playheadSeconds: EditorState.playheadSeconds
+    readonly property int selectedTrack: EditorState.selectedTrack
+    readonly property int selectedClip: EditorState.selectedClip
+
+    // Ruler steps in seconds; the first one that keeps two ticks 66 px apart applies.
+    readonly property var _tickSteps: [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900,
+        1800, 3600]
+    readonly property real _followMargin: 64
+
+    function _tickStepFor(pixelsPerSecond) {
+        const least = 66 / pixelsPerSecond
+        for (const step of _tickSteps) {
+            if (step >= least)
+                return step
+        }
+        return 3600
+    }
+
+    function _twoDigits(value) {
+        return value < 10 ? "0" + value : String(value)
+    }
+
+    // Ruler label "hh:mm:ss", with ".cc" hundredths while the tick step is below a second.
+    function formatTick(seconds) {
+        const cc = Math.round(Math.max(0, seconds) * 100)
+        const hours = Math.floor(cc / 360000)
+        const minutes = Math.floor((cc % 360000) / 6000)
+        const secs = Math.floor((cc % 6000) / 100)
+        const label = _twoDigits(hours) + ":" + _twoDigits(minutes) + ":" + _twoDigits(secs)
+        return tickStepSeconds < 1 ? label + "." + _twoDigits(cc % 100) : label
+    }
+
+    // "mm:ss" of whole seconds; minutes are not wrapped into hours.
+    function formatTime(seconds) {
+        const total = Math.max(0, Math.round(seconds))
+        return _twoDigits(Math.floor(total / 60)) + ":" + _twoDigits(total % 60)
+    }
+
+    function trackBaseHeight(type) {
+        if (type === "video")
+            return Theme.trackHeightVideo
+        if (type === "audio")
+            return Theme.trackHeightAudio
+        if (type === "shape")
+            return Theme.trackHeightShape
+        if (type === "subtitle")
+            return Theme.trackHeightSubtitle
+        return Theme.trackHeightText
+    }
+
+    // Whole-pixel row height, at least 20; an index outside the list gives the video height.
+    function trackHeight(index) {
+        const list = tracks || []
+        if (index < 0 || index >= list.length)
+            return Theme.trackHeightVideo
+        const track = list[index]
+        const scale = track.heightScale > 0 ? track.heightScale : 1
+        return Math.round(Math.max(20, trackBaseHeight(track.type) * scale))
+    }
+
+    // Track-column y of the top of row `index`; past the last row, one gap below it.
+    function trackOffsetY(index) {
+        const rows = Math.min(index, (tracks || []).length)
+        let y = 0
+        for (let i = 0; i < rows; ++i)
+            y += trackHeight(i) + Theme.trackGap
+        return y
+    }
+
+    function totalTracksHeight() {
+        const count = (tracks || []).length
+        let total = 0
+        for (let i = 0; i < count; ++i)
+            total += trackHeight(i)
+        return count > 0 ? total + (count - 1) * Theme.trackGap : 0
+    }
+
+    function clipColor(type) {
+        if (type === "text")
+            return Theme.clipText
+        if (type === "subtitle")
+            return Theme.clipSubtitle
+        if (type === "audio")
+            return Theme.clipAudio
+        if (type === "graphic")
+            return Theme.clipGraphic
+        if (type === "effect")
+            return Theme.clipEffect
+        return Theme.clipVideoPlaceholder
+    }
+
+    function _clamp(value, low, high) {
+        return Math.min(high, Math.max(low, value))
+    }
+
+    // Ctrl zooms about the pointer, Shift scrolls sideways, the plain wheel scrolls the tracks (or
+    // sideways when they fit). One angle-delta unit is one pixel. The event is always consumed.
+    function handleTimelineWheel(wheel) {
+        wheel.accepted = true
+        const maxX = Math.max(0, flick.contentWidth - flick.width)
+        const maxY = Math.max(0, flick.contentHeight - flick.height)
+        if (wheel.modifiers & Qt.ControlModifier) {
+            const seconds = wheel.x / pxPerSecond
+            const viewportX = wheel.x - flick.contentX
+            const factor = wheel.angleDelta.y > 0 ? 1.15 : 1 / 1.15
+            zoom = _clamp(zoom * factor, minZoom, maxZoom)
+            const newMaxX = Math.max(0, flick.contentWidth - flick.width)
+            flick.contentX = Math.min(newMaxX, Math.max(0, seconds * pxPerSecond - viewportX))
+            return
+        }
+        const dy = wheel.angleDelta.y
+        const dx = wheel.angleDelta.x
+        if (wheel.modifiers & Qt.ShiftModifier) {
+            flick.contentX = _clamp(flick.contentX - (dy !== 0 ? dy : dx), 0, maxX)
+            return
+        }
+        if (dx !== 0)
+            flick.contentX = _clamp(flick.contentX - dx, 0, maxX)
+        if (dy !== 0) {
+            if (maxY > 0)
+                flick.contentY = _clamp(flick.contentY - dy, 0, maxY)
+            else
+                flick.contentX = _clamp(flick.contentX - dy, 0, maxX)
+        }
+    }
+
+    // Keeps the playhead 64 px inside the view; assigned at once, never animated (playback updates
+    // arrive every frame).
+    function ensurePlayheadVisible() {
+        const playheadX = EditorState.playheadSeconds * pxPerSecond
+        let target
+        if (playheadX < flick.contentX + _followMargin)
+            target = Math.max(0, playheadX - _followMargin)
+        else if (playheadX > flick.contentX + flick.width - _followMargin)
+            target = Math.min(Math.max(0, flick.contentWidth - flick.width), playheadX - flick.width + _followMargin)
+        else
+            return
+        flick.contentX = target
+    }
+
+    Connections {
+        target: EditorState
+        function onPlayheadSecondsChanged() {
+            if (EditorState.playing)
+                root.ensurePlayheadVisible()
+        }
+    }
+
+    Column {
+        anchors.fill: parent
+
+        TimelineToolbar {
+            id: toolbar
+            objectName: "toolbar"
+            width: parent.width
+            panel: root
+        }
+
+        Column {
+            id: body
+            width: parent.width
+            height: parent.height - toolbar.height
+
+            KeyframeGraph {
+                id: keyframesBar
+                objectName: "keyframesBar"
+                width: parent.width
+                pxPerSecond: root.pxPerSecond
+                labelsWidth: Theme.trackLabelsWidth
+                propertiesTab: root.propertiesTab
+                contentX: flick.contentX
+                contentWidth: flick.contentWidth
+            }
+
+            SubtitleCueLane {
+                id: subtitleLane
+                objectName: "subtitleLane"
+                width: parent.width
+                pxPerSecond: root.pxPerSecond
+                labelsWidth: Theme.trackLabelsWidth
+                contentX: flick.contentX
+                contentWidth: flick.contentWidth
+            }
+
+            Row {
+                id: trackArea
+                width: parent.width
+                height: body.height - keyframesBar.height - subtitleLane.height
+
+                Item {
+                    id: labelColumn
+                    objectName: "labelColumn"
+                    width: Theme.trackLabelsWidth
+                    height: parent.height
+
+                    Item {
+                        id: addTrackCorner
+                        objectName: "addTrackCorner"
+                        width: Theme.trackLabelsWidth
+                        height: flick.headerHeight
+
+                        IconButton {
+                            id: addTrackButton
+                            objectName: "addTrackButton"
+                            anchors.centerIn: parent
+                            glyph: Theme.icons.plus
+                            variant: "text"
+                            tooltip: qsTr("Add new track")
+                            onClicked: addTrackMenu.open()
+
+                            NewTrackMenu {
+                                id: addTrackMenu
+                                objectName: "addTrackMenu"
+                                x: Math.max(0, (addTrackButton.width - width) / 2)
+                                y: addTrackButton.height + 4
+                            }
+                        }
+
+                        Rectangle {
+                            objectName: "cornerRightLine"
+                            anchors.right: parent.right
+                            width: 1
+                            height: parent.height
+                            color: Theme.panelBorder
+                        }
+
+                        Rectangle {
+                            objectName: "cornerBottomLine"
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: Theme.panelBorder
+                        }
+                    }
+
+                    TrackHeaderColumn {
+                        id: trackLabelsArea
+                        objectName: "trackLabelsArea"
+                        y: addTrackCorner.height
+                        width: Theme.trackLabelsWidth
+                        // Never negative, so that its rows do not spill out at small panel heights.
+                        height: Math.max(0, parent.height - addTrackCorner.height)
+                        tracks: root.tracks
+                        contentY: flick.contentY
+                    }
+                }
+
+                Flickable {
+                    id: flick
+                    objectName: "flick"
+
+                    // The pinned band of ruler and bookmark lane above the rows.
+                    readonly property real headerHeight: Theme.timelineRulerHeight + Theme.timelineBookmarkRowHeight
+
+                    width: parent.width - Theme.trackLabelsWidth
+                    height: parent.height
+                    contentWidth: Math.max(width, (EditorState.durationSeconds + 5) * root.pxPerSecond)
+                    contentHeight: Math.max(height, headerHeight + root.totalTracksHeight() + Theme.trackGap)
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+
+                    ScrollBar.horizontal: AppScrollBar {
+                        objectName: "horizontalScrollBar"
+                        policy: ScrollBar.AlwaysOn
+                    }
+                    ScrollBar.vertical: AppScrollBar {
+                        objectName: "verticalScrollBar"
+                    }
+
+                    Item {
+                        id: timelineContent
+                        objectName: "timelineContent"
+                        width: flick.contentWidth
+                        height: flick.contentHeight
+
+                        // Hands every wheel event over the pinned band to the wheel rule.
+                        MouseArea {
+                            id: rulerWheelArea
+                            objectName: "rulerWheelArea"
+                            z: 1
+                            x: 0
+                            y: flick.contentY
+                            width: timelineContent.width
+                            height: flick.headerHeight
+                            acceptedButtons: Qt.NoButton
+                            onWheel: (wheel) => root.handleTimelineWheel(wheel)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The drop-down list that adds one empty track of the chosen type. Its opener places it (x and y
+// relative to the item it is declared in) and calls open(). The arrow keys move the highlight,
+// Return or Enter adds the highlighted type, a click adds the clicked one, Escape closes.
+Popup {
+    id: root
+
+    property int highlightIndex: 0
+    readonly property var trackTypes: [
+        { type: "video", label: qsTr("Video"), icon: Theme.icons.film },
+        { type: "audio", label: qsTr("Audio"), icon: Theme.icons.music },
+        { type: "text", label: qsTr("Text"), icon: Theme.icons.type },
+        { type: "subtitle", label: qsTr("Subtitle"), icon: Theme.icons.messageSquare },
+        { type: "shape", label: qsTr("Shape"), icon: Theme.icons.shapes },
+    ]
+
+    function _add(type) {
+        EditorState.addTrack(type)
+        close()
+    }
+
+    // Adds the highlighted type and closes; a highlight outside the list does nothing.
+    function addHighlighted() {
+        if (highlightIndex >= 0 && highlightIndex < trackTypes.length)
+            _add(trackTypes[highlightIndex].type)
+    }
+
+    width: 180
+    padding: Theme.spacingMd
+    modal: true
+    dim: false
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+    // A modal popup without active focus ignores its keys: the list takes the focus at once.
+    onOpened: {
+        highlightIndex = 0
+        list.forceActiveFocus()
+    }
+
+    background: Rectangle {
+        color: Theme.panelBackground
+        border.width: Theme.borderWidth
+        border.color: Theme.panelBorder
+        radius: Theme.radiusMd
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.durationFast; easing.type: Theme.easing }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.durationFast; easing.type: Theme.easing }
+    }
+
+    contentItem: Column {
+        id: list
+        objectName: "trackTypeList"
+        spacing: 2
+
+        // The menu's keys are its own while it is open: window shortcuts on them stay silent.
+        Keys.onShortcutOverride: (event) => {
+            const keys = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Return, Qt.Key_Enter, Qt.Key_Escape]
+            if (keys.indexOf(event.key) >= 0)
+                event.accepted = true
+        }
+        Keys.onUpPressed: (event) => {
+            root.highlightIndex = (root.highlightIndex - 1 + root.trackTypes.length) % root.trackTypes.length
+            event.accepted = true
+        }
+        Keys.onDownPressed: (event) => {
+            root.highlightIndex = (root.highlightIndex + 1) % root.trackTypes.length
+            event.accepted = true
+        }
+        Keys.onReturnPressed: (event) => {
+            root.addHighlighted()
+            event.accepted = true
+        }
+        Keys.onEnterPressed: (event) => {
+            root.addHighlighted()
+            event.accepted = true
+        }
+        Keys.onEscapePressed: (event) => {
+            root.close()
+            event.accepted = true
+        }
+
+        Text {
+            objectName: "menuTitle"
+            width: parent.width
+            leftPadding: Theme.spacingLg
+            rightPadding: Theme.spacingLg
+            topPadding: Theme.spacingSm
+            bottomPadding: Theme.spacingMd
+            text: qsTr("New track")
+            color: Theme.mutedForeground
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+            font.weight: Font.Medium
+        }
+
+        Rectangle {
+            objectName: "menuRule"
+            width: parent.width
+            height: 1
+            color: Theme.panelBorder
+            opacity: 0.5
+        }
+
+        Repeater {
+            model: root.trackTypes
+
+            delegate: Rectangle {
+                id: entry
+
+                required property int index
+                required property var modelData
+
+                objectName: "trackTypeRow_" + modelData.type
+                width: list.width
+                height: Theme.controlHeight + Theme.spacingXs
+                radius: Theme.radiusSm
+                color: rowArea.containsMouse || index === root.highlightIndex ? Theme.popoverHover : "transparent"
+
+                Behavior on color {
+                    ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+                }
+
+                Row {
+                    anchors.fill: parent
+                    anchors.leftMargin: Theme.spacingLg
+                    anchors.rightMargin: Theme.spacingLg
+                    spacing: Theme.spacingLg + Theme.spacingXs
+
+                    IconGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: entry.modelData.icon
+                        iconSize: Theme.iconSizeMd
+                        iconColor: Theme.mutedForeground
+                    }
+
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: entry.modelData.label
+                        color: Theme.panelForeground
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeSm)
+                    }
+                }
+
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onEntered: root.highlightIndex = entry.index
+                    onClicked: root._add(entry.modelData.type)
+                }
+            }
+        }
+    }
+}

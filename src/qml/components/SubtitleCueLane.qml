@@ -1,0 +1,14 @@
+import QtQuick
+import Ornik
+
+// The subtitle cue lane above the timeline ruler; 0 high while subtitles are not being edited.
+Item {
+    property real pxPerSecond: Theme.pixelsPerSecondBase
+    // Width of the left gutter, lined up with the track label column.
+    property real labelsWidth: Theme.trackLabelsWidth
+    // Horizontal scroll and content width of the track area.
+    property real contentX: 0
+    property real contentWidth: 0
+
+    implicitHeight: 0
+}

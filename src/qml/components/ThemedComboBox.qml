@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The drop-down choice in the field chrome, with a turning chevron, a tooltip and a list of 28 px rows.
+// A row whose data has `available` false is dimmed and cannot be picked with the pointer; the keys can
+// still choose it, so a caller that must refuse it checks again in onActivated. Rows exist only while
+// the list is open.
+ComboBox {
+    id: control
+
+    property string tooltip: ""
+
+    font.family: Theme.fontFamily
+    font.pixelSize: Math.floor(Theme.fontSizeSm)
+    implicitHeight: Theme.controlHeight
+    leftPadding: Theme.spacingLg
+    rightPadding: Theme.spacing3xl + Theme.spacingSm
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+
+    Accessible.role: Accessible.ComboBox
+    Accessible.name: displayText
+
+    // Window and application shortcuts would take these keys before the combo box sees them: Space
+    // while focused, and the list's keys while it is open.
+    Keys.onShortcutOverride: (event) => {
+        if (event.modifiers !== Qt.NoModifier && event.modifiers !== Qt.KeypadModifier)
+            return
+        switch (event.key) {
+        case Qt.Key_Space:
+            event.accepted = true
+            break
+        case Qt.Key_Escape:
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+        case Qt.Key_Up:
+        case Qt.Key_Down:
+            event.accepted = control.popup.visible
+            break
+        default:
+            break
+        }
+    }
+
+    contentItem: Text {
+        leftPadding: control.leftPadding
+        rightPadding: chevron.width + control.spacing
+        text: control.displayText
+        font: control.font
+        color: Theme.panelForeground
+        opacity: control.enabled ? 1 : 0.5
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    indicator: IconGlyph {
+        id: chevron
+        x: control.width - width - Theme.spacingLg
+        y: control.topPadding + (control.availableHeight - height) / 2
+        glyph: Theme.icons.chevronDown
+        iconSize: Theme.iconSizeSm
+        iconColor: Theme.mutedForeground
+        opacity: control.enabled ? 1 : 0.5
+        rotation: control.popup.visible ? 180 : 0
+
+        Behavior on rotation {
+            NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }
+        }
+    }
+
+    // Active focus beats down (pressed or open) beats hover beats rest; the fill never changes.
+    background: Rectangle {
+        radius: Theme.radiusSm
+        color: Theme.panelAccent
+        border.width: control.activeFocus || control.down ? Theme.borderWidthFocus
+                    : control.hovered ? Theme.borderWidth : 0
+        border.color: control.activeFocus ? Theme.focusRing : Theme.panelMuted
+        opacity: control.enabled ? 1 : 0.5
+
+        Behavior on border.width {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        Behavior on border.color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+    }
+
+    delegate: ItemDelegate {
+        id: row
+
+        // The row's model value (a string or a map) and its role object.
+        readonly property var _value: model.modelData
+        readonly property var _roles: model
+        readonly property bool _available: {
+            if (_value && _value.available !== undefined)
+                return !!_value.available
+            if (_roles && _roles.available !== undefined)
+                return !!_roles.available
+            return true
+        }
+        readonly property string _text: {
+            const role = control.textRole
+            if (role === "")
+                return String(_value)
+            if (_value && _value[role] !== undefined)
+                return _value[role]
+            if (_roles && _roles[role] !== undefined)
+                return _roles[role]
+            return String(_value)
+        }
+
+        width: control.width
+        height: Theme.iconButtonSize
+        highlighted: control.highlightedIndex === index
+        hoverEnabled: true
+        enabled: _available
+
+        contentItem: Text {
+            leftPadding: Theme.spacingLg
+            text: row._text
+            font: control.font
+            color: Theme.panelForeground
+            opacity: row.enabled ? 1 : 0.4
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        background: Rectangle {
+            color: row.highlighted ? Theme.panelSecondaryBg : row.hovered ? Theme.panelAccent : "transparent"
+
+            Behavior on color {
+                ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+            }
+        }
+
+        PointerArea {
+            objectName: "rowPointer"
+            pointing: row.enabled
+        }
+    }
+
+    popup: Popup {
+        y: control.height + Theme.spacingXs
+        width: control.width
+        implicitHeight: Math.min(240, list.implicitHeight + 2)
+        padding: 1
+
+        contentItem: ListView {
+            id: list
+            objectName: "comboList"
+            clip: true
+            implicitHeight: contentHeight
+            // A closed combo box holds no rows.
+            model: control.popup.visible ? control.delegateModel : null
+            currentIndex: control.highlightedIndex
+            keyNavigationEnabled: true
+            highlightMoveDuration: Theme.durationFast
+            highlightRangeMode: ListView.ApplyRange
+            preferredHighlightBegin: 0
+            preferredHighlightEnd: height
+
+            ScrollBar.vertical: AppScrollBar {}
+        }
+
+        background: Rectangle {
+            radius: Theme.radiusSm
+            color: Theme.panelBackground
+            border.width: Theme.borderWidth
+            border.color: Theme.panelBorder
+        }
+
+        enter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        exit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+    }
+
+    ThemedToolTip {
+        text: control.tooltip
+        visible: control.tooltip !== "" && !control.popup.visible && (control.hovered || control.visualFocus)
+    }
+
+    PointerArea {
+        objectName: "pointerArea"
+        pointing: control.enabled
+    }
+}

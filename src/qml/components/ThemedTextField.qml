@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The single-line text entry in the field chrome, in the monospace family. The caller judges the text
+// and sets `errorText` (empty means valid): the border turns destructive and the message is drawn 2 px
+// below the field, outside its 30 px height, so showing it moves nothing.
+TextField {
+    id: control
+
+    property string errorText: ""
+    readonly property bool hasError: errorText.length > 0
+
+    color: Theme.panelForeground
+    placeholderTextColor: Theme.mutedForeground
+    font.family: Theme.monoFontFamily
+    font.pixelSize: Math.floor(Theme.fontSizeSm)
+    selectByMouse: true
+    selectionColor: Theme.primary
+    selectedTextColor: Theme.primaryForeground
+    leftPadding: Theme.spacingLg
+    rightPadding: Theme.spacingLg
+    topPadding: Theme.spacingMd
+    bottomPadding: Theme.spacingMd
+    implicitHeight: Theme.controlHeight
+    hoverEnabled: true
+    opacity: enabled ? 1 : 0.5
+
+    Accessible.role: Accessible.EditableText
+    Accessible.description: errorText
+
+    // Error beats active focus beats hover beats rest.
+    background: Rectangle {
+        radius: Theme.radiusSm
+        color: Theme.panelAccent
+        border.width: control.hasError || control.activeFocus ? Theme.borderWidthFocus
+                    : control.hovered ? Theme.borderWidth : 0
+        border.color: control.hasError ? Theme.destructive
+                    : control.activeFocus ? Theme.focusRing : Theme.panelMuted
+
+        Behavior on border.width {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        Behavior on border.color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+    }
+
+    // Fades in; hidden at once (text and visibility together) when the error clears.
+    Text {
+        objectName: "errorLabel"
+        y: control.height + Theme.spacingXs
+        width: control.width
+        text: control.errorText
+        visible: control.hasError
+        opacity: visible ? 1 : 0
+        color: Theme.destructive
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.floor(Theme.fontSizeTiny)
+        wrapMode: Text.WordWrap
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+    }
+}

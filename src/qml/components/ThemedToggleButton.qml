@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// A checkable button showing a glyph or else a text: a member of a segmented group or an on/off box.
+// The caller binds `checked` and changes its data in onClicked; the button never holds itself checked.
+AbstractButton {
+    id: control
+
+    // Icon file name; while set, the icon shows instead of the text.
+    property string glyph: ""
+    property real glyphSize: Theme.iconSizeMd
+    property string tooltip: ""
+    property real toggleHeight: Theme.controlHeightSm
+
+    readonly property color _fg: checked ? Theme.panelSecondaryForeground : Theme.panelForeground
+    // First matching step wins: disabled, checked and down, checked, down, hovered, rest.
+    readonly property color _fill: !enabled ? Theme.panelAccent
+                                 : checked && down ? Qt.darker(Theme.panelSecondaryBg, 1.2)
+                                 : checked ? Theme.panelSecondaryBg
+                                 : down ? Theme.panelMuted
+                                 : hovered ? Theme.popoverHover
+                                 : Theme.panelAccent
+
+    checkable: true
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    horizontalPadding: Theme.spacingMd
+    implicitHeight: toggleHeight
+    implicitWidth: Math.max(toggleHeight, implicitContentWidth + leftPadding + rightPadding)
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text !== "" ? text : tooltip
+    Accessible.checked: checked
+    // Reported as a click too, so that the caller's data follows the assistive toggle.
+    Accessible.onToggleAction: {
+        toggle()
+        clicked()
+    }
+
+    // A window or application shortcut on Space would take the key before the focused toggle sees it.
+    Keys.onShortcutOverride: (event) => {
+        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
+            event.accepted = true
+    }
+
+    background: Rectangle {
+        radius: Theme.radiusSm
+        color: control._fill
+        border.width: Theme.borderWidth
+        border.color: control.checked ? Theme.panelSecondaryBorder : Theme.panelBorder
+        opacity: control.enabled ? 1 : 0.5
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        Behavior on border.color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+
+        FocusRing {
+            objectName: "focusRing"
+            visible: control.visualFocus
+        }
+    }
+
+    // Measured from implicit sizes only: the label is clamped against this item's laid-out width.
+    contentItem: Item {
+        implicitWidth: control.glyph !== "" ? control.glyphSize : label.implicitWidth
+        implicitHeight: control.glyph !== "" ? control.glyphSize : label.implicitHeight
+
+        IconGlyph {
+            anchors.centerIn: parent
+            visible: control.glyph !== ""
+            glyph: control.glyph
+            iconSize: control.glyphSize
+            iconColor: control._fg
+            opacity: control.enabled ? 1 : 0.5
+        }
+
+        Text {
+            id: label
+            anchors.centerIn: parent
+            width: Math.max(0, Math.min(implicitWidth, control.availableWidth))
+            visible: control.glyph === ""
+            text: control.text
+            color: control._fg
+            opacity: control.enabled ? 1 : 0.5
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+            font.weight: control.checked ? Font.Medium : Font.Normal
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    ThemedToolTip {
+        text: control.tooltip
+        visible: control.tooltip !== "" && (control.hovered || control.visualFocus)
+    }
+
+    PointerArea {
+        objectName: "pointerArea"
+        pointing: control.enabled
+    }
+}

@@ -1,0 +1,335 @@
+#include "controller/AppController.h"
+
+#include "audio/DenoiseFolder.h"
+#include "fs/AppFolders.h"
+#include "model/Project.h"
+#include "project/ProjectBundle.h"
+
+#include "TestMedia.h"
+#include "addons/InstalledAddonFiles.h"
+#include "app/AppControllerTestAccess.h"
+#include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ornik;
+using Access = AppControllerTestAccess;
+using namespace controllertest;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool copyTo(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to);
+}
+
+// A bundle of a project `id` whose one clip shows `media`, embedded when `embed` is set.
+bool writeBundle(const QString& path, const QString& id, const QString& media, bool embed,
+                 const QList<bundle::AddonRef>& addons = {})
+{
+    Project project;
+    project.id = id;
+    project.projectName = id;
+    Clip clip = clipOf(QStringLiteral("clip"), 0, kSecond);
+    clip.path = media;
+    project.tracks[0].clips = {clip};
+    bundle::WriteRequest request;
+    request.document = project.toJson();
+    request.projectId = id;
+    request.title = id;
+    request.addons = addons;
+    if (!media.isEmpty())
+        request.media = {bundle::MediaEntry{media, QString(), bundle::MediaRole::Source, embed, -1}};
+    return bundle::write(path, request, {}, nullptr);
+}
+
+// Lets every pool job finish and its queued result arrive.
+void drain()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+}
+
+QString extractionDir(const QString& id)
+{
+    return fs::appFolderPath(fs::AppFolder::AppData) + QStringLiteral("/projects/") + id + QStringLiteral("/media");
+}
+
+} // namespace
+
+class TestAppControllerDocumentFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir work;
+    ControllerFixture fixture;
+    QString video;
+
+    QString url(const QString& name) const { return work.filePath(name); }
+
+    // A bundle whose one clip embeds a copy of the video under the name `copyName`.
+    QString embeddedBundle(const QString& bundleName, const QString& id)
+    {
+        const QString copy = work.filePath(id + "-source.mp4");
+        if (!copyTo(video, copy) || !writeBundle(work.filePath(bundleName), id, copy, true))
+            return {};
+        return work.filePath(bundleName);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_document_files"));
+        QDir(fs::appFolderPath(fs::AppFolder::AppData)).removeRecursively();
+        video = TestMedia::make("document_video.mp4", {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=0.5",
+                                                       "-pix_fmt", "yuv420p"});
+        QVERIFY(!video.isEmpty());
+    }
+
+    void init() { QSettings().remove("recentProjects"); }
+
+    void saveThenOpenUnpacksEmbeddedMedia()
+    {
+        const QString wavSource =
+            TestMedia::make("document_voice.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.3"});
+        QVERIFY(!wavSource.isEmpty());
+        const QString wav = denoiseCacheDir() + "/voice.wav";
+        const QString matte = work.filePath("matte.mkv");
+        const QString face = work.filePath("face.json");
+        QVERIFY(copyTo(wavSource, wav) && copyTo(video, matte));
+        QFile faceFile(face);
+        QVERIFY(faceFile.open(QIODevice::WriteOnly) && faceFile.write("{\"frames\": []}") > 0);
+        faceFile.close();
+        const QByteArray wavBytes = readBytes(wav);
+        const QByteArray matteBytes = readBytes(matte);
+
+        auto c = fixture.make();
+        Project& p = Access::project(*c);
+        for (const QString& path : {video, wav}) {
+            MediaAsset asset;
+            asset.id = QFileInfo(path).baseName();
+            asset.path = path;
+            asset.thumbnailPath = asset.filmstripPath = QStringLiteral("/cache/") + asset.id + ".jpg";
+            p.addAsset(asset);
+        }
+        Clip picture = clipOf("v", 0, kSecond);
+        picture.path = video;
+        picture.mask.mattePath = matte;
+        Clip voice = clipOf("a", 0, kSecond, ClipType::Audio);
+        voice.path = wav;
+        voice.faceTrackPath = face;
+        p.tracks[0].clips = {picture};
+        Track audio;
+        audio.type = TrackType::Audio;
+        audio.clips = {voice};
+        p.tracks.append(audio);
+        const QString id = p.id;
+        Access::setDirty(*c, true);
+
+        const QString first = url("first.ornik");
+        c->saveProject(QUrl::fromLocalFile(first));
+        QCOMPARE(c->lastMessage(), QStringLiteral("Project saved"));
+        QVERIFY(!c->hasUnsavedChanges());
+        QCOMPARE(c->currentProjectPath(), first);
+        QCOMPARE(c->recentProjects().value(0).toMap().value("path").toString(), first);
+        std::optional<bundle::BundleInfo> info = bundle::readManifest(first, nullptr);
+        QVERIFY(info);
+        QHash<QString, bool> embedded;
+        for (const bundle::MediaEntry& entry : info->media)
+            embedded.insert(entry.originalPath, entry.embedded);
+        QCOMPARE(embedded, (QHash<QString, bool>{{video, false}, {wav, true}, {matte, true}, {face, true}}));
+
+        QVERIFY(QFile::remove(wav) && QFile::remove(matte) && QFile::remove(face));
+        c->newProject();
+        c->loadProject(QUrl::fromLocalFile(first));
+        QCOMPARE(c->lastMessage(), QString::fromUtf8("Unpacking project media…"));
+        QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
+
+        const QDir media(extractionDir(id));
+        const QString wavCopy = media.filePath("voice.wav");
+        const QString matteCopy = media.filePath("matte.mkv");
+        QCOMPARE(readBytes(wavCopy), wavBytes);
+        QCOMPARE(readBytes(matteCopy), matteBytes);
+        const Project& loaded = Access::project(*c);
+        QCOMPARE(loaded.id, id);
+        // Each of a clip's three paths is remapped on its own: the referenced video stays, its matte moves.
+        QCOMPARE(loaded.tracks.at(0).clips.at(0).path, video);
+        QCOMPARE(loaded.tracks.at(0).clips.at(0).mask.mattePath, matteCopy);
+        QCOMPARE(loaded.tracks.at(1).clips.at(0).path, wavCopy);
+        QCOMPARE(loaded.tracks.at(1).clips.at(0).faceTrackPath, media.filePath("face.json"));
+        const MediaAsset* wavAsset = loaded.asset("voice");
+        QVERIFY(wavAsset && wavAsset->path == wavCopy);
+        QVERIFY(wavAsset->thumbnailPath.isEmpty() && wavAsset->filmstripPath.isEmpty());
+        QCOMPARE(loaded.asset("document_video")->thumbnailPath, QStringLiteral("/cache/document_video.jpg"));
+        QVERIFY(!c->undoAvailable() && !c->hasUnsavedChanges());
+        QCOMPARE(c->currentProjectPath(), first);
+        QVERIFY(c->projectLayoutChosen());
+
+        const QString second = url("second.ornik");
+        c->saveProject(QUrl::fromLocalFile(second));
+        info = bundle::readManifest(second, nullptr);
+        QVERIFY(info);
+        embedded.clear();
+        for (const bundle::MediaEntry& entry : info->media)
+            embedded.insert(entry.originalPath, entry.embedded);
+        QCOMPARE(embedded, (QHash<QString, bool>{
+                               {video, false}, {wavCopy, true}, {matteCopy, true}, {media.filePath("face.json"), true}}));
+    }
+
+    void bundleWithoutEmbeddedMediaOpensAtOnce()
+    {
+        const QString path = url("plain.ornik");
+        QVERIFY(writeBundle(path, "plain-id", video, false));
+        auto c = fixture.make();
+        QSignalSpy messages(c.get(), &AppController::lastMessageChanged);
+        c->loadProject(QUrl::fromLocalFile(path));
+        QCOMPARE(c->lastMessage(), QStringLiteral("Project loaded"));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(Access::project(*c).id, QStringLiteral("plain-id"));
+    }
+
+    void newestLoadWins()
+    {
+        const QString a = embeddedBundle("a.ornik", "load-a");
+        const QString b = url("b.ornik");
+        QVERIFY(!a.isEmpty() && writeBundle(b, "load-b", video, false));
+        const QString c3 = embeddedBundle("c.ornik", "load-c");
+        QVERIFY(!c3.isEmpty());
+
+        auto c = fixture.make();
+        c->loadProject(QUrl::fromLocalFile(a));
+        c->loadProject(QUrl::fromLocalFile(b));
+        drain();
+        QCOMPARE(Access::project(*c).id, QStringLiteral("load-b"));
+        QCOMPARE(c->currentProjectPath(), b);
+
+        c->loadProject(QUrl::fromLocalFile(a));
+        c->loadProject(QUrl::fromLocalFile(c3));
+        drain();
+        QCOMPARE(Access::project(*c).id, QStringLiteral("load-c"));
+        QCOMPARE(c->currentProjectPath(), c3);
+
+        // A new project started while a load unpacks is not replaced by it.
+        c->loadProject(QUrl::fromLocalFile(a));
+        c->newProject();
+        const QString freshId = Access::project(*c).id;
+        drain();
+        QCOMPARE(Access::project(*c).id, freshId);
+        QVERIFY(c->currentProjectPath().isEmpty());
+        QCOMPARE(c->lastMessage(), QStringLiteral("New project"));
+    }
+
+    void openRefusals()
+    {
+        auto c = fixture.make();
+        const QString id = Access::project(*c).id;
+        c->loadProject(QUrl("https://example.com/p.ornik"));
+        QCOMPARE(c->lastMessage(), QString::fromUtf8("That project location isn’t valid"));
+        c->loadProject(QUrl::fromLocalFile(url("missing.ornik")));
+        QCOMPARE(c->lastMessage(), QStringLiteral("cannot open missing.ornik"));
+
+        const QString bad = url("bad-id.ornik");
+        QVERIFY(writeBundle(bad, "../x", work.filePath("nothing.mp4"), false));
+        const QString a = embeddedBundle("token.ornik", "token-a");
+        QVERIFY(!a.isEmpty());
+        c->loadProject(QUrl::fromLocalFile(a));
+        c->loadProject(QUrl::fromLocalFile(bad));
+        QCOMPARE(c->lastMessage(), QStringLiteral("Invalid project file"));
+        QCOMPARE(Access::project(*c).id, id);
+        drain(); // the refused open took no token: the earlier load still finishes
+        QCOMPARE(Access::project(*c).id, QStringLiteral("token-a"));
+        QVERIFY(!QFileInfo::exists(fs::appFolderPath(fs::AppFolder::AppData) + "/x"));
+        QVERIFY(!QFileInfo::exists(fs::appFolderPath(fs::AppFolder::AppData) + "/projects/x"));
+    }
+
+    void saveRefusals()
+    {
+        auto c = fixture.make();
+        c->addRecentProject(url("earlier.ornik"));
+        Access::setDirty(*c, true);
+        c->saveProject(QUrl("https://example.com/p.ornik"));
+        QCOMPARE(c->lastMessage(), QString::fromUtf8("That save location isn’t valid"));
+
+        QVERIFY(QDir().mkpath(url("folder.ornik")));
+        c->saveProject(QUrl::fromLocalFile(url("folder.ornik")));
+        QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik"));
+        QVERIFY(c->hasUnsavedChanges());
+        QVERIFY(c->currentProjectPath().isEmpty());
+        QCOMPARE(QSettings().value("recentProjects").toStringList(), QStringList{url("earlier.ornik")});
+    }
+
+    void missingAddonsAfterLoad()
+    {
+        QVERIFY(!test::installAddon("fx.pack", "1.0", "FX", {{"effects", "effects"}}).isEmpty());
+        const QString path = url("addons.ornik");
+        QVERIFY(writeBundle(path, "addons-id", QString(), false,
+                            {{"fx.pack", "9.0", "FX", {"effects"}}, {"gone.pack", "2.1", "", {"fonts", "effects"}}}));
+        auto c = fixture.make();
+        QStringList messageAtSignal;
+        QList<QVariantList> rows;
+        connect(c.get(), &AppController::missingAddons, c.get(), [&](const QVariantList& list) {
+            messageAtSignal.append(c->lastMessage());
+            rows.append(list);
+        });
+        c->loadProject(QUrl::fromLocalFile(path));
+        QCOMPARE(messageAtSignal, QStringList{"Project loaded"});
+        QCOMPARE(rows.value(0), (QVariantList{QVariantMap{{"id", "gone.pack"},
+                                                          {"name", "gone.pack"},
+                                                          {"version", "2.1"},
+                                                          {"kinds", QStringList{"fonts", "effects"}}}}));
+
+        QVERIFY(writeBundle(path, "addons-id", QString(), false, {{"fx.pack", "9.0", "FX", {"effects"}}}));
+        c->loadProject(QUrl::fromLocalFile(path));
+        QCOMPARE(rows.size(), 1);
+    }
+
+    void startUpSweepsStaleExtractionFolders()
+    {
+        const QString projects = fs::appFolderPath(fs::AppFolder::AppData) + "/projects";
+        QVERIFY(QDir(projects).removeRecursively());
+        const QString recent = url("recent.ornik");
+        const QString deleted = url("deleted.ornik");
+        QVERIFY(writeBundle(recent, "kept-id", QString(), false) && writeBundle(deleted, "deleted-id", QString(), false));
+        QVERIFY(QFile::remove(deleted));
+        QSettings().setValue("recentProjects", QStringList{deleted, recent});
+        for (const char* name : {"kept-id", "orphan", "deleted-id", "recovered-id"})
+            QVERIFY(QDir().mkpath(projects + "/" + QLatin1String(name) + "/media"));
+        QFile plain(projects + "/notes.txt");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        // Work kept only in the recovery file keeps its media.
+        const QString recovery = AppController::recoveryFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(recovery).path()));
+        QFile recoveryFile(recovery);
+        QVERIFY(recoveryFile.open(QIODevice::WriteOnly));
+        recoveryFile.write(QJsonDocument(QJsonObject{{"id", "recovered-id"}}).toJson());
+        recoveryFile.close();
+
+        auto c = fixture.make();
+        QStringList left = QDir(projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        QCOMPARE(left, (QStringList{"kept-id", "notes.txt", "recovered-id"}));
+        QVERIFY(QFile::remove(recovery));
+    }
+};
+
+QTEST_MAIN(TestAppControllerDocumentFiles)
+#include "tst_appcontroller_document_files.moc"

@@ -1,0 +1,262 @@
+#include "controller/AppController.h"
+
+#include "fs/AppFolders.h"
+#include "model/Project.h"
+#include "project/ProjectBundle.h"
+
+#include "TestMedia.h"
+#include "app/AppControllerTestAccess.h"
+#include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ornik;
+using Access = AppControllerTestAccess;
+using namespace controllertest;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// An edit through the undo path, which leaves the project with unsaved changes.
+void rename(AppController& c, const QString& name)
+{
+    Access::edit(c, [&](Project& p) { p.projectName = name; });
+}
+
+} // namespace
+
+class TestAppControllerRecovery : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir work;
+    ControllerFixture fixture;
+    QString recovery;
+
+private slots:
+    void initTestCase()
+    {
+        useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_recovery"));
+        QDir(fs::appFolderPath(fs::AppFolder::AppData)).removeRecursively();
+        recovery = AppController::recoveryFilePath();
+        QVERIFY(recovery.endsWith("/recovery/autosave.json"));
+    }
+
+    void cleanup()
+    {
+        QFile::remove(recovery);
+        QFile::remove(recovery + ".tmp");
+    }
+
+    void timerWritesOnlyUnsavedWork()
+    {
+        auto c = fixture.make();
+        QTimer* timer = Access::autosaveTimer(*c);
+        QCOMPARE(timer->interval(), 15000);
+        QVERIFY(timer->isActive());
+        timer->setInterval(5);
+        QTest::qWait(50);
+        QVERIFY(!QFileInfo::exists(recovery));
+
+        // A stale temporary of an interrupted write is truncated and reused.
+        QVERIFY(writeBytes(recovery + ".tmp", QByteArray(1 << 20, 'x')));
+        rename(*c, "Unsaved");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 2000);
+        QVERIFY(!QFileInfo::exists(recovery + ".tmp"));
+        const QByteArray bytes = readBytes(recovery);
+        QVERIFY(bytes.contains("\n    \"__recovery\": {")); // indented
+        const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+        const QJsonObject facts = object.value("__recovery").toObject();
+        QCOMPARE(facts.value("originalPath").toString(), QString());
+        QCOMPARE(facts.value("projectName").toString(), QStringLiteral("Unsaved"));
+        const QString savedAt = facts.value("savedAt").toString();
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$").match(savedAt).hasMatch(),
+                 qPrintable(savedAt));
+        QVERIFY(qAbs(QDateTime::fromString(savedAt, Qt::ISODate).secsTo(QDateTime::currentDateTime())) < 60);
+        QVERIFY(object.contains("playheadUs") && object.contains("snapEnabled") && object.contains("rippleEnabled"));
+        timer->setInterval(15000);
+    }
+
+    void failedWriteKeepsThePreviousCopy()
+    {
+        auto c = fixture.make();
+        rename(*c, "Small");
+        Access::writeRecoveryFile(*c);
+        const QByteArray previous = readBytes(recovery);
+        QVERIFY(!previous.isEmpty());
+
+        Access::edit(*c, [](Project& p) {
+            for (int i = 0; i < 400; ++i)
+                p.tracks[0].clips.append(clipOf(QStringLiteral("clip-%1").arg(i), i * kSecond, kSecond));
+        });
+        QVERIFY(c->serializeProjectJson().size() > 4 * previous.size());
+        const pid_t child = fork();
+        if (child == 0) {
+            // The disk "fills" after the size of the previous copy.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(previous.size()), rlim_t(previous.size())};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            Access::writeRecoveryFile(*c);
+            _exit(0);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(readBytes(recovery), previous);
+    }
+
+    void offerOfADamagedFileStays()
+    {
+        QVERIFY(writeBytes(recovery, "[]"));
+        auto c = fixture.make();
+        QVERIFY(c->recoveryAvailable());
+        QCOMPARE(c->recoveryInfo(), (QVariantMap{{"originalPath", ""}, {"projectName", ""}, {"savedAt", ""}}));
+        c->restoreAutosave();
+        QCOMPARE(c->lastMessage(), QStringLiteral("Invalid project file"));
+        QVERIFY(c->recoveryAvailable());
+
+        QFile::remove(recovery);
+        c->restoreAutosave();
+        QCOMPARE(c->lastMessage(), QStringLiteral("No recovery file found"));
+        QVERIFY(c->recoveryAvailable());
+    }
+
+    void restoreBringsBackUnsavedWork()
+    {
+        const QString original = work.filePath("original.ornik");
+        {
+            auto c = fixture.make();
+            c->saveProject(QUrl::fromLocalFile(original));
+            QCOMPARE(c->lastMessage(), QStringLiteral("Project saved"));
+            rename(*c, "Recovered name");
+            Access::writeRecoveryFile(*c);
+        }
+        const QByteArray onDisk = readBytes(recovery);
+        auto c = fixture.make();
+        QVERIFY(c->recoveryAvailable());
+        QCOMPARE(c->recoveryInfo().value("originalPath").toString(), original);
+        QCOMPARE(c->recoveryInfo().value("projectName").toString(), QStringLiteral("Recovered name"));
+        QSignalSpy changed(c.get(), &AppController::recoveryChanged);
+        c->restoreAutosave();
+        QCOMPARE(c->lastMessage(), QStringLiteral("Recovered unsaved work"));
+        QCOMPARE(c->projectName(), QStringLiteral("Recovered name"));
+        QCOMPARE(c->currentProjectPath(), original);
+        QVERIFY(c->hasUnsavedChanges() && c->projectLayoutChosen());
+        QVERIFY(!c->recoveryAvailable() && c->recoveryInfo().isEmpty());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(readBytes(recovery), onDisk);
+    }
+
+    void restoreDropsAPendingLoad()
+    {
+        const QString media = work.filePath("pending.mp4");
+        QVERIFY(QFile::copy(TestMedia::make("recovery_video.mp4", {"-f", "lavfi", "-i",
+                                                                   "testsrc2=size=64x48:rate=10:duration=0.5"}),
+                            media));
+        Project project;
+        project.id = QStringLiteral("pending-id");
+        bundle::WriteRequest request;
+        request.document = project.toJson();
+        request.projectId = project.id;
+        request.media = {bundle::MediaEntry{media, QString(), bundle::MediaRole::Source, true, -1}};
+        const QString bundlePath = work.filePath("pending.ornik");
+        QVERIFY(bundle::write(bundlePath, request, {}, nullptr));
+        {
+            auto writer = fixture.make();
+            rename(*writer, "Rescued");
+            Access::writeRecoveryFile(*writer);
+        }
+        auto c = fixture.make();
+        c->loadProject(QUrl::fromLocalFile(bundlePath));
+        c->restoreAutosave();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(20);
+        QCOMPARE(c->projectName(), QStringLiteral("Rescued"));
+        QCOMPARE(c->lastMessage(), QStringLiteral("Recovered unsaved work"));
+    }
+
+    void discardingDeletesTheFile()
+    {
+        QVERIFY(writeBytes(recovery, "{}"));
+        auto c = fixture.make();
+        QStringList messages;
+        connect(c.get(), &AppController::lastMessageChanged, c.get(), [&] { messages.append(c->lastMessage()); });
+        c->discardAutosave();
+        QCOMPARE(messages, (QStringList{"New project", "Started new session"}));
+        QVERIFY(!QFileInfo::exists(recovery) && !c->recoveryAvailable());
+
+        rename(*c, "Declined");
+        Access::writeRecoveryFile(*c);
+        c->discardUnsavedChanges();
+        QVERIFY(!c->hasUnsavedChanges() && !QFileInfo::exists(recovery));
+    }
+
+    void saveLoadAndNewProjectDeleteTheFile()
+    {
+        const QString saved = work.filePath("deleting.ornik");
+        for (const char* step : {"save", "load", "new"}) {
+            QVERIFY(writeBytes(recovery, "{}"));
+            auto c = fixture.make();
+            QVERIFY(c->recoveryAvailable());
+            if (qstrcmp(step, "save") == 0)
+                c->saveProject(QUrl::fromLocalFile(saved));
+            else if (qstrcmp(step, "load") == 0)
+                c->loadProject(QUrl::fromLocalFile(saved));
+            else
+                c->newProject();
+            QVERIFY2(!QFileInfo::exists(recovery) && !c->recoveryAvailable(), step);
+        }
+    }
+
+    // Last: runs the event loop to its end, so that the application emits aboutToQuit.
+    void quitWritesOnlyUnsavedWork()
+    {
+        auto clean = fixture.make();
+        auto declined = fixture.make();
+        rename(*declined, "Declined");
+        declined->discardUnsavedChanges();
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        QVERIFY(!QFileInfo::exists(recovery));
+
+        auto dirty = fixture.make();
+        rename(*dirty, "At quit");
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        QCOMPARE(QJsonDocument::fromJson(readBytes(recovery)).object().value("__recovery").toObject().value(
+                     "projectName"),
+                 QJsonValue("At quit"));
+    }
+};
+
+QTEST_MAIN(TestAppControllerRecovery)
+#include "tst_appcontroller_recovery.moc"
