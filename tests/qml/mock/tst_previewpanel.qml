@@ -428,8 +428,13 @@ TestCase {
         playheadLimit = row.limit
 
         const y = slider.height / 2
+        const pressValues = []
+        const recordValue = () => pressValues.push(slider.value)
+        slider.valueChanged.connect(recordValue)
         mousePress(slider, handleX, y)
+        slider.valueChanged.disconnect(recordValue)
         verify(slider.pressed)
+        verify(pressValues.every(v => Math.abs(v - start) < 1e-6), "no jump at the press: " + JSON.stringify(pressValues))
         fuzzyCompare(slider.value, start, 1e-6, "pressing does not move the handle")
         compare(EditorState.playheadSeconds, start, "pressing does not seek")
 
