@@ -50,6 +50,15 @@ QtObject {
     property bool rippleEnabled: false
     property bool autoKeyEnabled: false
 
+    // Answers of the invokables that have no change signal, written in place by tests: a binding that
+    // calls one depends on nothing of it, and sees a change only when it also reads `tracks` and
+    // tracksChanged() is emitted, as with the real controller.
+    readonly property var _untracked: ({ projectWidth: 1920, projectHeight: 1080, projectFps: 30, activeAudioClip: {} })
+    function projectWidth() { return _untracked.projectWidth }
+    function projectHeight() { return _untracked.projectHeight }
+    function projectFps() { return _untracked.projectFps }
+    function activeAudioClipAtPlayhead() { return _untracked.activeAudioClip }
+
     // Undo
     property bool _undoAvailable: false
     readonly property bool undoAvailable: _undoAvailable
@@ -75,6 +84,7 @@ QtObject {
     signal guidesChanged()
     onGuidesEnabledChanged: guidesChanged()
     onGuideTypeChanged: guidesChanged()
+    property bool canvasCropMode: false
     property var _actions: []
     readonly property var actions: _actions
     signal shortcutsChanged()

@@ -9,11 +9,14 @@ QtObject {
 
     property int _previewTextureId: 0
     readonly property int previewTextureId: _previewTextureId
+    property size _previewTextureSize: Qt.size(-1, -1)
+    readonly property size previewTextureSize: _previewTextureSize
     property bool _hasFrame: false
     readonly property bool hasFrame: _hasFrame
+    // Emitted once the public values hold the new frame, as the engine does.
     signal currentFrameChanged()
-    on_PreviewTextureIdChanged: currentFrameChanged()
-    on_HasFrameChanged: currentFrameChanged()
+    onPreviewTextureIdChanged: currentFrameChanged()
+    onHasFrameChanged: currentFrameChanged()
     property bool _playing: false
     readonly property bool playing: _playing
     property string previewQuality: "full"

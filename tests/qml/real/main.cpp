@@ -5,9 +5,12 @@
 #include "QuickTestSetup.h"
 
 #include "TestMedia.h"
+#include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "controller/EditorState.h"
 #include "library/AssetLibrary.h"
+#include "model/ModelId.h"
+#include "model/Project.h"
 #include "shell/AppStartup.h"
 
 #include <QQmlEngine>
@@ -47,6 +50,30 @@ public:
     {
         rebuildPending_ = true;
         nextStandIns_ = standIns;
+    }
+
+    // One image clip of the imported asset `assetIndex`, `seconds` long at time 0 on a new shape track,
+    // made through the controller's common edit path (until the controller's own add-clip command
+    // lands). False when there is no such asset.
+    Q_INVOKABLE bool addImageClip(int assetIndex, double seconds)
+    {
+        const QVariantMap asset = library_.assetAt(assetIndex);
+        if (asset.isEmpty() || !controller_)
+            return false;
+        ornik::Clip clip;
+        clip.id = ornik::newModelId();
+        clip.assetId = asset.value(QStringLiteral("id")).toString();
+        clip.type = ornik::ClipType::Image;
+        clip.name = asset.value(QStringLiteral("name")).toString();
+        clip.path = asset.value(QStringLiteral("path")).toString();
+        clip.timelineDurationUs = ornik::TimeUs(seconds * 1e6);
+        clip.srcOutUs = clip.timelineDurationUs;
+        ornik::Track track;
+        track.type = ornik::TrackType::Shape;
+        track.clips.append(clip);
+        AppControllerTestAccess::edit(*controller_, [&track](ornik::Project& project) { project.tracks.prepend(track); },
+                                      QStringLiteral("Add clip"));
+        return true;
     }
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
