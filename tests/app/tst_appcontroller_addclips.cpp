@@ -3,6 +3,7 @@
 #include "library/AssetLibrary.h"
 #include "model/Project.h"
 
+#include "AddClipsTestSetup.h"
 #include "ClipOpsTestSetup.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/AssetLibraryTestAccess.h"
@@ -18,6 +19,7 @@
 #include <limits>
 
 using namespace ornik;
+using namespace addclips;
 using namespace clipops;
 using Access = AppControllerTestAccess;
 using controllertest::clipOf;
@@ -37,24 +39,6 @@ QList<MediaAsset> libraryAssets()
     picture.width = 1000;
     picture.height = 2000;
     return {film, assetOf("song", MediaKind::Audio, 3 * kSecond), picture, assetOf("still", MediaKind::Video, 0)};
-}
-
-Track trackOfText(const QString& type)
-{
-    return trackOf(trackTypeFromString(type), {});
-}
-
-// "type:ids" per track, the new clip's id written "*": "audio:F|video:*".
-QString placement(AppController& c, const QString& newId)
-{
-    QStringList tracks;
-    for (const Track& track : Access::project(c).tracks) {
-        QStringList ids;
-        for (const Clip& clip : track.clips)
-            ids << (clip.id == newId ? QStringLiteral("*") : clip.id);
-        tracks << trackTypeToString(track.type) + QLatin1Char(':') + ids.join(QLatin1Char(','));
-    }
-    return tracks.join(QLatin1Char('|'));
 }
 
 // The clip a command appended last, found as the one clip whose id is not in `oldIds`.
@@ -151,9 +135,7 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(TimeUs, startUs);
 
-        QList<Track> trackList;
-        for (const QString& type : tracks.split(QLatin1Char(',')))
-            trackList << trackOfText(type);
+        QList<Track> trackList = tracksOfTypes(tracks);
         if (fillerTrack >= 0)
             trackList[fillerTrack].clips << clipOf("F", 0, 10 * kSecond, trackList[fillerTrack].type == TrackType::Audio
                                                                                 ? ClipType::Audio
@@ -194,7 +176,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("jpeg") == 4);
         file.close();
         AssetLibrary library;
-        auto controller = make(&library, {trackOfText("video"), trackOfText("shape")});
+        auto controller = make(&library, tracksOfTypes("video,shape"));
         AppController& c = *controller;
         Access::project(c).asset("picture")->thumbnailPath = thumbnail;
 
@@ -236,8 +218,8 @@ private slots:
     void nothingWithoutLibraryOrRecord()
     {
         AssetLibrary library;
-        auto withLibrary = make(&library, {trackOfText("video")});
-        auto orphan = make(nullptr, {trackOfText("video")});
+        auto withLibrary = make(&library, tracksOfTypes("video"));
+        auto orphan = make(nullptr, tracksOfTypes("video"));
         for (AppController* c : {withLibrary.get(), orphan.get()}) {
             const int row = c == orphan.get() ? int(Film) : 9;
             const EditProbe probe(*c);

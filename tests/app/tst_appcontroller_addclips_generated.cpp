@@ -8,6 +8,7 @@
 #include "model/ShapeStyle.h"
 #include "model/TextPreset.h"
 
+#include "AddClipsTestSetup.h"
 #include "ClipOpsTestSetup.h"
 #include "TestFont.h"
 #include "addons/CatalogTestFiles.h"
@@ -25,6 +26,7 @@
 #include <QtTest>
 
 using namespace ornik;
+using namespace addclips;
 using namespace clipops;
 using Access = AppControllerTestAccess;
 using controllertest::clipOf;
@@ -33,19 +35,6 @@ using controllertest::primary;
 namespace {
 
 const QString kGrinning = QString::fromUcs4(U"\U0001F600");
-
-// "type:ids" per track, the new clip's id written "*": "text:*|video:F".
-QString placement(AppController& c, const QString& newId)
-{
-    QStringList tracks;
-    for (const Track& track : Access::project(c).tracks) {
-        QStringList ids;
-        for (const Clip& clip : track.clips)
-            ids << (clip.id == newId ? QStringLiteral("*") : clip.id);
-        tracks << trackTypeToString(track.type) + QLatin1Char(':') + ids.join(QLatin1Char(','));
-    }
-    return tracks.join(QLatin1Char('|'));
-}
 
 // The selected clip, which every adding command leaves as the new one.
 const Clip* selectedClip(AppController& c)
@@ -325,10 +314,7 @@ private slots:
         QFETCH(QString, tracks);
         QFETCH(int, trackIndex);
         QFETCH(QString, placed);
-        QList<Track> trackList;
-        for (const QString& type : tracks.split(QLatin1Char(',')))
-            trackList << trackOf(trackTypeFromString(type), {});
-        auto controller = make(trackList);
+        auto controller = make(tracksOfTypes(tracks));
         AppController& c = *controller;
         const EditProbe probe(c);
         c.addShapeClipAt(QStringLiteral("square"), trackIndex, 1);
