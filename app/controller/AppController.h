@@ -325,6 +325,22 @@ public:
     Q_INVOKABLE void duplicateSelectedClip();
     Q_INVOKABLE void separateAudioFromSelection();
 
+    // Adding media and generated clips (AppControllerAddClips.cpp). Each success is one undo entry and
+    // selects the new clip. A negative atSeconds stands for the playhead in the generated-clip commands;
+    // the asset commands take it as 0.
+    Q_INVOKABLE void addClipFromAsset(int assetIndex);
+    Q_INVOKABLE void addClipFromAssetAt(int assetIndex, int trackIndex, double atSeconds);
+    Q_INVOKABLE void addClipFromAssetOnNewTrack(int assetIndex, double atSeconds);
+    Q_INVOKABLE void addTextClip(const QString& text, double atSeconds);
+    Q_INVOKABLE void addSubtitleClip(double atSeconds);
+    Q_INVOKABLE void addShapeClipAt(const QString& shapeId, int trackIndex, double atSeconds);
+    Q_INVOKABLE void addShapeClip(const QString& shapeKind, double atSeconds);
+    Q_INVOKABLE void addStickerClip(const QString& stickerId, double atSeconds);
+    Q_INVOKABLE void addEmojiClip(const QString& emoji, const QString& name, double atSeconds);
+    // The image clip of a sticker or an emoji: `path` is its picture, thumbnail and filmstrip.
+    void addImageOverlayClip(const QString& path, const QString& name, const QString& emoji, double atSeconds,
+                             const QString& undoText);
+
     // Tracks and bookmarks (AppControllerTracks.cpp).
     Q_INVOKABLE bool trackMuted(int trackIndex) const;
     Q_INVOKABLE bool trackHidden(int trackIndex) const;
@@ -430,7 +446,6 @@ public:
     QStringList keyframeGraphHiddenProperties() const { return keyframeGraphHiddenProperties_; }
 
     // Text clips (AppControllerText.cpp).
-    Q_INVOKABLE void addTextClip(const QString& text, double atSeconds);
     Q_INVOKABLE void beginTextEdit(int trackIndex, int clipIndex);
     Q_INVOKABLE void previewSetClipTextContent(int trackIndex, int clipIndex, const QString& text);
     Q_INVOKABLE void commitTextEdit(int trackIndex, int clipIndex, const QString& text);
@@ -648,6 +663,11 @@ private:
     void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
+    // The end of every adding command (AppControllerAddClips.cpp): `clip` placed on the track from the
+    // requested start without overlap, appended, one undo entry from `before`, then selected. Returns
+    // its clip index.
+    int placeNewClip(const ornik::Project& before, int trackIndex, ornik::Clip clip, ornik::TimeUs requestedStartUs,
+                     const QString& undoText);
     // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
     void commitClipEdit(int trackIndex, int clipIndex, const ornik::Clip& edited, const QString& undoText);
 

@@ -2,10 +2,6 @@
 
 // Not built yet: each operation gives its neutral value and changes nothing.
 
-void AppController::addTextClip(const QString&, double)
-{
-}
-
 void AppController::beginTextEdit(int, int)
 {
 }
