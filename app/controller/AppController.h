@@ -37,9 +37,13 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class AssetLibrary;
 class QTimer;
+namespace ornik {
+struct EffectTemplateEntry;
+}
 
 // The one object behind the QML interface ("EditorState"): owns the open project, its undo stack, the
 // playback engine, the list models, the single-clip preview player and the filmstrip and waveform caches,
@@ -552,6 +556,12 @@ public:
     Q_INVOKABLE void cancelSubtitleGeneration();
     Q_INVOKABLE QVariantList whisperLanguages() const;
 
+    // Cut-out (AppControllerCutoutJob.cpp).
+    Q_INVOKABLE void segmentClip(int trackIndex, int clipIndex, const QVariantList& points, const QString& outputMode);
+    Q_INVOKABLE void cancelSegmentation();
+    Q_INVOKABLE bool segmentationAvailable() const;
+    Q_INVOKABLE QString segmentationModelVariant() const;
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -681,6 +691,25 @@ private:
     // The speech job's result step: one subtitle clip of the cues at the captured placement.
     void finalizeGeneratedSubtitles(ornik::TimeUs startUs, ornik::TimeUs durationUs, QList<ornik::SubtitleCue> cues);
 
+    // The cut-out launch; the tracking state is seeded on the sampled frame nearest `seedSourceUs` (the
+    // frame the prompt points were placed on), frame 0 when none (AppControllerCutoutJob.cpp).
+    void startSegmentation(int trackIndex, int clipIndex, const QVariantList& points, const QString& outputMode,
+                           std::optional<ornik::TimeUs> seedSourceUs);
+    // The cut-out's edit for the modes "mask" and "clips"; false (matte deleted) when the clip is gone.
+    bool finalizeSegmentation(const QString& clipId, const QString& mattePath, ornik::TimeUs matteOffsetUs,
+                              const QString& outputMode);
+    // The effect template `entry` on the clip with a finished cut-out matte.
+    void applyEffectTemplateInternal(int trackIndex, int clipIndex, const ornik::EffectTemplateEntry& entry,
+                                     const QString& mattePath, ornik::TimeUs matteOffsetUs);
+
+    // The one effect-template request waiting for an analysis or a cut-out.
+    struct PendingTemplate
+    {
+        int trackIndex = -1;
+        int clipIndex = -1;
+        QString templateId;
+    };
+
     // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.
     AssetLibrary* library_ = nullptr; // not owned
     TimelineModel timelineModel_;
@@ -708,6 +737,7 @@ private:
     double segmentProgress_ = 0.0;
     QString segmentStatus_;
     std::atomic<int> segmentCancelRequested_{0};
+    std::optional<PendingTemplate> pendingTemplate_;
     ClipPreviewPlayer clipPreviewPlayer_;
     ornik::Clip speedCurveClip_; // the session clip; its speedCurve is the curve being edited
     ornik::ClipRef speedCurveTarget_{-1, -1};

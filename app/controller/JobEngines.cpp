@@ -1,10 +1,72 @@
 #include "controller/JobEngines.h"
 
+#include "ai/Sam2Segmenter.h"
+#include "ai/Sam2Track.h"
 #include "ai/WhisperTranscriber.h"
 #include "media/ClipReaderPool.h"
 
+#include <memory>
+#include <mutex>
+
+using ornik::Sam2Embedding;
+using ornik::Sam2Prompt;
+using ornik::Sam2Segmenter;
 using ornik::TimeUs;
 using ornik::WhisperTranscriber;
+
+namespace {
+
+// Held for every call into the cut-out segmenter: the cut-out job and the cut-out window's frame and
+// preview jobs call it from pool threads at once.
+std::mutex& segmenterLock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+JobEngines::Segmenter realSegmenter()
+{
+    JobEngines::Segmenter s;
+    s.available = [] {
+        const std::lock_guard lock(segmenterLock());
+        return Sam2Segmenter::instance()->available();
+    };
+    s.lastError = [] {
+        const std::lock_guard lock(segmenterLock());
+        return Sam2Segmenter::instance()->lastError();
+    };
+    s.encode = [](const QImage& frame) {
+        const std::lock_guard lock(segmenterLock());
+        return Sam2Segmenter::instance()->encode(frame);
+    };
+    s.newTrack = []() -> std::optional<JobEngines::SegmentTrack> {
+        std::shared_ptr<Sam2Segmenter::Track> track;
+        {
+            const std::lock_guard lock(segmenterLock());
+            track = Sam2Segmenter::instance()->newTrack();
+        }
+        if (!track)
+            return std::nullopt;
+        return JobEngines::SegmentTrack{
+            [track](const Sam2Embedding& embedding, const Sam2Prompt& prompt) {
+                const std::lock_guard lock(segmenterLock());
+                return track->seed(embedding, prompt);
+            },
+            [track](const Sam2Embedding& embedding) {
+                const std::lock_guard lock(segmenterLock());
+                return track->step(embedding);
+            }};
+    };
+    s.segmentSeed = [](const Sam2Embedding& embedding, const Sam2Prompt& prompt) {
+        const std::lock_guard lock(segmenterLock());
+        return Sam2Segmenter::instance()->segmentSeed(embedding, prompt);
+    };
+    s.modelPresent = [] { return Sam2Segmenter::modelPresent(); };
+    s.installedVariant = [] { return Sam2Segmenter::installedVariant(); };
+    return s;
+}
+
+} // namespace
 
 JobEngines JobEngines::real()
 {
@@ -23,5 +85,6 @@ JobEngines JobEngines::real()
     engines.readVideoFrame = [](const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight) {
         return ornik::ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
     };
+    engines.segmenter = realSegmenter();
     return engines;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ai/Sam2Embedding.h"
+#include "ai/Sam2MaskResult.h"
+#include "ai/Sam2Prompt.h"
 #include "ai/TranscriptionResult.h"
 #include "model/TimeUs.h"
 
@@ -8,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The engines and blocking media reads the controller's background jobs call, as values a job copies
@@ -32,6 +36,31 @@ struct JobEngines
     std::function<int(const QString& path, ornik::TimeUs sourceStartUs, int frames, int sampleRate, float* out)>
         readAudioInterleaved;
     std::function<QImage(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)> readVideoFrame;
+
+    // One tracking state of the cut-out segmenter (ornik::Sam2Segmenter::Track): seeded with the prompt
+    // on one frame, then stepped once per following frame. Owned by the run that made it; one thread.
+    struct SegmentTrack
+    {
+        std::function<ornik::Sam2MaskResult(const ornik::Sam2Embedding& embedding, const ornik::Sam2Prompt& prompt)>
+            seed;
+        std::function<ornik::Sam2MaskResult(const ornik::Sam2Embedding& embedding)> step;
+    };
+    // Cut-out segmenter (ornik::Sam2Segmenter): load on first use, the last load or encoding error, one
+    // frame encoded, a new unseeded tracking state (none when the model does not load), the prompt
+    // preview of one frame without memory, and the model folder's presence and variant (loads nothing).
+    // The real one passes every call, tracking states' included, through one process-wide lock.
+    struct Segmenter
+    {
+        std::function<bool()> available;
+        std::function<QString()> lastError;
+        std::function<ornik::Sam2Embedding(const QImage& frame)> encode;
+        std::function<std::optional<SegmentTrack>()> newTrack;
+        std::function<ornik::Sam2MaskResult(const ornik::Sam2Embedding& embedding, const ornik::Sam2Prompt& prompt)>
+            segmentSeed;
+        std::function<bool()> modelPresent;
+        std::function<QString()> installedVariant;
+    };
+    Segmenter segmenter;
 
     // The real engines and reads.
     static JobEngines real();

@@ -31,6 +31,16 @@ public:
     static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
     static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
     static void writeRecoveryFile(AppController& c) { c.writeRecoveryFile(); }
+    static void startSegmentation(AppController& c, int trackIndex, int clipIndex, const QVariantList& points,
+                                  const QString& outputMode, std::optional<ornik::TimeUs> seedSourceUs)
+    {
+        c.startSegmentation(trackIndex, clipIndex, points, outputMode, seedSourceUs);
+    }
+    static void setPendingTemplate(AppController& c, int trackIndex, int clipIndex, const QString& templateId)
+    {
+        c.pendingTemplate_ = AppController::PendingTemplate{trackIndex, clipIndex, templateId};
+    }
+    static bool hasPendingTemplate(AppController& c) { return c.pendingTemplate_.has_value(); }
     template <typename Run>
     static void setExportRun(AppController& c, Run run) { c.exportRun_ = std::move(run); }
 
