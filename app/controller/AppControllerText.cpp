@@ -50,6 +50,7 @@ void writeText(Clip& clip, const QString& text)
 
 } // namespace
 
+// Not built yet: changes nothing.
 void AppController::addTextClip(const QString&, double)
 {
 }
