@@ -680,6 +680,11 @@ private:
                      const QString& undoText);
     // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
     void commitClipEdit(int trackIndex, int clipIndex, const ornik::Clip& edited, const QString& undoText);
+    // A live change of the clip at valid indices (AppControllerDrags.cpp): `change` edits a copy; when it
+    // returns true, a drag `undoText` opens unless one is open, the copy replaces the clip and a frame is
+    // asked for. False, with nothing changed, when `change` refused.
+    bool applyPreviewClipChange(int trackIndex, int clipIndex, const QString& undoText,
+                                const std::function<bool(ornik::Clip&)>& change);
 
     // The asset library's side of the controller (AppControllerLibrary.cpp).
     void attachAssetLibrary();    // points the library at the project

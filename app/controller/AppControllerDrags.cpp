@@ -1,72 +1,331 @@
 #include "controller/AppController.h"
 
-// Not built yet: each operation gives its neutral value and changes nothing.
+#include "controller/AppControllerInternal.h"
+#include "controller/AppControllerStylesInternal.h"
+#include "controller/AppControllerTransitionsInternal.h"
 
-void AppController::beginPreviewDrag(const QString&)
+#include "addons/EffectCatalog.h"
+#include "addons/TransitionCatalog.h"
+#include "model/ClipTiming.h"
+#include "model/KeyframeProperty.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <utility>
+
+using namespace ornik;
+
+namespace {
+
+constexpr int kMinimumTextPixelSize = 8;
+constexpr int kMaximumTextPixelSize = 800;
+
+// Clip-local time of a timeline time, 0 when it lies before the clip (or the difference overflows
+// downwards), saturated upwards.
+TimeUs localTimeUs(TimeUs timelineUs, TimeUs clipStartUs)
 {
+    TimeUs local = 0;
+    if (__builtin_sub_overflow(timelineUs, clipStartUs, &local))
+        return timelineUs < 0 ? 0 : std::numeric_limits<TimeUs>::max();
+    return std::max<TimeUs>(0, local);
+}
+
+// Clip-local time of timeline seconds from QML; none for seconds that give no time.
+std::optional<TimeUs> localTimeForSeconds(double seconds, const Clip& clip)
+{
+    const TimeUs us = secondsToUs(seconds);
+    if (us == std::numeric_limits<TimeUs>::min())
+        return std::nullopt;
+    return localTimeUs(us, clip.timelineStartUs);
+}
+
+using TransformWrite = std::pair<KeyframeTrack<double> Clip::*, double>;
+
+// Every write by the value-write rule at clip-local t, each tried whatever the others gave; true when
+// at least one landed.
+bool writeTransform(Clip& clip, TimeUs t, bool autoKey, std::initializer_list<TransformWrite> writes)
+{
+    bool written = false;
+    for (const auto& [track, value] : writes)
+        written = writeKeyframeValue(clip.*track, t, value, autoKey, false) || written;
+    return written;
+}
+
+double atLeastOnePixel(double pixels)
+{
+    return pixels > 1.0 ? pixels : 1.0;
+}
+
+// Fades of a live drag: fade-in up to the duration, fade-out into what is left; both always written.
+void applyPreviewFades(Clip& clip, TimeUs fadeInUs, TimeUs fadeOutUs)
+{
+    const TimeUs durationUs = std::max<TimeUs>(0, clip.timelineDurationUs);
+    const TimeUs fadeIn = std::max<TimeUs>(0, fadeInUs);
+    if (fadeIn < durationUs) {
+        clip.fadeInUs = fadeIn;
+        clip.fadeOutUs = std::min(std::max<TimeUs>(0, fadeOutUs), durationUs - fadeIn);
+    } else {
+        clip.fadeInUs = durationUs;
+        clip.fadeOutUs = 0;
+    }
+}
+
+int transitionIndexWithId(const Track& track, const QString& id)
+{
+    const auto found = std::find_if(track.transitions.cbegin(), track.transitions.cend(),
+                                    [&](const Transition& transition) { return transition.id == id; });
+    return found == track.transitions.cend() ? -1 : int(found - track.transitions.cbegin());
+}
+
+} // namespace
+
+void AppController::beginPreviewDrag(const QString& undoText)
+{
+    previewDragBefore_ = project_;
+    previewDragActive_ = true;
+    previewDragText_ = undoText.isEmpty() ? QStringLiteral("Edit clip") : undoText;
 }
 
 void AppController::commitPreviewDrag()
 {
+    if (!previewDragActive_)
+        return;
+    // Closed first: a setter called from the signals of the push opens a drag of its own.
+    previewDragActive_ = false;
+    const Project before = std::exchange(previewDragBefore_, Project());
+    const QString undoText = previewDragText_.isEmpty() ? QStringLiteral("Edit clip") : previewDragText_;
+    pushProjectEdit(before, undoText);
+    finishEdit(undoText);
 }
 
 void AppController::cancelPreviewDrag()
 {
+    if (!previewDragActive_)
+        return;
+    previewDragActive_ = false;
+    project_ = std::exchange(previewDragBefore_, Project());
+    emitPreviewFrame();
 }
 
-void AppController::previewSetClipSpeed(int, int, double)
+bool AppController::applyPreviewClipChange(int trackIndex, int clipIndex, const QString& undoText,
+                                           const std::function<bool(Clip&)>& change)
 {
+    Clip edited = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    if (!change(edited))
+        return false;
+    // The snapshot is taken before the live project is written.
+    if (!previewDragActive_)
+        beginPreviewDrag(undoText);
+    project_.tracks[trackIndex].clips[clipIndex] = std::move(edited);
+    emitPreviewFrame();
+    return true;
 }
 
-void AppController::previewSetClipFade(int, int, double, double)
+void AppController::previewSetClipSpeed(int trackIndex, int clipIndex, double speed)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex)))
+        return;
+    const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Speed changed"), [&](Clip& clip) {
+        applyConstantSpeed(clip, speed, sourceUs);
+        return true;
+    });
 }
 
-void AppController::previewSetClipMask(int, int, const QVariantMap&)
+void AppController::previewSetClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Adjust fade"), [&](Clip& clip) {
+        applyPreviewFades(clip, secondsToUs(fadeInSeconds), secondsToUs(fadeOutSeconds));
+        return true;
+    });
 }
 
-void AppController::previewSetClipPosition(int, int, double, double)
+void AppController::previewSetClipMask(int trackIndex, int clipIndex, const QVariantMap& mask)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Mask changed"), [&](Clip& clip) {
+        replaceMaskFromMap(clip.mask, mask);
+        return true;
+    });
 }
 
-void AppController::previewSetClipSize(int, int, double, double)
+void AppController::previewSetClipPosition(int trackIndex, int clipIndex, double xPixels, double yPixels)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Move clip"), [&](Clip& clip) {
+        return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
+                              {{&Clip::x, xPixels}, {&Clip::y, yPixels}});
+    });
+    if (!written)
+        emit transformBlocked(tr("Turn on Auto keyframes to move this"));
 }
 
-void AppController::previewSetClipRect(int, int, double, double, double, double)
+void AppController::previewSetClipSize(int trackIndex, int clipIndex, double widthPixels, double heightPixels)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Resize clip"), [&](Clip& clip) {
+        return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
+                              {{&Clip::width, atLeastOnePixel(widthPixels)},
+                               {&Clip::height, atLeastOnePixel(heightPixels)}});
+    });
+    if (!written)
+        emit transformBlocked(tr("Turn on Auto keyframes to resize this"));
 }
 
-void AppController::previewSetClipRotation(int, int, double)
+void AppController::previewSetClipRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
+                                       double widthPixels, double heightPixels)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const bool written =
+        applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Transform clip"), [&](Clip& clip) {
+            return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
+                                  {{&Clip::x, xPixels},
+                                   {&Clip::y, yPixels},
+                                   {&Clip::width, atLeastOnePixel(widthPixels)},
+                                   {&Clip::height, atLeastOnePixel(heightPixels)}});
+        });
+    if (!written)
+        emit transformBlocked(tr("Turn on Auto keyframes to change this"));
 }
 
-void AppController::previewSetTextRect(int, int, double, double, double, double, int)
+void AppController::previewSetClipRotation(int trackIndex, int clipIndex, double degrees)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Rotate clip"), [&](Clip& clip) {
+        return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
+                              {{&Clip::rotation, degrees}});
+    });
+    if (!written)
+        emit transformBlocked(tr("Turn on Auto keyframes to rotate this"));
 }
 
-void AppController::previewSetClipKeyframe(int, int, const QString&, double, double)
+void AppController::previewSetTextRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
+                                       double widthPixels, double heightPixels, int pixelSize)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const ClipType type = project_.tracks.at(trackIndex).clips.at(clipIndex).type;
+    if (type != ClipType::Text && type != ClipType::Subtitle)
+        return;
+    // Silent when nothing lands: the box and the size come from one resize handle.
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Resize text"), [&](Clip& clip) {
+        const bool written = writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
+                                            {{&Clip::x, xPixels},
+                                             {&Clip::y, yPixels},
+                                             {&Clip::width, atLeastOnePixel(widthPixels)},
+                                             {&Clip::height, atLeastOnePixel(heightPixels)}});
+        const int size = std::clamp(pixelSize, kMinimumTextPixelSize, kMaximumTextPixelSize);
+        if (clip.textStyle.pixelSize == size)
+            return written;
+        clip.textStyle.pixelSize = size;
+        return true;
+    });
 }
 
-void AppController::previewMoveClipKeyframe(int, int, const QString&, double, double, double)
+void AppController::previewSetClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                           double value)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    const std::optional<TimeUs> t = localTimeForSeconds(atSeconds, current);
+    // A name that denotes nothing is no refusal: nothing changes and nothing is reported.
+    int effectIndex = -1;
+    if (!t || !isKnownKeyframeProp(prop)
+        || (parseEffectProp(prop, &effectIndex, nullptr) && effectIndex >= current.effects.size()))
+        return;
+    const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit keyframe"),
+                                                [&](Clip& clip) {
+                                                    return writeClipPropValue(clip, prop, *t, value, autoKeyEnabled_,
+                                                                              false);
+                                                });
+    if (!written)
+        emit transformBlocked(tr("Turn on Auto keyframes to edit this"));
 }
 
-void AppController::previewSetEffectParam(int, int, int, const QString&, double)
+void AppController::previewMoveClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double fromSeconds,
+                                            double toSeconds, double value)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    const std::optional<TimeUs> from = localTimeForSeconds(fromSeconds, current);
+    const std::optional<TimeUs> to = localTimeForSeconds(toSeconds, current);
+    if (!from || !to || !keyframeTrackForProp(current, prop))
+        return;
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Move keyframe"), [&](Clip& clip) {
+        KeyframeTrack<double>& track = *keyframeTrackForProp(clip, prop, false);
+        if (const std::optional<TimeUs> moved = nearestKeyframeTime(track, *from, kKeyframeEditWindowUs))
+            track.keyframes.remove(*moved);
+        track.setKeyframe(*to, value);
+        return true;
+    });
 }
 
-void AppController::previewSetAudioEffectParam(int, int, int, const QString&, double)
+void AppController::previewSetEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                          double value)
 {
+    if (key.isEmpty() || !isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    if (effectIndex < 0 || effectIndex >= current.effects.size())
+        return;
+    const EffectPresetEntry* definition = effectDefForId(current.effects.at(effectIndex).catalogId);
+    const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit effect"), [&](Clip& clip) {
+        clip.effects[effectIndex].parameters.insert(key, stored);
+        return true;
+    });
 }
 
-void AppController::previewSetTransitionParam(int, const QString&, const QString&, double)
+void AppController::previewSetAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                               double value)
 {
+    if (key.isEmpty() || !isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
+    if (effectIndex < 0 || effectIndex >= current.audioEffects.size())
+        return;
+    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit audio effect"), [&](Clip& clip) {
+        clip.audioEffects[effectIndex].parameters.insert(key, QVariant(value));
+        return true;
+    });
 }
 
-void AppController::previewSetKeyframeTangents(
-    int, int, const QString&, double, double, double, double, double, bool)
+void AppController::previewSetTransitionParam(int trackIndex, const QString& transitionId, const QString& key,
+                                              double value)
 {
+    if (key.isEmpty() || trackIndex < 0 || trackIndex >= project_.tracks.size())
+        return;
+    const int index = transitionIndexWithId(std::as_const(project_).tracks.at(trackIndex), transitionId);
+    if (index < 0)
+        return;
+    const TransitionPresetEntry* definition =
+        transitionDefForId(std::as_const(project_).tracks.at(trackIndex).transitions.at(index).kind);
+    const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+    if (!previewDragActive_)
+        beginPreviewDrag(QStringLiteral("Edit transition"));
+    project_.tracks[trackIndex].transitions[index].parameters.insert(key, stored);
+    emitPreviewFrame();
+}
+
+void AppController::previewSetKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                               double inDx, double inDy, double outDx, double outDy, bool corner)
+{
+    Keyframe<double>* key = keyframeAt(trackIndex, clipIndex, prop, atSeconds);
+    if (!key)
+        return;
+    applyTangents(*key, inDx, inDy, outDx, outDy, corner);
+    emit tracksChanged();
+    emit selectedClipDataChanged();
+    emit projectMutated();
 }
