@@ -23,8 +23,8 @@ ThemedDialog {
     acceptOnReturn: false
     closePolicy: Popup.CloseOnEscape
 
-    // Runs after the frame's own focus step.
-    onOpened: saveButton.forceActiveFocus()
+    // Runs after the frame's own focus step; the keyboard reason shows the focus ring on the default.
+    onOpened: saveButton.forceActiveFocus(Qt.TabFocusReason)
 
     contentItem: Column {
         spacing: Theme.spacing2xl

@@ -122,6 +122,7 @@ TestCase {
         compare(controllerCalls(), [])
         compare(FileDialogs._calls.length, 0)
         tryVerify(() => promptButton("saveButton").activeFocus, 1000, "Save lacks the focus")
+        verify(promptButton("saveButton").visualFocus, "the focus is not shown")
         verify(header._pendingAfterUnsaved !== null)
 
         // Opening for the same or another request again while prompting keeps one prompt open.
@@ -542,5 +543,15 @@ TestCase {
             verify(probe.matches(grab, windowHeader.width - 4, 4, Theme.appBackground))
             grab.save(TestEnvironment.artifactPath("editor-header-" + (scheme === desktopDark ? "dark" : "light") + ".png"))
         }
+
+        // The prompt over the window.
+        TestEnvironment.setDesktopScheme(desktopDark)
+        windowHeader.requestNewProject()
+        const d = findChild(windowHeader, "unsavedDialog")
+        tryCompare(d, "opened", true)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("editor-header-prompt.png"))
+        d.close()
+        tryCompare(d, "visible", false)
     }
 }
