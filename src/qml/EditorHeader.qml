@@ -1,8 +1,296 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Window
 import Ornik
 
-// The bar across the top of the window.
-Item {
-    implicitHeight: Theme.headerHeight
+// The bar across the top of the window and the one home of the project file actions: new, open, open
+// recent, save, shareable copy and export, with the unsaved-changes gate in front of every action that
+// replaces the open project. Results and failures are reported by the controller's status line.
+Rectangle {
+    id: root
+
+    property string projectName: EditorState.projectName
+    readonly property var projectFilter: [qsTr("Ornik project (*.ornik)")]
+    // The action to run once the prompt is resolved by Save or Don't Save; null while none is pending.
+    property var _pendingAfterUnsaved: null
+    // Set once the export progress dialog is closed while the export still runs.
+    property bool exportProgressDismissed: false
+
+    // Runs `action` at once on a clean project, else remembers it (the newest request wins) and prompts.
+    function confirmIfDirty(action) {
+        if (!EditorState.hasUnsavedChanges) {
+            action()
+            return
+        }
+        _pendingAfterUnsaved = action
+        unsavedDialog.openDialog()
+    }
+
+    function openProject() {
+        confirmIfDirty(() => {
+            const url = FileDialogs.openFile(qsTr("Open Project"), root.projectFilter)
+            if (url.toString() !== "")
+                EditorState.loadProject(url)
+        })
+    }
+
+    function requestNewProject() {
+        confirmIfDirty(() => EditorState.newProject())
+    }
+
+    function openRecent(path) {
+        confirmIfDirty(() => EditorState.openRecentProject(path))
+    }
+
+    // True when the project has no unsaved changes afterwards; false when the file dialog was
+    // cancelled or the write failed. The controller writes before it returns.
+    function saveProject() {
+        const path = EditorState.currentProjectPath
+        if (path !== "") {
+            EditorState.saveProject(EditorState.fileUrl(path))
+            return !EditorState.hasUnsavedChanges
+        }
+        const url = FileDialogs.saveFile(qsTr("Save Project"), projectFilter, "ornik")
+        if (url.toString() === "")
+            return false
+        EditorState.saveProject(url)
+        return !EditorState.hasUnsavedChanges
+    }
+
+    // Always asks for a file: the copy is a different artefact from the working save.
+    function packageProject() {
+        const url = FileDialogs.saveFile(qsTr("Save Shareable Copy"), projectFilter, "ornik")
+        if (url.toString() !== "")
+            EditorState.packageProject(url)
+    }
+
+    function exportVideo() {
+        exportDialog.openDialog()
+    }
+
+    // The pending action is taken and cleared before the prompt closes, so a rejection raised while it
+    // closes cannot wipe it.
+    function _resolvePrompt() {
+        const action = _pendingAfterUnsaved
+        _pendingAfterUnsaved = null
+        unsavedDialog.close()
+        if (action)
+            action()
+    }
+
     height: Theme.headerHeight
+    implicitHeight: Theme.headerHeight
+    color: Theme.appBackground
+
+    Connections {
+        target: EditorState
+
+        function onProjectNameChanged() {
+            root.projectName = EditorState.projectName
+        }
+        function onExportInProgressChanged() {
+            if (!EditorState.exportInProgress)
+                return
+            root.exportProgressDismissed = false
+            exportProgressDialog.openDialog()
+        }
+        function onSaveRequested() {
+            root.saveProject()
+        }
+        function onOpenRequested() {
+            root.openProject()
+        }
+        function onNewProjectRequested() {
+            root.requestNewProject()
+        }
+    }
+
+    Rectangle {
+        objectName: "hairline"
+        anchors.bottom: parent.bottom
+        x: 0
+        width: parent.width
+        height: Theme.borderWidth
+        color: Theme.panelBorder
+        opacity: 0.5
+    }
+
+    RowLayout {
+        objectName: "headerRow"
+        anchors.fill: parent
+        anchors.leftMargin: Theme.pagePadding
+        anchors.rightMargin: Theme.pagePadding
+        spacing: Theme.spacingLg
+
+        Row {
+            objectName: "leftGroup"
+            Layout.alignment: Qt.AlignVCenter
+            spacing: Theme.spacingLg
+
+            Rectangle {
+                id: projectsButton
+                objectName: "projectsButton"
+
+                readonly property bool open: recentPopup.visible
+                readonly property bool saved: !EditorState.hasUnsavedChanges
+
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(projectsRow.implicitWidth + 2 * Theme.spacingXl, 260)
+                height: 32
+                radius: Theme.radiusPill
+                color: projectsArea.containsMouse || open ? Theme.popoverHover : Theme.accent
+                clip: true
+
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Projects")
+                Accessible.description: saved ? qsTr("All changes saved") : qsTr("Unsaved changes")
+
+                Behavior on color {
+                    ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+                }
+
+                Row {
+                    id: projectsRow
+                    objectName: "projectsRow"
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.spacingXl
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: Theme.spacingMd
+
+                    Rectangle {
+                        objectName: "statusDot"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: projectsButton.saved ? Theme.constructive : Theme.destructive
+                    }
+
+                    Text {
+                        objectName: "projectNameText"
+                        // The pill's cap less its paddings, the dot, the chevron and the two gaps.
+                        readonly property real maxTextWidth: 260 - 2 * Theme.spacingXl - 8 - Theme.iconSizeSm - 2 * Theme.spacingMd
+
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, maxTextWidth)
+                        text: root.projectName
+                        // Project names come from files made elsewhere: never read as markup.
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        color: Theme.foreground
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeSm)
+                        font.weight: Font.Medium
+                    }
+
+                    IconGlyph {
+                        anchors.verticalCenter: parent.verticalCenter
+                        glyph: Theme.icons.chevronDown
+                        iconSize: Theme.iconSizeSm
+                        iconColor: Theme.mutedForeground
+                    }
+                }
+
+                ThemedToolTip {
+                    objectName: "projectsToolTip"
+                    text: projectsButton.saved ? qsTr("Projects — click to switch or start new")
+                                               : qsTr("Unsaved changes — click to switch or start new")
+                    visible: projectsArea.containsMouse && !projectsButton.open
+                }
+
+                MouseArea {
+                    id: projectsArea
+                    objectName: "projectsArea"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    acceptedButtons: Qt.LeftButton
+                    onClicked: recentPopup.open()
+                }
+
+                RecentProjectsPopup {
+                    id: recentPopup
+                    objectName: "recentPopup"
+                    x: 0
+                    y: projectsButton.height + Theme.spacingMd
+
+                    onOpenFileRequested: root.openProject()
+                    onNewProjectRequested: root.requestNewProject()
+                    onOpenRecentRequested: (path) => root.openRecent(path)
+                    onPackageRequested: root.packageProject()
+                    onPropertiesRequested: projectPropertiesDialog.openDialog()
+                }
+            }
+
+            IconButton {
+                id: saveButton
+                objectName: "saveButton"
+
+                // Read at creation and on every change of the shortcuts, so a rebinding reaches the tooltip.
+                property string _keys: ""
+
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Theme.icons.save
+                variant: "ghost"
+                tooltip: _keys !== "" ? qsTr("Save project (%1)").arg(_keys) : qsTr("Save project")
+                onClicked: root.saveProject()
+                Component.onCompleted: _keys = EditorState.shortcutFor("save")
+
+                Connections {
+                    target: EditorState
+                    function onShortcutsChanged() {
+                        saveButton._keys = EditorState.shortcutFor("save")
+                    }
+                }
+            }
+        }
+
+        Item {
+            objectName: "headerFiller"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+        }
+
+        Row {
+            objectName: "rightGroup"
+            Layout.alignment: Qt.AlignVCenter
+            spacing: Theme.spacingLg
+        }
+    }
+
+    ExportDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+    }
+
+    ExportProgressDialog {
+        id: exportProgressDialog
+        objectName: "exportProgressDialog"
+        onClosed: {
+            if (EditorState.exportInProgress)
+                root.exportProgressDismissed = true
+        }
+    }
+
+    ProjectPropertiesDialog {
+        id: projectPropertiesDialog
+        objectName: "projectPropertiesDialog"
+    }
+
+    PackageProgressDialog {
+        id: packageProgressDialog
+        objectName: "packageProgressDialog"
+    }
+
+    UnsavedChangesDialog {
+        id: unsavedDialog
+        objectName: "unsavedDialog"
+        onSaveChosen: {
+            if (root.saveProject())
+                root._resolvePrompt()
+        }
+        onDiscardChosen: root._resolvePrompt()
+        onRejected: root._pendingAfterUnsaved = null
+    }
 }

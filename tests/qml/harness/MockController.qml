@@ -35,6 +35,11 @@ QtObject {
     signal recoveryChanged()
     on_RecoveryAvailableChanged: recoveryChanged()
     on_RecoveryInfoChanged: recoveryChanged()
+    // Whether saveProject writes: true clears the unsaved mark as a successful save does.
+    property bool _saveSucceeds: false
+    signal saveRequested()
+    signal openRequested()
+    signal newProjectRequested()
     property bool _projectLayoutChosen: false
     readonly property bool projectLayoutChosen: _projectLayoutChosen
 
@@ -114,7 +119,11 @@ QtObject {
     function setShortcut(actionId, keys) { _record("setShortcut", [actionId, keys]) }
     function newProject() { _record("newProject", []) }
     function loadProject(url) { _record("loadProject", [url]) }
-    function saveProject(url) { _record("saveProject", [url]) }
+    function saveProject(url) {
+        _record("saveProject", [url])
+        if (_saveSucceeds)
+            _hasUnsavedChanges = false
+    }
     function openRecentProject(path) { _record("openRecentProject", [path]) }
     function clearRecentProjects() { _record("clearRecentProjects", []) }
     function packageProject(url) { _record("packageProject", [url]) }
@@ -124,6 +133,10 @@ QtObject {
     function discardAutosave() { _record("discardAutosave", []) }
     function discardUnsavedChanges() { _record("discardUnsavedChanges", []) }
     function markProjectLayoutChosen() { _record("markProjectLayoutChosen", []) }
+    function fileUrl(path) {
+        _record("fileUrl", [path])
+        return path === "" ? "" : "file://" + path
+    }
     function imageUrl(path) {
         _record("imageUrl", [path])
         return "image://ornik/" + encodeURIComponent(path)

@@ -15,6 +15,7 @@
 
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUrl>
 #include <QtQuickTest>
@@ -41,6 +42,12 @@ public:
     {
         const QString path = TestMedia::make(fileName, ffmpegArgs);
         return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    }
+
+    // Path of `fileName` in a temporary folder of this run, removed at exit; empty when it cannot be made.
+    Q_INVOKABLE QString temporaryPath(const QString& fileName) const
+    {
+        return temporaryDir_.isValid() ? temporaryDir_.filePath(fileName) : QString();
     }
 
     // The next test file's engine gets a controller built afresh, after this file has prepared what the
@@ -114,6 +121,7 @@ private:
         ++generation_;
     }
 
+    QTemporaryDir temporaryDir_;
     AssetLibrary library_;
     std::unique_ptr<ControllerFixture> fixture_;
     std::unique_ptr<EditorState> controller_;
