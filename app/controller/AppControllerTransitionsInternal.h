@@ -15,8 +15,8 @@
 namespace ornik {
 
 // A new effect of a catalog entry: its filter name, its id as catalogId and its fixed parameters, then
-// every parameter spec in order with the override of that key unchanged, else the spec's default (a
-// bool, default > 0.5, for a boolean spec). No keyframes.
+// every declared parameter in order with the override of that key unchanged, else its default (a
+// bool, default > 0.5, for a boolean parameter). No keyframes.
 Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap& overrides);
 
 // A parameter value from QML as it is stored: a bool (value > 0.5) when `specs` has a boolean spec with

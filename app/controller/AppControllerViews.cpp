@@ -57,7 +57,7 @@ QVariantMap trackMap(const KeyframeTrack<double>& track, TimeUs clipStartUs)
 }
 
 // "key", "label", "min", "max", "isBoolean" and "value": the stored value of any type when one is set,
-// else the spec's default (a bool above 0.5 for a boolean spec).
+// else the parameter's default (a bool above 0.5 for a boolean parameter).
 QVariantMap parameterEntry(const Effect& effect, const EffectParamSpec& spec)
 {
     const auto stored = effect.parameters.constFind(spec.key);

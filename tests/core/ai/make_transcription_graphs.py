@@ -1,7 +1,7 @@
 """Writes scripted speech-model decoder graphs for the transcription tests (python3-onnx; opset 17, IR 8).
 
-Usage: make_transcription_graphs.py <spec.json> <output folder>
-The spec is a list of objects, each written as <output folder>/<file>:
+Usage: make_transcription_graphs.py <graphs.json> <output folder>
+The list file holds objects, each written as <output folder>/<file>:
   {"file", "kind": "decoder", "language": id, "first": id, "vocabulary": 51865}
     "input_ids" int64 1 x n and "encoder_hidden_states" float 1 x 80 x 3000 -> "logits" 1 x n x vocabulary,
     every row 1000 at one id and 0 elsewhere: `language` for n = 1 (language detection), `first` for

@@ -121,7 +121,7 @@ void WhisperTranscriptionScenarios::initTestCase()
 
 QString WhisperTranscriptionScenarios::graph(QJsonObject spec)
 {
-    // Cached in the test-media folder under a name made from the spec.
+    // Cached in the test-media folder under a name made from the graph description.
     const QByteArray key
         = QCryptographicHash::hash(QJsonDocument(spec).toJson(QJsonDocument::Compact), QCryptographicHash::Sha1)
               .toHex()
