@@ -82,6 +82,17 @@ QtObject {
     readonly property int selectedClip: _selectedClip
     on_SelectedTrackChanged: selectionChanged()
     on_SelectedClipChanged: selectionChanged()
+    // Maps of the selected clip and transition; tests write them and then emit the announcements the
+    // controller would (selectionChanged(), selectedTransitionDataChanged()) where the order matters.
+    property var _selectedClipData: ({})
+    readonly property var selectedClipData: _selectedClipData
+    property var _selectedTransitionData: ({})
+    readonly property var selectedTransitionData: _selectedTransitionData
+    property int _selectedTransitionTrack: -1
+    readonly property int selectedTransitionTrack: _selectedTransitionTrack
+    property bool subtitleEditing: false
+    // Answers of transitionBetweenClips, keyed "<track>:<clip>".
+    property var _transitionsBetweenClips: ({})
 
     // Preview guides and shortcuts
     property bool guidesEnabled: false
@@ -133,6 +144,13 @@ QtObject {
     function discardAutosave() { _record("discardAutosave", []) }
     function discardUnsavedChanges() { _record("discardUnsavedChanges", []) }
     function markProjectLayoutChosen() { _record("markProjectLayoutChosen", []) }
+    function transitionBetweenClips(trackIndex, clipIndex) {
+        return _transitionsBetweenClips[trackIndex + ":" + clipIndex] || ({})
+    }
+    function setTransitionDuration(trackIndex, transitionId, durationSeconds) {
+        _record("setTransitionDuration", [trackIndex, transitionId, durationSeconds])
+    }
+    function setTransitionKind(trackIndex, transitionId, kind) { _record("setTransitionKind", [trackIndex, transitionId, kind]) }
     function fileUrl(path) {
         _record("fileUrl", [path])
         return path === "" ? "" : "file://" + path

@@ -252,7 +252,7 @@ TestCase {
         const timeline = part("timelinePanel")
         const before = [assets, part("previewPanel"), properties, timeline, part("editorHeader")]
         compare(timeline.propertiesTab, "general")
-        properties._currentTabId = "transform"
+        properties.activeTab = 2
         compare(timeline.propertiesTab, "transform")
         properties.browseEffectsRequested()
         compare(assets._activeTabId, "effects")
@@ -268,7 +268,7 @@ TestCase {
             verify(before[i] === after[i], before[i].objectName + " was made again")
         compare(assets._activeTabId, "sounds")
         compare(timeline.propertiesTab, "transform")
-        properties._currentTabId = "general"
+        properties.activeTab = 0
     }
 
     function test_toastHostLiesAboveEverything() {
