@@ -424,6 +424,25 @@ public:
     Q_INVOKABLE void seekToSubtitleCue(int trackIndex, int clipIndex, int cueIndex);
     Q_INVOKABLE double subtitleLocalPlayheadSeconds(int trackIndex, int clipIndex) const;
 
+    // Subtitle cues and SRT import (AppControllerCues.cpp). Each change is one undo entry and renames the
+    // clip after its cue count; bad indices and clips of another kind change nothing. Cue lists from QML
+    // hold maps {start, end (seconds, clip-relative), text}.
+    Q_INVOKABLE void setSubtitleCues(int trackIndex, int clipIndex, const QVariantList& cues);
+    // A live change inside a preview drag, opened as "Adjust subtitle timing" when none is open.
+    Q_INVOKABLE void previewSetSubtitleCues(int trackIndex, int clipIndex, const QVariantList& cues);
+    // Retypes the cue under the playhead, or adds one there (up to 3 s, the next cue or the clip end).
+    Q_INVOKABLE void upsertSubtitleCueAtPlayhead(int trackIndex, int clipIndex, const QString& text);
+    // A new subtitle clip of the file's cues at `atSeconds`, at the playhead when negative. False, with
+    // lastMessage set and the project untouched, when the file cannot be read.
+    Q_INVOKABLE bool importSubtitleFile(const QUrl& url, double atSeconds = -1);
+
+    // Effects, tracks and bookmarks (AppControllerEffectsTracks.cpp). Each change is one undo entry; bad
+    // indices, unknown catalog ids and unknown track types change nothing.
+    Q_INVOKABLE void addEffect(int trackIndex, int clipIndex, const QString& effectId);
+    Q_INVOKABLE void addAudioEffect(int trackIndex, int clipIndex, const QString& effectId);
+    Q_INVOKABLE void addTrack(const QString& type);
+    Q_INVOKABLE void addBookmark(double seconds, const QString& label);
+
     // Keyframes (AppControllerKeyframes.cpp).
     static void applyTangents(ornik::Keyframe<double>& key, double inDx, double inDy, double outDx, double outDy,
                               bool corner);
@@ -678,6 +697,10 @@ private:
     // its clip index.
     int placeNewClip(const ornik::Project& before, int trackIndex, ornik::Clip clip, ornik::TimeUs requestedStartUs,
                      const QString& undoText);
+    // Appends `effect` to `list` of the valid clip, selects that clip alone and makes one undo entry
+    // (AppControllerEffectsTracks.cpp).
+    void appendClipEffect(int trackIndex, int clipIndex, QList<ornik::Effect> ornik::Clip::*list,
+                          ornik::Effect effect, const QString& undoText);
     // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
     void commitClipEdit(int trackIndex, int clipIndex, const ornik::Clip& edited, const QString& undoText);
     // A live change of the clip at valid indices (AppControllerDrags.cpp): `change` edits a copy; when it

@@ -1,20 +1,13 @@
 #include "controller/AppController.h"
 
+#include "controller/AppControllerCuesInternal.h"
+
 #include "model/SrtIO.h"
 #include "model/SubtitleCue.h"
 
 #include <QUrl>
 
-#include <algorithm>
-
 using namespace ornik;
-
-namespace {
-
-// A subtitle clip is at least this long after an import.
-constexpr TimeUs kShortestImportedClipUs = 30000000;
-
-} // namespace
 
 bool AppController::exportSubtitleFile(int trackIndex, int clipIndex, const QUrl& url)
 {
@@ -54,20 +47,13 @@ bool AppController::importSubtitleFileIntoClip(int trackIndex, int clipIndex, co
         setLastMessage(QStringLiteral("Select a subtitle clip to import into"));
         return false;
     }
-    const QString path = url.toLocalFile();
-    if (path.isEmpty()) {
-        setLastMessage(QStringLiteral("No subtitle file selected"));
-        return false;
-    }
     QList<SubtitleCue> cues;
-    QString error;
-    if (!parseSrtFile(path, &cues, &error)) {
-        setLastMessage(error.isEmpty() ? QStringLiteral("Could not read subtitle file") : error);
+    TimeUs neededUs = 0;
+    QString message;
+    if (!readSubtitleFileCues(url, &cues, &neededUs, &message)) {
+        setLastMessage(message);
         return false;
     }
-    TimeUs neededUs = kShortestImportedClipUs;
-    for (const SubtitleCue& cue : std::as_const(cues))
-        neededUs = std::max(neededUs, cue.endUs);
 
     const Project before = project_;
     Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
