@@ -37,7 +37,7 @@ QString benchSong(int index)
         "0.4*sin(2*PI*80*t)*lt(mod(t+0.25,1),0.1)",
     };
     return BenchMedia::make(QStringLiteral("beats-song-%1-70s.flac").arg(index),
-                            {"-f", "lavfi", "-i", QStringLiteral("aevalsrc=%1:s=44100:d=70").arg(kExpressions[index]),
+                            {"-f", "lavfi", "-i", QStringLiteral("aevalsrc='%1':s=44100:d=70").arg(kExpressions[index]),
                              "-ac", "2", "-c:a", "flac"});
 }
 
