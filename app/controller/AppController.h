@@ -10,6 +10,7 @@
 
 #include "media/AudioBeatAnalysis.h"
 #include "media/FilmstripTileCache.h"
+#include "media/MediaWaveform.h"
 #include "media/WaveformBlockCache.h"
 #include "model/Clip.h"
 #include "model/Keyframe.h"
@@ -528,13 +529,38 @@ public:
     Q_INVOKABLE void applySpeedCurve();
     Q_INVOKABLE void clearClipSpeedCurve(int trackIndex, int clipIndex);
 
-    // Background tools: beat analysis and the views of the running tools (AppControllerTools.cpp).
+    // Beat analysis and beat snapping (AppControllerBeats.cpp). The analysis mixes the timeline over the
+    // range on a pool thread; its result feeds the beat grid, the onset markers and the snap targets.
     QVariantMap beatAnalysis() const { return beatAnalysis_; }
     bool beatAnalysisRunning() const { return beatAnalysisRunning_; }
     bool beatGridVisible() const { return beatGridVisible_; }
     void setBeatGridVisible(bool visible);
     bool onsetsVisible() const { return onsetsVisible_; }
     void setOnsetsVisible(bool visible);
+    Q_INVOKABLE void analyzeBeats(double startSeconds, double durSeconds);
+    // Stores `result` of the range, analysed on the audio layout `fingerprint`, and clears the running flag.
+    void applyBeatAnalysis(const ornik::AudioBeatAnalysis& result, double rangeStart, double rangeDuration,
+                           const QByteArray& fingerprint);
+    void rebuildBeatSnapTargets();
+    // Whether the stored analysis serves `clip` for the template sync mode `sync` ("clip", "onset", ...).
+    bool beatAnalysisReadyForClip(const ornik::Clip& clip, const QString& sync) const;
+
+    // Waveform peaks for QML (AppControllerWaveform.cpp): lists of values in 0..1 answered from what is
+    // cached, empty while missing; a missing result starts at most one pool job per key, and its ready
+    // signal announces it.
+    // The whole-file peaks of `path`, null while missing; valid until the next call on the GUI thread.
+    const ornik::MediaWaveform::DensePeaks* densePeaksFor(const QString& path) const;
+    Q_INVOKABLE QVariantList waveformPeaks(const QString& path) const;
+    Q_INVOKABLE QVariantList waveformPeaksRange(const QString& path, double startSeconds, double durSeconds,
+                                                int buckets) const;
+    Q_INVOKABLE QVariantList subtitleWaveformPeaks(double startSeconds, double durSeconds, int sampleCount = 240) const;
+    // The peaks of values[0 .. n) in `buckets` display values on a 48 dB scale; -1 marks missing data.
+    static QVariantList reduceDensePeaks(const QList<float>& values, int n, int buckets);
+
+    // Freeze frame (AppControllerFreeze.cpp): a five-second still of the video under the playhead.
+    Q_INVOKABLE void freezeFrameAtPlayhead();
+
+    // The views of the running tools.
     bool subtitleGenerating() const { return subtitleGenerating_; }
     double subtitleGenProgress() const { return subtitleGenProgress_; }
     QString subtitleGenStatus() const { return subtitleGenStatus_; }
@@ -674,6 +700,10 @@ private:
     void startPoolJob(std::function<void()> job);
     void setLastMessage(const QString& message);
     void clearBeatAnalysis();
+    // Resumes the waiting effect-template request once a beat analysis is stored (AppControllerBeats.cpp).
+    void resumeTemplateAfterBeatAnalysis();
+    // The freeze job's result step: the still at `stillPath` as a clip at `playheadUs` (AppControllerFreeze.cpp).
+    void addFreezeFrameClip(const QString& stillPath, ornik::TimeUs playheadUs);
 
     // Construction steps of other areas.
     void loadEditorSettings();       // shortcuts, guides, auto-key (AppControllerSettings.cpp)
@@ -809,9 +839,13 @@ private:
     ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
     QString previewDragText_ = QStringLiteral("Edit clip");
     QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
-    ornik::WaveformBlockCache waveformCache_;
+    mutable ornik::WaveformBlockCache waveformCache_; // the const range view queues missing blocks
     mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
-    QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request
+    // Waveform views: filled by their const getters' jobs; GUI thread only.
+    mutable QHash<QString, ornik::MediaWaveform::DensePeaks> densePeakCache_; // whole-file peaks per path
+    mutable QSet<QString> densePeakPending_;
+    mutable QHash<QString, QVariantList> subtitlePeakCache_; // voice peaks per request key
+    mutable QSet<QString> subtitlePeakPending_;
     ornik::AudioBeatAnalysis beatResult_;
     QVariantMap beatAnalysis_;
     bool beatAnalysisRunning_ = false;

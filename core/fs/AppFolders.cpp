@@ -20,6 +20,8 @@ QString subfolderName(AppFolder folder)
         return QStringLiteral("emoji");
     case AppFolder::FaceTracks:
         return QStringLiteral("facetracks");
+    case AppFolder::Freeze:
+        return QStringLiteral("freeze");
     case AppFolder::Mattes:
         return QStringLiteral("mattes");
     case AppFolder::Thumbnails:

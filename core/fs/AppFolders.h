@@ -13,6 +13,7 @@ enum class AppFolder {
     Denoised,   // noise-removed audio, "denoised"
     Emoji,      // emoji pictures drawn from the emoji font, "emoji"
     FaceTracks, // face-track files, "facetracks"
+    Freeze,     // the stills of freeze-frame clips, "freeze"
     Mattes,     // cut-out matte videos, "mattes"
     Thumbnails, // posters, filmstrips and tiles, "thumbnails" in the cache location
 };

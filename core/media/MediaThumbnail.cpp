@@ -131,29 +131,33 @@ public:
     void flush() { avcodec_flush_buffers(decoder_.get()); }
 
     // Positions at the key frame at or before `timeUs` and decodes the first frame delivered there.
-    // When the seek lands after the time (MPEG-TS, open groups of pictures) or inside a last group of
-    // pictures that yields nothing, seeks again further back, and at last decodes from the start.
     QImage decodeAt(qint64 timeUs, int width, int height)
     {
-        qint64 targetUs = timeUs;
-        qint64 stepUs = kReseekFirstStepUs;
-        for (int attempt = 0;; ++attempt) {
-            const bool fromStart = attempt == kMaxReseeks || targetUs <= startUs();
-            seek(fromStart ? startUs() : targetUs, fromStart);
-            if (receiveFrame()) {
-                const qint64 frameUs = frameTimeUs();
-                if (fromStart || frameUs == AV_NOPTS_VALUE || frameUs <= timeUs + kFrameSlackUs) {
-                    QImage image = toImage(width, height);
-                    av_frame_unref(frame_.get());
-                    return image;
-                }
+        if (!receiveFirstFrameAt(timeUs))
+            return {};
+        QImage image = toImage(frame_.get(), width, height);
+        av_frame_unref(frame_.get());
+        return image;
+    }
+
+    // The frame shown at `timeUs`: decoded forward from the key frame at or before it, the last frame
+    // whose time is not after `timeUs` (the last frame of the stream past its end).
+    QImage decodeShownAt(qint64 timeUs, int width, int height)
+    {
+        FfmpegPtr<AVFrame> shown(av_frame_alloc());
+        if (!shown || !receiveFirstFrameAt(timeUs))
+            return {};
+        av_frame_move_ref(shown.get(), frame_.get());
+        while (receiveFrame()) {
+            const qint64 frameUs = frameTimeUs();
+            if (frameUs == AV_NOPTS_VALUE || frameUs > timeUs + kFrameSlackUs) {
                 av_frame_unref(frame_.get());
-            } else if (fromStart) {
-                return {};
+                break;
             }
-            targetUs = std::max(startUs(), timeUs - stepUs);
-            stepUs *= 2;
+            av_frame_unref(shown.get());
+            av_frame_move_ref(shown.get(), frame_.get());
         }
+        return toImage(shown.get(), width, height);
     }
 
     // The next decoded frame scaled to exactly width x height, or a null image when none comes.
@@ -161,7 +165,7 @@ public:
     {
         if (!receiveFrame())
             return {};
-        QImage image = toImage(width, height);
+        QImage image = toImage(frame_.get(), width, height);
         av_frame_unref(frame_.get());
         return image;
     }
@@ -182,6 +186,29 @@ private:
     {
         const int64_t stamp = frame_->pts != AV_NOPTS_VALUE ? frame_->pts : frame_->best_effort_timestamp;
         return stamp == AV_NOPTS_VALUE ? stamp : av_rescale_q(stamp, stream_->time_base, AVRational{1, AV_TIME_BASE});
+    }
+
+    // Leaves in frame_ the first frame decoded from the key frame at or before `timeUs`. When the seek
+    // lands after the time (MPEG-TS, open groups of pictures) or inside a last group of pictures that
+    // yields nothing, seeks again further back, and at last decodes from the start.
+    bool receiveFirstFrameAt(qint64 timeUs)
+    {
+        qint64 targetUs = timeUs;
+        qint64 stepUs = kReseekFirstStepUs;
+        for (int attempt = 0;; ++attempt) {
+            const bool fromStart = attempt == kMaxReseeks || targetUs <= startUs();
+            seek(fromStart ? startUs() : targetUs, fromStart);
+            if (receiveFrame()) {
+                const qint64 frameUs = frameTimeUs();
+                if (fromStart || frameUs == AV_NOPTS_VALUE || frameUs <= timeUs + kFrameSlackUs)
+                    return true;
+                av_frame_unref(frame_.get());
+            } else if (fromStart) {
+                return false;
+            }
+            targetUs = std::max(startUs(), timeUs - stepUs);
+            stepUs *= 2;
+        }
     }
 
     void seek(qint64 timeUs, bool fromStart)
@@ -223,9 +250,8 @@ private:
     }
 
     // The frame in full-range RGB by its own matrix and range, as the clip reader shows it.
-    QImage toImage(int width, int height)
+    QImage toImage(const AVFrame* frame, int width, int height)
     {
-        const AVFrame* frame = frame_.get();
         if (frame->width < 1 || frame->height < 1 || width < 1 || height < 1)
             return {};
         const VideoColour colour = VideoColour::ofFrame(frame);
@@ -302,6 +328,30 @@ QString videoPoster(const QString& absolutePath, const QString& target)
     return {};
 }
 
+// 320 x 180 still at `seconds`, named "<key><prefix><milliseconds>.jpg": the key frame at or before the
+// time, or with `shownFrame` the frame shown at it.
+QString stillAtTime(const QString& path, double seconds, const QString& namePrefix, bool shownFrame)
+{
+    // Times outside what a file name and a microsecond count can hold name no frame.
+    if (!std::isfinite(seconds) || std::fabs(seconds * 1000.0) >= double(INT_MAX))
+        return {};
+    const QString absolute = existingAbsolutePath(path);
+    if (absolute.isEmpty())
+        return {};
+    const int milliseconds = int(seconds * 1000.0);
+    const QString target = cacheFile(absolute, namePrefix + QString::number(milliseconds) + QStringLiteral(".jpg"));
+    if (isPresent(target))
+        return target;
+
+    ThumbnailVideo video;
+    if (!video.open(absolute))
+        return {};
+    const qint64 timeUs = qint64(seconds * 1000000.0);
+    const QImage frame = shownFrame ? video.decodeShownAt(timeUs, kFrameAtTimeWidth, kFrameAtTimeHeight)
+                                    : video.decodeAt(timeUs, kFrameAtTimeWidth, kFrameAtTimeHeight);
+    return saveJpeg(frame, target) ? target : QString();
+}
+
 } // namespace
 
 QString MediaThumbnail::generate(const QString& path, const QString& kind)
@@ -355,22 +405,12 @@ QString MediaThumbnail::generateFilmstrip(const QString& path, const QString& ki
 
 QString MediaThumbnail::generateAtTime(const QString& path, double seconds)
 {
-    // Times outside what a file name and a microsecond count can hold name no frame.
-    if (!std::isfinite(seconds) || std::fabs(seconds * 1000.0) >= double(INT_MAX))
-        return {};
-    const QString absolute = existingAbsolutePath(path);
-    if (absolute.isEmpty())
-        return {};
-    const int milliseconds = int(seconds * 1000.0);
-    const QString target = cacheFile(absolute, QLatin1Char('_') + QString::number(milliseconds) + QStringLiteral(".jpg"));
-    if (isPresent(target))
-        return target;
+    return stillAtTime(path, seconds, QStringLiteral("_"), false);
+}
 
-    ThumbnailVideo video;
-    if (!video.open(absolute))
-        return {};
-    const QImage frame = video.decodeAt(qint64(seconds * 1000000.0), kFrameAtTimeWidth, kFrameAtTimeHeight);
-    return saveJpeg(frame, target) ? target : QString();
+QString MediaThumbnail::generateShownFrameAtTime(const QString& path, double seconds)
+{
+    return stillAtTime(path, seconds, QStringLiteral("_shown"), true);
 }
 
 bool MediaThumbnail::opensVideo(const QString& path)

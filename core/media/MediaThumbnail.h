@@ -28,6 +28,10 @@ public:
     // 320 x 180 picture of the video's key frame at or before `seconds`, named by whole milliseconds.
     static QString generateAtTime(const QString& path, double seconds);
 
+    // 320 x 180 picture of the frame shown at `seconds` (decoded forward from the key frame before it),
+    // named by whole milliseconds apart from the key-frame pictures.
+    static QString generateShownFrameAtTime(const QString& path, double seconds);
+
     // Whether the file exists and its first video stream opens with a decoder.
     static bool opensVideo(const QString& path);
 

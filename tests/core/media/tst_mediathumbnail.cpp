@@ -41,6 +41,8 @@ private slots:
     void stripShowsKeyFramesAcrossTheDuration();
     void stripOfUnknownDurationRepeatsFirstFrame();
     void framesAtTime();
+    void shownFramesAtTime_data();
+    void shownFramesAtTime();
     void tilesAtLevel();
     void tilesOfUnusableSources();
     void tilesInTheLastGroupOfATransportStream();
@@ -349,6 +351,34 @@ void TestMediaThumbnail::framesAtTime()
 
     QCOMPARE(MediaThumbnail::generateAtTime(video, qQNaN()), QString());
     QCOMPARE(MediaThumbnail::generateAtTime(video, 1e12), QString());
+}
+
+// The frame shown at the time, decoded forward from the key frame before it (25 frames apart here),
+// under a name of its own beside the key-frame still.
+void TestMediaThumbnail::shownFramesAtTime_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("0.2 s") << 0.2 << 5;
+    QTest::newRow("0.5 s") << 0.5 << 12;
+    QTest::newRow("last frame before a key frame") << 0.99 << 24;
+    QTest::newRow("a key frame") << 1.0 << 25;
+}
+
+void TestMediaThumbnail::shownFramesAtTime()
+{
+    QFETCH(double, seconds);
+    QFETCH(int, frame);
+    const QString video = MediaFixtures::lumaVideo();
+    QVERIFY(!video.isEmpty());
+    const QString still = MediaThumbnail::generateShownFrameAtTime(video, seconds);
+    QCOMPARE(still, cacheFile(video, QStringLiteral("_shown%1.jpg").arg(int(seconds * 1000))));
+    const QImage image(still);
+    QCOMPARE(image.size(), QSize(320, 180));
+    QVERIFY2(std::abs(centreRed(image) - ffmpegGrey(video, frame, 320, 180)) <= 2,
+             qPrintable(QStringLiteral("%1 against %2").arg(centreRed(image)).arg(ffmpegGrey(video, frame, 320, 180))));
+    // The key-frame still of the same time is a file of its own.
+    QVERIFY(MediaThumbnail::generateAtTime(video, seconds) != still);
 }
 
 void TestMediaThumbnail::tilesAtLevel()

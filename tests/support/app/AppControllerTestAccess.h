@@ -41,6 +41,10 @@ public:
         c.pendingTemplate_ = AppController::PendingTemplate{trackIndex, clipIndex, templateId};
     }
     static bool hasPendingTemplate(AppController& c) { return c.pendingTemplate_.has_value(); }
+    static void clearBeatAnalysis(AppController& c) { c.clearBeatAnalysis(); }
+    static QList<ornik::TimeUs> beatSnapTargets(AppController& c) { return c.beatSnapTargets_; }
+    // Pool workers of the controller's jobs not yet returned.
+    static int runningJobs(AppController& c) { return c.jobs_.runningCount(); }
     template <typename Run>
     static void setExportRun(AppController& c, Run run) { c.exportRun_ = std::move(run); }
 

@@ -1,0 +1,201 @@
+// The controller's beat, waveform and freeze tools:
+//  - reducePeaks: reduceDensePeaks of 1,048,576 values into 2,000 display values (expected well under
+//    5 ms); against flatMax, a plain loop taking the same maxima from the same array.
+//  - beatJob: a 60 s beat analysis of a timeline of three audio clips (mix at 22,050 Hz through the
+//    reader pool, onsets and tempo); against ffmpegMix, `ffmpeg` decoding the three files, mixing them
+//    with amix and resampling to 22,050 Hz mono into the null muxer.
+//  - freezeGrab: freezeFrameAtPlayhead at a new source time each run, from the command to the new
+//    clip; against ffmpegStill, `ffmpeg -ss T -i f -frames:v 1 -s 320x180 out.jpg`.
+// The whole-file peaks of a 10-minute file against `ffmpeg -f null` are in bench_waveform.
+#include "controller/AppController.h"
+
+#include "model/Project.h"
+
+#include "BenchMedia.h"
+#include "RatioReporter.h"
+#include "app/AppControllerTestAccess.h"
+#include "app/ControllerFixture.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr ornik::TimeUs kSecondUs = 1000000;
+
+QString benchSong(int index)
+{
+    static const char* const kExpressions[] = {
+        "0.6*sin(2*PI*1000*t)*lt(mod(t,0.5),0.02)",
+        "0.3*sin(2*PI*220*t)+0.05*random(0)",
+        "0.4*sin(2*PI*80*t)*lt(mod(t+0.25,1),0.1)",
+    };
+    return BenchMedia::make(QStringLiteral("beats-song-%1-70s.flac").arg(index),
+                            {"-f", "lavfi", "-i", QStringLiteral("aevalsrc='%1':s=44100:d=70").arg(kExpressions[index]),
+                             "-ac", "2", "-c:a", "flac"});
+}
+
+QString benchVideo()
+{
+    return BenchMedia::make(QStringLiteral("freeze-testsrc2-1080p-60s.mp4"),
+                            {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=60", "-c:v", "libx264", "-preset",
+                             "veryfast", "-g", "150", "-pix_fmt", "yuv420p"});
+}
+
+void threeClipTimeline(AppController& c)
+{
+    QList<ornik::Track> tracks;
+    for (int i = 0; i < 3; ++i) {
+        ornik::Clip clip;
+        clip.id = QStringLiteral("song%1").arg(i);
+        clip.type = ornik::ClipType::Audio;
+        clip.path = benchSong(i);
+        clip.srcOutUs = 70 * kSecondUs;
+        clip.timelineDurationUs = 70 * kSecondUs;
+        ornik::Track track;
+        track.type = ornik::TrackType::Audio;
+        track.clips = {clip};
+        tracks.append(track);
+    }
+    AppControllerTestAccess::project(c).tracks = tracks;
+}
+
+std::vector<float> denseValues()
+{
+    std::vector<float> values(1048576);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = float((i * 7919) % 1000) / 1000.0f;
+    return values;
+}
+
+void reducePeaks(benchmark::State& state)
+{
+    const std::vector<float> raw = denseValues();
+    const QList<float> values(raw.cbegin(), raw.cend());
+    for (auto _ : state) {
+        const QVariantList reduced = AppController::reduceDensePeaks(values, int(values.size()), 2000);
+        benchmark::DoNotOptimize(reduced.constData());
+    }
+}
+
+void flatMax(benchmark::State& state)
+{
+    const std::vector<float> values = denseValues();
+    std::vector<double> out(2000);
+    const qint64 n = qint64(values.size());
+    for (auto _ : state) {
+        for (qint64 i = 0; i < 2000; ++i) {
+            const qint64 start = i * n / 2000;
+            const qint64 end = (i + 1) * n / 2000;
+            out[std::size_t(i)] = *std::max_element(values.cbegin() + start, values.cbegin() + end);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void beatJob(benchmark::State& state)
+{
+    ControllerFixture fixture;
+    auto c = fixture.make();
+    threeClipTimeline(*c);
+    double start = 0.0;
+    for (auto _ : state) {
+        // A new range each run, so the stored one does not answer.
+        start += 0.001;
+        const auto t0 = std::chrono::steady_clock::now();
+        c->analyzeBeats(start, 60.0);
+        while (c->beatAnalysisRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(BenchMedia::secondsSince(t0));
+        if (c->beatAnalysis().value(QStringLiteral("bpm")).toDouble() <= 0.0)
+            state.SkipWithError("no tempo found");
+    }
+}
+
+void ffmpegMix(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.SetIterationTime(BenchMedia::toolSeconds(
+            {"-i", benchSong(0), "-i", benchSong(1), "-i", benchSong(2), "-t", "60", "-filter_complex",
+             "amix=inputs=3", "-ar", "22050", "-ac", "1", "-f", "null", "-"},
+            1));
+    }
+}
+
+void freezeGrab(benchmark::State& state)
+{
+    ControllerFixture fixture;
+    auto c = fixture.make();
+    ornik::Clip clip;
+    clip.id = QStringLiteral("video");
+    clip.path = benchVideo();
+    clip.srcOutUs = 60 * kSecondUs;
+    clip.timelineDurationUs = 60 * kSecondUs;
+    ornik::Track track;
+    track.clips = {clip};
+    AppControllerTestAccess::project(*c).tracks = {track};
+    double playhead = 2.0;
+    for (auto _ : state) {
+        // A time never grabbed before, well past a key frame, so each run decodes.
+        playhead += 1.37;
+        c->setPlayheadSeconds(playhead);
+        const int steps = AppControllerTestAccess::undoStack(*c).count();
+        const auto t0 = std::chrono::steady_clock::now();
+        c->freezeFrameAtPlayhead();
+        while (AppControllerTestAccess::undoStack(*c).count() == steps && !c->lastMessage().startsWith("Couldn"))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(BenchMedia::secondsSince(t0));
+        if (AppControllerTestAccess::undoStack(*c).count() == steps)
+            state.SkipWithError("no still");
+    }
+}
+
+void ffmpegStill(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    double playhead = 2.0;
+    for (auto _ : state) {
+        playhead += 1.37;
+        state.SetIterationTime(BenchMedia::toolSeconds({"-y", "-ss", QString::number(playhead), "-i", benchVideo(),
+                                                        "-frames:v", "1", "-s", "320x180",
+                                                        dir.filePath(QStringLiteral("out.jpg"))},
+                                                       1));
+    }
+}
+
+} // namespace
+
+BENCHMARK(reducePeaks)->Unit(benchmark::kMillisecond);
+BENCHMARK(flatMax)->Unit(benchmark::kMillisecond);
+BENCHMARK(beatJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ffmpegMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(freezeGrab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(ffmpegStill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (benchSong(0).isEmpty() || benchSong(1).isEmpty() || benchSong(2).isEmpty() || benchVideo().isEmpty()) {
+        std::fprintf(stderr, "could not make the media files\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"reducePeaks", "flatMax"},
+        {"beatJob/iterations:3/manual_time", "ffmpegMix/iterations:3/manual_time"},
+        {"freezeGrab/iterations:10/manual_time", "ffmpegStill/iterations:10/manual_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
