@@ -450,7 +450,10 @@ PanelFrame {
                                 visible: root.dropCreatesNewTrack
                                 x: root.dropStartSeconds * root.pxPerSecond
                                 width: root.dropDurationSeconds * root.pxPerSecond
-                                height: root.trackBaseHeight(EditorState.trackTypeForAsset(EditorState.draggingAssetIndex))
+                                // The controller is asked only while the preview shows.
+                                height: root.dropCreatesNewTrack
+                                        ? root.trackBaseHeight(EditorState.trackTypeForAsset(EditorState.draggingAssetIndex))
+                                        : 0
                                 z: 5
                                 radius: Theme.radiusSm
                                 color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
