@@ -4,8 +4,9 @@ import Ornik
 
 // The timeline panel: zoom and time scale, the track geometry every timeline piece follows, the
 // layout of toolbar, lanes, label column and the scrolling track area, wheel scrolling and zooming,
-// and the playhead follow during playback. Content x = seconds x pxPerSecond; the rows start below
-// the 46 px pinned band at the top of the visible area.
+// the playhead follow during playback, the track rows, and the state that drags share (hit tests,
+// landing preview with its snap guide, effect-drop target, move follow). Content x = seconds x
+// pxPerSecond; the rows start below the 46 px pinned band at the top of the visible area.
 PanelFrame {
     id: root
 
@@ -28,6 +29,24 @@ PanelFrame {
     readonly property real playheadSeconds: EditorState.playheadSeconds
     readonly property int selectedTrack: EditorState.selectedTrack
     readonly property int selectedClip: EditorState.selectedClip
+
+    // Shared drag state. The landing outline shows on row dropTrackIndex (-1 none), the new-track
+    // preview while dropCreatesNewTrack; start and duration keep their last values when cleared.
+    readonly property real assetDropTopSlop: EditorState.draggingAssetIndex >= 0 && timelineHasClips()
+                                             ? Theme.newTrackHitSlop : 0
+    property real snapGuideSeconds: -1
+    property int dropTrackIndex: -1
+    property real dropStartSeconds: 0
+    property real dropDurationSeconds: 0
+    property bool dropCreatesNewTrack: false
+    // The clip an effect drag would land on; both -1 when none.
+    property int effectDropTrackIndex: -1
+    property int effectDropClipIndex: -1
+    // A clip move in progress: the selected clips other than the leader ride along by the delta (px).
+    property bool moveFollowActive: false
+    property int moveLeaderTrack: -1
+    property int moveLeaderClip: -1
+    property real moveFollowDeltaX: 0
 
     // Ruler steps in seconds; the first one that keeps two ticks 66 px apart applies.
     readonly property var _tickSteps: [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900,
@@ -114,6 +133,107 @@ PanelFrame {
         if (type === "effect")
             return Theme.clipEffect
         return Theme.clipVideoPlaceholder
+    }
+
+    // Track under track-column y: row i covers [top, top + height); gaps, above and below give -1.
+    function trackIndexAtY(y) {
+        const count = (tracks || []).length
+        let top = 0
+        for (let i = 0; i < count; ++i) {
+            const height = trackHeight(i)
+            if (y >= top && y < top + height)
+                return i
+            top += height + Theme.trackGap
+        }
+        return -1
+    }
+
+    // First clip in list order whose timeline span [start, start + duration) holds the content x.
+    function clipIndexAtPosition(trackIndex, xPixels) {
+        const list = tracks || []
+        if (trackIndex < 0 || trackIndex >= list.length)
+            return -1
+        const seconds = xPixels / pxPerSecond
+        const clips = list[trackIndex].clips || []
+        for (let i = 0; i < clips.length; ++i) {
+            if (clips[i].start <= seconds && seconds < clips[i].start + clips[i].duration)
+                return i
+        }
+        return -1
+    }
+
+    function timelineHasClips() {
+        return (tracks || []).some(track => (track.clips || []).length > 0)
+    }
+
+    // Where a span [desiredStart, desiredStart + duration] comes to rest: snapped by the edge that
+    // lies nearer to a snap target (the start on a tie), {start, guide}; guide -1 when neither snaps.
+    // Differences up to half a millisecond come from the controller's whole microseconds.
+    function snapClipStart(desiredStart, duration) {
+        if (!EditorState.snapEnabled)
+            return { start: desiredStart, guide: -1 }
+        const desiredEnd = desiredStart + duration
+        const left = EditorState.snapTime(desiredStart)
+        const right = EditorState.snapTime(desiredEnd)
+        const leftOff = Math.abs(left - desiredStart)
+        const rightOff = Math.abs(right - desiredEnd)
+        const leftSnapped = leftOff > 0.0005
+        const rightSnapped = rightOff > 0.0005
+        if (leftSnapped && (!rightSnapped || leftOff <= rightOff))
+            return { start: left, guide: left }
+        if (rightSnapped)
+            return { start: right - duration, guide: right }
+        return { start: desiredStart, guide: -1 }
+    }
+
+    function showLandingPreview(trackIndex, desiredStart, duration) {
+        const snapped = snapClipStart(desiredStart, duration)
+        dropTrackIndex = trackIndex
+        dropStartSeconds = snapped.start
+        dropDurationSeconds = duration
+        snapGuideSeconds = snapped.guide
+    }
+
+    // Leaves the new-track preview, which belongs to the panel-wide drop area.
+    function clearLandingOutline() {
+        dropTrackIndex = -1
+        snapGuideSeconds = -1
+    }
+
+    function clearLandingPreview() {
+        clearLandingOutline()
+        dropCreatesNewTrack = false
+    }
+
+    function updateEffectDropHighlight(trackIndex, xPixels) {
+        const clipIndex = clipIndexAtPosition(trackIndex, xPixels)
+        effectDropTrackIndex = clipIndex >= 0 ? trackIndex : -1
+        effectDropClipIndex = clipIndex
+    }
+
+    function clearEffectDropHighlight() {
+        effectDropTrackIndex = -1
+        effectDropClipIndex = -1
+    }
+
+    function beginMoveFollow(trackIndex, clipIndex) {
+        moveLeaderTrack = trackIndex
+        moveLeaderClip = clipIndex
+        moveFollowDeltaX = 0
+        moveFollowActive = true
+    }
+
+    function updateMoveFollow(deltaX) {
+        if (moveFollowActive)
+            moveFollowDeltaX = deltaX
+    }
+
+    // Inactive first, so every follower drops its offset while the leader is still known.
+    function clearMoveFollow() {
+        moveFollowActive = false
+        moveLeaderTrack = -1
+        moveLeaderClip = -1
+        moveFollowDeltaX = 0
     }
 
     function _clamp(value, low, high) {
@@ -311,6 +431,83 @@ PanelFrame {
                             height: flick.headerHeight
                             acceptedButtons: Qt.NoButton
                             onWheel: (wheel) => root.handleTimelineWheel(wheel)
+                        }
+
+                        // The rows; its y 0 is the top of the first row (track-column y).
+                        Column {
+                            id: trackColumn
+                            objectName: "trackColumn"
+                            z: 1
+                            y: flick.headerHeight
+                            width: timelineContent.width
+                            spacing: Theme.trackGap
+
+                            // Where a library drop would create a new track; takes the first slot,
+                            // so the rows move down while it shows.
+                            Rectangle {
+                                id: newTrackLandingPreview
+                                objectName: "newTrackLandingPreview"
+                                visible: root.dropCreatesNewTrack
+                                x: root.dropStartSeconds * root.pxPerSecond
+                                width: root.dropDurationSeconds * root.pxPerSecond
+                                // The controller is asked only while the preview shows.
+                                height: root.dropCreatesNewTrack
+                                        ? root.trackBaseHeight(EditorState.trackTypeForAsset(EditorState.draggingAssetIndex))
+                                        : 0
+                                z: 5
+                                radius: Theme.radiusSm
+                                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+                                border.width: 2
+                                border.color: Theme.primary
+                            }
+
+                            Repeater {
+                                id: trackRows
+                                objectName: "trackRows"
+                                model: (root.tracks || []).length
+                                delegate: TrackRow {
+                                    objectName: "trackRow"
+                                    width: trackColumn.width
+                                    panel: root
+                                    timelineColumn: trackColumn
+                                }
+                            }
+                        }
+
+                        Rectangle {
+                            id: snapGuide
+                            objectName: "snapGuide"
+                            z: 6
+                            x: root.snapGuideSeconds * root.pxPerSecond
+                            y: flick.headerHeight
+                            width: Theme.borderWidth
+                            height: root.totalTracksHeight()
+                            color: Theme.snapGuide
+                            opacity: root.snapGuideSeconds >= 0 ? 1 : 0
+                            visible: opacity > 0
+
+                            Behavior on opacity {
+                                NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+                            }
+
+                            Rectangle {
+                                objectName: "snapLabelBox"
+                                x: (snapGuide.width - width) / 2
+                                width: snapLabel.implicitWidth + Theme.spacingLg
+                                height: snapLabel.implicitHeight + Theme.spacingSm
+                                radius: Theme.radiusXs
+                                color: Theme.snapGuide
+
+                                Text {
+                                    id: snapLabel
+                                    objectName: "snapLabel"
+                                    anchors.centerIn: parent
+                                    text: root.formatTime(root.snapGuideSeconds)
+                                    color: Theme.overlayColor
+                                    font.family: Theme.monoFontFamily
+                                    font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                                }
+                            }
                         }
                     }
                 }

@@ -1,7 +1,68 @@
 import QtQml
 import OrnikTest
 
-// The controller mock with the track command of the timeline, recorded like every other call.
+// The controller mock with the track, selection, snapping and transition calls of the timeline,
+// recorded like every other call.
 MockController {
     function addTrack(type) { _record("addTrack", [type]) }
+
+    function selectionContains(trackIndex, clipIndex) {
+        return _selection.some(pair => pair.track === trackIndex && pair.clip === clipIndex)
+    }
+
+    property int draggingAssetIndex: -1
+    // Track type per asset index; "video" for an index it does not name, as the controller answers.
+    property var _assetTrackTypes: []
+    function trackTypeForAsset(assetIndex) {
+        return _assetTrackTypes[assetIndex] || "video"
+    }
+
+    // The 150 ms rule on whole microseconds: candidates 0, the playhead, then every clip's start and
+    // end in track order; the first nearest one strictly closer than 150 ms wins. Never below 0.
+    function snapTime(seconds) {
+        const timeUs = Math.trunc(seconds * 1e6)
+        if (!snapEnabled)
+            return Math.max(0, timeUs) / 1e6
+        const candidates = [0, Math.trunc(playheadSeconds * 1e6)]
+        for (const track of _tracks) {
+            for (const clip of (track.clips || [])) {
+                const startUs = Math.round(clip.start * 1e6)
+                candidates.push(startUs, startUs + Math.round(clip.duration * 1e6))
+            }
+        }
+        let best = timeUs
+        let bestDistance = 150000
+        for (const candidate of candidates) {
+            const distance = Math.abs(candidate - timeUs)
+            if (distance < bestDistance) {
+                best = candidate
+                bestDistance = distance
+            }
+        }
+        return Math.max(0, best) / 1e6
+    }
+
+    // Transition maps by "track:clip", written in place by tests: a binding that asks for one sees a
+    // change only on tracksChanged(), as with the controller.
+    readonly property var _transitionMaps: ({})
+    // Counted apart from _calls: bindings make this call, and writing _calls there would loop.
+    readonly property var _reads: ({ transitionBetweenClips: 0 })
+    function transitionBetweenClips(trackIndex, clipIndex) {
+        _reads.transitionBetweenClips += 1
+        return _transitionMaps[trackIndex + ":" + clipIndex] || {}
+    }
+    function addTransition(trackIndex, clipIndex, kind, durationSeconds) {
+        _record("addTransition", [trackIndex, clipIndex, kind, durationSeconds])
+    }
+    function selectTransition(trackIndex, leftClipIndex) {
+        _record("selectTransition", [trackIndex, leftClipIndex])
+    }
+
+    property int _selectedTransitionTrack: -1
+    readonly property int selectedTransitionTrack: _selectedTransitionTrack
+    property int _selectedTransitionLeftClip: -1
+    readonly property int selectedTransitionLeftClip: _selectedTransitionLeftClip
+    signal selectedTransitionDataChanged()
+    on_SelectedTransitionTrackChanged: selectedTransitionDataChanged()
+    on_SelectedTransitionLeftClipChanged: selectedTransitionDataChanged()
 }
