@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QWheelEvent>
 #include <qpa/qwindowsysteminterface.h>
 
 TestEnvironment::TestEnvironment(QObject* parent)
@@ -25,6 +26,18 @@ QString TestEnvironment::artifactPath(const QString& fileName) const
 void TestEnvironment::setDesktopScheme(int scheme)
 {
     DesktopColourScheme::setOverride(static_cast<DesktopColourScheme::Scheme>(scheme));
+}
+
+bool TestEnvironment::sendWheel(QQuickItem* item, qreal x, qreal y, QPointF pixelDelta, QPointF angleDelta, int modifiers)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window)
+        return false;
+    const QPointF position = item->mapToScene(QPointF(x, y));
+    QWheelEvent event(position, window->mapToGlobal(position), pixelDelta.toPoint(), angleDelta.toPoint(), Qt::NoButton,
+                      Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+    return event.isAccepted();
 }
 
 QStringList TestEnvironment::settingsKeys() const

@@ -33,6 +33,11 @@ public:
     // Returns whether the window is the focus window.
     Q_INVOKABLE bool holdWindowActive(QQuickItem* item);
 
+    // Sends one wheel event at the point (x, y) of `item` to its window, with a pixel delta as well as
+    // an angle delta (QtTest's mouseWheel gives only the latter, trackpads send both). Returns whether
+    // the event was accepted.
+    Q_INVOKABLE bool sendWheel(QQuickItem* item, qreal x, qreal y, QPointF pixelDelta, QPointF angleDelta, int modifiers);
+
     // Every key of the application's settings (in the standard paths' test mode).
     Q_INVOKABLE QStringList settingsKeys() const;
 

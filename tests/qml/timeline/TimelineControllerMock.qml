@@ -2,7 +2,7 @@ import QtQml
 import OrnikTest
 
 // The controller mock with the track, selection, snapping and transition calls of the timeline,
-// recorded like every other call.
+// recorded like every other call, and the track commands of the header column.
 MockController {
     function addTrack(type) { _record("addTrack", [type]) }
 
@@ -65,4 +65,12 @@ MockController {
     signal selectedTransitionDataChanged()
     on_SelectedTransitionTrackChanged: selectedTransitionDataChanged()
     on_SelectedTransitionLeftClipChanged: selectedTransitionDataChanged()
+
+    function setTrackMuted(trackIndex, muted) { _record("setTrackMuted", [trackIndex, muted]) }
+    function setTrackHidden(trackIndex, hidden) { _record("setTrackHidden", [trackIndex, hidden]) }
+    function setTrackShowWaveform(trackIndex, show) { _record("setTrackShowWaveform", [trackIndex, show]) }
+    function setTrackHeightScale(trackIndex, scale) { _record("setTrackHeightScale", [trackIndex, scale]) }
+    function nudgeTrackHeightScale(trackIndex, steps) { _record("nudgeTrackHeightScale", [trackIndex, steps]) }
+    function moveTrack(fromIndex, toIndex) { _record("moveTrack", [fromIndex, toIndex]) }
+    function removeTrack(trackIndex) { _record("removeTrack", [trackIndex]) }
 }
