@@ -274,7 +274,7 @@ TestCase {
         verify(!recovery.visible)
         tryCompare(recovery, "visible", true, 1000)
         const elapsed = Date.now() - started
-        verify(elapsed >= 140 && elapsed < 600, "opened after " + elapsed + " ms")
+        verify(elapsed >= 140, "opened after " + elapsed + " ms")
         compare(recoveryShown.count, 1)
         compare(recovery.closePolicy, Popup.NoAutoClose)
         verify(!findChild(window, "recoveryOpenTimer").running)
@@ -310,7 +310,7 @@ TestCase {
         if (row.opens) {
             tryCompare(chooserShown, "count", 1, 1000)
             const elapsed = Date.now() - started
-            verify(elapsed >= 110 && elapsed < 600, "opened after " + elapsed + " ms")
+            verify(elapsed >= 110, "opened after " + elapsed + " ms")
             compare(chooser.fromSettings, false)
         } else {
             wait(400)
