@@ -3,12 +3,17 @@ import QtQuick.Controls.Basic
 import Ornik
 
 // The application window: the editor header over the four panels in two nested split views, the
-// full-screen preview and the toast host above everything.
+// full-screen preview and the toast host above everything. It also owns the window-level dialogs and
+// the tool windows, asks the start-up questions, binds the action shortcuts, turns the controller's
+// results into notifications and holds the close gate. Components reach its services through
+// `Window.window`.
 ApplicationWindow {
     id: window
 
     property bool previewFullscreen: false
     property int _preFullscreenVisibility: Window.Windowed
+    // Set once the unsaved-changes prompt has been resolved for a quit; never set back.
+    property bool forceClose: false
 
     width: 1280
     height: 800
@@ -29,6 +34,281 @@ ApplicationWindow {
             previewFullscreen = true
             window.visibility = Window.FullScreen
         }
+    }
+
+    // Runs `runner` (the add) at once, or after the project's video size has been asked for.
+    function configureAndAddAsset(assetIndex, runner) {
+        if (!EditorState.shouldConfigureProjectForAsset(assetIndex))
+            runner()
+        else
+            projectSetupDialog.openForAsset(assetIndex, runner)
+    }
+
+    function openLayoutChooser() {
+        layoutChooserDialog.openFromSettings()
+    }
+
+    // Opened from the inspector: the window begins the cut-out session itself.
+    function openSegmentation(track, clip, startSeconds, durationSeconds) {
+        segmentationWindow.openFor(track, clip, startSeconds, durationSeconds)
+    }
+
+    function openDenoise(track, clip, durationSeconds) {
+        denoiseWindow.openFor(track, clip, durationSeconds)
+    }
+
+    function openSpeedCurve(track, clip) {
+        speedCurveWindow.openFor(track, clip)
+    }
+
+    // Without a kind the manager opens as it was left; any value given, null and "" included, is a kind.
+    function openAddonManager(kind) {
+        if (kind === undefined)
+            addonManagerDialog.open()
+        else
+            addonManagerDialog.openForKind(kind)
+    }
+
+    function openUpdateDialog() {
+        updateDialog.open()
+    }
+
+    function promptRecoveryIfNeeded() {
+        if (!EditorState.recoveryAvailable || recoveryDialog.visible)
+            return
+        recoveryDialog.open()
+    }
+
+    // The recovery question comes first; the layout is asked only while it is not chosen.
+    function promptLayoutChooserIfNeeded() {
+        if (EditorState.recoveryAvailable || EditorState.projectLayoutChosen)
+            return
+        if (layoutChooserDialog.visible || recoveryDialog.visible)
+            return
+        layoutChooserDialog.openChooser()
+    }
+
+    // Deferrals of the same pass run the prompt once.
+    function _deferLayoutPrompt() {
+        Qt.callLater(window.promptLayoutChooserIfNeeded)
+    }
+
+    // The status line has no severity of its own: it is read from the wording.
+    function _isErrorMessage(message) {
+        return /fail|error|could not|unable|invalid|denied/i.test(message)
+    }
+
+    // The text Qt's key-sequence parser reads for a stored chord: the shortcuts tab stores "PageUp" and
+    // "PageDown", which it does not know, for "PgUp" and "PgDown". Whole key names only.
+    function _bindableSequence(keys) {
+        return keys.replace(/(^|[+,\s])Page(Up|Down)(?=$|[+,\s])/g, (match, lead, direction) => lead + "Pg" + direction)
+    }
+
+    function _isEscapeSequence(keys) {
+        const key = keys.trim().toLowerCase()
+        return key === "esc" || key === "escape"
+    }
+
+    // The first clear-selection while a cut tool is active on the visible timeline only leaves the tool.
+    function _runAction(actionId) {
+        if (actionId === "clearSelection" && timelinePanel.visible && timelinePanel.timelineTool !== "") {
+            timelinePanel.timelineTool = ""
+            return
+        }
+        EditorState.triggerAction(actionId)
+    }
+
+    onClosing: (close) => {
+        if (forceClose || !EditorState.hasUnsavedChanges)
+            return
+        close.accepted = false
+        editorHeader.confirmIfDirty(() => {
+            // Declined work must not be written as an autosave at exit; after a save this changes nothing.
+            EditorState.discardUnsavedChanges()
+            window.forceClose = true
+            window.close()
+        })
+    }
+
+    onVisibilityChanged: {
+        if (window.visible && EditorState.recoveryAvailable)
+            recoveryOpenTimer.start()
+    }
+
+    Component.onCompleted: {
+        if (EditorState.recoveryAvailable)
+            recoveryOpenTimer.start()
+        else
+            layoutChooserOpenTimer.start()
+    }
+
+    Timer {
+        id: recoveryOpenTimer
+        objectName: "recoveryOpenTimer"
+
+        // Ticks in which the recovery dialog did not become visible.
+        property int attempts: 0
+
+        interval: 150
+        repeat: true
+        onTriggered: {
+            if (!EditorState.recoveryAvailable) {
+                stop()
+                attempts = 0
+                window._deferLayoutPrompt()
+                return
+            }
+            window.promptRecoveryIfNeeded()
+            if (recoveryDialog.visible) {
+                stop()
+                return
+            }
+            ++attempts
+            if (attempts >= 20)
+                stop()
+        }
+    }
+
+    Timer {
+        id: layoutChooserOpenTimer
+        objectName: "layoutChooserOpenTimer"
+        interval: 120
+        repeat: false
+        onTriggered: window.promptLayoutChooserIfNeeded()
+    }
+
+    Connections {
+        target: EditorState
+
+        function onRecoveryChanged() {
+            if (EditorState.recoveryAvailable)
+                recoveryOpenTimer.start()
+            else
+                window._deferLayoutPrompt()
+        }
+        function onProjectLayoutChosenChanged() {
+            if (!EditorState.projectLayoutChosen)
+                layoutChooserOpenTimer.restart()
+        }
+        function onOpenSegmentationWindowRequested(trackIndex, clipIndex, startSeconds, durationSeconds) {
+            segmentationWindow.openFor(trackIndex, clipIndex, startSeconds, durationSeconds, true)
+        }
+        function onMissingAddons(addons) {
+            missingAddonsDialog.openFor(addons)
+        }
+        function onExportFinished(success) {
+            if (success)
+                Toasts.success(qsTr("Export finished."))
+            else if (EditorState.lastMessage === "Export cancelled")
+                Toasts.info(qsTr("Export cancelled."))
+            else
+                Toasts.error(qsTr("Export failed. Check the save location and free space on your disk."))
+        }
+        function onPackageFinished(ok, message) {
+            if (ok)
+                Toasts.success(message)
+            else
+                Toasts.error(qsTr("Couldn't create the shareable copy: %1").arg(message))
+        }
+        function onSubtitleGenerationFinished(ok, message) {
+            if (ok)
+                Toasts.success(message !== "" ? message : qsTr("Captions created."))
+            else if (message !== "")
+                Toasts.error(qsTr("Couldn’t create captions: %1").arg(message))
+            else
+                Toasts.error(qsTr("Couldn’t create captions."))
+        }
+        function onLastMessageChanged() {
+            const message = EditorState.lastMessage
+            if (message === "")
+                return
+            if (window._isErrorMessage(message))
+                Toasts.error(message)
+            else
+                Toasts.info(message)
+        }
+        function onTransformBlocked(reason) {
+            Toasts.warning(reason)
+        }
+    }
+
+    // One zero-size host per action: a Shortcut is not an item. The table's change rebuilds every host,
+    // so a rebound key works at once. Window context: an open modal or Escape-closing popup of the
+    // window takes the keys first, so the actions never reach the project behind a dialog or menu.
+    Repeater {
+        objectName: "shortcutHosts"
+        model: EditorState.actions
+
+        delegate: Item {
+            id: host
+
+            required property var modelData
+
+            width: 0
+            height: 0
+
+            Shortcut {
+                readonly property string keys: window._bindableSequence(host.modelData.shortcut || "")
+
+                sequence: keys
+                context: Qt.WindowShortcut
+                // Escape leaves the full-screen preview meanwhile; two live shortcuts on one key would
+                // both stay silent.
+                enabled: !(window.previewFullscreen && window._isEscapeSequence(keys))
+                onActivated: window._runAction(host.modelData.id)
+            }
+        }
+    }
+
+    ProjectSetupDialog {
+        id: projectSetupDialog
+        objectName: "projectSetupDialog"
+    }
+
+    LayoutChooserDialog {
+        id: layoutChooserDialog
+        objectName: "layoutChooserDialog"
+    }
+
+    RecoveryDialog {
+        id: recoveryDialog
+        objectName: "recoveryDialog"
+        onClosed: window._deferLayoutPrompt()
+    }
+
+    SubtitleProgressDialog {
+        id: subtitleProgressDialog
+        objectName: "subtitleProgressDialog"
+    }
+
+    AddonManagerDialog {
+        id: addonManagerDialog
+        objectName: "addonManagerDialog"
+    }
+
+    MissingAddonsDialog {
+        id: missingAddonsDialog
+        objectName: "missingAddonsDialog"
+    }
+
+    UpdateDialog {
+        id: updateDialog
+        objectName: "updateDialog"
+    }
+
+    SegmentationWindow {
+        id: segmentationWindow
+        objectName: "segmentationWindow"
+    }
+
+    DenoiseWindow {
+        id: denoiseWindow
+        objectName: "denoiseWindow"
+    }
+
+    SpeedCurveWindow {
+        id: speedCurveWindow
+        objectName: "speedCurveWindow"
     }
 
     Shortcut {

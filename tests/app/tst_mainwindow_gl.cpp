@@ -1,10 +1,12 @@
 #include "WarningLog.h"
 #include "app/AppControllerTestAccess.h"
 #include "model/Project.h"
+#include "shell/AppIdentity.h"
 #include "shell/AppStartup.h"
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
@@ -95,6 +97,10 @@ private slots:
                                           QStringLiteral("propertiesPanel"), QStringLiteral("timelinePanel") };
         for (const QString& name : expectedPanels)
             QVERIFY2(findItem(window->contentItem(), name), qPrintable(name));
+        // A fresh start without a chosen layout asks for one; "Decide later" leaves the panels clear.
+        QTRY_VERIFY(evaluate(window, QStringLiteral("layoutChooserDialog.opened")).toBool());
+        evaluate(window, QStringLiteral("layoutChooserDialog.reject()"));
+        QTRY_VERIFY(!evaluate(window, QStringLiteral("layoutChooserDialog.visible")).toBool());
         QVERIFY2(qmlWarnings->messages().isEmpty(), qPrintable(qmlWarnings->messages().join(QLatin1Char('\n'))));
     }
 
@@ -187,6 +193,10 @@ static void prepareStartup()
 {
     QStandardPaths::setTestModeEnabled(true);
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
+    // The edits below leave a dirty project, autosaved at exit: a recovery file of an earlier run
+    // would put its prompt over the window. Its folder is named after the application.
+    AppIdentity::apply();
+    QFile::remove(AppController::recoveryFilePath());
     qmlWarnings = std::make_unique<WarningLog>(QStringLiteral("qrc:/qt/qml/Ornik/"));
     QTimer::singleShot(0, qApp, [] {
         TestMainWindow test;

@@ -42,6 +42,11 @@ QtObject {
     signal newProjectRequested()
     property bool _projectLayoutChosen: false
     readonly property bool projectLayoutChosen: _projectLayoutChosen
+    // Answer of shouldConfigureProjectForAsset and suggestedProjectSetupForAsset.
+    property bool _shouldConfigure: false
+    property var _suggestedSetup: ({})
+    signal missingAddons(var addons)
+    signal openSegmentationWindowRequested(int trackIndex, int clipIndex, real startSeconds, real durationSeconds)
 
     // Timeline and playhead
     property var _tracks: []
@@ -116,6 +121,14 @@ QtObject {
     readonly property bool packaging: _packaging
     signal packageFinished(bool ok, string message)
     signal transformBlocked(string reason)
+    property bool _subtitleGenerating: false
+    readonly property bool subtitleGenerating: _subtitleGenerating
+    signal subtitleGenerationFinished(bool ok, string message)
+    property var _speedCurvePoints: []
+    readonly property var speedCurvePoints: _speedCurvePoints
+    signal speedCurveChanged()
+    on_SpeedCurvePointsChanged: speedCurveChanged()
+    signal speedCurveApplied()
 
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
@@ -127,7 +140,12 @@ QtObject {
         const action = _actions.find(a => a.id === actionId)
         return action ? action.shortcut : ""
     }
-    function setShortcut(actionId, keys) { _record("setShortcut", [actionId, keys]) }
+    // A known id takes the chord into the table, which notifies shortcutsChanged.
+    function setShortcut(actionId, keys) {
+        _record("setShortcut", [actionId, keys])
+        if (_actions.some(a => a.id === actionId))
+            _actions = _actions.map(a => a.id === actionId ? { id: a.id, label: a.label, shortcut: keys } : a)
+    }
     function newProject() { _record("newProject", []) }
     function loadProject(url) { _record("loadProject", [url]) }
     function saveProject(url) {
@@ -143,7 +161,22 @@ QtObject {
     function restoreAutosave() { _record("restoreAutosave", []) }
     function discardAutosave() { _record("discardAutosave", []) }
     function discardUnsavedChanges() { _record("discardUnsavedChanges", []) }
-    function markProjectLayoutChosen() { _record("markProjectLayoutChosen", []) }
+    function markProjectLayoutChosen() {
+        _record("markProjectLayoutChosen", [])
+        _projectLayoutChosen = true
+    }
+    function shouldConfigureProjectForAsset(assetIndex) {
+        _record("shouldConfigureProjectForAsset", [assetIndex])
+        return _shouldConfigure
+    }
+    function suggestedProjectSetupForAsset(assetIndex) {
+        _record("suggestedProjectSetupForAsset", [assetIndex])
+        return _suggestedSetup
+    }
+    function setProjectSetup(width, height, fps) { _record("setProjectSetup", [width, height, fps]) }
+    function cancelSubtitleGeneration() { _record("cancelSubtitleGeneration", []) }
+    function beginSpeedCurveSession(trackIndex, clipIndex) { _record("beginSpeedCurveSession", [trackIndex, clipIndex]) }
+    function endSpeedCurveSession() { _record("endSpeedCurveSession", []) }
     function transitionBetweenClips(trackIndex, clipIndex) {
         return _transitionsBetweenClips[trackIndex + ":" + clipIndex] || ({})
     }

@@ -525,6 +525,8 @@ TestCase {
     // and the pill's fill and dot read back from the drawn window.
     function test_screenshotsOfTheWindow() {
         EditorState._hasUnsavedChanges = true
+        // No layout question over the header.
+        EditorState._projectLayoutChosen = true
         const window = createTemporaryObject(mainComponent, testCase)
         tryVerify(() => window.visible && window.contentItem.height > 0)
         const windowHeader = findChild(window, "editorHeader")

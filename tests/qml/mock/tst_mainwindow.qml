@@ -28,6 +28,8 @@ TestCase {
     }
 
     function initTestCase() {
+        // No layout question over the panels.
+        EditorState._projectLayoutChosen = true
         window = mainComponent.createObject(tests)
         verify(window)
         tryVerify(() => window.visible && window.contentItem.height === 800)

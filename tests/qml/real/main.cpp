@@ -13,6 +13,7 @@
 #include "model/Project.h"
 #include "shell/AppStartup.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
@@ -82,6 +83,21 @@ public:
                                       QStringLiteral("Add clip"));
         return true;
     }
+
+    // Writes the controller's recovery file now, as its autosave timer would, with the project named
+    // `projectName` first when it is not empty; true when the file is there afterwards.
+    Q_INVOKABLE bool writeRecoveryFile(const QString& projectName)
+    {
+        if (!controller_)
+            return false;
+        if (!projectName.isEmpty())
+            controller_->setProjectName(projectName);
+        AppControllerTestAccess::writeRecoveryFile(*controller_);
+        return recoveryFileExists();
+    }
+
+    // Whether a recovery file lies at the controller's recovery path.
+    Q_INVOKABLE bool recoveryFileExists() const { return QFileInfo::exists(AppController::recoveryFilePath()); }
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
     Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
