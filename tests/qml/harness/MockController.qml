@@ -192,4 +192,25 @@ QtObject {
         _record("imageUrl", [path])
         return "image://ornik/" + encodeURIComponent(path)
     }
+
+    // Filmstrip pictures. A strip slice is the path as given (tests pass a qrc: or file: URL, which
+    // loads without the "ornik" provider) with the slice query; a tile answers its entry of
+    // _filmstripTiles, keyed "path|level|index", else "" as a tile not made yet does.
+    property var _filmstripTiles: ({})
+    signal filmstripTileReady(string path)
+    function filmstripFrameUrl(path, frame, count) {
+        _recordUntracked("filmstripFrameUrl", [path, frame, count])
+        return path === "" ? "" : path + "?frame=" + frame + "&count=" + count
+    }
+    function filmstripTileUrl(path, level, index) {
+        _recordUntracked("filmstripTileUrl", [path, level, index])
+        return _filmstripTiles[path + "|" + level + "|" + index] || ""
+    }
+    // _record for calls made from bindings: appends to _calls without reading it, so the calling
+    // bindings do not depend on _calls (with many callers, each append would evaluate all of them again).
+    readonly property var _untrackedCalls: ({ list: [] })
+    on_CallsChanged: _untrackedCalls.list = _calls
+    function _recordUntracked(name, args) {
+        _calls = _untrackedCalls.list.concat([{ name: name, args: args }])
+    }
 }
