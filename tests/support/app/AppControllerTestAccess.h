@@ -41,6 +41,8 @@ public:
         c.pendingTemplate_ = AppController::PendingTemplate{trackIndex, clipIndex, templateId};
     }
     static bool hasPendingTemplate(AppController& c) { return c.pendingTemplate_.has_value(); }
+    // The controller's pool workers that have not returned yet.
+    static int runningJobs(AppController& c) { return c.jobs_.runningCount(); }
     template <typename Run>
     static void setExportRun(AppController& c, Run run) { c.exportRun_ = std::move(run); }
 
