@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AssetLibrary;
@@ -607,6 +608,18 @@ public:
     Q_INVOKABLE bool segmentationAvailable() const;
     Q_INVOKABLE QString segmentationModelVariant() const;
 
+    // Cut-out session: the cut-out window's clip, frame, prompt points and preview mask; the pictures
+    // reach QML through SegmentImageStore (AppControllerCutoutSession.cpp).
+    Q_INVOKABLE void beginSegmentationSession(int trackIndex, int clipIndex, double seconds, bool forTemplate = false);
+    Q_INVOKABLE void endSegmentationSession();
+    Q_INVOKABLE void setSegmentationFrame(double seconds);
+    Q_INVOKABLE void addSegmentationPoint(double x, double y, bool include);
+    Q_INVOKABLE void removeSegmentationPoint(int index);
+    Q_INVOKABLE void clearSegmentationPoints();
+    Q_INVOKABLE void runSegmentationSession(const QString& outputMode);
+    // A session for the waiting effect template at the clip's start, then openSegmentationWindowRequested.
+    void openSegmentationForTemplate(int trackIndex, int clipIndex);
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -756,6 +769,16 @@ private:
     // The cut-out's edit for the modes "mask" and "clips"; false (matte deleted) when the clip is gone.
     bool finalizeSegmentation(const QString& clipId, const QString& mattePath, ornik::TimeUs matteOffsetUs,
                               const QString& outputMode);
+    // The cut-out session's steps (AppControllerCutoutSession.cpp). The session's clip found again by
+    // its id (its indices updated), null when it is gone.
+    const ornik::Clip* findSegmentationClip();
+    void requestSegmentationFrame(double seconds);
+    void acceptSegmentationFrame(const QImage& frame, std::shared_ptr<const ornik::Sam2Embedding> embedding,
+                                 const QString& error, int request);
+    void refreshSegmentationPreview();
+    void runSegmentationSeed(int request);
+    void acceptSegmentationSeed(const ornik::Sam2MaskResult& result, int request);
+
     // The effect template `entry` on the clip with a finished cut-out matte.
     void applyEffectTemplateInternal(int trackIndex, int clipIndex, const ornik::EffectTemplateEntry& entry,
                                      const QString& mattePath, ornik::TimeUs matteOffsetUs);
@@ -821,6 +844,14 @@ private:
     int loadGeneration_ = 0;
     QImage segmentFrame_;
     QVariantList segmentPoints_;
+    int segmentTrackIndex_ = -1;
+    int segmentClipIndex_ = -1;
+    QString segmentClipId_;
+    std::optional<ornik::TimeUs> segmentSourceUs_; // source time of the frame last requested
+    std::shared_ptr<const ornik::Sam2Embedding> segmentEmbedding_; // null: none
+    int segmentFrameRequest_ = 0; // a frame result counts only while it carries the current value
+    int segmentSeedRequest_ = 0;  // likewise for a preview result
+    bool segmentSeedRunning_ = false;
     int selectedTrack_ = -1;
     int selectedClip_ = -1;
     int selectedTransitionTrack_ = -1;

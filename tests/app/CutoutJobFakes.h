@@ -1,10 +1,11 @@
 #pragma once
 
-// Fake cut-out segmenter and frame reader for the cut-out job tests: scripted failures per call,
-// recorded reads, prompts and tracking steps, and a hold that keeps a run going. A frame's grey level
-// names its frame number (frameLevel), the encoding keeps that number, and every mask is filled with
-// maskLevel(number). Every field is guarded by one std::mutex (visible to the thread sanitizer). Header
-// only.
+// Fake cut-out segmenter and frame reader for the cut-out job and session tests: scripted failures per
+// call, recorded reads, prompts and tracking steps, and holds that keep a read or a prompt preview
+// waiting. A frame's grey level names its frame number (frameLevel), the encoding keeps that number,
+// and every tracking mask is filled with maskLevel(number), every preview mask with
+// previewLevel(number of points). Every field is guarded by one std::mutex (visible to the thread
+// sanitizer). Header only.
 
 #include "controller/JobEngines.h"
 
@@ -38,6 +39,7 @@ struct FakeCutout : std::enable_shared_from_this<FakeCutout>
     // The frame number nearest to a decoded grey level.
     static int frameFromLevel(int level) { return int(std::lround(level * 219.0 / 255.0 / 7.0)); }
     static int maskLevel(int n) { return std::clamp(8 * n, 0, 255); }
+    static int previewLevel(int points) { return std::clamp(40 * points, 0, 255); }
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -57,6 +59,8 @@ struct FakeCutout : std::enable_shared_from_this<FakeCutout>
     ornik::TimeUs codeSrcInUs = 0; // the fake reader's frame n is at codeSrcInUs + n x codeStepUs
     ornik::TimeUs codeStepUs = 33333;
     std::function<QImage(const QString&, ornik::TimeUs, int, int)> realReader; // set: frames from it
+    bool holdPreview = false; // prompt previews wait for release()
+    QString previewError;     // not empty: every prompt preview fails with it
 
     // Recorded.
     int availableCalls = 0;
@@ -66,6 +70,7 @@ struct FakeCutout : std::enable_shared_from_this<FakeCutout>
     QList<TrackCall> trackCalls;
     int tracksMade = 0;
     bool readHeld = false;
+    QList<ornik::Sam2Prompt> previewPrompts; // at the start of each prompt preview
 
     JobEngines engines()
     {
@@ -93,6 +98,9 @@ struct FakeCutout : std::enable_shared_from_this<FakeCutout>
                 [self, id](const ornik::Sam2Embedding& e, const ornik::Sam2Prompt& p) { return self->seed(id, e, p); },
                 [self, id](const ornik::Sam2Embedding& e) { return self->step(id, e); }};
         };
+        e.segmenter.segmentSeed = [self](const ornik::Sam2Embedding& e, const ornik::Sam2Prompt& p) {
+            return self->preview(e, p);
+        };
         e.segmenter.modelPresent = [] { return true; };
         e.segmenter.installedVariant = [] { return QStringLiteral("tiny"); };
         return e;
@@ -102,6 +110,7 @@ struct FakeCutout : std::enable_shared_from_this<FakeCutout>
     {
         std::lock_guard lock(mutex);
         holdReadAt = -1;
+        holdPreview = false;
         changed.notify_all();
     }
 
@@ -169,6 +178,19 @@ private:
         if (stepCalls++ == stepFailsAt)
             return {{}, 0.0, 0.0f, false, false, stepError};
         return maskFor(e);
+    }
+
+    ornik::Sam2MaskResult preview(const ornik::Sam2Embedding& e, const ornik::Sam2Prompt& p)
+    {
+        std::unique_lock lock(mutex);
+        previewPrompts.append(p);
+        changed.notify_all();
+        changed.wait(lock, [this] { return !holdPreview; });
+        if (!previewError.isEmpty())
+            return {{}, 0.0, 0.0f, false, false, previewError};
+        QImage mask(e.sourceSize, QImage::Format_Grayscale8);
+        mask.fill(previewLevel(int(p.points.size())));
+        return {mask, 1.0, 0.9f, false, true, {}};
     }
 
     // Expects mutex held.

@@ -6,7 +6,6 @@
 #include "model/Project.h"
 
 #include "CutoutTestKit.h"
-#include "OrtTestKit.h"
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
@@ -31,13 +30,7 @@ private slots:
     // The tiny model in a folder of the test's own, run by the real runtime on the CPU.
     void initTestCase()
     {
-        const QString model = temp.filePath(QStringLiteral("model"));
-        QCOMPARE(CutoutTestKit::makeModelFolder(model), QString());
-        qputenv("ORNIK_SAM2_MODEL_DIR", model.toLocal8Bit());
-        const QString runtime = OrtTestKit::realRuntimeFolder();
-        QVERIFY2(!runtime.isEmpty(), qPrintable(OrtTestKit::missingRuntimeText()));
-        qputenv("ORNIK_ONNXRUNTIME_DIR", runtime.toLocal8Bit());
-        qputenv("ORNIK_ORT_EP", "cpu");
+        QCOMPARE(CutoutTestKit::useTinyModelOnCpu(temp.filePath(QStringLiteral("model"))), QString());
         controllertest::useTestSettings(temp.filePath(QStringLiteral("settings")),
                                         QStringLiteral("tst_appcontroller_cutoutjob_segmenter"));
     }

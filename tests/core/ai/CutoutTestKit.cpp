@@ -84,4 +84,18 @@ QString makeModelFolder(const QString& folder, const QString& graphFolder, const
     return {};
 }
 
+QString useTinyModelOnCpu(const QString& folder)
+{
+    const QString error = makeModelFolder(folder);
+    if (!error.isEmpty())
+        return error;
+    const QString runtime = OrtTestKit::realRuntimeFolder();
+    if (runtime.isEmpty())
+        return OrtTestKit::missingRuntimeText();
+    qputenv("ORNIK_SAM2_MODEL_DIR", folder.toLocal8Bit());
+    qputenv("ORNIK_ONNXRUNTIME_DIR", runtime.toLocal8Bit());
+    qputenv("ORNIK_ORT_EP", "cpu");
+    return {};
+}
+
 } // namespace CutoutTestKit

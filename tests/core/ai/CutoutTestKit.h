@@ -29,4 +29,8 @@ QString putGraph(const QString& folder, const QString& fileName, const QString& 
 QString makeModelFolder(const QString& folder, const QString& graphFolder = {}, const QStringList& omit = {},
     const QString& encoderKind = QStringLiteral("cutout-encoder"), const QByteArray& constants = constantsJson());
 
+// The tiny model in `folder` (as makeModelFolder makes it) as the process's cut-out model, run by the
+// real runtime on the CPU, through the environment. "" when done, else what is missing.
+QString useTinyModelOnCpu(const QString& folder);
+
 } // namespace CutoutTestKit

@@ -130,6 +130,37 @@ QtObject {
     on_SpeedCurvePointsChanged: speedCurveChanged()
     signal speedCurveApplied()
 
+    // Cut-out session
+    property bool _segmentSessionActive: false
+    readonly property bool segmentSessionActive: _segmentSessionActive
+    property bool _segmentationForTemplate: false
+    readonly property bool segmentationForTemplate: _segmentationForTemplate
+    property bool _segmentEncoding: false
+    readonly property bool segmentEncoding: _segmentEncoding
+    property int _segmentRevision: 0
+    readonly property int segmentRevision: _segmentRevision
+    property var _segmentPoints: []
+    readonly property var segmentPoints: _segmentPoints
+    property size _segmentFrameSize: Qt.size(0, 0)
+    readonly property size segmentFrameSize: _segmentFrameSize
+    signal segmentSessionChanged()
+    signal openSegmentationWindowRequested(int trackIndex, int clipIndex, real startSeconds, real durationSeconds)
+    on_SegmentSessionActiveChanged: segmentSessionChanged()
+    on_SegmentationForTemplateChanged: segmentSessionChanged()
+    on_SegmentEncodingChanged: segmentSessionChanged()
+    on_SegmentRevisionChanged: segmentSessionChanged()
+    on_SegmentPointsChanged: segmentSessionChanged()
+    on_SegmentFrameSizeChanged: segmentSessionChanged()
+    function beginSegmentationSession(trackIndex, clipIndex, seconds, forTemplate) {
+        _record("beginSegmentationSession", [trackIndex, clipIndex, seconds, forTemplate])
+    }
+    function endSegmentationSession() { _record("endSegmentationSession", []) }
+    function setSegmentationFrame(seconds) { _record("setSegmentationFrame", [seconds]) }
+    function addSegmentationPoint(x, y, include) { _record("addSegmentationPoint", [x, y, include]) }
+    function removeSegmentationPoint(index) { _record("removeSegmentationPoint", [index]) }
+    function clearSegmentationPoints() { _record("clearSegmentationPoints", []) }
+    function runSegmentationSession(outputMode) { _record("runSegmentationSession", [outputMode]) }
+
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
     function clearSelection() { _record("clearSelection", []) }
