@@ -620,6 +620,18 @@ public:
     // A session for the waiting effect template at the clip's start, then openSegmentationWindowRequested.
     void openSegmentationForTemplate(int trackIndex, int clipIndex);
 
+    // Face detection (AppControllerFaceJob.cpp).
+    Q_INVOKABLE void detectFacesForClip(int trackIndex, int clipIndex);
+    Q_INVOKABLE void cancelFaceDetection();
+    Q_INVOKABLE bool faceDetectionAvailable() const;
+    Q_INVOKABLE void clearFaceTrack(int trackIndex, int clipIndex);
+
+    // Noise removal, preview and apply (AppControllerDenoiseJob.cpp).
+    Q_INVOKABLE void previewDenoise(int trackIndex, int clipIndex, double atSeconds);
+    Q_INVOKABLE void applyDenoise(int trackIndex, int clipIndex);
+    Q_INVOKABLE void cancelDenoise();
+    Q_INVOKABLE bool denoiseAvailable() const;
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -779,6 +791,15 @@ private:
     void runSegmentationSeed(int request);
     void acceptSegmentationSeed(const ornik::Sam2MaskResult& result, int request);
 
+    // The face scan's result step: the track on the clip found by id, one undo entry, the clip selected.
+    // False (the file deleted, the message set) when the clip is gone.
+    bool finalizeFaceDetection(const QString& clipId, const QString& faceTrackPath, ornik::TimeUs sourceOffsetUs);
+    // The noise-removal apply's result step: the cleaned file as a new audio clip on a new audio track
+    // above the clip found by id; reports and emits denoiseFinished either way.
+    void finalizeDenoise(const QString& clipId, const QString& outPath);
+    // The preview's finish: replaces the stored pair (success) or deletes the new one (failure).
+    void finishDenoisePreview(bool ok, const QString& message, const QString& cleanPath, const QString& originalPath);
+
     // The effect template `entry` on the clip with a finished cut-out matte.
     void applyEffectTemplateInternal(int trackIndex, int clipIndex, const ornik::EffectTemplateEntry& entry,
                                      const QString& mattePath, ornik::TimeUs matteOffsetUs);
@@ -828,6 +849,8 @@ private:
     double denoiseProgress_ = 0.0;
     QString denoiseStatus_;
     std::atomic<int> denoiseCancelRequested_{0};
+    QString denoisePreviewCleanPath_;    // the stored preview pair; replaced only by a successful preview
+    QString denoisePreviewOriginalPath_;
     QSet<QString> embeddedSources_;
     QHash<QString, QString> pendingPathRemap_;
     bool packaging_ = false;

@@ -122,6 +122,19 @@ void AppControllerJobs::applyFinish(AppController& c, ControllerJob job, bool ok
     (c.*m.statusChanged)();
 }
 
+std::optional<ornik::ClipRef> AppControllerJobs::findClipById(const AppController& c, const QString& clipId)
+{
+    const ornik::Project& project = c.project_;
+    for (int t = 0; t < project.tracks.size(); ++t) {
+        const QList<Clip>& clips = project.tracks[t].clips;
+        for (int k = 0; k < clips.size(); ++k) {
+            if (clips[k].id == clipId)
+                return ornik::ClipRef{t, k};
+        }
+    }
+    return std::nullopt;
+}
+
 void AppControllerJobs::cancelAll(AppController& c)
 {
     for (ControllerJob job : {ControllerJob::Subtitles, ControllerJob::Segment, ControllerJob::FaceDetect,

@@ -8,6 +8,7 @@
 #include "controller/BackgroundJobs.h"
 
 #include "model/Clip.h"
+#include "model/TimelineOps.h"
 
 #include <QString>
 
@@ -77,6 +78,9 @@ public:
     // signalled. The job's result step follows.
     static void applyFinish(AppController& c, ControllerJob job, bool ok, const QString& message,
                             const QString& successStatus = QStringLiteral("Done"));
+    // The first clip whose id is `clipId` (exact), searching the tracks in order and each track's clips
+    // in order; nothing when there is none. For result steps that find their clip again.
+    static std::optional<ornik::ClipRef> findClipById(const AppController& c, const QString& clipId);
     // Raises every job's cancel flag (the controller is going away).
     static void cancelAll(AppController& c);
 

@@ -1,5 +1,7 @@
 #include "controller/JobEngines.h"
 
+#include "ai/DeepFilterDenoiser.h"
+#include "ai/FaceLandmarker.h"
 #include "ai/Sam2Segmenter.h"
 #include "ai/Sam2Track.h"
 #include "ai/WhisperTranscriber.h"
@@ -66,6 +68,32 @@ JobEngines::Segmenter realSegmenter()
     return s;
 }
 
+JobEngines::FaceEngine realFaceEngine()
+{
+    using ornik::FaceLandmarker;
+    JobEngines::FaceEngine f;
+    f.available = [] { return FaceLandmarker::instance().available(); };
+    f.lastError = [] { return FaceLandmarker::instance().lastError(); };
+    f.detect = [](const QImage& frame, const QList<ornik::FaceAnchors>* previous) {
+        return FaceLandmarker::instance().detect(frame, previous);
+    };
+    f.modelPresent = [] { return FaceLandmarker::modelPresent(); };
+    return f;
+}
+
+JobEngines::Denoiser realDenoiser()
+{
+    using ornik::DeepFilterDenoiser;
+    JobEngines::Denoiser d;
+    d.available = [] { return DeepFilterDenoiser::instance()->available(); };
+    d.lastError = [] { return DeepFilterDenoiser::instance()->lastError(); };
+    d.denoise = [](const std::vector<float>& samples, const std::function<bool(double)>& progress) {
+        return DeepFilterDenoiser::instance()->denoise(samples, progress);
+    };
+    d.modelPresent = [] { return DeepFilterDenoiser::modelPresent(); };
+    return d;
+}
+
 } // namespace
 
 JobEngines JobEngines::real()
@@ -86,5 +114,7 @@ JobEngines JobEngines::real()
         return ornik::ClipReaderPool::instance().readVideoFrame(path, sourceUs, maxWidth, maxHeight);
     };
     engines.segmenter = realSegmenter();
+    engines.face = realFaceEngine();
+    engines.denoiser = realDenoiser();
     return engines;
 }

@@ -5,6 +5,7 @@
 #include "ai/Sam2Prompt.h"
 #include "ai/TranscriptionResult.h"
 #include "model/TimeUs.h"
+#include "render/FaceTrack.h"
 
 #include <QImage>
 #include <QString>
@@ -61,6 +62,32 @@ struct JobEngines
         std::function<QString()> installedVariant;
     };
     Segmenter segmenter;
+
+    // Face landmarker (ornik::FaceLandmarker): load on first use, the last load or run error, the slots
+    // of one frame (following `previous` when it is not null), and the model folder's presence (loads
+    // nothing).
+    struct FaceEngine
+    {
+        std::function<bool()> available;
+        std::function<QString()> lastError;
+        std::function<QList<ornik::FaceAnchors>(const QImage& frame, const QList<ornik::FaceAnchors>* previous)>
+            detect;
+        std::function<bool()> modelPresent;
+    };
+    FaceEngine face;
+
+    // Noise remover (ornik::DeepFilterDenoiser, 48 kHz mono): load on first use, the last load or run
+    // error, one cleaned signal as long as its input (empty on failure or when `progress` returned
+    // false), and the model folder's presence (loads nothing).
+    struct Denoiser
+    {
+        std::function<bool()> available;
+        std::function<QString()> lastError;
+        std::function<std::vector<float>(const std::vector<float>& samples, const std::function<bool(double)>& progress)>
+            denoise;
+        std::function<bool()> modelPresent;
+    };
+    Denoiser denoiser;
 
     // The real engines and reads.
     static JobEngines real();
