@@ -237,6 +237,25 @@ QtObject {
         _recordUntracked("filmstripTileUrl", [path, level, index])
         return _filmstripTiles[path + "|" + level + "|" + index] || ""
     }
+    // Clip items: waveform slices, the trim cursor and the menu's capability flags. waveformPeaksRange
+    // is called from a binding and recorded untracked; it answers _waveformLevels (one level per bucket).
+    property var _waveformLevels: []
+    signal waveformRangeReady(string path)
+    function waveformPeaksRange(path, startSeconds, durationSeconds, buckets) {
+        _recordUntracked("waveformPeaksRange", [path, startSeconds, durationSeconds, buckets])
+        const count = Math.min(buckets, 4096)
+        return path === "" || durationSeconds <= 0 || buckets <= 0 ? []
+            : Array.from({ length: count }, (_, i) => _waveformLevels.length ? _waveformLevels[i % _waveformLevels.length] : 0)
+    }
+    function setTimelineTrimCursor(side, heightPx) { _record("setTimelineTrimCursor", [side, heightPx]) }
+    signal editCapabilitiesChanged()
+    property bool _separateAudioAvailable: false
+    readonly property bool separateAudioAvailable: _separateAudioAvailable
+    property bool _unlinkAvailable: false
+    readonly property bool unlinkAvailable: _unlinkAvailable
+    on_SeparateAudioAvailableChanged: editCapabilitiesChanged()
+    on_UnlinkAvailableChanged: editCapabilitiesChanged()
+
     // _record for calls made from bindings: appends to _calls without reading it, so the calling
     // bindings do not depend on _calls (with many callers, each append would evaluate all of them again).
     readonly property var _untrackedCalls: ({ list: [] })

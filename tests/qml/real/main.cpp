@@ -99,6 +99,18 @@ public:
     // Whether a recovery file lies at the controller's recovery path.
     Q_INVOKABLE bool recoveryFileExists() const { return QFileInfo::exists(AppController::recoveryFilePath()); }
 
+    // Texts of the controller's undo entries up to its current index, oldest first.
+    Q_INVOKABLE QStringList undoTexts() const
+    {
+        QStringList texts;
+        if (!controller_)
+            return texts;
+        const QUndoStack& stack = AppControllerTestAccess::undoStack(*controller_);
+        for (int i = 0; i < stack.index(); ++i)
+            texts << stack.text(i);
+        return texts;
+    }
+
     // Composites the stand-in composer was asked for; -1 on the real GL path.
     Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
 

@@ -58,11 +58,9 @@ MockController {
         _record("selectTransition", [trackIndex, leftClipIndex])
     }
 
-    property int _selectedTransitionTrack: -1
-    readonly property int selectedTransitionTrack: _selectedTransitionTrack
+    // selectedTransitionTrack and the change signal selectedTransitionDataChanged come from MockController.
     property int _selectedTransitionLeftClip: -1
     readonly property int selectedTransitionLeftClip: _selectedTransitionLeftClip
-    signal selectedTransitionDataChanged()
     on_SelectedTransitionTrackChanged: selectedTransitionDataChanged()
     on_SelectedTransitionLeftClipChanged: selectedTransitionDataChanged()
 
@@ -73,4 +71,28 @@ MockController {
     function nudgeTrackHeightScale(trackIndex, steps) { _record("nudgeTrackHeightScale", [trackIndex, steps]) }
     function moveTrack(fromIndex, toIndex) { _record("moveTrack", [fromIndex, toIndex]) }
     function removeTrack(trackIndex) { _record("removeTrack", [trackIndex]) }
+
+    // Clip item: selection, move, trim and fade drags, and the context menu's commands.
+    function selectClip(trackIndex, clipIndex) { _record("selectClip", [trackIndex, clipIndex]) }
+    function addToSelection(trackIndex, clipIndex) { _record("addToSelection", [trackIndex, clipIndex]) }
+    function moveClip(trackIndex, clipIndex, startSeconds) { _record("moveClip", [trackIndex, clipIndex, startSeconds]) }
+    function moveClipToTrack(trackIndex, clipIndex, targetTrackIndex, startSeconds) {
+        _record("moveClipToTrack", [trackIndex, clipIndex, targetTrackIndex, startSeconds])
+    }
+    // The argument list as given: the trim drag passes no text.
+    function beginPreviewDrag(undoText) { _record("beginPreviewDrag", Array.prototype.slice.call(arguments)) }
+    function commitPreviewDrag() { _record("commitPreviewDrag", []) }
+    function cancelPreviewDrag() { _record("cancelPreviewDrag", []) }
+    function trimClipLeft(trackIndex, clipIndex, startSeconds) { _record("trimClipLeft", [trackIndex, clipIndex, startSeconds]) }
+    function trimClipRight(trackIndex, clipIndex, endSeconds) { _record("trimClipRight", [trackIndex, clipIndex, endSeconds]) }
+    function previewSetClipFade(trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds) {
+        _record("previewSetClipFade", [trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds])
+    }
+    function splitAtPlayhead() { _record("splitAtPlayhead", []) }
+    function separateAudioFromSelection() { _record("separateAudioFromSelection", []) }
+    function unlinkSelectedClips() { _record("unlinkSelectedClips", []) }
+    function cutSelection() { _record("cutSelection", []) }
+    function copySelection() { _record("copySelection", []) }
+    function duplicateSelectedClip() { _record("duplicateSelectedClip", []) }
+    function deleteSelectedClip() { _record("deleteSelectedClip", []) }
 }

@@ -1,17 +1,20 @@
 import QtQuick
 import Ornik
 
-// One clip on its track row: placement from the clip map, the body in the track type's colour and the
-// ride-along offset of a move drag. Name band, filmstrip, waveform, fades and pointer handling are not
-// drawn yet.
+// One clip on its track row: the body in the track type's colour with its selection ring and
+// effect-drop highlight, fade ramps, the filmstrip or the waveform slice, the name band or the title
+// column; and its pointer handling: selection, context menu, the move drag (as the leader of the
+// panel's follow state), trim zones with the trim cursor, and fade dots. Everything is bound to the
+// clip map at (trackIndex, clipIndex); every edit is one EditorState call. Times in seconds, x in the
+// row's pixels.
 Item {
     id: clipItem
 
-    // The TimelinePanel: tracks, time scale, drop and follow state.
+    // The TimelinePanel: tracks, time scale, view, drop and follow state.
     property var panel: null
-    // The row the item sits in.
+    // The row the item sits in; never set by the row.
     readonly property var trackRow: parent
-    // The column of track rows, the coordinate space of track lookups during a drag.
+    // The column of track rows, the coordinate space of track lookups during a move.
     property var timelineColumn: null
     required property int index
     property int trackIndex: -1
@@ -19,34 +22,548 @@ Item {
 
     readonly property var _track: panel && panel.tracks ? panel.tracks[trackIndex] : undefined
     readonly property var clipData: _track && _track.clips ? _track.clips[clipIndex] : undefined
-    readonly property string trackType: _track ? (_track.type || "") : ""
     readonly property bool selected: {
         EditorState.selection
         return EditorState.selectionContains(trackIndex, clipIndex)
     }
+    readonly property string trackType: _track ? (_track.type || "") : ""
+    readonly property bool showWaveform: _track ? _track.showWaveform === true : false
+    readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
     readonly property bool effectDropTarget: panel !== null && panel.effectDropTrackIndex === trackIndex
                                              && panel.effectDropClipIndex === clipIndex
+    readonly property bool timelineFadeHandles: trackType !== "text" && trackType !== "subtitle"
+    readonly property bool showTrimHandles: selected
+    readonly property real minDurationSeconds: Math.max(Theme.clipMinDurationSeconds, Theme.clipMinWidth / _pxPerSecond)
+    readonly property real headerBandHeight: Math.min(clipEffects.length > 0 ? Theme.clipHeaderBandHeight * 1.6
+                                                                             : Theme.clipHeaderBandHeight,
+                                                      Math.max(0, height * 0.5))
     readonly property bool moveFollowFollower: panel !== null && panel.moveFollowActive && selected
                                                && !(panel.moveLeaderTrack === trackIndex
                                                     && panel.moveLeaderClip === clipIndex)
     readonly property real followOffsetX: moveFollowFollower ? panel.moveFollowDeltaX : 0
 
-    readonly property real _ring: Theme.clipSelectionRingWidth
-    readonly property real _pxPerSecond: panel ? panel.pxPerSecond : Theme.pixelsPerSecondBase
+    // -1 / 1 while the left / right trim zone holds the pointer, else 0; drives the trim cursor.
+    readonly property int trimCursorSide: leftTrimHandle.zone.containsMouse ? -1 : (rightTrimHandle.zone.containsMouse ? 1 : 0)
+    readonly property int trimCursorHeight: Math.round(height)
 
-    x: (clipData ? clipData.start : 0) * _pxPerSecond + _ring + followOffsetX
+    readonly property real _ring: Theme.clipSelectionRingWidth
+    readonly property real _pxPerSecond: panel && panel.pxPerSecond > 0 ? panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _start: clipData && clipData.start ? clipData.start : 0
+    readonly property real _duration: clipData && clipData.duration ? clipData.duration : 0
+    readonly property real _fadeIn: clipData && clipData.fadeIn ? clipData.fadeIn : 0
+    readonly property real _fadeOut: clipData && clipData.fadeOut ? clipData.fadeOut : 0
+    readonly property string _kind: clipData && clipData.kind ? clipData.kind : ""
+    readonly property string _path: clipData && clipData.path ? clipData.path : ""
+    readonly property bool _bandShown: trackType === "video" || trackType === "audio" || trackType === "shape"
+    readonly property bool _titleShown: trackType === "text" || trackType === "subtitle"
+    readonly property bool _waveformShown: trackType === "audio" || (trackType === "video" && showWaveform)
+    readonly property string _effectsText: clipEffects.map(effect => effect && effect.label ? String(effect.label)
+                                                                                          : qsTr("Effect")).join(" · ")
+    readonly property string _titleText: {
+        const name = clipData && clipData.name ? String(clipData.name) : ""
+        if (trackType === "subtitle")
+            return name !== "" ? name : qsTr("Subtitles")
+        const content = clipData && clipData.textContent ? String(clipData.textContent) : ""
+        return content !== "" ? content : name
+    }
+
     y: _ring
-    width: Math.max(Theme.clipMinWidth, (clipData ? clipData.duration : 0) * _pxPerSecond - 2 * _ring)
+    width: Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring)
     height: Math.max(0, (trackRow ? trackRow.height : 0) - 2 * _ring)
+
+    // The move drag places the item freely; from its end on the model does again.
+    Binding {
+        target: clipItem
+        property: "x"
+        when: !clipMouse.drag.active
+        value: clipItem._start * clipItem._pxPerSecond + clipItem._ring + clipItem.followOffsetX
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: clipItem
+        property: "y"
+        when: !clipMouse.drag.active
+        value: clipItem._ring
+        restoreMode: Binding.RestoreNone
+    }
+
+    function applyTrimCursor() {
+        EditorState.setTimelineTrimCursor(trimCursorSide, trimCursorHeight)
+    }
+
+    // Track under the item's centre, in the column of rows; -1 over a gap or outside every row.
+    function _trackUnderCentre() {
+        if (!panel || !timelineColumn)
+            return -1
+        const centre = mapToItem(timelineColumn, width / 2, height / 2)
+        return panel.trackIndexAtY(centre.y)
+    }
+
+    // Followers and landing outline from the item's current position, only while this clip moves.
+    function updateMovePreview() {
+        if (!clipMouse.moving || !panel)
+            return
+        panel.updateMoveFollow(x - clipMouse.moveOriginX)
+        const desiredStart = Math.max(0, (x - _ring) / _pxPerSecond)
+        const target = _trackUnderCentre()
+        panel.showLandingPreview(target >= 0 ? target : trackIndex, desiredStart, _duration)
+    }
+
+    onXChanged: updateMovePreview()
+    onYChanged: updateMovePreview()
+    onTrimCursorSideChanged: applyTrimCursor()
+    onTrimCursorHeightChanged: {
+        if (trimCursorSide !== 0)
+            applyTrimCursor()
+    }
+    Component.onDestruction: {
+        if (trimCursorSide !== 0)
+            EditorState.setTimelineTrimCursor(0, 0)
+    }
 
     Rectangle {
         id: clipBackground
         objectName: "clipBackground"
         anchors.fill: parent
         radius: Theme.radiusSm
-        color: clipItem.panel ? clipItem.panel.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
-                              : Theme.clipVideoPlaceholder
+        clip: true
+
+        readonly property color baseColor: clipItem.panel
+                                           ? clipItem.panel.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
+                                           : Theme.clipVideoPlaceholder
+        color: clipMouse.containsMouse ? Qt.lighter(baseColor, 1.15) : baseColor
         border.width: clipItem.effectDropTarget ? Theme.borderWidthFocus : (clipItem.selected ? Theme.clipSelectionRingWidth : 0)
         border.color: clipItem.effectDropTarget ? Theme.clipEffect : Theme.primary
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+        Behavior on border.width {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+
+        ClipFilmstrip {
+            id: filmstrip
+            objectName: "clipFilmstrip"
+            anchors.fill: parent
+            anchors.topMargin: clipItem._bandShown ? clipItem.headerBandHeight : 0
+            visible: filmstripPath !== "" && !clipItem.showWaveform
+                     && (clipItem.trackType === "video" || clipItem.trackType === "shape" || clipItem._kind === "image")
+            filmstripPath: clipItem.clipData && clipItem.clipData.filmstripPath ? clipItem.clipData.filmstripPath : ""
+            sourcePath: clipItem._kind === "video" ? clipItem._path : ""
+            inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
+            outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
+            sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
+            frameCount: clipItem._kind === "image" ? 1 : 8
+            worldX: clipItem.x
+            viewX: clipItem.panel ? clipItem.panel.timelineViewX : 0
+            viewW: clipItem.panel ? clipItem.panel.timelineViewW : 0
+        }
+
+        Column {
+            id: titleColumn
+            objectName: "titleColumn"
+            visible: clipItem._titleShown
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Math.min(Theme.spacingLg, parent.width / 4)
+            anchors.rightMargin: Math.min(Theme.spacingLg, parent.width / 4)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 1
+
+            Text {
+                objectName: "titleText"
+                width: parent.width
+                text: clipItem._titleText
+                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                color: Theme.onMedia
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeXs)
+            }
+            Text {
+                objectName: "titleEffectsText"
+                width: parent.width
+                visible: clipItem.clipEffects.length > 0
+                text: clipItem._effectsText
+                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                color: Theme.panelSecondaryForeground
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeTiny)
+            }
+        }
+
+        // Clips the on-screen slice of the waveform; the canvas never spans the whole clip.
+        Item {
+            id: waveformHost
+            objectName: "waveformHost"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.top: parent.top
+            anchors.topMargin: clipItem.headerBandHeight
+            visible: clipItem._waveformShown
+            clip: true
+
+            readonly property real windowStep: 256
+            readonly property real _viewX: clipItem.panel ? clipItem.panel.timelineViewX : 0
+            readonly property real _viewW: clipItem.panel ? clipItem.panel.timelineViewW : 0
+            readonly property real visibleLeft: Math.max(0, Math.floor((_viewX - clipItem.x - windowStep) / windowStep) * windowStep)
+            readonly property real visibleRight: _viewW <= 0
+                                                 ? width
+                                                 : Math.min(width, Math.ceil((_viewX - clipItem.x + _viewW + windowStep) / windowStep) * windowStep)
+            readonly property real _inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
+            readonly property real _outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
+            // Source seconds per body pixel; 0 when there is no source window.
+            readonly property real srcPerPx: width > 0 && _outPoint - _inPoint > 0 ? (_outPoint - _inPoint) / width : 0
+
+            Canvas {
+                id: waveformCanvas
+                objectName: "waveformCanvas"
+                x: waveformHost.visibleLeft
+                width: Math.max(1, Math.min(4096, Math.floor(waveformHost.visibleRight - waveformHost.visibleLeft)))
+                height: parent.height
+
+                // Raised by waveformRangeReady for the clip's file; the peaks binding reads it.
+                property int decodeRevision: 0
+                // One level per canvas pixel of the slice; queried only while the waveform shows.
+                readonly property var peaks: {
+                    decodeRevision
+                    if (!clipItem._waveformShown || clipItem._path === "" || waveformHost.srcPerPx <= 0)
+                        return []
+                    const spp = waveformHost.srcPerPx
+                    return EditorState.waveformPeaksRange(clipItem._path, waveformHost._inPoint + x * spp, width * spp,
+                                                          Math.ceil(width))
+                }
+
+                onPeaksChanged: requestPaint()
+                onWidthChanged: requestPaint()
+                onHeightChanged: requestPaint()
+
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.clearRect(0, 0, width, height)
+                    const values = peaks || []
+                    const n = values.length
+                    if (n === 0)
+                        return
+                    ctx.fillStyle = Theme.waveformColor
+                    const mid = height / 2
+                    const w = Math.max(1, Math.floor(width))
+                    for (let column = 0; column < w; ++column) {
+                        const i0 = Math.floor(column * n / w)
+                        let i1 = Math.floor((column + 1) * n / w)
+                        if (i1 <= i0)
+                            i1 = Math.min(n, i0 + 1)
+                        let peak = 0
+                        for (let i = i0; i < i1; ++i)
+                            peak = Math.max(peak, values[i])
+                        const amp = peak * mid * 0.9
+                        if (amp > 0.5)
+                            ctx.fillRect(column, mid - amp, 1, 2 * amp)
+                    }
+                }
+
+                Connections {
+                    target: EditorState
+                    function onWaveformRangeReady(path) {
+                        if (clipItem._path !== "" && path === clipItem._path)
+                            waveformCanvas.decodeRevision += 1
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            id: headerBand
+            objectName: "headerBand"
+            visible: clipItem._bandShown
+            width: parent.width
+            height: clipItem.headerBandHeight
+            color: Theme.scrimColor
+            z: 1
+
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 6
+                anchors.rightMargin: 6
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 1
+
+                Text {
+                    objectName: "nameText"
+                    width: parent.width
+                    text: clipItem.clipData && clipItem.clipData.name ? String(clipItem.clipData.name) : ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    color: Theme.onMedia
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                }
+                Text {
+                    objectName: "effectsText"
+                    width: parent.width
+                    visible: clipItem.clipEffects.length > 0
+                    text: clipItem._effectsText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    color: Theme.panelSecondaryForeground
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                }
+            }
+        }
+
+        // Fade ramps: each exactly as wide as its fade, darkened above the diagonal.
+        Canvas {
+            id: fadeInCanvas
+            objectName: "fadeInCanvas"
+            z: 2
+            x: 0
+            width: Math.max(0, Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond))
+            height: parent.height
+            visible: width > 0.5
+
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.fillStyle = "rgba(0,0,0,0.38)"
+                ctx.strokeStyle = "rgba(255,255,255,0.9)"
+                ctx.lineWidth = 1.5
+                ctx.beginPath()
+                ctx.moveTo(0, 0)
+                ctx.lineTo(width, 0)
+                ctx.lineTo(0, height)
+                ctx.closePath()
+                ctx.fill()
+                ctx.beginPath()
+                ctx.moveTo(0, height)
+                ctx.lineTo(width, 0)
+                ctx.stroke()
+            }
+        }
+        Canvas {
+            id: fadeOutCanvas
+            objectName: "fadeOutCanvas"
+            z: 2
+            x: parent.width - width
+            width: Math.max(0, Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond))
+            height: parent.height
+            visible: width > 0.5
+
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+            onXChanged: requestPaint()
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.fillStyle = "rgba(0,0,0,0.38)"
+                ctx.strokeStyle = "rgba(255,255,255,0.9)"
+                ctx.lineWidth = 1.5
+                ctx.beginPath()
+                ctx.moveTo(width, 0)
+                ctx.lineTo(0, 0)
+                ctx.lineTo(width, height)
+                ctx.closePath()
+                ctx.fill()
+                ctx.beginPath()
+                ctx.moveTo(width, height)
+                ctx.lineTo(0, 0)
+                ctx.stroke()
+            }
+        }
+
+        Rectangle {
+            id: effectDropTint
+            objectName: "effectDropTint"
+            anchors.fill: parent
+            z: 4
+            visible: clipItem.effectDropTarget
+            color: Qt.rgba(Theme.clipEffect.r, Theme.clipEffect.g, Theme.clipEffect.b, 0.28)
+        }
+    }
+
+    // Selection, context menu and the move drag; the 14 px end strips belong to the trim zones.
+    MouseArea {
+        id: clipMouse
+        objectName: "clipMouse"
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 14
+        z: 2
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        hoverEnabled: true
+        enabled: !leftTrimHandle.zone.pressed && !rightTrimHandle.zone.pressed && !fadeInHandle.zone.pressed
+                 && !fadeOutHandle.zone.pressed
+        cursorShape: drag.active ? Qt.ClosedHandCursor
+                                 : (leftTrimHandle.zone.containsMouse || rightTrimHandle.zone.containsMouse
+                                    || fadeInHandle.zone.containsMouse || fadeOutHandle.zone.containsMouse) ? Qt.BlankCursor
+                                                                                                             : Qt.OpenHandCursor
+
+        property int originTrack: clipItem.trackIndex
+        property int originClip: clipItem.clipIndex
+        property real moveOriginX: 0
+        property bool didDrag: false
+        property bool moving: false
+
+        drag.target: clipItem
+        drag.threshold: 8
+        drag.minimumX: Theme.clipSelectionRingWidth
+        drag.minimumY: -Math.max(clipItem.trackRow ? clipItem.trackRow.height : 0,
+                                 clipItem.panel ? clipItem.panel.totalTracksHeight() : 0)
+        drag.maximumY: Math.max(2 * (clipItem.trackRow ? clipItem.trackRow.height : 0),
+                                clipItem.panel ? clipItem.panel.totalTracksHeight() : 0)
+
+        onPressed: (mouse) => {
+            originTrack = clipItem.trackIndex
+            originClip = clipItem.clipIndex
+            moveOriginX = clipItem._start * clipItem._pxPerSecond + clipItem._ring
+            didDrag = false
+            moving = false
+            if (mouse.button === Qt.RightButton) {
+                if (!clipItem.selected)
+                    EditorState.selectClip(clipItem.trackIndex, clipItem.clipIndex)
+                clipContextMenu.popup()
+                return
+            }
+            if (mouse.modifiers & Qt.ShiftModifier)
+                EditorState.addToSelection(clipItem.trackIndex, clipItem.clipIndex)
+            else
+                EditorState.selectClip(clipItem.trackIndex, clipItem.clipIndex)
+        }
+
+        onPositionChanged: (mouse) => {
+            if (!drag.active || !clipItem.panel)
+                return
+            didDrag = true
+            if (!moving) {
+                moving = true
+                clipItem.panel.beginMoveFollow(originTrack, originClip)
+            }
+            clipItem.panel.updateMoveFollow(clipItem.x - moveOriginX)
+        }
+
+        onReleased: (mouse) => {
+            const moved = drag.active || didDrag
+            didDrag = false
+            moving = false
+            if (!clipItem.panel)
+                return
+            clipItem.panel.clearMoveFollow()
+            clipItem.panel.clearLandingPreview()
+            if (!moved)
+                return
+            const newStart = (clipItem.x - clipItem._ring) / clipItem._pxPerSecond
+            const target = clipItem._trackUnderCentre()
+            clipItem.y = clipItem._ring
+            if (target >= 0 && target !== originTrack)
+                EditorState.moveClipToTrack(originTrack, originClip, target, newStart)
+            else
+                EditorState.moveClip(originTrack, originClip, newStart)
+        }
+
+        onCanceled: {
+            didDrag = false
+            moving = false
+            if (!clipItem.panel)
+                return
+            clipItem.panel.clearMoveFollow()
+            clipItem.panel.clearLandingPreview()
+        }
+
+        ThemedContextMenu {
+            id: clipContextMenu
+            objectName: "clipContextMenu"
+
+            ThemedMenuItem {
+                objectName: "menuSplit"
+                text: qsTr("Split at current time")
+                icon.name: Theme.icons.scissors
+                onTriggered: EditorState.splitAtPlayhead()
+            }
+            ThemedMenuItem {
+                objectName: "menuSeparateAudio"
+                text: qsTr("Separate audio")
+                icon.name: Theme.icons.audioLines
+                visible: clipItem.trackType === "video" && EditorState.separateAudioAvailable
+                onTriggered: EditorState.separateAudioFromSelection()
+            }
+            ThemedMenuItem {
+                objectName: "menuUnlink"
+                text: qsTr("Unlink")
+                icon.name: Theme.icons.unlink
+                visible: clipItem.clipData !== undefined && clipItem.clipData.linked === true && EditorState.unlinkAvailable
+                onTriggered: EditorState.unlinkSelectedClips()
+            }
+            ThemedMenuSeparator {}
+            ThemedMenuItem {
+                objectName: "menuCut"
+                text: qsTr("Cut")
+                icon.name: Theme.icons.scissors
+                onTriggered: EditorState.cutSelection()
+            }
+            ThemedMenuItem {
+                objectName: "menuCopy"
+                text: qsTr("Copy")
+                icon.name: Theme.icons.copy
+                onTriggered: EditorState.copySelection()
+            }
+            ThemedMenuItem {
+                objectName: "menuDuplicate"
+                text: qsTr("Duplicate")
+                icon.name: Theme.icons.copyPlus
+                onTriggered: EditorState.duplicateSelectedClip()
+            }
+            ThemedMenuSeparator {}
+            ThemedMenuItem {
+                objectName: "menuDelete"
+                text: qsTr("Delete")
+                icon.name: Theme.icons.trash
+                onTriggered: EditorState.deleteSelectedClip()
+            }
+        }
+    }
+
+    ClipTrimHandle {
+        id: leftTrimHandle
+        objectName: "leftTrimHandle"
+        zoneName: "leftTrimMouse"
+        clipItem: clipItem
+        body: clipBackground
+        leftEnd: true
+        anchors.left: clipBackground.left
+    }
+    ClipTrimHandle {
+        id: rightTrimHandle
+        objectName: "rightTrimHandle"
+        zoneName: "rightTrimMouse"
+        clipItem: clipItem
+        body: clipBackground
+        leftEnd: false
+        anchors.right: clipBackground.right
+    }
+
+    ClipFadeDot {
+        id: fadeInHandle
+        objectName: "fadeInHandle"
+        zoneName: "fadeInMouse"
+        clipItem: clipItem
+        fadeIn: true
+    }
+    ClipFadeDot {
+        id: fadeOutHandle
+        objectName: "fadeOutHandle"
+        zoneName: "fadeOutMouse"
+        clipItem: clipItem
+        fadeIn: false
     }
 }

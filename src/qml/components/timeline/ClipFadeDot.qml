@@ -1,0 +1,91 @@
+import QtQuick
+import Ornik
+
+// The fade-in or fade-out dot of a selected clip item. At rest its centre marks where the fade-in
+// ends or the fade-out begins, kept inside the item; a drag is one live "Adjust fade" edit whose
+// steps set the fade from the pointer's x in the item, and the dot follows the pointer meanwhile.
+Rectangle {
+    id: dot
+
+    // The TimelineClipItem the dot belongs to.
+    property var clipItem: null
+    property bool fadeIn: true
+    property string zoneName: ""
+    readonly property alias zone: fadeMouse
+
+    readonly property real _pxPerSecond: clipItem && clipItem.panel ? clipItem.panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _fadeSeconds: {
+        const data = clipItem ? clipItem.clipData : undefined
+        if (!data)
+            return 0
+        return (fadeIn ? data.fadeIn : data.fadeOut) || 0
+    }
+
+    width: 13
+    height: 13
+    radius: 6.5
+    y: 2
+    z: 40
+    color: Theme.primary
+    border.width: 2
+    border.color: Theme.onMedia
+    visible: clipItem !== null && clipItem.timelineFadeHandles && clipItem.selected && clipItem.width > 26
+
+    Binding {
+        target: dot
+        property: "x"
+        when: !fadeMouse.pressed
+        value: {
+            const w = dot.clipItem ? dot.clipItem.width : 0
+            const centre = dot.fadeIn ? dot._fadeSeconds * dot._pxPerSecond : w - dot._fadeSeconds * dot._pxPerSecond
+            return Math.max(0, Math.min(w - 13, centre - 6.5))
+        }
+        restoreMode: Binding.RestoreNone
+    }
+
+    MouseArea {
+        id: fadeMouse
+        objectName: dot.zoneName
+        anchors.fill: parent
+        anchors.margins: -6
+        z: 1
+        hoverEnabled: true
+        preventStealing: true
+        cursorShape: Qt.SizeHorCursor
+        acceptedButtons: Qt.LeftButton
+
+        HoverHandler {
+            cursorShape: Qt.SizeHorCursor
+        }
+
+        onPressed: (mouse) => {
+            mouse.accepted = true
+            EditorState.beginPreviewDrag("Adjust fade")
+        }
+
+        onPositionChanged: (mouse) => {
+            if (!pressed)
+                return
+            const item = dot.clipItem
+            const data = item.clipData || {}
+            const px = Math.max(0, Math.min(item.width, mapToItem(item, mouse.x, mouse.y).x))
+            if (dot.fadeIn) {
+                dot.x = Math.min(item.width - 13, px - 6.5)
+                EditorState.previewSetClipFade(item.trackIndex, item.clipIndex, px / dot._pxPerSecond, data.fadeOut || 0)
+            } else {
+                dot.x = Math.max(0, px - 6.5)
+                EditorState.previewSetClipFade(item.trackIndex, item.clipIndex, data.fadeIn || 0,
+                                               Math.max(0, (item.width - px) / dot._pxPerSecond))
+            }
+        }
+
+        onReleased: (mouse) => EditorState.commitPreviewDrag()
+        onCanceled: EditorState.cancelPreviewDrag()
+
+        ThemedToolTip {
+            objectName: dot.zoneName + "ToolTip"
+            visible: fadeMouse.pressed || fadeMouse.containsMouse
+            text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+        }
+    }
+}

@@ -1,0 +1,88 @@
+import QtQuick
+import Ornik
+
+// The trim bar at one end of a clip item with its hover handler and trim zone. The zone reacts on
+// unselected clips too (a press selects the clip); only the bar's look and tooltip need the selection.
+// A trim is one live drag: press opens it, each move trims to the time under the pointer (kept at
+// least the item's minDurationSeconds from the other edge), release commits and a cancel restores.
+Rectangle {
+    id: handle
+
+    // The TimelineClipItem the bar belongs to, and its body, whose edges the bar follows.
+    property var clipItem: null
+    property var body: null
+    property bool leftEnd: true
+    property string zoneName: ""
+    readonly property alias zone: trimMouse
+    readonly property alias hover: trimHover
+    readonly property bool active: trimMouse.containsMouse || trimHover.hovered || trimMouse.pressed
+    readonly property bool _shown: clipItem !== null && clipItem.showTrimHandles
+
+    anchors.top: body ? body.top : undefined
+    anchors.bottom: body ? body.bottom : undefined
+    z: 30
+    width: active ? Math.max(2, Theme.clipTrimHandleWidth * 0.35) : Theme.clipTrimHandleWidth
+    color: _shown ? Theme.primary : "transparent"
+    opacity: !_shown ? 0 : (active ? 1.0 : 0.85)
+
+    Behavior on width {
+        enabled: handle._shown
+        NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+    }
+    Behavior on opacity {
+        enabled: handle._shown
+        NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+    }
+
+    HoverHandler {
+        id: trimHover
+        margin: 10
+        cursorShape: Qt.BlankCursor
+    }
+
+    MouseArea {
+        id: trimMouse
+        objectName: handle.zoneName
+        anchors.fill: parent
+        anchors.leftMargin: handle.leftEnd ? -10 : -4
+        anchors.rightMargin: handle.leftEnd ? -4 : -10
+        anchors.bottomMargin: -6
+        anchors.topMargin: handle.clipItem && handle.clipItem.timelineFadeHandles && handle._shown ? 16 : -6
+        hoverEnabled: true
+        preventStealing: true
+        cursorShape: Qt.BlankCursor
+        acceptedButtons: Qt.LeftButton
+
+        onPressed: (mouse) => {
+            const item = handle.clipItem
+            if (!item.selected)
+                EditorState.selectClip(item.trackIndex, item.clipIndex)
+            EditorState.beginPreviewDrag()
+        }
+
+        onPositionChanged: (mouse) => {
+            if (!pressed)
+                return
+            const item = handle.clipItem
+            const data = item.clipData || {}
+            const start = data.start || 0
+            const raw = mapToItem(item.trackRow, mouse.x, mouse.y).x / item.panel.pxPerSecond
+            if (handle.leftEnd) {
+                const end = start + (data.duration || 0)
+                const newStart = Math.min(raw, end - item.minDurationSeconds)
+                EditorState.trimClipLeft(item.trackIndex, item.clipIndex, Math.max(0, newStart))
+            } else {
+                EditorState.trimClipRight(item.trackIndex, item.clipIndex, Math.max(raw, start + item.minDurationSeconds))
+            }
+        }
+
+        onReleased: (mouse) => EditorState.commitPreviewDrag()
+        onCanceled: EditorState.cancelPreviewDrag()
+    }
+
+    ThemedToolTip {
+        objectName: handle.zoneName + "ToolTip"
+        visible: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+        text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+    }
+}
