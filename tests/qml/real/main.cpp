@@ -13,6 +13,7 @@
 #include "model/Project.h"
 #include "shell/AppStartup.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -49,6 +50,12 @@ public:
     Q_INVOKABLE QString temporaryPath(const QString& fileName) const
     {
         return temporaryDir_.isValid() ? temporaryDir_.filePath(fileName) : QString();
+    }
+
+    // Deletes the file `fileName` of this run's temporary folder; false when it is not there.
+    Q_INVOKABLE bool removeTemporaryFile(const QString& fileName) const
+    {
+        return temporaryDir_.isValid() && !fileName.contains(QLatin1Char('/')) && QFile::remove(temporaryDir_.filePath(fileName));
     }
 
     // The next test file's engine gets a controller built afresh, after this file has prepared what the
