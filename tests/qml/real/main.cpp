@@ -18,6 +18,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtQuickTest>
 
@@ -98,6 +99,13 @@ public:
 
     // Whether a recovery file lies at the controller's recovery path.
     Q_INVOKABLE bool recoveryFileExists() const { return QFileInfo::exists(AppController::recoveryFilePath()); }
+
+    // Entries of the controller's undo stack and the text of the one an undo would revert.
+    Q_INVOKABLE int undoCount() const { return controller_ ? AppControllerTestAccess::undoStack(*controller_).count() : 0; }
+    Q_INVOKABLE QString undoText() const
+    {
+        return controller_ ? AppControllerTestAccess::undoStack(*controller_).undoText() : QString();
+    }
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
     Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
