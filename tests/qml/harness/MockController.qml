@@ -263,4 +263,30 @@ QtObject {
     function _recordUntracked(name, args) {
         _calls = _untrackedCalls.list.concat([{ name: name, args: args }])
     }
+
+    // Text clips and text styles. clipAt answers from _tracks; textPresets from _textPresets (19 presets
+    // as the controller's table, each with an empty style).
+    readonly property var _textPresets: [
+        ["title", "Title"], ["subtitle", "Subtitle"], ["lower-third", "Lower third"], ["caption", "Caption"],
+        ["quote", "Quote"], ["impact", "Impact"], ["pop", "Pop"], ["neon", "Neon"], ["handwritten", "Handwritten"],
+        ["punchline", "Punchline"], ["one-word-color", "One word colour"], ["word-background", "Word background"],
+        ["sentence-background", "Sentence background"], ["karaoke-pop", "Karaoke pop"],
+        ["karaoke-highlight", "Karaoke highlight"], ["mirage", "Mirage"], ["underline", "Underline"],
+        ["bulky", "Bulky"], ["word-outline", "Word outline"]
+    ].map(entry => ({ id: entry[0], label: entry[1], style: {} }))
+    function textPresets() {
+        _recordUntracked("textPresets", [])
+        return _textPresets
+    }
+    function clipAt(trackIndex, clipIndex) {
+        const track = _tracks[trackIndex]
+        const clip = track && track.clips ? track.clips[clipIndex] : undefined
+        return clip || ({})
+    }
+    function setTextStyle(trackIndex, clipIndex, style) { _record("setTextStyle", [trackIndex, clipIndex, style]) }
+    function applyTextPreset(trackIndex, clipIndex, presetId) { _record("applyTextPreset", [trackIndex, clipIndex, presetId]) }
+    function previewSetClipTextContent(trackIndex, clipIndex, text) {
+        _record("previewSetClipTextContent", [trackIndex, clipIndex, text])
+    }
+    function commitTextEdit(trackIndex, clipIndex, text) { _record("commitTextEdit", [trackIndex, clipIndex, text]) }
 }

@@ -2,6 +2,9 @@
 #include "MockServices.h"
 #include "QuickTestSetup.h"
 
+#include "providers/TextStylePreviewImageProvider.h"
+
+#include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
@@ -14,6 +17,11 @@ class MockSetup : public QuickTestSetup
 
 protected:
     void registerServices() override { MockServices::registerAll(); }
+    // The style-pack pictures need only the built-in preset table, not the controller.
+    void engineAvailable(QQmlEngine* engine) override
+    {
+        engine->addImageProvider(QStringLiteral("textstyle"), new TextStylePreviewImageProvider);
+    }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(ornik_qml_mock, MockSetup)

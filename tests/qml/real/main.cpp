@@ -19,6 +19,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtQuickTest>
 
@@ -116,6 +117,13 @@ public:
         for (int i = 0; i < stack.index(); ++i)
             texts << stack.text(i);
         return texts;
+    }
+
+    // Entries of the controller's undo stack and the text of the one an undo would revert.
+    Q_INVOKABLE int undoCount() const { return controller_ ? AppControllerTestAccess::undoStack(*controller_).count() : 0; }
+    Q_INVOKABLE QString undoText() const
+    {
+        return controller_ ? AppControllerTestAccess::undoStack(*controller_).undoText() : QString();
     }
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
