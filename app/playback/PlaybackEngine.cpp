@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QSettings>
 
 #include <algorithm>
@@ -131,7 +132,8 @@ void PlaybackEngine::play()
         audio->setPlaying(true);
         ensureAudioSink();
         startAudioRun();
-        emit playingChanged();
+        if (!restartingRun)
+            emit playingChanged();
         playheadTick.start(kPlayheadPeriodMs);
         compositeTick.start(compositePeriodMs());
         onPlayheadTick();
@@ -139,7 +141,8 @@ void PlaybackEngine::play()
         return;
     }
 
-    emit playingChanged();
+    if (!restartingRun)
+        emit playingChanged();
     lastQualityStep = playhead;
     compositorService.requestComposite(playhead, playbackRenderOptions());
 }
@@ -173,7 +176,8 @@ void PlaybackEngine::pause()
     audio->stopOutput();
     clock.pause();
 
-    emit playingChanged();
+    if (!restartingRun)
+        emit playingChanged();
     emit playheadUsChanged(quint64(playhead));
     refreshFrame();
 }
@@ -247,6 +251,8 @@ void PlaybackEngine::setPlaybackMode(const QString& value)
     compositorService.setDropLateFrames(mode != QLatin1String("quality"));
     emit playbackModeChanged();
     if (playing.load()) {
+        // Playback goes on in the new mode: neither half of the restart is reported as a change.
+        const QScopedValueRollback<bool> quiet(restartingRun, true);
         pause();
         play();
     }

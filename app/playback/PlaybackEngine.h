@@ -122,6 +122,7 @@ private:
     ornik::TimeUs playhead = 0;
     std::atomic<bool> playing{false};
     bool fastRun = false; // the run in progress plays in fast mode
+    bool restartingRun = false; // a mode change restarts the run: pause and play stay silent
     QString quality = QStringLiteral("full");
     QString mode = QStringLiteral("fast");
     ornik::TimeUs lastQualityStep = -1;

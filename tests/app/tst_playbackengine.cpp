@@ -378,9 +378,11 @@ private slots:
         f.engine.play();
         const TimeUs reached = 5 * 33333;
         QTRY_COMPARE(f.engine.playheadUs(), reached);
+        QSignalSpy playingChanges(&f.engine, &PlaybackEngine::playingChanged);
         f.engine.setPlaybackMode(QStringLiteral("fast"));
         f.composer.release();
         QVERIFY(f.engine.isPlaying());
+        QCOMPARE(playingChanges.count(), 0); // a restart in the new mode, no stop reported
         QCOMPARE(f.engine.playbackClock().produceTimeUs(), reached);
         f.pull(480);
         f.processedUs = 100000;

@@ -45,6 +45,16 @@ QStringList TestEnvironment::settingsKeys() const
     return QSettings().allKeys();
 }
 
+QVariant TestEnvironment::settingValue(const QString& key) const
+{
+    return QSettings().value(key);
+}
+
+void TestEnvironment::setSettingValue(const QString& key, const QVariant& value)
+{
+    QSettings().setValue(key, value);
+}
+
 
 bool TestEnvironment::holdWindowActive(QQuickItem* item)
 {

@@ -40,6 +40,9 @@ public:
 
     // Every key of the application's settings (in the standard paths' test mode).
     Q_INVOKABLE QStringList settingsKeys() const;
+    // One setting of the application, read or written as the application's own objects do.
+    Q_INVOKABLE QVariant settingValue(const QString& key) const;
+    Q_INVOKABLE void setSettingValue(const QString& key, const QVariant& value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
