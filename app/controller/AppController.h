@@ -632,6 +632,10 @@ public:
     Q_INVOKABLE void cancelDenoise();
     Q_INVOKABLE bool denoiseAvailable() const;
 
+    // Effect templates (AppControllerTemplates.cpp): the catalog template on one clip as one edit, or
+    // remembered until the beat analysis or the cut-out it needs has finished.
+    Q_INVOKABLE void applyEffectTemplate(int trackIndex, int clipIndex, const QString& templateId);
+
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
     void inlineTextEditingChanged();
@@ -800,16 +804,27 @@ private:
     // The preview's finish: replaces the stored pair (success) or deletes the new one (failure).
     void finishDenoisePreview(bool ok, const QString& message, const QString& cleanPath, const QString& originalPath);
 
-    // The effect template `entry` on the clip with a finished cut-out matte.
+    // The effect template `entry` on the valid clip as one edit "Apply effect template"; a non-empty
+    // `mattePath` is the matte of a finished cut-out whose time 0 is source time `matteOffsetUs`.
     void applyEffectTemplateInternal(int trackIndex, int clipIndex, const ornik::EffectTemplateEntry& entry,
                                      const QString& mattePath, ornik::TimeUs matteOffsetUs);
+    // Points the indices of a derived copy (" (fg)", " (bg)", " (clone)") at its undecorated clip of the
+    // same source span and placement; false, indices unchanged, when there is none.
+    bool resolveTemplateApplyTarget(int* trackIndex, int* clipIndex) const;
+    // The finished template cut-out's resume: the waiting request applied with the new matte.
+    void resumeTemplateAfterCutout(const QString& mattePath, ornik::TimeUs matteOffsetUs);
+    // The waiting request's clip found again by its id, the request's indices updated; false when it
+    // is gone.
+    bool locatePendingTemplateClip();
 
-    // The one effect-template request waiting for an analysis or a cut-out.
+    // The one effect-template request waiting for an analysis or a cut-out. The clip id finds the clip
+    // again after edits made while it waits.
     struct PendingTemplate
     {
         int trackIndex = -1;
         int clipIndex = -1;
         QString templateId;
+        QString clipId;
     };
 
     // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.

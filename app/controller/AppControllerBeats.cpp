@@ -154,8 +154,3 @@ bool AppController::beatAnalysisReadyForClip(const Clip& clip, const QString& sy
         return false;
     return sync == QLatin1String("onset") ? !beatResult_.onsets.isEmpty() : !beatResult_.beats.isEmpty();
 }
-
-// No effect template waits for an analysis yet.
-void AppController::resumeTemplateAfterBeatAnalysis()
-{
-}

@@ -3,7 +3,6 @@
 #include "controller/AppControllerCutoutInternal.h"
 #include "controller/AppControllerJobs.h"
 
-#include "addons/EffectTemplateCatalog.h"
 #include "ai/MatteWriter.h"
 #include "model/ModelId.h"
 #include "model/TimelineOps.h"
@@ -337,15 +336,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
             channel.finish([outcome, clipId, offsetUs, mode](AppController& c) {
                 AppControllerJobs::applyFinish(c, ControllerJob::Segment, outcome.ok, outcome.message);
                 if (outcome.ok && mode == kTemplateMode) {
-                    const std::optional<PendingTemplate> request = c.pendingTemplate_;
-                    if (request && request->trackIndex >= 0 && request->clipIndex >= 0
-                        && !request->templateId.isEmpty()) {
-                        const EffectTemplateEntry* entry = effectTemplateForId(request->templateId);
-                        c.pendingTemplate_.reset();
-                        if (entry)
-                            c.applyEffectTemplateInternal(request->trackIndex, request->clipIndex, *entry,
-                                                          outcome.mattePath, offsetUs);
-                    }
+                    c.resumeTemplateAfterCutout(outcome.mattePath, offsetUs);
                 } else if (outcome.ok && !c.finalizeSegmentation(clipId, outcome.mattePath, offsetUs, mode)) {
                     emit c.segmentationFinished(false, kClipGoneText);
                     return;
@@ -412,6 +403,3 @@ bool AppController::finalizeSegmentation(const QString& clipId, const QString& m
     return true;
 }
 
-void AppController::applyEffectTemplateInternal(int, int, const EffectTemplateEntry&, const QString&, TimeUs)
-{
-}

@@ -7,13 +7,13 @@
 #include "controller/AppControllerJobs.h"
 
 #include "ai/MatteWriter.h"
-#include "audio/AudioMixer.h"
 #include "fs/AppFolders.h"
 #include "media/ClipReaderPool.h"
 #include "model/Project.h"
 #include "model/ProjectJsonInternal.h"
 
 #include "CutoutJobFakes.h"
+#include "SoundMixCheck.h"
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
@@ -630,24 +630,12 @@ private slots:
     // The copies are silent: the mix over the clip's span is the same before and after a cut-out.
     void copiesLeaveTheSoundAsItWas()
     {
-        const QString video = TestMedia::make(
-            QStringLiteral("cutout-with-sound.mp4"),
-            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=s=64x48:r=30:d=1"),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("sine=frequency=440:sample_rate=48000:d=1"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-             QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+        const QString video = soundmix::videoWithSound();
         QVERIFY(!video.isEmpty());
         Clip source = cutoutClip(0, 900000);
         source.path = video;
         cutoutTimeline(*c, source);
-        const auto mixSpan = [this] {
-            const Project project = Access::project(*c);
-            AudioMixer mixer;
-            mixer.setProject(&project);
-            std::vector<float> out(size_t(48000) * 2, 0.0f);
-            mixer.mix(2 * kSecond, 48000 * 9 / 10, 48000, out.data());
-            return out;
-        };
+        const auto mixSpan = [this] { return soundmix::mixOver(Access::project(*c), 2 * kSecond, 48000 * 9 / 10); };
         const std::vector<float> before = mixSpan();
         QVERIFY(*std::max_element(before.begin(), before.end()) > 0.1f);
         QCOMPARE(runToFinish(*c, QStringLiteral("clips")).value(0).toBool(), true);

@@ -144,7 +144,6 @@ QtObject {
     property size _segmentFrameSize: Qt.size(0, 0)
     readonly property size segmentFrameSize: _segmentFrameSize
     signal segmentSessionChanged()
-    signal openSegmentationWindowRequested(int trackIndex, int clipIndex, real startSeconds, real durationSeconds)
     on_SegmentSessionActiveChanged: segmentSessionChanged()
     on_SegmentationForTemplateChanged: segmentSessionChanged()
     on_SegmentEncodingChanged: segmentSessionChanged()
@@ -160,6 +159,9 @@ QtObject {
     function removeSegmentationPoint(index) { _record("removeSegmentationPoint", [index]) }
     function clearSegmentationPoints() { _record("clearSegmentationPoints", []) }
     function runSegmentationSession(outputMode) { _record("runSegmentationSession", [outputMode]) }
+    function applyEffectTemplate(trackIndex, clipIndex, templateId) {
+        _record("applyEffectTemplate", [trackIndex, clipIndex, templateId])
+    }
 
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }

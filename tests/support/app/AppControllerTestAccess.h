@@ -36,10 +36,27 @@ public:
     {
         c.startSegmentation(trackIndex, clipIndex, points, outputMode, seedSourceUs);
     }
+    // The request names the clip at the indices (no clip: an empty id).
     static void setPendingTemplate(AppController& c, int trackIndex, int clipIndex, const QString& templateId)
     {
-        c.pendingTemplate_ = AppController::PendingTemplate{trackIndex, clipIndex, templateId};
+        const QString clipId = c.isValidClipIndex(trackIndex, clipIndex)
+            ? c.project_.tracks.at(trackIndex).clips.at(clipIndex).id
+            : QString();
+        c.pendingTemplate_ = AppController::PendingTemplate{trackIndex, clipIndex, templateId, clipId};
     }
+    // Track, clip and template id of the waiting request; empty when there is none.
+    static QVariantList pendingTemplate(AppController& c)
+    {
+        if (!c.pendingTemplate_)
+            return {};
+        return {c.pendingTemplate_->trackIndex, c.pendingTemplate_->clipIndex, c.pendingTemplate_->templateId};
+    }
+    static void applyBeatAnalysis(AppController& c, const ornik::AudioBeatAnalysis& result, double rangeStart,
+                                  double rangeDuration)
+    {
+        c.applyBeatAnalysis(result, rangeStart, rangeDuration, c.audioLayoutFingerprint());
+    }
+    static void setSegmenting(AppController& c, bool running) { c.segmenting_ = running; }
     static bool hasPendingTemplate(AppController& c) { return c.pendingTemplate_.has_value(); }
     static void clearBeatAnalysis(AppController& c) { c.clearBeatAnalysis(); }
     static QList<ornik::TimeUs> beatSnapTargets(AppController& c) { return c.beatSnapTargets_; }
