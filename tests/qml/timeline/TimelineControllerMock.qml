@@ -58,11 +58,9 @@ MockController {
         _record("selectTransition", [trackIndex, leftClipIndex])
     }
 
-    property int _selectedTransitionTrack: -1
-    readonly property int selectedTransitionTrack: _selectedTransitionTrack
+    // selectedTransitionTrack and selectedTransitionData come from MockController.
     property int _selectedTransitionLeftClip: -1
     readonly property int selectedTransitionLeftClip: _selectedTransitionLeftClip
-    signal selectedTransitionDataChanged()
     on_SelectedTransitionTrackChanged: selectedTransitionDataChanged()
     on_SelectedTransitionLeftClipChanged: selectedTransitionDataChanged()
 
