@@ -474,6 +474,305 @@ PanelFrame {
                             }
                         }
 
+                        // The pinned band: ruler over the bookmark lane, all of it one scrub target.
+                        Item {
+                            id: seekStrip
+                            objectName: "seekStrip"
+                            z: 2
+                            x: 0
+                            y: flick.contentY
+                            width: timelineContent.width
+                            height: flick.headerHeight
+
+                            Rectangle {
+                                anchors.fill: parent
+                                color: Theme.panelBackground
+                            }
+
+                            Rectangle {
+                                objectName: "seekStripBottomLine"
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: 1
+                                color: Theme.panelBorder
+                            }
+
+                            // Only the ticks near the viewport exist: from one step left of it to about
+                            // two steps beyond it, never past the first step at or after the content's end.
+                            Item {
+                                id: ruler
+                                objectName: "ruler"
+                                z: 0
+                                width: parent.width
+                                height: Theme.timelineRulerHeight
+
+                                readonly property real tickStepPx: root.tickStepSeconds * root.pxPerSecond
+                                readonly property int tickIndexMax: Math.max(0, Math.ceil(flick.contentWidth / Math.max(1, tickStepPx)))
+                                readonly property int firstVisibleTick: Math.max(0, Math.floor(flick.contentX / Math.max(1, tickStepPx)) - 1)
+                                readonly property int visibleTickCount: Math.min(tickIndexMax - firstVisibleTick + 1,
+                                                                                 Math.ceil(flick.width / Math.max(1, tickStepPx)) + 3)
+
+                                Repeater {
+                                    id: rulerTicks
+                                    objectName: "rulerTicks"
+                                    model: Math.max(0, ruler.visibleTickCount)
+                                    delegate: Item {
+                                        required property int index
+                                        readonly property real tickSeconds: (ruler.firstVisibleTick + index) * root.tickStepSeconds
+
+                                        objectName: "rulerTick"
+                                        x: tickSeconds * root.pxPerSecond
+                                        width: ruler.tickStepPx
+                                        height: Theme.timelineRulerHeight
+
+                                        Rectangle {
+                                            objectName: "tickMark"
+                                            y: 18
+                                            width: 1
+                                            height: 8
+                                            color: Qt.rgba(Theme.mutedForeground.r, Theme.mutedForeground.g,
+                                                           Theme.mutedForeground.b, 0.28)
+                                        }
+
+                                        Text {
+                                            objectName: "tickLabel"
+                                            x: 4
+                                            y: 4
+                                            text: root.formatTick(parent.tickSeconds)
+                                            color: Theme.mutedForeground
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: Math.floor(Theme.fontSizeTick)
+                                        }
+                                    }
+                                }
+                            }
+
+                            // Press or drag anywhere in the strip to seek; the pointer is kept until release.
+                            MouseArea {
+                                id: rulerScrub
+                                objectName: "rulerScrub"
+                                z: 1
+                                anchors.fill: parent
+                                acceptedButtons: Qt.LeftButton
+                                hoverEnabled: true
+                                preventStealing: true
+                                cursorShape: Qt.PointingHandCursor
+
+                                // x in strip pixels; left of the origin counts as 0.
+                                function scrubTo(x) {
+                                    EditorState.playheadSeconds = EditorState.snapTime(Math.max(0, x) / root.pxPerSecond)
+                                }
+
+                                onPressed: (mouse) => scrubTo(mouse.x)
+                                onPositionChanged: (mouse) => {
+                                    if (pressed)
+                                        scrubTo(mouse.x)
+                                }
+
+                                ThemedToolTip {
+                                    objectName: "rulerScrubToolTip"
+                                    text: qsTr("Click or drag to seek")
+                                    visible: rulerScrub.containsMouse && !rulerScrub.pressed && !playheadDragArea.dragging
+                                }
+                            }
+
+                            Item {
+                                id: bookmarkRow
+                                objectName: "bookmarkRow"
+                                z: 2
+                                y: Theme.timelineRulerHeight
+                                width: parent.width
+                                height: Theme.timelineBookmarkRowHeight
+
+                                // Later markers lie on top, so they take the click where markers overlap.
+                                Repeater {
+                                    id: bookmarkMarkers
+                                    objectName: "bookmarkMarkers"
+                                    model: EditorState.bookmarks
+                                    delegate: Rectangle {
+                                        required property int index
+                                        required property var modelData
+
+                                        objectName: "bookmarkDot"
+                                        x: modelData.seconds * root.pxPerSecond - 4
+                                        y: 5
+                                        width: 8
+                                        height: 8
+                                        radius: 4
+                                        color: Theme.primary
+
+                                        MouseArea {
+                                            id: bookmarkMouse
+                                            objectName: "bookmarkMouse"
+                                            anchors.fill: parent
+                                            anchors.margins: -6
+                                            acceptedButtons: Qt.LeftButton
+                                            hoverEnabled: true
+                                            preventStealing: true
+                                            cursorShape: Qt.PointingHandCursor
+                                            onClicked: EditorState.goToBookmark(parent.index)
+                                        }
+
+                                        ThemedToolTip {
+                                            objectName: "bookmarkToolTip"
+                                            text: parent.modelData.label + " @ " + root.formatTime(parent.modelData.seconds)
+                                            visible: bookmarkMouse.containsMouse
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        // The playhead: a line through the strip and every row, under a pointed head at
+                        // the top of the content. Its x follows the controller unless a grab drags it.
+                        Item {
+                            id: playhead
+                            objectName: "playhead"
+                            z: 3
+                            y: 0
+                            width: Theme.playheadLineWidth
+                            height: flick.headerHeight + root.totalTracksHeight()
+
+                            // True from the first pointer move after a press on either grab until
+                            // its release: the grab owns x.
+                            readonly property bool dragged: playheadDragArea.dragging || playheadLineDrag.dragging
+                            // Content x of the press and the head's x then; the head keeps its offset
+                            // to the pointer.
+                            property real _pressContentX: 0
+                            property real _pressHeadX: 0
+
+                            function finishSeek() {
+                                EditorState.playheadSeconds = EditorState.snapTime(playhead.x / root.pxPerSecond)
+                            }
+
+                            function _beginGrab(grab, pointerX) {
+                                _pressContentX = grab.mapToItem(timelineContent, pointerX, 0).x
+                                _pressHeadX = x
+                            }
+
+                            // Moves the head by the pointer's displacement, within 0 and the content's
+                            // width less the line.
+                            function _followPointer(grab, pointerX) {
+                                const pointerContentX = grab.mapToItem(timelineContent, pointerX, 0).x
+                                const maxX = flick.contentWidth - Theme.playheadLineWidth
+                                x = Math.max(0, Math.min(maxX, _pressHeadX + pointerContentX - _pressContentX))
+                            }
+
+                            // Scrubs the preview with the drag, unsnapped; the release snaps.
+                            onXChanged: {
+                                if (dragged)
+                                    EditorState.playheadSeconds = x / root.pxPerSecond
+                            }
+
+                            // RestoreNone: a drag starts from where the head is, not from an older value.
+                            Binding {
+                                target: playhead
+                                property: "x"
+                                value: EditorState.playheadSeconds * root.pxPerSecond
+                                when: !playhead.dragged
+                                restoreMode: Binding.RestoreNone
+                            }
+
+                            Rectangle {
+                                objectName: "playheadLine"
+                                y: 0.55 * Theme.timelineRulerHeight
+                                width: Theme.playheadLineWidth
+                                height: parent.height - y
+                                color: Theme.primary
+                            }
+
+                            Item {
+                                id: playheadHandle
+                                objectName: "playheadHandle"
+                                x: -Theme.playheadHandleSize / 2 + Theme.playheadLineWidth / 2
+                                y: 3
+                                width: Theme.playheadHandleSize
+                                height: Theme.playheadHandleSize + 2
+
+                                Rectangle {
+                                    objectName: "playheadCap"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    width: parent.width
+                                    height: parent.height * 0.55
+                                    radius: 2
+                                    color: Theme.primary
+                                }
+
+                                // A triangle pointing down; a Canvas repaints only on size changes.
+                                Canvas {
+                                    objectName: "playheadTip"
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    y: parent.height * 0.4
+                                    width: parent.width
+                                    height: parent.height * 0.6
+                                    onPaint: {
+                                        const context = getContext("2d")
+                                        context.reset()
+                                        context.beginPath()
+                                        context.moveTo(0, 0)
+                                        context.lineTo(width, 0)
+                                        context.lineTo(width * 0.5, height)
+                                        context.closePath()
+                                        context.fillStyle = Theme.primary
+                                        context.fill()
+                                    }
+                                }
+                            }
+
+                            MouseArea {
+                                id: playheadDragArea
+                                objectName: "playheadDragArea"
+                                x: -(Theme.playheadSeekGrabWidth - Theme.playheadLineWidth) / 2
+                                y: 0
+                                width: Theme.playheadSeekGrabWidth
+                                height: flick.headerHeight
+                                acceptedButtons: Qt.LeftButton
+                                cursorShape: Qt.SizeHorCursor
+                                hoverEnabled: true
+                                preventStealing: true
+
+                                // Drag threshold 0: the first move starts the drag.
+                                property bool dragging: false
+                                onPressed: (mouse) => playhead._beginGrab(playheadDragArea, mouse.x)
+                                onPositionChanged: (mouse) => {
+                                    if (!pressed)
+                                        return
+                                    dragging = true
+                                    playhead._followPointer(playheadDragArea, mouse.x)
+                                }
+                                onReleased: {
+                                    playhead.finishSeek()
+                                    dragging = false
+                                }
+                                onCanceled: dragging = false
+                            }
+
+                            // Narrow, so presses on clips beside the line reach the clips.
+                            MouseArea {
+                                id: playheadLineDrag
+                                objectName: "playheadLineDrag"
+                                x: -(7 - Theme.playheadLineWidth) / 2
+                                y: flick.headerHeight
+                                width: 7
+                                height: playhead.height - playheadDragArea.height
+                                acceptedButtons: Qt.LeftButton
+                                cursorShape: Qt.SizeHorCursor
+                                preventStealing: true
+
+                                property bool dragging: false
+                                onPressed: (mouse) => playhead._beginGrab(playheadLineDrag, mouse.x)
+                                onPositionChanged: (mouse) => {
+                                    dragging = true
+                                    playhead._followPointer(playheadLineDrag, mouse.x)
+                                }
+                                onReleased: {
+                                    playhead.finishSeek()
+                                    dragging = false
+                                }
+                                onCanceled: dragging = false
+                            }
+                        }
+
                         Rectangle {
                             id: snapGuide
                             objectName: "snapGuide"
@@ -508,6 +807,20 @@ PanelFrame {
                                     font.pixelSize: Math.floor(Theme.fontSizeTiny)
                                 }
                             }
+                        }
+
+                        // Hands wheel events over the rows to the wheel rule; takes no button, so
+                        // presses, hovers and drags reach the items beneath.
+                        MouseArea {
+                            id: trackWheelArea
+                            objectName: "trackWheelArea"
+                            z: 150
+                            x: 0
+                            y: flick.headerHeight - root.assetDropTopSlop
+                            width: timelineContent.width
+                            height: Math.max(root.totalTracksHeight() + root.assetDropTopSlop, Theme.trackHeightVideo)
+                            acceptedButtons: Qt.NoButton
+                            onWheel: (wheel) => root.handleTimelineWheel(wheel)
                         }
                     }
                 }

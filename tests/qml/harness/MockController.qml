@@ -59,6 +59,10 @@ QtObject {
     property bool snapEnabled: true
     property bool rippleEnabled: false
     property bool autoKeyEnabled: false
+    // Bookmarks as { seconds, label }; goToBookmark is only recorded, it moves no playhead.
+    property var _bookmarks: []
+    readonly property var bookmarks: _bookmarks
+    function goToBookmark(index) { _record("goToBookmark", [index]) }
 
     // Answers of the invokables that have no change signal, written in place by tests: a binding that
     // calls one depends on nothing of it, and sees a change only when it also reads `tracks` and
