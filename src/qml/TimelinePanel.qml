@@ -16,6 +16,23 @@ PanelFrame {
     property string propertiesTab: ""
     // The exclusive tool mode: "" selects, "split", "trimStart" and "trimEnd" cut.
     property string timelineTool: ""
+    // Where the pointer rests over the cut overlay: the snapped time (-1 when not hovering), the
+    // track under it (-1 over gaps) and the clip of that track under it (-1 when none).
+    property real cutHoverSeconds: -1
+    property int cutHoverTrack: -1
+    property int cutHoverClip: -1
+
+    // Marquee state: origin and current point in content x and track-column y.
+    property bool marqueeActive: false
+    property bool marqueeAdditive: false
+    property real marqueeOriginX: 0
+    property real marqueeOriginY: 0
+    property real marqueeCurrentX: 0
+    property real marqueeCurrentY: 0
+    readonly property real marqueeLeft: Math.min(marqueeOriginX, marqueeCurrentX)
+    readonly property real marqueeTop: Math.min(marqueeOriginY, marqueeCurrentY)
+    readonly property real marqueeWidth: Math.abs(marqueeCurrentX - marqueeOriginX)
+    readonly property real marqueeHeight: Math.abs(marqueeCurrentY - marqueeOriginY)
 
     readonly property real minZoom: Theme.timelineZoomMin
     readonly property real maxZoom: 40.0
@@ -283,6 +300,74 @@ PanelFrame {
         else
             return
         flick.contentX = target
+    }
+
+    onTimelineToolChanged: {
+        if (timelineTool === "") {
+            cutHoverSeconds = -1
+            cutHoverTrack = -1
+            cutHoverClip = -1
+        }
+    }
+
+    Shortcut {
+        objectName: "selectToolShortcut"
+        sequence: "V"
+        context: Qt.ApplicationShortcut
+        onActivated: root.timelineTool = ""
+    }
+
+    Shortcut {
+        objectName: "splitToolShortcut"
+        sequence: "B"
+        context: Qt.ApplicationShortcut
+        onActivated: root.timelineTool = "split"
+    }
+
+    // Clips whose timeline span touches the box (content x, track-column y), by track then clip index.
+    function clipsInMarquee(left, top, right, bottom) {
+        const hits = []
+        const list = tracks || []
+        for (let t = 0; t < list.length; ++t) {
+            const trackTop = trackOffsetY(t)
+            if (trackTop + trackHeight(t) < top || trackTop > bottom)
+                continue
+            const clips = list[t].clips || []
+            for (let c = 0; c < clips.length; ++c) {
+                const clipLeft = clips[c].start * pxPerSecond
+                const clipRight = (clips[c].start + clips[c].duration) * pxPerSecond
+                if (clipRight < left || clipLeft > right)
+                    continue
+                hits.push({ track: t, clip: c })
+            }
+        }
+        return hits
+    }
+
+    // Replaces the selection with the clips under the box or, additive, appends the new ones to it.
+    function applyMarqueeSelection() {
+        const hits = clipsInMarquee(marqueeLeft, marqueeTop, marqueeLeft + marqueeWidth, marqueeTop + marqueeHeight)
+        if (!marqueeAdditive) {
+            EditorState.setSelection(hits)
+            return
+        }
+        const merged = (EditorState.selection || []).map(pair => ({ track: pair.track, clip: pair.clip }))
+        for (const hit of hits) {
+            if (!merged.some(pair => pair.track === hit.track && pair.clip === hit.clip))
+                merged.push(hit)
+        }
+        EditorState.setSelection(merged)
+    }
+
+    // Release applies the box, or clears the selection after a plain click; cancel keeps the selection.
+    function endMarquee(apply) {
+        if (!marqueeActive)
+            return
+        if (apply && (marqueeWidth > 2 || marqueeHeight > 2))
+            applyMarqueeSelection()
+        else if (apply && !marqueeAdditive)
+            EditorState.clearSelection()
+        marqueeActive = false
     }
 
     Connections {
@@ -770,6 +855,70 @@ PanelFrame {
                                     dragging = false
                                 }
                                 onCanceled: dragging = false
+                            }
+                        }
+
+                        // Presses on empty track space and below the rows start a marquee.
+                        TimelineMarqueeArea {
+                            id: marqueeArea
+                            objectName: "marqueeArea"
+                            z: 0
+                            x: 0
+                            y: flick.headerHeight
+                            width: timelineContent.width
+                            height: Math.max(root.totalTracksHeight() + Theme.trackGap, flick.height - flick.headerHeight)
+                            enabled: root.timelineTool === ""
+                            panel: root
+                        }
+
+                        Rectangle {
+                            id: marqueeBox
+                            objectName: "marqueeBox"
+                            z: 8
+                            visible: root.marqueeActive && (root.marqueeWidth > 2 || root.marqueeHeight > 2)
+                            x: root.marqueeLeft
+                            y: flick.headerHeight + root.marqueeTop
+                            width: root.marqueeWidth
+                            height: root.marqueeHeight
+                            color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+                            border.width: Theme.borderWidth
+                            border.color: Theme.primary
+                        }
+
+                        TimelineCutOverlay {
+                            id: cutOverlay
+                            objectName: "cutOverlay"
+                            z: 20
+                            x: 0
+                            y: flick.headerHeight
+                            width: timelineContent.width
+                            height: root.totalTracksHeight()
+                            visible: root.timelineTool !== ""
+                            enabled: visible
+                            panel: root
+                        }
+
+                        // The placeholder of a project without tracks, kept centred in the visible area.
+                        EmptyState {
+                            id: emptyTimeline
+                            objectName: "emptyTimeline"
+                            z: 4
+                            visible: (root.tracks || []).length === 0
+                            width: Math.min(flick.width - Theme.spacing3xl, 320)
+                            x: flick.contentX + (flick.width - width) / 2
+                            y: flick.contentY + flick.headerHeight + Math.max(0, (flick.height - flick.headerHeight - height) / 2)
+                            glyph: Theme.icons.layers
+                            title: qsTr("Your timeline is empty")
+                            hint: qsTr("Drag media here from the library, or add an empty track to start.")
+                            actionText: qsTr("New track")
+                            actionVariant: "primary"
+                            onActionTriggered: newTrackMenuFromEmpty.open()
+
+                            NewTrackMenu {
+                                id: newTrackMenuFromEmpty
+                                objectName: "newTrackMenuFromEmpty"
+                                x: 0
+                                y: emptyTimeline.height
                             }
                         }
 

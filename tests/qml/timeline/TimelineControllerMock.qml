@@ -89,6 +89,15 @@ MockController {
         _record("previewSetClipFade", [trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds])
     }
     function splitAtPlayhead() { _record("splitAtPlayhead", []) }
+    // Cut tools and marquee: recorded; setSelection also becomes the selection, as a copy.
+    function splitClipAt(trackIndex, clipIndex, seconds) { _record("splitClipAt", [trackIndex, clipIndex, seconds]) }
+    function splitClipLeftAt(trackIndex, clipIndex, seconds) { _record("splitClipLeftAt", [trackIndex, clipIndex, seconds]) }
+    function splitClipRightAt(trackIndex, clipIndex, seconds) { _record("splitClipRightAt", [trackIndex, clipIndex, seconds]) }
+    function setSelection(pairs) {
+        const copy = (pairs || []).map(pair => ({ track: pair.track, clip: pair.clip }))
+        _record("setSelection", [copy])
+        _selection = copy
+    }
     function separateAudioFromSelection() { _record("separateAudioFromSelection", []) }
     function unlinkSelectedClips() { _record("unlinkSelectedClips", []) }
     function cutSelection() { _record("cutSelection", []) }

@@ -1,0 +1,135 @@
+import QtQuick
+import Ornik
+
+// The layer of the cut tools over the track column: follows the pointer with the dashed virtual
+// playhead at the snapped time, tints the side of the hovered clip that a trim tool would remove,
+// and turns a left click on a clip into a split or trim call. Its coordinates are track-column
+// coordinates (x = content x). The parent places, sizes and shows it; it takes the left button only,
+// so right presses still reach the clips beneath.
+Item {
+    id: root
+
+    // The timeline panel: tool, hover state, geometry and hit tests.
+    property Item panel: null
+
+    readonly property bool trimMode: panel.timelineTool === "trimStart" || panel.timelineTool === "trimEnd"
+    // The clip map under the hover indices, or null when they name none.
+    readonly property var hoverClip: {
+        const list = panel.tracks || []
+        const trackIndex = panel.cutHoverTrack
+        const clipIndex = panel.cutHoverClip
+        if (trackIndex < 0 || clipIndex < 0 || trackIndex >= list.length)
+            return null
+        const clips = list[trackIndex].clips || []
+        return clipIndex < clips.length ? clips[clipIndex] : null
+    }
+
+    // Snapped timeline seconds for an overlay x in pixels; the pointer is clamped at 0 first.
+    function seconds(mx) {
+        return EditorState.snapTime(Math.max(0, mx) / panel.pxPerSecond)
+    }
+
+    function updateHover(mx, my) {
+        panel.cutHoverSeconds = seconds(mx)
+        const trackIndex = panel.trackIndexAtY(my)
+        panel.cutHoverTrack = trackIndex
+        panel.cutHoverClip = trackIndex >= 0 ? panel.clipIndexAtPosition(trackIndex, Math.max(0, mx)) : -1
+    }
+
+    function clearHover() {
+        panel.cutHoverSeconds = -1
+        panel.cutHoverTrack = -1
+        panel.cutHoverClip = -1
+    }
+
+    // The clip is found from the unsnapped pointer, the cut time is the snapped one.
+    function cutAt(mx, my) {
+        const at = seconds(mx)
+        const trackIndex = panel.trackIndexAtY(my)
+        if (trackIndex < 0)
+            return
+        const clipIndex = panel.clipIndexAtPosition(trackIndex, Math.max(0, mx))
+        if (clipIndex < 0)
+            return
+        if (panel.timelineTool === "trimStart")
+            EditorState.splitClipLeftAt(trackIndex, clipIndex, at)
+        else if (panel.timelineTool === "trimEnd")
+            EditorState.splitClipRightAt(trackIndex, clipIndex, at)
+        else
+            EditorState.splitClipAt(trackIndex, clipIndex, at)
+    }
+
+    MouseArea {
+        id: cutMouse
+        objectName: "cutMouse"
+
+        // Press point; a release farther than the drag distance from it is a drag, not a click.
+        property real pressX: 0
+        property real pressY: 0
+
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton
+        hoverEnabled: true
+        cursorShape: Qt.CrossCursor
+
+        onEntered: root.updateHover(mouseX, mouseY)
+        onPositionChanged: (mouse) => root.updateHover(mouse.x, mouse.y)
+        onExited: root.clearHover()
+        onPressed: (mouse) => {
+            pressX = mouse.x
+            pressY = mouse.y
+        }
+        onClicked: (mouse) => {
+            const limit = Qt.styleHints.startDragDistance
+            if (Math.abs(mouse.x - pressX) > limit || Math.abs(mouse.y - pressY) > limit)
+                return
+            root.cutAt(mouse.x, mouse.y)
+        }
+    }
+
+    Rectangle {
+        id: doomGradient
+        objectName: "doomGradient"
+
+        readonly property real bandLength: 80
+        readonly property real clipStartX: root.hoverClip ? root.hoverClip.start * root.panel.pxPerSecond : 0
+        readonly property real clipEndX: root.hoverClip
+                                         ? (root.hoverClip.start + root.hoverClip.duration) * root.panel.pxPerSecond : 0
+        readonly property real cutX: Math.min(clipEndX, Math.max(clipStartX, root.panel.cutHoverSeconds * root.panel.pxPerSecond))
+        readonly property color solid: Qt.rgba(Theme.destructive.r, Theme.destructive.g, Theme.destructive.b, 0.55)
+        readonly property color clear: Qt.rgba(Theme.destructive.r, Theme.destructive.g, Theme.destructive.b, 0)
+        readonly property bool trimsStart: root.panel.timelineTool === "trimStart"
+
+        visible: root.trimMode && root.hoverClip !== null && root.panel.cutHoverSeconds >= 0
+        x: trimsStart ? Math.max(clipStartX, cutX - bandLength) : cutX
+        width: trimsStart ? cutX - x : Math.min(clipEndX, cutX + bandLength) - cutX
+        y: visible ? root.panel.trackOffsetY(root.panel.cutHoverTrack) : 0
+        height: visible ? root.panel.trackHeight(root.panel.cutHoverTrack) : 0
+        radius: Theme.radiusSm
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: doomGradient.trimsStart ? doomGradient.clear : doomGradient.solid }
+            GradientStop { position: 1; color: doomGradient.trimsStart ? doomGradient.solid : doomGradient.clear }
+        }
+    }
+
+    // The dashed line where a click would cut; the dash count follows the overlay height.
+    Column {
+        id: virtualPlayhead
+        objectName: "virtualPlayhead"
+        visible: root.panel.cutHoverSeconds >= 0
+        x: root.panel.cutHoverSeconds * root.panel.pxPerSecond
+        y: 0
+        spacing: 3
+
+        Repeater {
+            objectName: "virtualPlayheadDashes"
+            model: Math.ceil(root.height / 7)
+            delegate: Rectangle {
+                width: 2
+                height: 4
+                color: Theme.destructive
+            }
+        }
+    }
+}
