@@ -252,10 +252,220 @@ Rectangle {
             Layout.minimumWidth: 0
         }
 
+        // The application-wide actions. Stateless: everything follows the controller, the update
+        // checker, the theme and exportProgressDismissed. The filler to the left takes the spare width,
+        // so a member that appears or widens moves only the members to its left.
         Row {
+            id: rightGroup
             objectName: "rightGroup"
             Layout.alignment: Qt.AlignVCenter
             spacing: Theme.spacingLg
+
+            // Halves round up; not clamped.
+            readonly property int exportPercent: Math.floor(EditorState.exportProgress * 100 + 0.5)
+
+            IconButton {
+                objectName: "extrasButton"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Theme.icons.puzzle
+                variant: "ghost"
+                tooltip: qsTr("Extras")
+                onClicked: {
+                    const window = root.Window.window
+                    if (window && typeof window.openAddonManager === "function")
+                        window.openAddonManager()
+                }
+            }
+
+            Item {
+                objectName: "updateBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.iconButtonSize
+                height: Theme.iconButtonSize
+                visible: Updates.updateAvailable
+
+                IconButton {
+                    objectName: "updateButton"
+                    anchors.fill: parent
+                    glyph: Theme.icons.download
+                    variant: "ghost"
+                    tooltip: qsTr("Ornik %1 is available").arg(Updates.latestVersion)
+                    onClicked: {
+                        const window = root.Window.window
+                        if (window && typeof window.openUpdateDialog === "function")
+                            window.openUpdateDialog()
+                    }
+                }
+
+                // Takes no pointer input: hover and clicks reach the button beneath.
+                Rectangle {
+                    objectName: "updateDot"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.topMargin: 3
+                    anchors.rightMargin: 3
+                    width: 8
+                    height: 8
+                    radius: width / 2
+                    color: Theme.primary
+                    border.width: Theme.borderWidth
+                    border.color: Theme.panelBackground
+                }
+            }
+
+            // Shown while an export runs after its progress dialog was closed; stays in the row and
+            // clickable until a fade-out has finished.
+            Rectangle {
+                id: exportProgressBadge
+                objectName: "exportProgressBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Theme.iconButtonSize
+                height: Theme.iconButtonSize
+                radius: width / 2
+                opacity: EditorState.exportInProgress && root.exportProgressDismissed ? 1 : 0
+                visible: opacity > 0
+                color: badgeMouse.containsMouse ? Theme.popoverHover : "transparent"
+
+                Behavior on opacity {
+                    NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }
+                }
+
+                CircularProgress {
+                    objectName: "badgeRing"
+                    anchors.centerIn: parent
+                    size: Theme.iconSizeXl
+                    strokeWidth: 3
+                    value: EditorState.exportProgress
+                }
+
+                ThemedToolTip {
+                    objectName: "badgeToolTip"
+                    text: qsTr("Export in progress (%1%) — click to view").arg(rightGroup.exportPercent)
+                    visible: badgeMouse.containsMouse
+                }
+
+                MouseArea {
+                    id: badgeMouse
+                    objectName: "badgeMouse"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        root.exportProgressDismissed = false
+                        exportProgressDialog.openDialog()
+                    }
+                }
+            }
+
+            // Drawn by hand, the one control whose chrome is not a themed control; colours from Theme.
+            Rectangle {
+                id: exportButton
+                objectName: "exportButton"
+
+                readonly property bool busy: EditorState.exportInProgress
+
+                anchors.verticalCenter: parent.verticalCenter
+                width: exportRow.implicitWidth + Theme.spacing3xl
+                height: 32
+                radius: Theme.radiusMd
+                color: Theme.exportGlow
+                opacity: busy ? 0.55 : 1
+                scale: exportMouse.pressed && !busy ? 0.97 : 1
+
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Export video")
+
+                Behavior on opacity {
+                    NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+                }
+                Behavior on scale {
+                    NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+                }
+
+                Rectangle {
+                    objectName: "exportFill"
+                    anchors.fill: parent
+                    anchors.margins: 2
+                    radius: exportButton.radius - 2
+                    opacity: exportButton.busy ? 1
+                             : exportMouse.pressed ? 0.85
+                             : exportMouse.containsMouse ? 1
+                             : 0.94
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: Theme.exportGradientTop }
+                        GradientStop { position: 1.0; color: Theme.exportGradientBottom }
+                    }
+
+                    Behavior on opacity {
+                        NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+                    }
+
+                    Row {
+                        id: exportRow
+                        objectName: "exportRow"
+                        anchors.centerIn: parent
+                        spacing: Theme.spacingMd
+
+                        IconGlyph {
+                            anchors.verticalCenter: parent.verticalCenter
+                            glyph: Theme.icons.upload
+                            iconSize: Theme.iconSizeMd
+                            iconColor: Theme.primaryForeground
+                        }
+
+                        Text {
+                            objectName: "exportLabel"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("Export")
+                            color: Theme.primaryForeground
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.floor(Theme.fontSizeSm)
+                            font.weight: Font.Medium
+                        }
+
+                        // Fixed width: ticking percentages never resize the button or move the row.
+                        Text {
+                            objectName: "exportPercent"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: exportButton.busy
+                            width: visible ? 34 : 0
+                            text: rightGroup.exportPercent + "%"
+                            horizontalAlignment: Text.AlignRight
+                            color: Theme.primaryForeground
+                            font.family: Theme.monoFontFamily
+                            font.pixelSize: Math.floor(Theme.fontSizeSm)
+                        }
+                    }
+                }
+
+                ThemedToolTip {
+                    objectName: "exportToolTip"
+                    text: exportButton.busy ? qsTr("Export already in progress") : qsTr("Export video")
+                    visible: exportMouse.containsMouse
+                }
+
+                MouseArea {
+                    id: exportMouse
+                    objectName: "exportMouse"
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: exportButton.busy ? Qt.ArrowCursor : Qt.PointingHandCursor
+                    onClicked: {
+                        if (!exportButton.busy)
+                            root.exportVideo()
+                    }
+                }
+            }
+
+            IconButton {
+                objectName: "themeToggle"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Theme.darkMode ? Theme.icons.sun : Theme.icons.moon
+                variant: "ghost"
+                tooltip: Theme.darkMode ? qsTr("Switch to light mode") : qsTr("Switch to dark mode")
+                onClicked: Theme.toggleDarkMode()
+            }
         }
     }
 

@@ -494,9 +494,11 @@ TestCase {
         compare(natural, part("projectsButton").width + 8 + 28)
         compare(left.mapToItem(header, 0, 0).x, 12)
         verify(filler.width > 0)
-        // Room for both groups and no filler: 12 + left + 8 + 0 + 8 + right(0) + 12. The layout puts
+        // Room for both groups and no filler: 12 + left + 8 + 0 + 8 + right + 12. The layout puts
         // its items on whole pixels.
-        const tight = Math.ceil(12 + natural + 16 + 12)
+        const right = part("rightGroup").implicitWidth
+        verify(right > 0)
+        const tight = Math.ceil(12 + natural + 16 + right + 12)
         for (const w of [tight + 40, tight + 1, tight]) {
             header.width = w
             tryVerify(() => Math.abs(filler.width - (w - tight)) <= 1, 1000, "filler " + filler.width + " at " + w)

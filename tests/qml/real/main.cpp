@@ -23,10 +23,74 @@
 #include <QUrl>
 #include <QtQuickTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(OrnikPlugin)
 Q_IMPORT_QML_PLUGIN(OrnikTestPlugin)
+
+// An export run driven by the test: it reports each fraction queued by report() and returns once end()
+// is called (or when a report is answered with cancel). Steps are queued from the GUI thread and taken
+// by the run on its pool thread.
+class ScriptedExport
+{
+public:
+    void report(double fraction) { push({false, fraction, false}); }
+    void end(bool ok) { push({true, 0.0, ok}); }
+
+    bool run(QString* error, const std::function<bool(double)>& progress)
+    {
+        for (;;) {
+            Step step;
+            {
+                std::unique_lock lock(mutex_);
+                // A test that never ends its export must not hold the pool, and with it the exit.
+                if (!ready_.wait_for(lock, std::chrono::seconds(60), [this] { return !steps_.empty(); })) {
+                    if (error)
+                        *error = QStringLiteral("Scripted export timed out");
+                    return false;
+                }
+                step = steps_.front();
+                steps_.pop_front();
+            }
+            if (step.isEnd) {
+                if (!step.ok && error)
+                    *error = QStringLiteral("Scripted export failed");
+                return step.ok;
+            }
+            if (progress && !progress(step.fraction)) {
+                if (error)
+                    *error = QStringLiteral("Export cancelled");
+                return false;
+            }
+        }
+    }
+
+private:
+    struct Step
+    {
+        bool isEnd = false;
+        double fraction = 0.0;
+        bool ok = false;
+    };
+
+    void push(const Step& step)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            steps_.push_back(step);
+        }
+        ready_.notify_one();
+    }
+
+    // Guarded by mutex_.
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Step> steps_;
+};
 
 // The tests' calls, singleton "RealMode" of OrnikTest 1.0 (one object for every engine, owned here).
 class RealMode : public QObject
@@ -126,6 +190,31 @@ public:
         return controller_ ? AppControllerTestAccess::undoStack(*controller_).undoText() : QString();
     }
 
+    // From now on the controller's exports run the scripted exporter: reportExportProgress() and
+    // endExport() drive the running one. The controller's next rebuild restores the real exporter.
+    Q_INVOKABLE void scriptExports()
+    {
+        if (!controller_)
+            return;
+        scriptedExport_ = std::make_shared<ScriptedExport>();
+        AppControllerTestAccess::setExportRun(
+            *controller_, [script = scriptedExport_](const ornik::Project&, const ornik::ExportSettings&,
+                                                     const QString&, QString* error,
+                                                     const std::function<bool(double)>& progress) {
+                return script->run(error, progress);
+            });
+    }
+    Q_INVOKABLE void reportExportProgress(double fraction)
+    {
+        if (scriptedExport_)
+            scriptedExport_->report(fraction);
+    }
+    Q_INVOKABLE void endExport(bool ok)
+    {
+        if (scriptedExport_)
+            scriptedExport_->end(ok);
+    }
+
     // Composites the stand-in composer was asked for; -1 on the real GL path.
     Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
 
@@ -141,6 +230,10 @@ public:
 private:
     void dropController()
     {
+        // A scripted export still waiting would hold the pool below.
+        if (scriptedExport_)
+            scriptedExport_->end(false);
+        scriptedExport_.reset();
         // The controller neither cancels nor waits for its background jobs. At exit the pool is gone
         // with the application object, which waited for them.
         if (QThreadPool* pool = QThreadPool::globalInstance())
@@ -168,6 +261,7 @@ private:
     AssetLibrary library_;
     std::unique_ptr<ControllerFixture> fixture_;
     std::unique_ptr<EditorState> controller_;
+    std::shared_ptr<ScriptedExport> scriptedExport_;
     AppStartup::PublishedServices services_;
     int generation_ = 0;
     bool rebuildPending_ = false;
