@@ -46,6 +46,7 @@ QtObject {
     property bool _shouldConfigure: false
     property var _suggestedSetup: ({})
     signal missingAddons(var addons)
+    signal openSegmentationWindowRequested(int trackIndex, int clipIndex, real startSeconds, real durationSeconds)
 
     // Timeline and playhead
     property var _tracks: []

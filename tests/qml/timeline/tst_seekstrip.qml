@@ -435,9 +435,10 @@ TestCase {
         compare(catcher.presses.filter(button => button === Qt.RightButton).length, 5)
         compare(playheadWrites, [])
         compare(EditorState._calls, [])
-        // The track wheel area takes no left press either.
+        // The track wheel area takes no left press either: it reaches the marquee area beneath, whose
+        // plain click on empty track space clears the selection.
         mouseClick(part(panel, "trackWheelArea"), 600, 30)
-        compare(catcher.presses.length, 11)
+        compare(EditorState._calls.map(call => call.name), ["clearSelection"])
     }
 
     function test_trackWheelArea() {
