@@ -38,7 +38,7 @@ Column {
     readonly property string _unitText: percent ? "%" : unit
     // Whether this row's slider press holds a preview drag open that it has not committed yet.
     property bool _dragOpen: false
-    // Whether the field has an entry to finish: set on focus gain and typing, cleared when finished.
+    // Whether the field holds typed text not yet finished.
     property bool _fieldPending: false
 
     spacing: 4
@@ -283,17 +283,17 @@ Column {
                     if (!isNaN(v))
                         row.liveValue = v
                 }
-                // Enter, or the focus leaving; whichever of this and the focus change comes first
-                // finishes the entry, the other finds nothing pending.
+                // Enter commits what the field holds. The focus leaving commits only typed text, so
+                // passing through the field writes no key; whichever of this and the focus change
+                // comes first finishes the entry, the other finds nothing pending.
                 onEditingFinished: {
-                    if (row._fieldPending)
+                    if (activeFocus || row._fieldPending)
                         row._finishField()
                 }
                 onActiveFocusChanged: {
                     if (activeFocus) {
                         row.editing = true
                         row.liveValue = row.currentValue
-                        row._fieldPending = true
                         return
                     }
                     if (row._fieldPending)

@@ -139,9 +139,15 @@ TestCase {
         const field = part(row, "valueField")
         compare(field.text, "50")
 
+        // Passing through the field writes nothing.
         mouseClick(field)
         verify(field.activeFocus)
         compare(row.editing, true)
+        focusSink.forceActiveFocus()
+        compare(row.editing, false)
+        compare(edits(), [])
+
+        mouseClick(field)
         field.selectAll()
         keyClick(Qt.Key_A)
         keyClick(Qt.Key_B)
