@@ -167,6 +167,38 @@ QtObject {
         _record("applyEffectTemplate", [trackIndex, clipIndex, templateId])
     }
 
+    // Keyframes and preview drags. The two queries answer from _keyframeAnswers, written in place by
+    // tests like _untracked: `values` maps a property key to its value at any time (the fallback when
+    // absent), `disabled` lists the keys whose keyframes are switched off.
+    readonly property var _keyframeAnswers: ({ values: {}, disabled: [] })
+    function propertyValueAt(trackIndex, clipIndex, prop, atSeconds, fallback) {
+        _recordUntracked("propertyValueAt", [trackIndex, clipIndex, prop, atSeconds, fallback])
+        const value = _keyframeAnswers.values[prop]
+        return value !== undefined ? value : fallback
+    }
+    function clipPropertyKeyframesEnabled(trackIndex, clipIndex, prop) {
+        _recordUntracked("clipPropertyKeyframesEnabled", [trackIndex, clipIndex, prop])
+        return _keyframeAnswers.disabled.indexOf(prop) < 0
+    }
+    function toggleClipPropertyKeyframesEnabled(trackIndex, clipIndex, prop) {
+        _record("toggleClipPropertyKeyframesEnabled", [trackIndex, clipIndex, prop])
+    }
+    function setClipKeyframe(trackIndex, clipIndex, prop, atSeconds, value) {
+        _record("setClipKeyframe", [trackIndex, clipIndex, prop, atSeconds, value])
+    }
+    function removeClipKeyframe(trackIndex, clipIndex, prop, atSeconds) {
+        _record("removeClipKeyframe", [trackIndex, clipIndex, prop, atSeconds])
+    }
+    function setKeyframeInterpolation(trackIndex, clipIndex, prop, mode) {
+        _record("setKeyframeInterpolation", [trackIndex, clipIndex, prop, mode])
+    }
+    function showKeyframeGraphProperty(prop) { _record("showKeyframeGraphProperty", [prop]) }
+    function beginPreviewDrag(undoText) { _record("beginPreviewDrag", [undoText]) }
+    function commitPreviewDrag() { _record("commitPreviewDrag", []) }
+    function previewSetClipKeyframe(trackIndex, clipIndex, prop, atSeconds, value) {
+        _record("previewSetClipKeyframe", [trackIndex, clipIndex, prop, atSeconds, value])
+    }
+
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
     function clearSelection() { _record("clearSelection", []) }
