@@ -144,7 +144,6 @@ QtObject {
     property size _segmentFrameSize: Qt.size(0, 0)
     readonly property size segmentFrameSize: _segmentFrameSize
     signal segmentSessionChanged()
-    signal openSegmentationWindowRequested(int trackIndex, int clipIndex, real startSeconds, real durationSeconds)
     on_SegmentSessionActiveChanged: segmentSessionChanged()
     on_SegmentationForTemplateChanged: segmentSessionChanged()
     on_SegmentEncodingChanged: segmentSessionChanged()
