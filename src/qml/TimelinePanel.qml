@@ -253,6 +253,141 @@ PanelFrame {
         moveFollowDeltaX = 0
     }
 
+    // Drops from the rest of the window: library media, effects, shapes and transitions.
+
+    // Left clip of the cut under content x on a video or shape track, -1 none. A cut joins clip i to
+    // a clip j starting at or after it at most 1 ms past its end; its region is the overlap, or half a
+    // second centred on the cut. The nearest region midpoint wins, ties keep the first pair.
+    function transitionLeftClipAtPosition(trackIndex, xPixels) {
+        const list = tracks || []
+        if (trackIndex < 0 || trackIndex >= list.length)
+            return -1
+        const track = list[trackIndex]
+        if (track.type !== "video" && track.type !== "shape")
+            return -1
+        const seconds = xPixels / pxPerSecond
+        const clips = track.clips || []
+        let best = -1
+        let bestDistance = Infinity
+        for (let i = 0; i < clips.length; ++i) {
+            const end = clips[i].start + clips[i].duration
+            for (let j = 0; j < clips.length; ++j) {
+                const start = clips[j].start
+                if (j === i || start < clips[i].start || start - end > 0.001)
+                    continue
+                const low = start < end ? start : end - 0.25
+                const high = start < end ? end : end + 0.25
+                if (seconds < low || seconds > high)
+                    continue
+                const distance = Math.abs((low + high) / 2 - seconds)
+                if (distance < bestDistance) {
+                    best = i
+                    bestDistance = distance
+                }
+            }
+        }
+        return best
+    }
+
+    function applyTransitionDrop(trackIndex, xPixels, kind) {
+        const left = transitionLeftClipAtPosition(trackIndex, xPixels)
+        if (left < 0 || !kind)
+            return
+        EditorState.addTransition(trackIndex, left, kind, 0.5)
+    }
+
+    // The length the controller gives a new clip of the asset: 5 s for images and unknown lengths.
+    function assetDurationSeconds(assetIndex) {
+        const asset = AssetLibrary.assetAt(assetIndex)
+        if (!asset || asset.kind === "image")
+            return 5.0
+        const seconds = Number(asset.durationSeconds)
+        return seconds > 0 ? seconds : 5.0
+    }
+
+    function firstCompatibleTrackIndex(assetIndex) {
+        const count = (tracks || []).length
+        for (let i = 0; i < count; ++i) {
+            if (EditorState.trackAcceptsAsset(i, assetIndex))
+                return i
+        }
+        return -1
+    }
+
+    // A drop at the pointer would create a new track; the outline is hidden.
+    function _showNewTrackPreview(desiredStart, duration) {
+        const snapped = snapClipStart(desiredStart, duration)
+        dropCreatesNewTrack = true
+        dropTrackIndex = -1
+        dropStartSeconds = snapped.start
+        dropDurationSeconds = duration
+        snapGuideSeconds = snapped.guide
+    }
+
+    // The track a library drop lands on, -1 for a new one. Without clips the first accepting track,
+    // wherever the pointer; else the accepting row under the pointer, never in the slop band.
+    function _assetDropTrack(assetIndex, dropY, slop) {
+        if (!timelineHasClips())
+            return firstCompatibleTrackIndex(assetIndex)
+        if (slop > 0 && dropY < slop)
+            return -1
+        const row = trackIndexAtY(dropY - slop)
+        return row >= 0 && EditorState.trackAcceptsAsset(row, assetIndex) ? row : -1
+    }
+
+    // Landing preview of a library drag; x and y in the frame of the panel-wide drop area, whose
+    // top assetDropTopSlop pixels are the new-track band.
+    function updateAssetDropPreview(assetIndex, dropX, dropY) {
+        const duration = assetDurationSeconds(assetIndex)
+        const desired = Math.max(0, dropX / pxPerSecond)
+        const target = _assetDropTrack(assetIndex, dropY, assetDropTopSlop)
+        if (target < 0) {
+            _showNewTrackPreview(desired, duration)
+            return
+        }
+        dropCreatesNewTrack = false
+        showLandingPreview(target, desired, duration)
+    }
+
+    // Adds the asset at the unsnapped pointer time (the controller snaps and avoids overlaps). The
+    // slop is captured now: the window may run the adding later, after the project setup dialog.
+    function performAssetDrop(assetIndex, dropX, dropY) {
+        const at = Math.max(0, dropX / pxPerSecond)
+        if (assetIndex < 0)
+            return
+        const slop = assetDropTopSlop
+        const runner = function() {
+            const target = _assetDropTrack(assetIndex, dropY, slop)
+            if (target >= 0)
+                EditorState.addClipFromAssetAt(assetIndex, target, at)
+            else
+                EditorState.addClipFromAssetOnNewTrack(assetIndex, at)
+        }
+        const hostWindow = root.Window.window
+        if (hostWindow && typeof hostWindow.configureAndAddAsset === "function")
+            hostWindow.configureAndAddAsset(assetIndex, runner)
+        else
+            runner()
+    }
+
+    // A library index from drag text: leading decimal digits after optional white space and sign,
+    // -1 when the text does not begin with a number or the number is no 32-bit index.
+    function _assetIndexFromText(text) {
+        const match = /^\s*([+-]?\d+)/.exec(String(text || ""))
+        if (!match)
+            return -1
+        const value = parseInt(match[1], 10)
+        return value <= 2147483647 && value >= -2147483648 ? value : -1
+    }
+
+    // The payload of one drag format: its data, else the drag's text.
+    function _dragText(drop, format) {
+        if (format === "text/plain" && drop.text)
+            return String(drop.text)
+        const data = drop.getDataAsString(format)
+        return data ? String(data) : String(drop.text || "")
+    }
+
     function _clamp(value, low, high) {
         return Math.min(high, Math.max(low, value))
     }
@@ -920,6 +1055,14 @@ PanelFrame {
                                 x: 0
                                 y: emptyTimeline.height
                             }
+                        }
+
+                        // Takes library drags everywhere over the band and the rows while enabled.
+                        TimelineAssetDrop {
+                            id: timelineAssetDrop
+                            objectName: "timelineAssetDrop"
+                            width: timelineContent.width
+                            panel: root
                         }
 
                         Rectangle {

@@ -17,6 +17,21 @@ MockController {
         return _assetTrackTypes[assetIndex] || "video"
     }
 
+    // Library drops: a track takes an asset whose track type (_assetTrackTypes) is its own type.
+    function trackAcceptsAsset(trackIndex, assetIndex) {
+        const track = _tracks[trackIndex]
+        return !!track && !!_assetTrackTypes[assetIndex] && track.type === _assetTrackTypes[assetIndex]
+    }
+    function addClipFromAssetAt(assetIndex, trackIndex, atSeconds) {
+        _record("addClipFromAssetAt", [assetIndex, trackIndex, atSeconds])
+    }
+    function addClipFromAssetOnNewTrack(assetIndex, atSeconds) {
+        _record("addClipFromAssetOnNewTrack", [assetIndex, atSeconds])
+    }
+    function addShapeClipAt(shapeId, trackIndex, atSeconds) { _record("addShapeClipAt", [shapeId, trackIndex, atSeconds]) }
+    function addEffect(trackIndex, clipIndex, effectId) { _record("addEffect", [trackIndex, clipIndex, effectId]) }
+    function addAudioEffect(trackIndex, clipIndex, effectId) { _record("addAudioEffect", [trackIndex, clipIndex, effectId]) }
+
     // The 150 ms rule on whole microseconds: candidates 0, the playhead, then every clip's start and
     // end in track order; the first nearest one strictly closer than 150 ms wins. Never below 0.
     function snapTime(seconds) {

@@ -29,6 +29,16 @@ Rectangle {
         objectName: "trackHover"
     }
 
+    // Under the clip items, which take no drops.
+    TrackRowDropArea {
+        id: rowDrop
+        objectName: "rowDrop"
+        anchors.fill: parent
+        panel: row.panel
+        trackIndex: row.trackIndex
+        rowTop: row.y
+    }
+
     Repeater {
         id: clipRepeater
         objectName: "clipRepeater"

@@ -1,0 +1,122 @@
+import QtQuick
+import Ornik
+
+// The drop area of one track row, under its clip items: effects and audio effects onto the clip under
+// the pointer, shapes onto the row, transitions onto a cut, and library media that the panel-wide area
+// does not take. Positions are row-local, so x is content x.
+DropArea {
+    id: area
+
+    // The TimelinePanel: drop state, lookups and the drop rules.
+    property var panel: null
+    property int trackIndex: -1
+    // The row's top in the track column, for mapping into the panel-wide drop area.
+    property real rowTop: 0
+
+    readonly property string effectFormat: "application/x-ornik-effect"
+    readonly property string audioEffectFormat: "application/x-ornik-audio-effect"
+    readonly property string shapeFormat: "application/x-ornik-shape"
+    readonly property string transitionFormat: "application/x-ornik-transition"
+
+    keys: ["text/plain", effectFormat, audioEffectFormat, shapeFormat, transitionFormat]
+
+    function _hasKey(drop, key) {
+        return (drop.keys || []).indexOf(key) >= 0
+    }
+    function isEffectDrag(drop) { return _hasKey(drop, effectFormat) }
+    function isAudioEffectDrag(drop) { return _hasKey(drop, audioEffectFormat) }
+    function isShapeDrag(drop) { return _hasKey(drop, shapeFormat) }
+    function isTransitionDrag(drop) { return _hasKey(drop, transitionFormat) }
+
+    function assetIndexFromDrop(drop) {
+        if (EditorState.draggingAssetIndex >= 0)
+            return EditorState.draggingAssetIndex
+        return panel._assetIndexFromText(panel._dragText(drop, "text/plain"))
+    }
+
+    // Drop y in the frame of the panel-wide drop area.
+    function _convertedY(drop) {
+        return drop.y + rowTop + panel.assetDropTopSlop
+    }
+
+    function _track() {
+        const list = panel.tracks || []
+        return trackIndex >= 0 && trackIndex < list.length ? list[trackIndex] : null
+    }
+
+    function updateAssetPreview(drop) {
+        if (isTransitionDrag(drop)) {
+            panel.clearLandingPreview()
+            panel.clearEffectDropHighlight()
+            return
+        }
+        if (isEffectDrag(drop) || isAudioEffectDrag(drop)) {
+            panel.updateEffectDropHighlight(trackIndex, drop.x)
+            return
+        }
+        panel.clearEffectDropHighlight()
+        const at = Math.max(0, drop.x / panel.pxPerSecond)
+        if (isShapeDrag(drop)) {
+            const track = _track()
+            if (track && track.type === "shape")
+                panel.showLandingPreview(trackIndex, at, 5.0)
+            else
+                panel.clearLandingPreview()
+            return
+        }
+        // Library media here never shows the new-track preview: only an outline on this very row.
+        const index = assetIndexFromDrop(drop)
+        if (index < 0 || !EditorState.trackAcceptsAsset(trackIndex, index) || !panel.timelineHasClips())
+            return
+        const slop = panel.assetDropTopSlop
+        const convertedY = _convertedY(drop)
+        if ((slop > 0 && convertedY < slop) || panel.trackIndexAtY(convertedY - slop) !== trackIndex)
+            return
+        panel.showLandingPreview(trackIndex, at, panel.assetDurationSeconds(index))
+    }
+
+    // Called after the drop was accepted.
+    function handleDrop(drop) {
+        if (isTransitionDrag(drop)) {
+            panel.applyTransitionDrop(trackIndex, drop.x, panel._dragText(drop, transitionFormat))
+            return
+        }
+        const effect = isEffectDrag(drop)
+        if (effect || isAudioEffectDrag(drop)) {
+            const id = panel._dragText(drop, effect ? effectFormat : audioEffectFormat)
+            const clip = panel.clipIndexAtPosition(trackIndex, drop.x)
+            panel.clearEffectDropHighlight()
+            if (clip < 0 || id === "")
+                return
+            if (effect)
+                EditorState.addEffect(trackIndex, clip, id)
+            else
+                EditorState.addAudioEffect(trackIndex, clip, id)
+            EditorState.selectClip(trackIndex, clip)
+            return
+        }
+        if (isShapeDrag(drop)) {
+            const shapeId = panel._dragText(drop, shapeFormat)
+            panel.clearLandingPreview()
+            EditorState.addShapeClipAt(shapeId, trackIndex, Math.max(0, drop.x / panel.pxPerSecond))
+            return
+        }
+        const index = assetIndexFromDrop(drop)
+        if (index < 0)
+            return
+        const convertedY = _convertedY(drop)
+        panel.clearLandingPreview()
+        panel.performAssetDrop(index, drop.x, convertedY)
+    }
+
+    onEntered: (drag) => area.updateAssetPreview(drag)
+    onPositionChanged: (drag) => area.updateAssetPreview(drag)
+    onExited: {
+        panel.clearLandingOutline()
+        panel.clearEffectDropHighlight()
+    }
+    onDropped: (drop) => {
+        drop.accept(Qt.CopyAction)
+        area.handleDrop(drop)
+    }
+}
