@@ -365,23 +365,14 @@ QString AppController::segmentationModelVariant() const
 bool AppController::finalizeSegmentation(const QString& clipId, const QString& mattePath, TimeUs matteOffsetUs,
                                          const QString& outputMode)
 {
-    int trackIndex = -1;
-    int clipIndex = -1;
-    for (int t = 0; t < project_.tracks.size() && trackIndex < 0; ++t) {
-        const QList<Clip>& clips = project_.tracks.at(t).clips;
-        for (int k = 0; k < clips.size(); ++k) {
-            if (clips.at(k).id == clipId) {
-                trackIndex = t;
-                clipIndex = k;
-                break;
-            }
-        }
-    }
-    if (trackIndex < 0) {
+    const std::optional<ClipRef> found = AppControllerJobs::findClipById(*this, clipId);
+    if (!found) {
         QFile::remove(mattePath);
         setLastMessage(kClipGoneText);
         return false;
     }
+    const int trackIndex = found->trackIndex;
+    const int clipIndex = found->clipIndex;
 
     const Project before = project_;
     const Clip clip = project_.tracks.at(trackIndex).clips.at(clipIndex);

@@ -2,6 +2,7 @@
 
 #include "controller/AppControllerCutoutSessionInternal.h"
 #include "controller/AppControllerInternal.h"
+#include "controller/AppControllerJobs.h"
 
 #include "providers/SegmentImageStore.h"
 
@@ -127,17 +128,12 @@ const Clip* AppController::findSegmentationClip()
         return isValidClipIndex(segmentTrackIndex_, segmentClipIndex_)
             ? &project_.tracks.at(segmentTrackIndex_).clips.at(segmentClipIndex_)
             : nullptr;
-    for (int t = 0; t < project_.tracks.size(); ++t) {
-        const QList<Clip>& clips = project_.tracks.at(t).clips;
-        for (int k = 0; k < clips.size(); ++k) {
-            if (clips.at(k).id == segmentClipId_) {
-                segmentTrackIndex_ = t;
-                segmentClipIndex_ = k;
-                return &clips.at(k);
-            }
-        }
-    }
-    return nullptr;
+    const std::optional<ClipRef> found = AppControllerJobs::findClipById(*this, segmentClipId_);
+    if (!found)
+        return nullptr;
+    segmentTrackIndex_ = found->trackIndex;
+    segmentClipIndex_ = found->clipIndex;
+    return &project_.tracks.at(segmentTrackIndex_).clips.at(segmentClipIndex_);
 }
 
 void AppController::requestSegmentationFrame(double seconds)

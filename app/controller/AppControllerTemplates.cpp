@@ -1,5 +1,6 @@
 #include "controller/AppController.h"
 #include "controller/AppControllerCutoutInternal.h"
+#include "controller/AppControllerJobs.h"
 #include "controller/AppControllerTemplatesInternal.h"
 #include "controller/AppControllerTransitionsInternal.h"
 
@@ -306,17 +307,12 @@ bool AppController::locatePendingTemplateClip()
         return false;
     if (pendingTemplate_->clipId.isEmpty())
         return isValidClipIndex(pendingTemplate_->trackIndex, pendingTemplate_->clipIndex);
-    for (int t = 0; t < project_.tracks.size(); ++t) {
-        const QList<Clip>& clips = project_.tracks.at(t).clips;
-        for (int k = 0; k < clips.size(); ++k) {
-            if (clips.at(k).id == pendingTemplate_->clipId) {
-                pendingTemplate_->trackIndex = t;
-                pendingTemplate_->clipIndex = k;
-                return true;
-            }
-        }
-    }
-    return false;
+    const std::optional<ClipRef> found = AppControllerJobs::findClipById(*this, pendingTemplate_->clipId);
+    if (!found)
+        return false;
+    pendingTemplate_->trackIndex = found->trackIndex;
+    pendingTemplate_->clipIndex = found->clipIndex;
+    return true;
 }
 
 void AppController::resumeTemplateAfterBeatAnalysis()
