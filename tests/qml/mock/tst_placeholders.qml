@@ -182,9 +182,17 @@ TestCase {
         verify(box._sweep.running)
 
         // A sweep that stops leaves the band where it was; a frozen box from the start rests at 0.
-        wait(300)
-        box.animated = false
-        verify(band.x > -80, "band x " + band.x)
+        // The animator runs on the render thread and may start a few frames late on a busy machine,
+        // so each try restarts it from the left and lets it sweep a while before stopping it.
+        let moved = false
+        for (let attempt = 0; attempt < 10 && !moved; ++attempt) {
+            box.animated = true
+            waitForRendering(box)
+            wait(300)
+            box.animated = false
+            moved = band.x > -80
+        }
+        verify(moved, "band x " + band.x)
         const frozen = createTemporaryObject(skeletonComponent, testCase, { animated: false })
         wait(100)
         compare(findChild(frozen, "shimmer").x, 0)
