@@ -229,24 +229,35 @@ TestCase {
     }
 
     function test_motion() {
+        // Every value the motion passes through is kept and judged by its ends and its direction: a busy
+        // machine may draw the whole motion in one or two frames.
         const d = dialog()
         const opened = createTemporaryObject(spyComponent, testCase, { target: d, signalName: "opened" })
         const closed = createTemporaryObject(spyComponent, testCase, { target: d, signalName: "closed" })
-        d.open()
-        wait(30)
-        verify(d.opacity > 0 && d.opacity < 1, "opacity " + d.opacity)
-        verify(d.scale > 0.96 && d.scale < 1, "scale " + d.scale)
-        compare(opened.count, 0)
-        tryCompare(opened, "count", 1, 1000)
-        compare(d.opacity, 1)
-        compare(d.scale, 1)
+        let opacities = []
+        let scales = []
+        d.opacityChanged.connect(() => opacities.push(d.opacity))
+        d.scaleChanged.connect(() => scales.push(d.scale))
+        // The values up to the first arrival at `to` (a closed popup puts its own back afterwards).
+        const runs = (values, from, to) => {
+            const arrival = values.findIndex(v => Math.abs(v - to) < 1e-9)
+            const path = [from].concat(values.slice(0, arrival + 1))
+            return arrival >= 0 && path.every((v, i) => i === 0 || (to > from ? v >= path[i - 1] : v <= path[i - 1]))
+        }
 
+        d.open()
+        compare(opened.count, 0)
+        tryCompare(opened, "count", 1, 2000)
+        verify(runs(opacities, 0, 1), "enter opacities " + JSON.stringify(opacities))
+        verify(runs(scales, 0.96, 1), "enter scales " + JSON.stringify(scales))
+
+        opacities = []
+        scales = []
         d.close()
-        wait(20)
-        verify(d.opacity < 1 && d.opacity > 0, "exit opacity " + d.opacity)
-        verify(d.scale < 1, "exit scale " + d.scale)
         compare(closed.count, 0)
-        tryCompare(closed, "count", 1, 1000)
+        tryCompare(closed, "count", 1, 2000)
+        verify(runs(opacities, 1, 0), "exit opacities " + JSON.stringify(opacities))
+        verify(runs(scales, 1, 0.96), "exit scales " + JSON.stringify(scales))
     }
 
     function test_returnCommitsTheFocusedFieldFirst() {

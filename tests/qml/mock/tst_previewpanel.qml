@@ -244,9 +244,13 @@ TestCase {
         compare(sizes()[sizes().length - 1], [800, 450], "on a resize")
 
         EditorState.playback._calls = []
+        const viewport = part(panel, "viewport")
+        let steps = 0
+        viewport.cropZoomChanged.connect(() => ++steps)
         EditorState.canvasCropMode = true
-        tryCompare(part(panel, "viewport"), "cropZoom", 0.72)
-        verify(sizes().length > 2, "each step of the crop animation sends its size: " + JSON.stringify(sizes()))
+        tryCompare(viewport, "cropZoom", 0.72)
+        verify(sizes().length >= steps + 1,
+               steps + " steps of the crop animation, sizes sent: " + JSON.stringify(sizes()))
         compare(sizes()[sizes().length - 1], [576, 324])
         for (const size of sizes()) {
             verify(Number.isInteger(size[0]) && Number.isInteger(size[1]), JSON.stringify(size))
