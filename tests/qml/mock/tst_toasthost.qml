@@ -56,9 +56,22 @@ TestCase {
         return findChild(card(toastId), name)
     }
 
+    // Waits until the cards have faded in and stopped moving; on a busy machine the transitions may
+    // run well past their nominal duration.
     function settle() {
         waitForRendering(host)
         wait(Theme.durationBase + 60)
+        const column = findChild(host, "toastColumn")
+        const cards = () => Array.from(column.children)
+        const state = () => cards().map(c => [c.opacity, c.y])
+        let before = JSON.stringify(state())
+        tryVerify(() => {
+            wait(50)
+            const now = JSON.stringify(state())
+            const still = now === before && cards().every(c => c.opacity === 1 || !c.visible)
+            before = now
+            return still
+        }, 5000, "the cards settle")
     }
 
     function test_columnWidthFollowsTheHost_data() {
