@@ -106,11 +106,13 @@ TestCase {
     function test_ringSweepsToANewValue() {
         const host = ringHost({ value: 0.1 })
         tryCompare(host.ring, "value", 0.1)
+        // The sweep is judged by its path: a busy machine may draw it in very few frames.
+        const path = []
+        host.ring.valueChanged.connect(() => path.push(host.ring.value))
         host.ring.value = 0.9
         verify(host.ring.value < 0.5, "value jumped")
-        wait(40)
-        verify(host.ring.value > 0.1 && host.ring.value < 0.9, "no sweep: " + host.ring.value)
-        tryCompare(host.ring, "value", 0.9, 600)
+        tryCompare(host.ring, "value", 0.9, 3000)
+        verify(path.every((v, i) => v >= 0.1 && (i === 0 || v >= path[i - 1])), "sweep " + JSON.stringify(path))
     }
 
     function test_ringIndeterminate() {
