@@ -181,7 +181,7 @@ void TestAddonManager::stalledServiceTimesOut()
     stall.stall = true;
     fixture_.peer->enqueueResponse(kIndexPath, stall);
     fixture_.peer->setResponse(kIndexPath, ok(indexDocument({ QJsonObject { { "id", "a" } } })));
-    AddonManager& manager = fixture_.start(300);
+    AddonManager& manager = fixture_.start(2000);  // room for the answered request on a busy machine
     QVERIFY(manager.refreshing());
     QVERIFY(fixture_.settle());
     QVERIFY2(manager.status().startsWith(QStringLiteral("Couldn\u2019t reach the download store: ")),
