@@ -155,6 +155,9 @@ Item {
         width: root.width
         implicitHeight: 320
         padding: 1
+        // A press on the trigger (the parent) leaves the list to the trigger's click, which closes it;
+        // closing on that press as well would let the click open it again at once.
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
 
         // The current family opens centred; an unknown one leaves the list where it was.
         onOpened: {

@@ -358,4 +358,20 @@ TestCase {
         tryCompare(popup, "visible", false)
         compare(trigger.border.width, 0)
     }
+
+    function test_closingByPointer() {
+        const picker = makeHost(abcCatalog, "B").picker
+        const spy = createTemporaryObject(pickSpyComponent, testCase, { target: picker })
+        // The trigger closes what it opened, and does not open it again.
+        const popup = openPopup(picker)
+        mouseClick(part(picker, "trigger"))
+        tryCompare(popup, "visible", false)
+        wait(50)
+        verify(!popup.visible)
+        // A press anywhere else closes it too.
+        openPopup(picker)
+        mouseClick(testCase, 390, 490)
+        tryCompare(popup, "visible", false)
+        compare(spy.count, 0)
+    }
 }
