@@ -327,4 +327,11 @@ QtObject {
         _record("previewSetClipTextContent", [trackIndex, clipIndex, text])
     }
     function commitTextEdit(trackIndex, clipIndex, text) { _record("commitTextEdit", [trackIndex, clipIndex, text]) }
+    // Font catalog rows as the controller gives them (id, family, qtFamily, category, categoryLabel,
+    // weights, hasItalic); empty as on a fresh installation.
+    property var _fontCatalog: []
+    function fontCatalog() {
+        _recordUntracked("fontCatalog", [])
+        return _fontCatalog
+    }
 }

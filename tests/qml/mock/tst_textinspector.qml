@@ -20,8 +20,10 @@ TestCase {
         "wordHighlightRadiusField", "underlineWidthField", "underlineOffsetField", "accentEveryNField",
         "accentSizeScaleField", "accentOutlineWidthField", "animInDurationField", "animOutDurationField",
         "animStaggerField"]
+    // The fields the tab does not hold itself yet; its own rows hold size, line height and letter spacing.
+    readonly property var probeFieldNames: numberFieldNames.slice(3)
 
-    // The tab with every refreshed field as the section rows will add them, beside its own columns.
+    // The tab with every refreshed field that its section rows do not hold yet, beside its own columns.
     Component {
         id: inspectorComponent
         TextInspector {
@@ -31,7 +33,6 @@ TestCase {
             Column {
                 x: 320
                 spacing: 4
-                StyleColorEditor { objectName: "colorEditor"; inspector: tab; styleKey: "color"; fieldName: "textColorField"; tooltip: "Text colour" }
                 StyleColorEditor { inspector: tab; styleKey: "outlineColor"; fieldName: "outlineColorField" }
                 StyleColorEditor { objectName: "shadowEditor"; inspector: tab; styleKey: "shadowColor"; fieldName: "shadowColorField" }
                 StyleColorEditor { inspector: tab; styleKey: "boxColor"; fieldName: "boxColorField" }
@@ -42,7 +43,7 @@ TestCase {
             Column {
                 x: 520
                 Repeater {
-                    model: testCase.numberFieldNames
+                    model: testCase.probeFieldNames
                     StyleNumberField {
                         required property string modelData
                         inspector: tab
@@ -106,6 +107,12 @@ TestCase {
         return inspector
     }
 
+    // The columns place their rows at the next polish; a click before it lands where they stood.
+    function waitForLayout(inspector) {
+        for (const name of ["contentCol", "styleCol", "fontRows"])
+            tryVerify(() => !isPolishScheduled(part(inspector, name)), 1000, name + " is laid out")
+    }
+
     function part(item, name) {
         const found = findChild(item, name)
         verify(found, name)
@@ -160,6 +167,7 @@ TestCase {
     function test_contentEditor() {
         const inspector = makeInspector()
         select([textClip("a", "Hello")], 0)
+        waitForLayout(inspector)
         const editor = part(inspector, "textContentField")
         compare(editor.height, 80)
         compare(editor.text, "Hello")
@@ -290,7 +298,7 @@ TestCase {
         compare(argsOf("setTextStyle"), [[0, 0, { shadowColor: "#80336699" }]])
         tryCompare(dialog, "visible", false)
 
-        mouseClick(part(part(inspector, "colorEditor"), "swatchMouse"))
+        mouseClick(part(part(inspector, "textColorEditor"), "swatchMouse"))
         compare(dialog.targetStyleKey, "color")
         tryCompare(dialog, "visible", true)
         dialog.reject()
@@ -370,6 +378,7 @@ TestCase {
         const inspector = makeInspector()
         const clips = [textClip("a", "Alpha"), textClip("b", "Beta")]
         select(clips, 0)
+        waitForLayout(inspector)
         const editor = part(inspector, "textContentField")
         mouseClick(editor)
         editor.selectAll()

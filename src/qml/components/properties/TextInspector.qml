@@ -62,6 +62,26 @@ Item {
         animOut: { kind: "none", duration: 0.4, ease: "easeOut" }
     })
 
+    // The style family's font catalog row (exact, case-sensitive name), looked up again at every
+    // revision; null for a family the catalog does not know, which gets every weight and italic.
+    readonly property var fontFamilyInfo: {
+        root.clipDataRevision
+        const family = root.textStyle.fontFamily
+        const catalog = EditorState.fontCatalog() || []
+        for (let i = 0; i < catalog.length; ++i) {
+            if (catalog[i].family === family)
+                return catalog[i]
+        }
+        return null
+    }
+    readonly property var availableWeights: fontFamilyInfo ? (fontFamilyInfo.weights || [])
+                                                           : [100, 200, 300, 400, 500, 600, 700, 800, 900]
+    readonly property bool familyHasItalic: fontFamilyInfo ? !!fontFamilyInfo.hasItalic : true
+    readonly property var weightLabels: ({
+        100: "Thin", 200: "ExtraLight", 300: "Light", 400: "Regular", 500: "Medium", 600: "SemiBold",
+        700: "Bold", 800: "ExtraBold", 900: "Black"
+    })
+
     // The fields refreshFields() fills, in order: objectName, value from the style map, hex (text) or
     // number (value) field.
     readonly property var refreshRows: [
@@ -343,6 +363,12 @@ Item {
                         }
                     }
                 }
+            }
+
+            TextFontRows {
+                objectName: "fontRows"
+                width: styleCol.width
+                inspector: root
             }
         }
     }
