@@ -536,12 +536,18 @@ TestCase {
         const dot = findChild(windowHeader, "statusDot")
         for (const scheme of [desktopDark, desktopLight]) {
             TestEnvironment.setDesktopScheme(scheme)
-            wait(Theme.durationFast + 100)
-            waitForRendering(window.contentItem)
-            const grab = grabImage(windowHeader)
             const fill = pill.mapToItem(windowHeader, 8, pill.height / 2)
-            verify(probe.matches(grab, fill.x, fill.y, Theme.accent), probe.mismatch(grab, fill.x, fill.y, Theme.accent))
             const centre = dot.mapToItem(windowHeader, 4, 4)
+            // The colours fade to the new scheme; a busy machine draws the fade late.
+            let grab = null
+            tryVerify(() => {
+                wait(20)
+                grab = grabImage(windowHeader)
+                return probe.matches(grab, fill.x, fill.y, Theme.accent)
+                    && probe.matches(grab, Math.floor(centre.x), Math.floor(centre.y), Theme.destructive)
+                    && probe.matches(grab, windowHeader.width - 4, 4, Theme.appBackground)
+            }, 3000)
+            verify(probe.matches(grab, fill.x, fill.y, Theme.accent), probe.mismatch(grab, fill.x, fill.y, Theme.accent))
             verify(probe.matches(grab, Math.floor(centre.x), Math.floor(centre.y), Theme.destructive),
                    probe.mismatch(grab, Math.floor(centre.x), Math.floor(centre.y), Theme.destructive))
             verify(probe.matches(grab, windowHeader.width - 4, 4, Theme.appBackground))
