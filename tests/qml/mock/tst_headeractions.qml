@@ -357,9 +357,14 @@ TestCase {
             verify(colourDistance(right, bottom) < colourDistance(left, bottom), "left " + left + ", right " + right)
         }
 
-        waitForRendering(main.contentItem)
-        wait(Theme.durationFast + 60)
-        probeButton(grabImage(mainHeader), Theme.exportGlow)
+        // The window fades its colours in; a busy machine draws the end of that late.
+        const rimAt = (grab) => {
+            const origin = button.mapToItem(mainHeader, 0, 0)
+            return probe.matches(grab, Math.floor(origin.x + 1), Math.floor(origin.y + button.height / 2), Theme.exportGlow)
+        }
+        let idle = null
+        tryVerify(() => { wait(20); idle = grabImage(mainHeader); return rimAt(idle) }, 3000)
+        probeButton(idle, Theme.exportGlow)
 
         EditorState._exportProgress = 0
         EditorState._exportInProgress = true
@@ -371,6 +376,7 @@ TestCase {
         const badge = findChild(mainHeader, "exportProgressBadge")
         tryCompare(badge, "opacity", 1)
         tryCompare(button, "opacity", 0.55)
+        tryCompare(findChild(mainHeader, "badgeRing"), "value", 0.42, 3000)
         wait(Theme.durationBase + 60)
         waitForRendering(main.contentItem)
         const grab = grabImage(mainHeader)

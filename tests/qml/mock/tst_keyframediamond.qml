@@ -82,6 +82,8 @@ TestCase {
         diamond.animated = row.animated
         diamond.keysEnabled = row.keysEnabled
         compare(diamond.live, row.animated && row.keysEnabled)
+        // The colours fade; wait for the drawn centre to arrive, a busy machine draws late.
+        tryVerify(() => { wait(20); return near(grabImage(host).pixel(24, 24), onBlack(row.fill)) }, 3000)
         wait(Theme.durationFast + 150)
         const image = grabImage(host)
         image.save(TestEnvironment.artifactPath("keyframe-diamond-" + row.tag.replace(/[^a-z]+/g, "-") + ".png"))
