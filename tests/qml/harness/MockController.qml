@@ -293,6 +293,9 @@ QtObject {
     readonly property bool unlinkAvailable: _unlinkAvailable
     on_SeparateAudioAvailableChanged: editCapabilitiesChanged()
     on_UnlinkAvailableChanged: editCapabilitiesChanged()
+    property bool _mergeAvailable: false
+    readonly property bool mergeAvailable: _mergeAvailable
+    on_MergeAvailableChanged: editCapabilitiesChanged()
 
     // _record for calls made from bindings: appends to _calls without reading it, so the calling
     // bindings do not depend on _calls (with many callers, each append would evaluate all of them again).

@@ -119,4 +119,9 @@ MockController {
     function copySelection() { _record("copySelection", []) }
     function duplicateSelectedClip() { _record("duplicateSelectedClip", []) }
     function deleteSelectedClip() { _record("deleteSelectedClip", []) }
+    // Toolbar actions.
+    function mergeSelectedClips() { _record("mergeSelectedClips", []) }
+    function pasteAtPlayhead() { _record("pasteAtPlayhead", []) }
+    function freezeFrameAtPlayhead() { _record("freezeFrameAtPlayhead", []) }
+    function addBookmark(seconds, label) { _record("addBookmark", [seconds, label]) }
 }

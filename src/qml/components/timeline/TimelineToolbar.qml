@@ -1,11 +1,309 @@
 import QtQuick
 import Ornik
 
-// The tool and zoom bar across the top of the timeline panel.
+// The strip across the top of the timeline panel: playback, time readout, tools, clip actions,
+// bookmark and undo on the left; snapping, ripple and zoom on the right; the scene badge between them
+// where it fits. It keeps no state: each control shows what EditorState or the panel holds and makes
+// one call of EditorState or one write of EditorState or the panel.
 Item {
-    // The timeline panel that the bar drives.
-    property Item panel: null
+    id: toolbar
+
+    // The owning TimelinePanel: read zoom, minZoom, maxZoom, formatTime and timelineTool; written
+    // zoom and timelineTool.
+    property var panel: null
+
+    readonly property real _zoom: panel ? panel.zoom : 1
+    readonly property real _minZoom: panel ? panel.minZoom : Theme.timelineZoomMin
+    readonly property real _maxZoom: panel ? panel.maxZoom : 40
+    readonly property string _tool: panel ? panel.timelineTool : ""
+
+    // The cut tools toggle: their own value when another tool is current, Select when they are.
+    function _toggleTool(tool) {
+        panel.timelineTool = _tool === tool ? "" : tool
+    }
 
     implicitHeight: Theme.timelineToolbarHeight
     height: Theme.timelineToolbarHeight
+
+    component Separator: Rectangle {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        width: Theme.borderWidth
+        height: Theme.spacing3xl
+        color: Theme.panelBorder
+    }
+
+    component ToolbarButton: IconButton {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        variant: "text"
+    }
+
+    Rectangle {
+        objectName: "bottomRule"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.panelBorder
+    }
+
+    Row {
+        id: leftControls
+        objectName: "leftControls"
+        x: Theme.spacingLg
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, rightControls.x - x - Theme.spacingLg)
+        spacing: Theme.spacingXs
+        clip: true
+
+        ToolbarButton {
+            objectName: "playButton"
+            glyph: EditorState.playing ? Theme.icons.pause : Theme.icons.play
+            tooltip: EditorState.playing ? qsTr("Pause") : qsTr("Play")
+            onClicked: EditorState.togglePlayback()
+        }
+
+        Text {
+            objectName: "timeReadout"
+            anchors.verticalCenter: parent.verticalCenter
+            text: toolbar.panel ? toolbar.panel.formatTime(EditorState.playheadSeconds) + " / "
+                                  + toolbar.panel.formatTime(EditorState.durationSeconds)
+                                : ""
+            color: Theme.mutedForeground
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+        }
+
+        Separator {}
+
+        ToolbarButton {
+            objectName: "selectToolButton"
+            glyph: Theme.icons.mousePointer
+            tooltip: qsTr("Select — normal editing (V)")
+            active: toolbar._tool === ""
+            onClicked: toolbar.panel.timelineTool = ""
+        }
+        ToolbarButton {
+            objectName: "cutToolButton"
+            glyph: Theme.icons.scissors
+            tooltip: qsTr("Cut mode — click a clip to split it (B)")
+            active: toolbar._tool === "split"
+            onClicked: toolbar._toggleTool("split")
+        }
+        ToolbarButton {
+            objectName: "trimStartToolButton"
+            glyph: Theme.icons.chevronsLeft
+            tooltip: qsTr("Trim start — click a clip to drop everything left of the cut")
+            active: toolbar._tool === "trimStart"
+            onClicked: toolbar._toggleTool("trimStart")
+        }
+        ToolbarButton {
+            objectName: "trimEndToolButton"
+            glyph: Theme.icons.chevronsRight
+            tooltip: qsTr("Trim end — click a clip to drop everything right of the cut")
+            active: toolbar._tool === "trimEnd"
+            onClicked: toolbar._toggleTool("trimEnd")
+        }
+        ToolbarButton {
+            objectName: "separateAudioButton"
+            glyph: Theme.icons.audioLines
+            tooltip: qsTr("Separate audio from video")
+            enabled: EditorState.separateAudioAvailable
+            onClicked: EditorState.separateAudioFromSelection()
+        }
+        ToolbarButton {
+            objectName: "unlinkButton"
+            glyph: Theme.icons.unlink
+            tooltip: qsTr("Unlink video and audio")
+            enabled: EditorState.unlinkAvailable
+            onClicked: EditorState.unlinkSelectedClips()
+        }
+        ToolbarButton {
+            objectName: "mergeButton"
+            glyph: Theme.icons.linkTwo
+            tooltip: qsTr("Merge adjacent clips")
+            enabled: EditorState.mergeAvailable
+            onClicked: EditorState.mergeSelectedClips()
+        }
+        ToolbarButton {
+            objectName: "copyButton"
+            glyph: Theme.icons.copy
+            tooltip: qsTr("Copy selection")
+            onClicked: EditorState.copySelection()
+        }
+        ToolbarButton {
+            objectName: "pasteButton"
+            glyph: Theme.icons.clipboardPaste
+            tooltip: qsTr("Paste at current time")
+            onClicked: EditorState.pasteAtPlayhead()
+        }
+        ToolbarButton {
+            objectName: "duplicateButton"
+            glyph: Theme.icons.copyPlus
+            tooltip: qsTr("Duplicate clip")
+            onClicked: EditorState.duplicateSelectedClip()
+        }
+        ToolbarButton {
+            objectName: "freezeFrameButton"
+            glyph: Theme.icons.snowflake
+            tooltip: qsTr("Freeze frame at current time")
+            onClicked: EditorState.freezeFrameAtPlayhead()
+        }
+        ToolbarButton {
+            objectName: "deleteButton"
+            glyph: Theme.icons.trash
+            tooltip: qsTr("Delete clip")
+            onClicked: EditorState.deleteSelectedClip()
+        }
+
+        Separator {}
+
+        ToolbarButton {
+            objectName: "bookmarkButton"
+            glyph: Theme.icons.bookmark
+            tooltip: qsTr("Add bookmark at current time")
+            // The label is project data, not a translated text.
+            onClicked: {
+                const seconds = EditorState.playheadSeconds
+                EditorState.addBookmark(seconds, "Mark " + Math.round(seconds))
+            }
+        }
+        ToolbarButton {
+            objectName: "undoButton"
+            glyph: Theme.icons.undo
+            tooltip: qsTr("Undo")
+            enabled: EditorState.undoAvailable
+            onClicked: EditorState.undo()
+        }
+        ToolbarButton {
+            objectName: "redoButton"
+            glyph: Theme.icons.redo
+            tooltip: qsTr("Redo")
+            enabled: EditorState.redoAvailable
+            onClicked: EditorState.redo()
+        }
+    }
+
+    // Between the left group's items (whatever its clipped width) and the right group, 12 px clear of
+    // each: centred in the toolbar where that fits, else pushed right or left; hidden when too narrow.
+    Rectangle {
+        id: sceneBadge
+        objectName: "sceneBadge"
+
+        readonly property real gapStart: leftControls.x + leftControls.implicitWidth + 12
+        readonly property real gapEnd: rightControls.x - 12
+
+        x: Math.max(gapStart, Math.min((toolbar.width - width) / 2, gapEnd - width))
+        anchors.verticalCenter: parent.verticalCenter
+        width: badgeContent.implicitWidth + 20
+        height: 26
+        radius: Theme.radiusSm
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(Theme.panelForeground.r, Theme.panelForeground.g, Theme.panelForeground.b, 0.1)
+        visible: gapEnd - gapStart >= width
+
+        Row {
+            id: badgeContent
+            anchors.centerIn: parent
+            spacing: 6
+
+            Text {
+                objectName: "sceneBadgeText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("Scene 1")
+                color: Theme.panelForeground
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeSm)
+            }
+            IconGlyph {
+                objectName: "sceneBadgeIcon"
+                anchors.verticalCenter: parent.verticalCenter
+                glyph: Theme.icons.layers
+                iconSize: Theme.iconSizeMd
+                iconColor: Theme.mutedForeground
+            }
+        }
+    }
+
+    Row {
+        id: rightControls
+        objectName: "rightControls"
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.spacingLg
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: Theme.spacingSm
+
+        ToolbarButton {
+            id: magnetButton
+            objectName: "magnetButton"
+            glyph: Theme.icons.magnet
+            tooltip: qsTr("Toggle snapping")
+            active: EditorState.snapEnabled
+            onClicked: EditorState.snapEnabled = !EditorState.snapEnabled
+        }
+        ToolbarButton {
+            id: rippleButton
+            objectName: "rippleButton"
+            glyph: Theme.icons.foldHorizontal
+            tooltip: qsTr("Close gaps when trimming")
+            active: EditorState.rippleEnabled
+            onClicked: EditorState.rippleEnabled = !EditorState.rippleEnabled
+        }
+
+        Separator {}
+
+        ToolbarButton {
+            objectName: "zoomOutButton"
+            glyph: Theme.icons.zoomOut
+            tooltip: qsTr("Zoom out")
+            onClicked: toolbar.panel.zoom = Math.max(toolbar._minZoom, toolbar._zoom / 1.5)
+        }
+
+        // Logarithmic: value v stands for zoom minZoom x (maxZoom / minZoom)^v. The value stays bound
+        // to the zoom, so it follows every writer of it; a user move writes the zoom back.
+        ThemedSlider {
+            id: zoomSlider
+            objectName: "zoomSlider"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 112
+            from: 0
+            to: 1
+            value: Math.log(toolbar._zoom / toolbar._minZoom) / Math.log(toolbar._maxZoom / toolbar._minZoom)
+            valueFormatter: (v) => qsTr("Zoom %1×").arg(toolbar._zoom.toFixed(2))
+            onMoved: toolbar.panel.zoom = toolbar._minZoom * Math.pow(toolbar._maxZoom / toolbar._minZoom, value)
+        }
+
+        Text {
+            objectName: "zoomLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            horizontalAlignment: Text.AlignHCenter
+            text: toolbar._zoom.toFixed(2) + "×"
+            color: Theme.mutedForeground
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeTick)
+
+            MouseArea {
+                id: zoomLabelMouse
+                objectName: "zoomLabelMouse"
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: toolbar.panel.zoom = 1.0
+            }
+
+            ThemedToolTip {
+                objectName: "zoomLabelToolTip"
+                text: qsTr("Zoom level — click to reset to 1×. Ctrl+wheel over the timeline also zooms.")
+                visible: zoomLabelMouse.containsMouse
+            }
+        }
+
+        ToolbarButton {
+            objectName: "zoomInButton"
+            glyph: Theme.icons.zoomIn
+            tooltip: qsTr("Zoom in")
+            onClicked: toolbar.panel.zoom = Math.min(toolbar._maxZoom, toolbar._zoom * 1.5)
+        }
+    }
 }
