@@ -199,6 +199,11 @@ QtObject {
         _record("previewSetClipKeyframe", [trackIndex, clipIndex, prop, atSeconds, value])
     }
 
+    // Transform commands of the position tab, only recorded.
+    function setClipRotationSnap(trackIndex, clipIndex, degrees) { _record("setClipRotationSnap", [trackIndex, clipIndex, degrees]) }
+    function setClipFlip(trackIndex, clipIndex, flipH, flipV) { _record("setClipFlip", [trackIndex, clipIndex, flipH, flipV]) }
+    function resetClipTransform(trackIndex, clipIndex) { _record("resetClipTransform", [trackIndex, clipIndex]) }
+
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
     function clearSelection() { _record("clearSelection", []) }
