@@ -52,9 +52,11 @@ struct EffectTemplateEntry;
 // and holds the editor state QML binds to. Every undoable change takes a copy of the project, changes the
 // live project, then pushProjectEdit() and finishEdit().
 //
-// The implementation is spread over one source file per area (AppController<Area>.cpp), matching the
-// groups below. Threads: everything on the GUI thread; background jobs read only the cancel flags and
-// post their results back by queued invocation.
+// The implementation is spread over one source file per area (AppController<Area>.cpp); each group below
+// names its files. The properties, signals and invokables keep the declared order of the QML surface
+// (tests/app/appcontroller_surface.txt), which the meta-object audit checks. Threads: everything on the
+// GUI thread; background jobs read only the cancel flags and post their results back by queued
+// invocation.
 class AppController : public QObject
 {
     Q_OBJECT
@@ -164,6 +166,8 @@ public:
     // started (the jobs' and startPoolJob's) has returned; their queued results are never delivered.
     ~AppController() override;
 
+    // Property reads and writes and the members C++ calls, by area; the QML invokables follow.
+
     // Owned services (AppController.cpp).
     AssetLibrary* assetLibrary() const { return library_; }
     TimelineModel* timelineModel() { return &timelineModel_; }
@@ -171,9 +175,6 @@ public:
     PlaybackEngine* playback() { return &playback_; }
 
     // Edit commit and undo (AppController.cpp).
-    Q_INVOKABLE void undo();
-    Q_INVOKABLE void redo();
-    Q_INVOKABLE void clearSelection();
     bool undoAvailable() const { return undoStack_.canUndo(); }
     bool redoAvailable() const { return undoStack_.canRedo(); }
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
@@ -190,179 +191,67 @@ public:
     double durationSeconds() const;
     bool playing() const { return playing_; }
     void setPlaying(bool playing);
-    Q_INVOKABLE void togglePlayback();
     void setPlayheadUs(ornik::TimeUs us);
     QString projectName() const;
-    Q_INVOKABLE int projectWidth() const;
-    Q_INVOKABLE int projectHeight() const;
-    Q_INVOKABLE int projectFps() const;
     int assetIndexForClip(const ornik::Clip& clip) const;
-    Q_INVOKABLE QString imageUrl(const QString& path) const;
-    Q_INVOKABLE QString filmstripTileUrl(const QString& path, int level, double index) const;
-    Q_INVOKABLE QString filmstripFrameUrl(const QString& path, int frame, int count) const;
-    Q_INVOKABLE QUrl fileUrl(const QString& path) const;
 
     // Settings and shortcuts (AppControllerSettings.cpp).
     QVariantList actions() const;
-    Q_INVOKABLE QString shortcutFor(const QString& actionId) const;
-    Q_INVOKABLE void setShortcut(const QString& actionId, const QString& keys);
     bool guidesEnabled() const { return guidesEnabled_; }
     void setGuidesEnabled(bool enabled);
     QString guideType() const { return guideType_; }
     void setGuideType(const QString& type);
     bool autoKeyEnabled() const { return autoKeyEnabled_; }
     void setAutoKeyEnabled(bool enabled);
-    Q_INVOKABLE void triggerAction(const QString& actionId);
 
     // Project document, new, open, save, recent projects and metadata (AppControllerDocument.cpp).
     QByteArray serializeProjectJson() const;
     bool applyProjectJson(const QByteArray& json, QString* error);
-    Q_INVOKABLE void newProject();
-    Q_INVOKABLE void loadProject(const QUrl& url);
-    Q_INVOKABLE void saveProject(const QUrl& url);
     void setProjectName(const QString& name);
     QString currentProjectPath() const { return currentProjectPath_; }
     QVariantList recentProjects() const;
     void addRecentProject(const QString& path);
-    Q_INVOKABLE void clearRecentProjects();
-    Q_INVOKABLE void openRecentProject(const QString& path);
     QVariantMap projectMetadata() const;
-    Q_INVOKABLE void setProjectMetadata(const QString& title, const QString& author, const QString& description);
 
     // Packaging (AppControllerPackaging.cpp).
-    Q_INVOKABLE void packageProject(const QUrl& url);
-    Q_INVOKABLE void cancelPackage();
     bool packaging() const { return packaging_; }
     double packageProgress() const { return packageProgress_; }
 
     // Autosave and recovery (AppControllerRecovery.cpp).
     static QString recoveryFilePath();
-    Q_INVOKABLE void restoreAutosave();
-    Q_INVOKABLE void discardAutosave();
-    Q_INVOKABLE void discardUnsavedChanges();
     bool recoveryAvailable() const { return recoveryAvailable_; }
     QVariantMap recoveryInfo() const { return recoveryInfo_; }
 
     // Export (AppControllerExport.cpp).
-    Q_INVOKABLE QVariantList exportPresets() const;
-    Q_INVOKABLE QVariantList exportScaleOptions() const;
-    Q_INVOKABLE QVariantList exportVideoCodecs() const;
-    Q_INVOKABLE QVariantList exportAudioCodecs() const;
-    Q_INVOKABLE QVariantMap exportDefaultSettings() const;
-    Q_INVOKABLE QString exportPreferredContainer(const QString& videoCodecId, const QString& audioCodecId) const;
-    Q_INVOKABLE QStringList exportSaveFilters(const QString& container) const;
-    Q_INVOKABLE QString exportDefaultSuffix(const QString& container) const;
-    Q_INVOKABLE void exportProject(const QUrl& outputUrl);
-    Q_INVOKABLE void exportWithPreset(const QUrl& outputUrl, const QString& presetId);
-    Q_INVOKABLE void exportWithSettings(const QUrl& outputUrl, const QVariantMap& settings);
-    Q_INVOKABLE void cancelExport();
     bool exportInProgress() const { return exportInProgress_; }
     double exportProgress() const { return exportProgress_; }
 
     // Project setup and background (AppControllerCanvas.cpp).
-    Q_INVOKABLE void setProjectSetup(int width, int height, int fps);
-    Q_INVOKABLE void setProjectResolution(int width, int height);
-    Q_INVOKABLE void applyCanvasCrop(double x, double y, double width, double height);
-    Q_INVOKABLE void setBackground(const QVariantMap& background);
-    Q_INVOKABLE bool shouldConfigureProjectForAsset(int assetIndex) const;
-    Q_INVOKABLE QVariantMap suggestedProjectSetupForAsset(int assetIndex) const;
-    Q_INVOKABLE bool timelineHasVisualClips() const;
-    Q_INVOKABLE void markProjectLayoutChosen();
     QVariantMap background() const;
     bool projectLayoutChosen() const { return projectLayoutChosen_; }
 
     // Selection (AppControllerSelection.cpp).
-    Q_INVOKABLE void selectClip(int trackIndex, int clipIndex);
-    Q_INVOKABLE void addToSelection(int trackIndex, int clipIndex);
-    Q_INVOKABLE void setSelection(const QVariantList& pairs);
-    Q_INVOKABLE void selectAllClips();
     QVariantList selection() const;
-    Q_INVOKABLE bool selectionContains(int trackIndex, int clipIndex) const;
-    bool canUnlinkSelection() const;
-    bool canSeparateAudioSelection() const;
-    bool canMergeSelection() const;
-    Q_INVOKABLE void selectTransition(int trackIndex, int leftClipIndex);
-    Q_INVOKABLE void clearTransitionSelection();
     QVariantMap selectedTransitionData() const;
-    Q_INVOKABLE QVariantMap transitionBetweenClips(int trackIndex, int clipIndex) const;
     int selectedTrack() const { return selectedTrack_; }
     int selectedClip() const { return selectedClip_; }
     int selectedTransitionTrack() const { return selectedTransitionTrack_; }
     int selectedTransitionLeftClip() const { return selectedTransitionLeftClip_; }
 
     // Clip timeline operations, trimming and timing (AppControllerTimeline.cpp).
-    Q_INVOKABLE void deleteSelectedClip();
-    Q_INVOKABLE void moveClip(int trackIndex, int clipIndex, double newStart);
-    Q_INVOKABLE void moveClipToTrack(int trackIndex, int clipIndex, int newTrackIndex, double newStart);
-    Q_INVOKABLE void nudgeSelection(double deltaSeconds);
-    Q_INVOKABLE void splitClipLeftAt(int trackIndex, int clipIndex, double seconds);
-    Q_INVOKABLE void splitClipRightAt(int trackIndex, int clipIndex, double seconds);
-    Q_INVOKABLE void splitSelectedClipLeft();
-    Q_INVOKABLE void alignSelectedClipLeft();
-    Q_INVOKABLE void splitSelectedClipRight();
-    Q_INVOKABLE void alignSelectedClipRight();
-    Q_INVOKABLE void mergeSelectedClips();
-    Q_INVOKABLE void unlinkSelectedClips();
-    Q_INVOKABLE double snapTime(double seconds) const;
-    Q_INVOKABLE bool trackAcceptsAsset(int trackIndex, int assetIndex) const;
-    Q_INVOKABLE QString trackTypeForAsset(int assetIndex) const;
     ornik::TimeUs clipDurationForAssetIndex(int assetIndex) const;
     bool snapEnabled() const { return snapEnabled_; }
     void setSnapEnabled(bool enabled);
     bool rippleEnabled() const { return rippleEnabled_; }
     void setRippleEnabled(bool enabled);
-    Q_INVOKABLE void setClipTrim(int trackIndex, int clipIndex, double inPoint, double outPoint);
-    Q_INVOKABLE void setClipStart(int trackIndex, int clipIndex, double start);
-    Q_INVOKABLE void setClipDuration(int trackIndex, int clipIndex, double duration);
-    Q_INVOKABLE void trimClipLeft(int trackIndex, int clipIndex, double newStart);
-    Q_INVOKABLE void trimClipRight(int trackIndex, int clipIndex, double newEnd);
     ornik::TimeUs sourceDurationForClip(const ornik::Clip& clip) const;
-    // side: < 0 the left trim handle, > 0 the right one, 0 none; heightPx 0 or less draws 28 pixels.
-    Q_INVOKABLE void setTimelineTrimCursor(int side, int heightPx = 0);
 
-    // Splitting at a time, linked clips together (AppControllerSplit.cpp).
-    Q_INVOKABLE void splitAtPlayhead();
-    Q_INVOKABLE void splitClipAt(int trackIndex, int clipIndex, double seconds);
-
-    // The clip clipboard, duplicate and audio separation (AppControllerClipboard.cpp).
-    Q_INVOKABLE void copySelection();
-    Q_INVOKABLE void cutSelection();
-    Q_INVOKABLE void pasteAtPlayhead();
-    Q_INVOKABLE void duplicateSelectedClip();
-    Q_INVOKABLE void separateAudioFromSelection();
-
-    // Adding media and generated clips (AppControllerAddClips.cpp). Each success is one undo entry and
-    // selects the new clip. A negative atSeconds stands for the playhead in the generated-clip commands;
-    // the asset commands take it as 0.
-    Q_INVOKABLE void addClipFromAsset(int assetIndex);
-    Q_INVOKABLE void addClipFromAssetAt(int assetIndex, int trackIndex, double atSeconds);
-    Q_INVOKABLE void addClipFromAssetOnNewTrack(int assetIndex, double atSeconds);
-    Q_INVOKABLE void addTextClip(const QString& text, double atSeconds);
-    Q_INVOKABLE void addSubtitleClip(double atSeconds);
-    Q_INVOKABLE void addShapeClipAt(const QString& shapeId, int trackIndex, double atSeconds);
-    Q_INVOKABLE void addShapeClip(const QString& shapeKind, double atSeconds);
-    Q_INVOKABLE void addStickerClip(const QString& stickerId, double atSeconds);
-    Q_INVOKABLE void addEmojiClip(const QString& emoji, const QString& name, double atSeconds);
+    // Adding generated clips (AppControllerAddClips.cpp).
     // The image clip of a sticker or an emoji: `path` is its picture, thumbnail and filmstrip.
     void addImageOverlayClip(const QString& path, const QString& name, const QString& emoji, double atSeconds,
                              const QString& undoText);
 
     // Tracks and bookmarks (AppControllerTracks.cpp).
-    Q_INVOKABLE bool trackMuted(int trackIndex) const;
-    Q_INVOKABLE bool trackHidden(int trackIndex) const;
-    Q_INVOKABLE bool trackShowWaveform(int trackIndex) const;
-    Q_INVOKABLE double trackHeightScale(int trackIndex) const;
-    Q_INVOKABLE double trackHeightScaleMin() const;
-    Q_INVOKABLE double trackHeightScaleMax() const;
-    Q_INVOKABLE void setTrackShowWaveform(int trackIndex, bool show);
-    Q_INVOKABLE void setTrackHeightScale(int trackIndex, double scale);
-    Q_INVOKABLE void nudgeTrackHeightScale(int trackIndex, int steps);
-    Q_INVOKABLE void setTrackMuted(int trackIndex, bool muted);
-    Q_INVOKABLE void setTrackHidden(int trackIndex, bool hidden);
-    Q_INVOKABLE void moveTrack(int fromIndex, int toIndex);
-    Q_INVOKABLE void removeTrack(int trackIndex);
-    Q_INVOKABLE void removeBookmark(int index);
-    Q_INVOKABLE void goToBookmark(int index);
     QVariantList bookmarks() const;
     bool subtitleEditing() const { return subtitleEditing_; }
     void setSubtitleEditing(bool editing);
@@ -371,164 +260,23 @@ public:
     int draggingAssetIndex() const { return draggingAssetIndex_; }
     void setDraggingAssetIndex(int assetIndex);
 
-    // Clip layout, transform, speed, reverse, blend and fades (AppControllerLayout.cpp).
-    Q_INVOKABLE void resetClipTransform(int trackIndex, int clipIndex);
-    Q_INVOKABLE void setClipRotationSnap(int trackIndex, int clipIndex, double degrees);
-    Q_INVOKABLE void setClipFlip(int trackIndex, int clipIndex, bool flipH, bool flipV);
-    Q_INVOKABLE void setClipSpeed(int trackIndex, int clipIndex, double speed);
-    Q_INVOKABLE void setClipReverse(int trackIndex, int clipIndex, bool reverse);
-    Q_INVOKABLE void setClipBlendMode(int trackIndex, int clipIndex, const QString& mode);
-    Q_INVOKABLE void setClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds);
-    Q_INVOKABLE void setClipFadeCurve(int trackIndex, int clipIndex, const QString& curve);
-
-    // Preview drags (AppControllerDrags.cpp).
-    Q_INVOKABLE void beginPreviewDrag(const QString& undoText = QString());
-    Q_INVOKABLE void commitPreviewDrag();
-    Q_INVOKABLE void cancelPreviewDrag();
-    Q_INVOKABLE void previewSetClipSpeed(int trackIndex, int clipIndex, double speed);
-    Q_INVOKABLE void previewSetClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds);
-    Q_INVOKABLE void previewSetClipMask(int trackIndex, int clipIndex, const QVariantMap& mask);
-    Q_INVOKABLE void previewSetClipPosition(int trackIndex, int clipIndex, double xPixels, double yPixels);
-    Q_INVOKABLE void previewSetClipSize(int trackIndex, int clipIndex, double widthPixels, double heightPixels);
-    Q_INVOKABLE void previewSetClipRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
-                                        double widthPixels, double heightPixels);
-    Q_INVOKABLE void previewSetClipRotation(int trackIndex, int clipIndex, double degrees);
-    Q_INVOKABLE void previewSetTextRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
-                                        double widthPixels, double heightPixels, int pixelSize);
-    Q_INVOKABLE void previewSetClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
-                                            double value);
-    Q_INVOKABLE void previewMoveClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double fromSeconds,
-                                             double toSeconds, double value);
-    Q_INVOKABLE void previewSetEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
-                                           double value);
-    Q_INVOKABLE void previewSetAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
-                                                double value);
-    Q_INVOKABLE void previewSetTransitionParam(int trackIndex, const QString& transitionId, const QString& key,
-                                               double value);
-    Q_INVOKABLE void previewSetKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
-                                                double inDx, double inDy, double outDx, double outDy, bool corner);
-
-    // Transitions and effects (AppControllerTransitions.cpp).
-    Q_INVOKABLE void addTransition(int trackIndex, int clipIndex, const QString& kind, double durationSeconds);
-    Q_INVOKABLE void removeTransition(int trackIndex, const QString& transitionId);
-    Q_INVOKABLE void setTransitionDuration(int trackIndex, const QString& transitionId, double durationSeconds);
-    Q_INVOKABLE void setTransitionKind(int trackIndex, const QString& transitionId, const QString& kind);
-    Q_INVOKABLE void setTransitionParam(int trackIndex, const QString& transitionId, const QString& key, double value);
-    Q_INVOKABLE void removeEffect(int trackIndex, int clipIndex, int effectIndex);
-    Q_INVOKABLE void removeAudioEffect(int trackIndex, int clipIndex, int effectIndex);
-    Q_INVOKABLE void setEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key, double value);
-    Q_INVOKABLE void setAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
-                                         double value);
-
-    // Subtitle files (AppControllerSubtitles.cpp).
-    Q_INVOKABLE bool exportSubtitleFile(int trackIndex, int clipIndex, const QUrl& url);
-    Q_INVOKABLE bool importSubtitleFileIntoClip(int trackIndex, int clipIndex, const QUrl& url);
-    Q_INVOKABLE void seekToSubtitleCue(int trackIndex, int clipIndex, int cueIndex);
-    Q_INVOKABLE double subtitleLocalPlayheadSeconds(int trackIndex, int clipIndex) const;
-
-    // Subtitle cues and SRT import (AppControllerCues.cpp). Each change is one undo entry and renames the
-    // clip after its cue count; bad indices and clips of another kind change nothing. Cue lists from QML
-    // hold maps {start, end (seconds, clip-relative), text}.
-    Q_INVOKABLE void setSubtitleCues(int trackIndex, int clipIndex, const QVariantList& cues);
-    // A live change inside a preview drag, opened as "Adjust subtitle timing" when none is open.
-    Q_INVOKABLE void previewSetSubtitleCues(int trackIndex, int clipIndex, const QVariantList& cues);
-    // Retypes the cue under the playhead, or adds one there (up to 3 s, the next cue or the clip end).
-    Q_INVOKABLE void upsertSubtitleCueAtPlayhead(int trackIndex, int clipIndex, const QString& text);
-    // A new subtitle clip of the file's cues at `atSeconds`, at the playhead when negative. False, with
-    // lastMessage set and the project untouched, when the file cannot be read.
-    Q_INVOKABLE bool importSubtitleFile(const QUrl& url, double atSeconds = -1);
-
-    // Effects, tracks and bookmarks (AppControllerEffectsTracks.cpp). Each change is one undo entry; bad
-    // indices, unknown catalog ids and unknown track types change nothing.
-    Q_INVOKABLE void addEffect(int trackIndex, int clipIndex, const QString& effectId);
-    Q_INVOKABLE void addAudioEffect(int trackIndex, int clipIndex, const QString& effectId);
-    Q_INVOKABLE void addTrack(const QString& type);
-    Q_INVOKABLE void addBookmark(double seconds, const QString& label);
-
     // Keyframes (AppControllerKeyframes.cpp).
     static void applyTangents(ornik::Keyframe<double>& key, double inDx, double inDy, double outDx, double outDy,
                               bool corner);
-    Q_INVOKABLE void setClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds, double value);
-    Q_INVOKABLE void removeClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds);
-    Q_INVOKABLE void setKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
-                                         double inDx, double inDy, double outDx, double outDy, bool corner);
-    Q_INVOKABLE void setKeyframeHold(int trackIndex, int clipIndex, const QString& prop, double atSeconds, bool hold);
-    Q_INVOKABLE void setKeyframeInterpolation(int trackIndex, int clipIndex, const QString& prop, const QString& mode);
-    Q_INVOKABLE void setClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop, bool enabled);
-    Q_INVOKABLE void toggleClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop);
-    Q_INVOKABLE bool clipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop) const;
-    Q_INVOKABLE double propertyValueAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
-                                       double fallback) const;
-    Q_INVOKABLE double propertyBaseValue(int trackIndex, int clipIndex, const QString& prop,
-                                         double fallback = 0.0) const;
-    Q_INVOKABLE QStringList clipAnimatedProperties(int trackIndex, int clipIndex) const;
-    Q_INVOKABLE QVariantList clipKeyframes(int trackIndex, int clipIndex, const QString& prop) const;
     // A key of the live project, or null; valid until the project next changes.
     ornik::Keyframe<double>* keyframeAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds);
-    Q_INVOKABLE void showKeyframeGraphProperty(const QString& prop);
-    Q_INVOKABLE void toggleKeyframeGraphPropertyVisible(const QString& prop);
     void dropKeyframeGraphPropertiesForEffect(int effectIndex);
     QStringList keyframeGraphHiddenProperties() const { return keyframeGraphHiddenProperties_; }
 
     // Text clips (AppControllerText.cpp).
-    Q_INVOKABLE void beginTextEdit(int trackIndex, int clipIndex);
-    Q_INVOKABLE void previewSetClipTextContent(int trackIndex, int clipIndex, const QString& text);
-    Q_INVOKABLE void commitTextEdit(int trackIndex, int clipIndex, const QString& text);
-    Q_INVOKABLE void endTextEdit();
-    Q_INVOKABLE void setClipTextContent(int trackIndex, int clipIndex, const QString& text);
     bool inlineTextEditing() const { return inlineTextEditing_; }
-
-    // Text, shape and mask styles (AppControllerStyles.cpp).
-    Q_INVOKABLE void setTextStyle(int trackIndex, int clipIndex, const QVariantMap& style);
-    Q_INVOKABLE void applyTextPreset(int trackIndex, int clipIndex, const QString& presetId);
-    Q_INVOKABLE QVariantList textPresets() const;
-    Q_INVOKABLE void setShapeStyle(int trackIndex, int clipIndex, const QVariantMap& style);
-    Q_INVOKABLE QString shapeSvgPath(const QString& shapeId) const;
-    Q_INVOKABLE void setClipMask(int trackIndex, int clipIndex, const QVariantMap& mask);
 
     // Clip, track, selection and playhead views (AppControllerViews.cpp).
     QVariantMap clipToMap(const ornik::Clip& clip) const;
-    Q_INVOKABLE QVariantMap clipAt(int trackIndex, int clipIndex) const;
     QVariantList tracks() const;
     QVariantMap selectedClipData() const;
     QVariantList selectedClipEffects() const;
     QVariantList selectedClipAudioEffects() const;
-    Q_INVOKABLE QVariantMap activeVideoClipAtPlayhead() const;
-    Q_INVOKABLE QVariantMap activeAudioClipAtPlayhead() const;
-    Q_INVOKABLE double sourceTimeForClip(const QVariantMap& clip) const;
-    Q_INVOKABLE double sourceTimeAtPlayhead() const;
-    Q_INVOKABLE QVariantList previewClipsAtPlayhead() const;
-
-    // Catalog views (AppControllerCatalogs.cpp).
-    Q_INVOKABLE QVariantList effectCatalog() const;
-    Q_INVOKABLE QVariantList effectCategories() const;
-    Q_INVOKABLE QVariantList audioEffectCatalog() const;
-    Q_INVOKABLE QVariantList audioEffectCategories() const;
-    Q_INVOKABLE QVariantList effectTemplateCatalog() const;
-    Q_INVOKABLE QVariantList effectTemplateCategories() const;
-    Q_INVOKABLE QVariantList transitionKinds() const;
-    Q_INVOKABLE QVariantList transitionCategories() const;
-    Q_INVOKABLE QVariantList fontCatalog() const;
-    Q_INVOKABLE QVariantList fontCategories() const;
-    Q_INVOKABLE QVariantList builtinStickers() const;
-    Q_INVOKABLE QVariantList builtinStickerCategories() const;
-    Q_INVOKABLE QVariantList builtinShapes() const;
-    Q_INVOKABLE QVariantList builtinShapeCategories() const;
-    Q_INVOKABLE QVariantList emojiCatalog() const;
-    Q_INVOKABLE QStringList emojiGroups() const;
-    Q_INVOKABLE QString emojiFontFamily() const;
-
-    // Speed-curve session: a private copy of one clip previewed under the curve being edited
-    // (AppControllerSpeedCurve.cpp).
-    Q_INVOKABLE void beginSpeedCurveSession(int trackIndex, int clipIndex);
-    Q_INVOKABLE void endSpeedCurveSession();
-    Q_INVOKABLE void setSpeedCurvePoints(const QVariantList& points);
-    Q_INVOKABLE void playSpeedCurvePreview();
-    Q_INVOKABLE void pauseSpeedCurvePreview();
-    Q_INVOKABLE void seekSpeedCurvePreview(double seconds);
-    Q_INVOKABLE void seekSpeedCurvePreviewAtSource(double position);
-    Q_INVOKABLE void applySpeedCurve();
-    Q_INVOKABLE void clearClipSpeedCurve(int trackIndex, int clipIndex);
 
     // Beat analysis and beat snapping (AppControllerBeats.cpp). The analysis mixes the timeline over the
     // range on a pool thread; its result feeds the beat grid, the onset markers and the snap targets.
@@ -538,7 +286,6 @@ public:
     void setBeatGridVisible(bool visible);
     bool onsetsVisible() const { return onsetsVisible_; }
     void setOnsetsVisible(bool visible);
-    Q_INVOKABLE void analyzeBeats(double startSeconds, double durSeconds);
     // Stores `result` of the range, analysed on the audio layout `fingerprint`, and clears the running flag.
     void applyBeatAnalysis(const ornik::AudioBeatAnalysis& result, double rangeStart, double rangeDuration,
                            const QByteArray& fingerprint);
@@ -546,20 +293,11 @@ public:
     // Whether the stored analysis serves `clip` for the template sync mode `sync` ("clip", "onset", ...).
     bool beatAnalysisReadyForClip(const ornik::Clip& clip, const QString& sync) const;
 
-    // Waveform peaks for QML (AppControllerWaveform.cpp): lists of values in 0..1 answered from what is
-    // cached, empty while missing; a missing result starts at most one pool job per key, and its ready
-    // signal announces it.
+    // Waveform peaks (AppControllerWaveform.cpp).
     // The whole-file peaks of `path`, null while missing; valid until the next call on the GUI thread.
     const ornik::MediaWaveform::DensePeaks* densePeaksFor(const QString& path) const;
-    Q_INVOKABLE QVariantList waveformPeaks(const QString& path) const;
-    Q_INVOKABLE QVariantList waveformPeaksRange(const QString& path, double startSeconds, double durSeconds,
-                                                int buckets) const;
-    Q_INVOKABLE QVariantList subtitleWaveformPeaks(double startSeconds, double durSeconds, int sampleCount = 240) const;
     // The peaks of values[0 .. n) in `buckets` display values on a 48 dB scale; -1 marks missing data.
     static QVariantList reduceDensePeaks(const QList<float>& values, int n, int buckets);
-
-    // Freeze frame (AppControllerFreeze.cpp): a five-second still of the video under the playhead.
-    Q_INVOKABLE void freezeFrameAtPlayhead();
 
     // The views of the running tools.
     bool subtitleGenerating() const { return subtitleGenerating_; }
@@ -597,44 +335,356 @@ public:
     // while no job runs (tests: fakes).
     void setJobEngines(JobEngines engines);
 
-    // Speech-to-subtitles (AppControllerSpeechJob.cpp).
-    Q_INVOKABLE void generateSubtitlesForClip(int trackIndex, int clipIndex, const QString& language);
+    // Cut-out session (AppControllerCutoutSession.cpp): a session for the waiting effect template at the
+    // clip's start, then openSegmentationWindowRequested.
+    void openSegmentationForTemplate(int trackIndex, int clipIndex);
+
+    // The QML invokables, in their declared order (moc numbers them so). Each run names its files.
+
+    // Keyframe graph visibility (AppControllerKeyframes.cpp).
+    Q_INVOKABLE void toggleKeyframeGraphPropertyVisible(const QString& prop);
+    Q_INVOKABLE void showKeyframeGraphProperty(const QString& prop);
+
+    // Adding media and generated clips (AppControllerAddClips.cpp; the asset checks in
+    // AppControllerTimeline.cpp). Each success is one undo entry and selects the new clip. A negative
+    // atSeconds stands for the playhead in the generated-clip commands; the asset commands take it as 0.
+    Q_INVOKABLE void addClipFromAsset(int assetIndex);
+    Q_INVOKABLE void addClipFromAssetAt(int assetIndex, int trackIndex, double atSeconds);
+    Q_INVOKABLE void addClipFromAssetOnNewTrack(int assetIndex, double atSeconds);
+    Q_INVOKABLE bool trackAcceptsAsset(int trackIndex, int assetIndex) const;
+    Q_INVOKABLE QString trackTypeForAsset(int assetIndex) const;
+    Q_INVOKABLE void addTextClip(const QString& text, double atSeconds);
+    Q_INVOKABLE void addSubtitleClip(double atSeconds);
+
+    // Subtitle files (AppControllerCues.cpp, AppControllerSubtitles.cpp).
+    // A new subtitle clip of the file's cues at `atSeconds`, at the playhead when negative. False, with
+    // lastMessage set and the project untouched, when the file cannot be read.
+    Q_INVOKABLE bool importSubtitleFile(const QUrl& url, double atSeconds = -1);
+    Q_INVOKABLE bool importSubtitleFileIntoClip(int trackIndex, int clipIndex, const QUrl& url);
+    Q_INVOKABLE bool exportSubtitleFile(int trackIndex, int clipIndex, const QUrl& url);
+
+    // Speech-to-subtitles (AppControllerSpeechJob.cpp). An empty language lets the transcriber detect it.
+    Q_INVOKABLE void generateSubtitlesForClip(int trackIndex, int clipIndex, const QString& language = QString());
     Q_INVOKABLE void cancelSubtitleGeneration();
-    Q_INVOKABLE QVariantList whisperLanguages() const;
+    Q_INVOKABLE QVariantList whisperLanguages();
 
     // Cut-out (AppControllerCutoutJob.cpp).
     Q_INVOKABLE void segmentClip(int trackIndex, int clipIndex, const QVariantList& points, const QString& outputMode);
     Q_INVOKABLE void cancelSegmentation();
-    Q_INVOKABLE bool segmentationAvailable() const;
-    Q_INVOKABLE QString segmentationModelVariant() const;
+    Q_INVOKABLE bool segmentationAvailable();
+    Q_INVOKABLE QString segmentationModelVariant();
 
     // Cut-out session: the cut-out window's clip, frame, prompt points and preview mask; the pictures
     // reach QML through SegmentImageStore (AppControllerCutoutSession.cpp).
     Q_INVOKABLE void beginSegmentationSession(int trackIndex, int clipIndex, double seconds, bool forTemplate = false);
     Q_INVOKABLE void endSegmentationSession();
+
+    // Speed-curve session: a private copy of one clip previewed under the curve being edited
+    // (AppControllerSpeedCurve.cpp).
+    Q_INVOKABLE void beginSpeedCurveSession(int trackIndex, int clipIndex);
+    Q_INVOKABLE void endSpeedCurveSession();
+    Q_INVOKABLE void setSpeedCurvePoints(const QVariantList& points);
+    Q_INVOKABLE void playSpeedCurvePreview();
+    Q_INVOKABLE void pauseSpeedCurvePreview();
+    Q_INVOKABLE void seekSpeedCurvePreview(double seconds);
+    Q_INVOKABLE void seekSpeedCurvePreviewAtSource(double position);
+    Q_INVOKABLE void applySpeedCurve();
+    Q_INVOKABLE void clearClipSpeedCurve(int trackIndex, int clipIndex);
+
+    // Cut-out session prompts (AppControllerCutoutSession.cpp).
     Q_INVOKABLE void setSegmentationFrame(double seconds);
     Q_INVOKABLE void addSegmentationPoint(double x, double y, bool include);
     Q_INVOKABLE void removeSegmentationPoint(int index);
     Q_INVOKABLE void clearSegmentationPoints();
     Q_INVOKABLE void runSegmentationSession(const QString& outputMode);
-    // A session for the waiting effect template at the clip's start, then openSegmentationWindowRequested.
-    void openSegmentationForTemplate(int trackIndex, int clipIndex);
+
+    // Noise removal, preview and apply (AppControllerDenoiseJob.cpp).
+    Q_INVOKABLE bool denoiseAvailable();
+    Q_INVOKABLE void previewDenoise(int trackIndex, int clipIndex, double atSeconds);
+    Q_INVOKABLE void applyDenoise(int trackIndex, int clipIndex);
+    Q_INVOKABLE void cancelDenoise();
 
     // Face detection (AppControllerFaceJob.cpp).
     Q_INVOKABLE void detectFacesForClip(int trackIndex, int clipIndex);
     Q_INVOKABLE void cancelFaceDetection();
-    Q_INVOKABLE bool faceDetectionAvailable() const;
     Q_INVOKABLE void clearFaceTrack(int trackIndex, int clipIndex);
+    Q_INVOKABLE bool faceDetectionAvailable();
 
-    // Noise removal, preview and apply (AppControllerDenoiseJob.cpp).
-    Q_INVOKABLE void previewDenoise(int trackIndex, int clipIndex, double atSeconds);
-    Q_INVOKABLE void applyDenoise(int trackIndex, int clipIndex);
-    Q_INVOKABLE void cancelDenoise();
-    Q_INVOKABLE bool denoiseAvailable() const;
+    // Shape, sticker and emoji clips (AppControllerAddClips.cpp) and their catalogs
+    // (AppControllerCatalogs.cpp, AppControllerStyles.cpp).
+    Q_INVOKABLE void addShapeClip(const QString& shapeKind, double atSeconds);
+    Q_INVOKABLE void addShapeClipAt(const QString& shapeId, int trackIndex, double atSeconds);
+    Q_INVOKABLE void addStickerClip(const QString& stickerId, double atSeconds);
+    Q_INVOKABLE QVariantList builtinStickers() const;
+    Q_INVOKABLE QVariantList builtinStickerCategories() const;
+    Q_INVOKABLE QVariantList emojiCatalog() const;
+    Q_INVOKABLE QStringList emojiGroups() const;
+    Q_INVOKABLE QString emojiFontFamily() const;
+    Q_INVOKABLE void addEmojiClip(const QString& emoji, const QString& name, double atSeconds);
+    Q_INVOKABLE QVariantList builtinShapes() const;
+    Q_INVOKABLE QVariantList builtinShapeCategories() const;
+    Q_INVOKABLE QString shapeSvgPath(const QString& shapeId) const;
 
-    // Effect templates (AppControllerTemplates.cpp): the catalog template on one clip as one edit, or
-    // remembered until the beat analysis or the cut-out it needs has finished.
+    // Preview drags (AppControllerDrags.cpp; the clips under the playhead in AppControllerViews.cpp).
+    Q_INVOKABLE QVariantList previewClipsAtPlayhead() const;
+    Q_INVOKABLE void beginPreviewDrag(const QString& undoText = QStringLiteral("Edit clip"));
+    Q_INVOKABLE void previewSetClipPosition(int trackIndex, int clipIndex, double xPixels, double yPixels);
+    Q_INVOKABLE void previewSetClipSize(int trackIndex, int clipIndex, double widthPixels, double heightPixels);
+    Q_INVOKABLE void previewSetClipRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
+                                        double widthPixels, double heightPixels);
+    Q_INVOKABLE void previewSetTextRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
+                                        double widthPixels, double heightPixels, int pixelSize);
+    Q_INVOKABLE void previewSetClipRotation(int trackIndex, int clipIndex, double degrees);
+    Q_INVOKABLE void previewSetClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                            double value);
+    Q_INVOKABLE void previewSetEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                           double value);
+    Q_INVOKABLE void previewSetClipSpeed(int trackIndex, int clipIndex, double speed);
+    Q_INVOKABLE void previewSetClipMask(int trackIndex, int clipIndex, const QVariantMap& mask);
+    Q_INVOKABLE void previewSetClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds);
+    Q_INVOKABLE void commitPreviewDrag();
+    Q_INVOKABLE void cancelPreviewDrag();
+
+    // Project size (AppControllerPlayback.cpp), setup and background (AppControllerCanvas.cpp).
+    Q_INVOKABLE int projectWidth() const;
+    Q_INVOKABLE int projectHeight() const;
+    Q_INVOKABLE int projectFps() const;
+    Q_INVOKABLE void setProjectResolution(int width, int height);
+    Q_INVOKABLE void setProjectSetup(int width, int height, int fps);
+    Q_INVOKABLE void applyCanvasCrop(double x, double y, double width, double height);
+    Q_INVOKABLE void setBackground(const QVariantMap& background);
+    Q_INVOKABLE bool timelineHasVisualClips() const;
+    Q_INVOKABLE bool shouldConfigureProjectForAsset(int assetIndex) const;
+    Q_INVOKABLE QVariantMap suggestedProjectSetupForAsset(int assetIndex) const;
+    Q_INVOKABLE void markProjectLayoutChosen();
+
+    // Selection (AppControllerSelection.cpp; clearSelection in AppController.cpp) and the clip views
+    // (AppControllerViews.cpp).
+    Q_INVOKABLE void selectClip(int trackIndex, int clipIndex);
+    Q_INVOKABLE void addToSelection(int trackIndex, int clipIndex);
+    Q_INVOKABLE void setSelection(const QVariantList& pairs);
+    Q_INVOKABLE void selectAllClips();
+    Q_INVOKABLE void clearSelection();
+    Q_INVOKABLE QVariantMap clipAt(int trackIndex, int clipIndex) const;
+    Q_INVOKABLE QVariantMap activeVideoClipAtPlayhead() const;
+    Q_INVOKABLE QVariantMap activeAudioClipAtPlayhead() const;
+    Q_INVOKABLE double sourceTimeAtPlayhead() const;
+    Q_INVOKABLE double sourceTimeForClip(const QVariantMap& clip) const;
+
+    // Clip timeline operations, trimming and timing (AppControllerTimeline.cpp; duplicate in
+    // AppControllerClipboard.cpp, splitting at a time with linked clips in AppControllerSplit.cpp).
+    Q_INVOKABLE void deleteSelectedClip();
+    Q_INVOKABLE void duplicateSelectedClip();
+    Q_INVOKABLE void moveClip(int trackIndex, int clipIndex, double newStart);
+    Q_INVOKABLE void moveClipToTrack(int trackIndex, int clipIndex, int newTrackIndex, double newStart);
+    Q_INVOKABLE void alignSelectedClipLeft();
+    Q_INVOKABLE void alignSelectedClipRight();
+    Q_INVOKABLE void splitSelectedClipLeft();
+    Q_INVOKABLE void splitSelectedClipRight();
+    Q_INVOKABLE void splitAtPlayhead();
+    Q_INVOKABLE void splitClipAt(int trackIndex, int clipIndex, double seconds);
+    Q_INVOKABLE void splitClipLeftAt(int trackIndex, int clipIndex, double seconds);
+    Q_INVOKABLE void splitClipRightAt(int trackIndex, int clipIndex, double seconds);
+    Q_INVOKABLE void trimClipLeft(int trackIndex, int clipIndex, double newStart);
+    Q_INVOKABLE void trimClipRight(int trackIndex, int clipIndex, double newEnd);
+    Q_INVOKABLE void setClipTrim(int trackIndex, int clipIndex, double inPoint, double outPoint);
+    Q_INVOKABLE void setClipStart(int trackIndex, int clipIndex, double start);
+    Q_INVOKABLE void setClipDuration(int trackIndex, int clipIndex, double duration);
+
+    // Text clips (AppControllerText.cpp).
+    Q_INVOKABLE void setClipTextContent(int trackIndex, int clipIndex, const QString& text);
+    Q_INVOKABLE void previewSetClipTextContent(int trackIndex, int clipIndex, const QString& text);
+    Q_INVOKABLE void commitTextEdit(int trackIndex, int clipIndex, const QString& text);
+    Q_INVOKABLE void beginTextEdit(int trackIndex, int clipIndex);
+    Q_INVOKABLE void endTextEdit();
+
+    // Subtitle cues (AppControllerCues.cpp; the playhead reads in AppControllerSubtitles.cpp). Each change
+    // is one undo entry and renames the clip after its cue count; bad indices and clips of another kind
+    // change nothing. Cue lists from QML hold maps {start, end (seconds, clip-relative), text}.
+    Q_INVOKABLE void setSubtitleCues(int trackIndex, int clipIndex, const QVariantList& cues);
+    // A live change inside a preview drag, opened as "Adjust subtitle timing" when none is open.
+    Q_INVOKABLE void previewSetSubtitleCues(int trackIndex, int clipIndex, const QVariantList& cues);
+    Q_INVOKABLE double subtitleLocalPlayheadSeconds(int trackIndex, int clipIndex) const;
+    // Retypes the cue under the playhead, or adds one there (up to 3 s, the next cue or the clip end).
+    Q_INVOKABLE void upsertSubtitleCueAtPlayhead(int trackIndex, int clipIndex, const QString& text);
+    Q_INVOKABLE void seekToSubtitleCue(int trackIndex, int clipIndex, int cueIndex);
+
+    // Text styles (AppControllerStyles.cpp) and fonts (AppControllerCatalogs.cpp).
+    Q_INVOKABLE void setTextStyle(int trackIndex, int clipIndex, const QVariantMap& style);
+    Q_INVOKABLE void applyTextPreset(int trackIndex, int clipIndex, const QString& presetId);
+    Q_INVOKABLE QVariantList textPresets() const;
+    Q_INVOKABLE QVariantList fontCatalog() const;
+    Q_INVOKABLE QVariantList fontCategories() const;
+
+    // Clip layout, transform, speed, reverse, blend and fades (AppControllerLayout.cpp); what the
+    // selection allows (AppControllerSelection.cpp) and its merge, separation and unlinking
+    // (AppControllerTimeline.cpp, AppControllerClipboard.cpp); mask and shape styles
+    // (AppControllerStyles.cpp).
+    Q_INVOKABLE void setClipBlendMode(int trackIndex, int clipIndex, const QString& mode);
+    Q_INVOKABLE void setClipSpeed(int trackIndex, int clipIndex, double speed);
+    Q_INVOKABLE void setClipReverse(int trackIndex, int clipIndex, bool reverse);
+    Q_INVOKABLE void setClipFlip(int trackIndex, int clipIndex, bool flipH, bool flipV);
+    Q_INVOKABLE void setClipRotationSnap(int trackIndex, int clipIndex, double degrees);
+    Q_INVOKABLE bool canMergeSelection() const;
+    Q_INVOKABLE void mergeSelectedClips();
+    Q_INVOKABLE bool canSeparateAudioSelection() const;
+    Q_INVOKABLE void separateAudioFromSelection();
+    Q_INVOKABLE bool canUnlinkSelection() const;
+    Q_INVOKABLE void unlinkSelectedClips();
+    Q_INVOKABLE void setClipMask(int trackIndex, int clipIndex, const QVariantMap& mask);
+    Q_INVOKABLE void setShapeStyle(int trackIndex, int clipIndex, const QVariantMap& style);
+    Q_INVOKABLE void setClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds);
+    Q_INVOKABLE void setClipFadeCurve(int trackIndex, int clipIndex, const QString& curve);
+
+    // Transitions (AppControllerTransitions.cpp; the live parameter in AppControllerDrags.cpp, the
+    // catalog in AppControllerCatalogs.cpp, the transition selection in AppControllerSelection.cpp).
+    Q_INVOKABLE void addTransition(int trackIndex, int clipIndex, const QString& kind, double durationSeconds);
+    Q_INVOKABLE void removeTransition(int trackIndex, const QString& transitionId);
+    Q_INVOKABLE void setTransitionDuration(int trackIndex, const QString& transitionId, double durationSeconds);
+    Q_INVOKABLE void setTransitionKind(int trackIndex, const QString& transitionId, const QString& kind);
+    Q_INVOKABLE void setTransitionParam(int trackIndex, const QString& transitionId, const QString& key, double value);
+    Q_INVOKABLE void previewSetTransitionParam(int trackIndex, const QString& transitionId, const QString& key,
+                                               double value);
+    Q_INVOKABLE QVariantMap transitionBetweenClips(int trackIndex, int clipIndex) const;
+    Q_INVOKABLE QVariantList transitionKinds() const;
+    Q_INVOKABLE QVariantList transitionCategories() const;
+    Q_INVOKABLE void selectTransition(int trackIndex, int leftClipIndex);
+    Q_INVOKABLE void clearTransitionSelection();
+
+    // Keyframes (AppControllerKeyframes.cpp; the live changes in AppControllerDrags.cpp, the transform
+    // reset in AppControllerLayout.cpp).
+    Q_INVOKABLE void setClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds, double value);
+    Q_INVOKABLE void removeClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds);
+    Q_INVOKABLE void previewMoveClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double fromSeconds,
+                                             double toSeconds, double value);
+    Q_INVOKABLE QVariantList clipKeyframes(int trackIndex, int clipIndex, const QString& prop) const;
+    Q_INVOKABLE QStringList clipAnimatedProperties(int trackIndex, int clipIndex) const;
+    Q_INVOKABLE bool clipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop) const;
+    Q_INVOKABLE void setClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop, bool enabled);
+    Q_INVOKABLE void toggleClipPropertyKeyframesEnabled(int trackIndex, int clipIndex, const QString& prop);
+    Q_INVOKABLE double propertyValueAt(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                       double fallback) const;
+    Q_INVOKABLE double propertyBaseValue(int trackIndex, int clipIndex, const QString& prop,
+                                         double fallback = 0.0) const;
+    Q_INVOKABLE void setKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                         double inDx, double inDy, double outDx, double outDy, bool corner);
+    Q_INVOKABLE void previewSetKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
+                                                double inDx, double inDy, double outDx, double outDy, bool corner);
+    Q_INVOKABLE void setKeyframeHold(int trackIndex, int clipIndex, const QString& prop, double atSeconds, bool hold);
+    Q_INVOKABLE void setKeyframeInterpolation(int trackIndex, int clipIndex, const QString& prop, const QString& mode);
+    Q_INVOKABLE void resetClipTransform(int trackIndex, int clipIndex);
+
+    // Effects, audio effects and effect templates: catalogs (AppControllerCatalogs.cpp), adding
+    // (AppControllerEffectsTracks.cpp), templates (AppControllerTemplates.cpp: the catalog template on
+    // one clip as one edit, or remembered until the beat analysis or the cut-out it needs has finished),
+    // removing and parameters (AppControllerTransitions.cpp), the live parameter (AppControllerDrags.cpp).
+    // Adding is one undo entry; bad indices and unknown catalog ids change nothing.
+    Q_INVOKABLE QVariantList effectCatalog() const;
+    Q_INVOKABLE QVariantList effectCategories() const;
+    Q_INVOKABLE QVariantList effectTemplateCatalog() const;
+    Q_INVOKABLE QVariantList effectTemplateCategories() const;
+    Q_INVOKABLE void addEffect(int trackIndex, int clipIndex, const QString& effectId);
     Q_INVOKABLE void applyEffectTemplate(int trackIndex, int clipIndex, const QString& templateId);
+    Q_INVOKABLE void removeEffect(int trackIndex, int clipIndex, int effectIndex);
+    Q_INVOKABLE void setEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key, double value);
+    Q_INVOKABLE QVariantList audioEffectCatalog() const;
+    Q_INVOKABLE QVariantList audioEffectCategories() const;
+    Q_INVOKABLE void addAudioEffect(int trackIndex, int clipIndex, const QString& effectId);
+    Q_INVOKABLE void removeAudioEffect(int trackIndex, int clipIndex, int effectIndex);
+    Q_INVOKABLE void setAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                         double value);
+    Q_INVOKABLE void previewSetAudioEffectParam(int trackIndex, int clipIndex, int effectIndex, const QString& key,
+                                                double value);
+
+    // Tracks and bookmarks (AppControllerTracks.cpp; adding in AppControllerEffectsTracks.cpp, one undo
+    // entry each, unknown track types change nothing).
+    Q_INVOKABLE void setTrackMuted(int trackIndex, bool muted);
+    Q_INVOKABLE void setTrackHidden(int trackIndex, bool hidden);
+    Q_INVOKABLE bool trackMuted(int trackIndex) const;
+    Q_INVOKABLE bool trackHidden(int trackIndex) const;
+    Q_INVOKABLE void setTrackShowWaveform(int trackIndex, bool show);
+    Q_INVOKABLE bool trackShowWaveform(int trackIndex) const;
+    Q_INVOKABLE void setTrackHeightScale(int trackIndex, double scale);
+    Q_INVOKABLE double trackHeightScale(int trackIndex) const;
+    Q_INVOKABLE void nudgeTrackHeightScale(int trackIndex, int steps);
+    Q_INVOKABLE double trackHeightScaleMin() const;
+    Q_INVOKABLE double trackHeightScaleMax() const;
+    Q_INVOKABLE void moveTrack(int fromIndex, int toIndex);
+    Q_INVOKABLE void addTrack(const QString& type);
+    Q_INVOKABLE void removeTrack(int trackIndex);
+    Q_INVOKABLE void addBookmark(double seconds, const QString& label);
+    Q_INVOKABLE void removeBookmark(int index);
+    Q_INVOKABLE void goToBookmark(int index);
+
+    // Freeze frame (AppControllerFreeze.cpp): a five-second still of the video under the playhead.
+    Q_INVOKABLE void freezeFrameAtPlayhead();
+
+    // The clip clipboard (AppControllerClipboard.cpp), nudging and the trim pointer
+    // (AppControllerTimeline.cpp), the selection test (AppControllerSelection.cpp).
+    Q_INVOKABLE void copySelection();
+    Q_INVOKABLE void cutSelection();
+    Q_INVOKABLE void pasteAtPlayhead();
+    Q_INVOKABLE void nudgeSelection(double deltaSeconds);
+    Q_INVOKABLE bool selectionContains(int trackIndex, int clipIndex) const;
+    // side: < 0 the left trim handle, > 0 the right one, 0 none; heightPx 0 or less draws 28 pixels.
+    Q_INVOKABLE void setTimelineTrimCursor(int side, int heightPx = 0);
+
+    // Shortcuts (AppControllerSettings.cpp), playback (AppControllerPlayback.cpp), undo
+    // (AppController.cpp) and snapping (AppControllerTimeline.cpp).
+    Q_INVOKABLE QString shortcutFor(const QString& actionId) const;
+    Q_INVOKABLE void setShortcut(const QString& actionId, const QString& keys);
+    Q_INVOKABLE void triggerAction(const QString& actionId);
+    Q_INVOKABLE void togglePlayback();
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
+    Q_INVOKABLE double snapTime(double seconds) const;
+
+    // Waveform peaks for QML (AppControllerWaveform.cpp): lists of values in 0..1 answered from what is
+    // cached, empty while missing; a missing result starts at most one pool job per key, and its ready
+    // signal announces it. The project metadata in between (AppControllerDocument.cpp).
+    Q_INVOKABLE QVariantList waveformPeaks(const QString& path) const;
+    Q_INVOKABLE QVariantList waveformPeaksRange(const QString& path, double startSeconds, double durSeconds,
+                                                int buckets) const;
+    Q_INVOKABLE void setProjectMetadata(const QString& title, const QString& author, const QString& description);
+    Q_INVOKABLE QVariantList subtitleWaveformPeaks(double startSeconds, double durSeconds, int sampleCount = 240) const;
+
+    // Beat analysis (AppControllerBeats.cpp; clearing in AppController.cpp).
+    Q_INVOKABLE void analyzeBeats(double startSeconds, double durSeconds);
+    // Drops the stored analysis and a running one's result, and hides the beat grid and the onsets.
+    Q_INVOKABLE void clearBeatAnalysis();
+
+    // The project document (AppControllerDocument.cpp), packaging (AppControllerPackaging.cpp) and
+    // recovery (AppControllerRecovery.cpp).
+    Q_INVOKABLE void saveProject(const QUrl& url);
+    Q_INVOKABLE void packageProject(const QUrl& url);
+    Q_INVOKABLE void cancelPackage();
+    Q_INVOKABLE void loadProject(const QUrl& url);
+    Q_INVOKABLE void newProject();
+    Q_INVOKABLE void openRecentProject(const QString& path);
+    Q_INVOKABLE void clearRecentProjects();
+    Q_INVOKABLE void restoreAutosave();
+    Q_INVOKABLE void discardAutosave();
+    Q_INVOKABLE void discardUnsavedChanges();
+
+    // Export (AppControllerExport.cpp).
+    Q_INVOKABLE QVariantList exportPresets() const;
+    Q_INVOKABLE QVariantList exportScaleOptions() const;
+    Q_INVOKABLE QVariantList exportVideoCodecs() const;
+    Q_INVOKABLE QVariantList exportAudioCodecs() const;
+    Q_INVOKABLE QVariantMap exportDefaultSettings() const;
+    Q_INVOKABLE QString exportPreferredContainer(const QString& videoCodecId, const QString& audioCodecId) const;
+    Q_INVOKABLE QStringList exportSaveFilters(const QString& container) const;
+    Q_INVOKABLE QString exportDefaultSuffix(const QString& container) const;
+    Q_INVOKABLE void exportProject(const QUrl& outputUrl);
+    Q_INVOKABLE void exportWithPreset(const QUrl& outputUrl, const QString& presetId);
+    Q_INVOKABLE void exportWithSettings(const QUrl& outputUrl, const QVariantMap& settings);
+    Q_INVOKABLE void cancelExport();
+
+    // Media URLs for QML (AppControllerPlayback.cpp).
+    Q_INVOKABLE QUrl fileUrl(const QString& path) const;
+    Q_INVOKABLE QString imageUrl(const QString& path) const;
+    Q_INVOKABLE QString filmstripFrameUrl(const QString& path, int frame, int count) const;
+    Q_INVOKABLE QString filmstripTileUrl(const QString& path, int level, double index) const;
 
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);
@@ -728,7 +778,6 @@ private:
     // Runs `job` on the global thread pool; the destructor waits for it. GUI thread.
     void startPoolJob(std::function<void()> job);
     void setLastMessage(const QString& message);
-    void clearBeatAnalysis();
     // Resumes the waiting effect-template request once a beat analysis is stored (AppControllerBeats.cpp).
     void resumeTemplateAfterBeatAnalysis();
     // The freeze job's result step: the still at `stillPath` as a clip at `playheadUs` (AppControllerFreeze.cpp).

@@ -352,12 +352,12 @@ void AppController::cancelSegmentation()
     AppControllerJobs::requestCancel(*this, ControllerJob::Segment);
 }
 
-bool AppController::segmentationAvailable() const
+bool AppController::segmentationAvailable()
 {
     return jobEngines_.segmenter.modelPresent && jobEngines_.segmenter.modelPresent();
 }
 
-QString AppController::segmentationModelVariant() const
+QString AppController::segmentationModelVariant()
 {
     return jobEngines_.segmenter.installedVariant ? jobEngines_.segmenter.installedVariant() : QString();
 }

@@ -268,7 +268,7 @@ void AppController::cancelDenoise()
     AppControllerJobs::requestCancel(*this, ControllerJob::Denoise);
 }
 
-bool AppController::denoiseAvailable() const
+bool AppController::denoiseAvailable()
 {
     return jobEngines_.denoiser.modelPresent && jobEngines_.denoiser.modelPresent();
 }

@@ -152,7 +152,7 @@ void AppController::cancelFaceDetection()
     AppControllerJobs::requestCancel(*this, ControllerJob::FaceDetect);
 }
 
-bool AppController::faceDetectionAvailable() const
+bool AppController::faceDetectionAvailable()
 {
     return jobEngines_.face.modelPresent && jobEngines_.face.modelPresent();
 }

@@ -209,7 +209,7 @@ void AppController::cancelSubtitleGeneration()
     AppControllerJobs::requestCancel(*this, ControllerJob::Subtitles);
 }
 
-QVariantList AppController::whisperLanguages() const
+QVariantList AppController::whisperLanguages()
 {
     QVariantList languages{QVariantMap{{QStringLiteral("code"), QString()}, {QStringLiteral("label"), QStringLiteral("Auto-detect")}}};
     if (jobEngines_.speechLanguages)

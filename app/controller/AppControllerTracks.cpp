@@ -1,5 +1,7 @@
 #include "controller/AppController.h"
 
+#include "model/TrackHeightScale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -8,8 +10,6 @@ using namespace ornik;
 
 namespace {
 
-constexpr double kMinTrackHeightScale = 0.6;
-constexpr double kMaxTrackHeightScale = 4.0;
 constexpr double kTrackHeightNudgeFactor = 1.18;
 
 // Where a track index lands when the track at `from` is reinserted at `to`; negative indices stay.

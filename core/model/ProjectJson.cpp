@@ -1,6 +1,7 @@
 #include "model/JsonRead.h"
 #include "model/Project.h"
 #include "model/ProjectJsonInternal.h"
+#include "model/TrackHeightScale.h"
 
 #include <QJsonArray>
 
@@ -178,7 +179,7 @@ Project Project::fromJson(const QJsonObject& o, QString* error)
             track.hidden = json::boolean(t, L1("hidden"), false);
             track.locked = json::boolean(t, L1("locked"), false);
             track.showWaveform = json::boolean(t, L1("showWaveform"), false);
-            track.heightScale = std::clamp(json::number(t, L1("heightScale"), 1.0), 0.6, 4.0);
+            track.heightScale = std::clamp(json::number(t, L1("heightScale"), 1.0), kMinTrackHeightScale, kMaxTrackHeightScale);
             for (const QJsonValue& clip : t.value(L1("clips")).toArray()) {
                 track.clips.append(version1 ? clipFromJsonV1(clip.toObject(), p.assetOrder)
                                             : clipFromJsonV2(clip.toObject(), p.width, p.height));
