@@ -8,18 +8,6 @@
 
 #include <exception>
 
-namespace {
-
-// Held while a worker is handed to the pool and taken first by the worker, before it reads its own
-// captures: the thread sanitizer cannot see the pool's hand-over.
-std::mutex& startHandover()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-} // namespace
-
 struct BackgroundJobs::State
 {
     std::mutex mutex;
@@ -63,9 +51,7 @@ bool BackgroundJobs::start(std::function<void(const Poster&)> work)
             return false;
         ++state_->running;
     }
-    const std::lock_guard handing(startHandover());
-    QThreadPool::globalInstance()->start([state = state_, work = std::move(work)]() mutable {
-        { const std::lock_guard taken(startHandover()); }
+    ornik::startOnPool(QThreadPool::globalInstance(), [state = state_, work = std::move(work)]() mutable {
         {
             const auto job = std::move(work); // gone before the worker counts as returned
             try {

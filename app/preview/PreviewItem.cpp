@@ -19,20 +19,38 @@ void PreviewItem::registerQmlType()
     qmlRegisterType<PreviewItem>("Ornik", 1, 0, "PreviewItem");
 }
 
+int PreviewItem::textureId() const
+{
+    const std::lock_guard<std::mutex> lock(frameMutex_);
+    return textureId_;
+}
+
+QSize PreviewItem::textureSize() const
+{
+    const std::lock_guard<std::mutex> lock(frameMutex_);
+    return textureSize_;
+}
+
 void PreviewItem::setTextureId(int id)
 {
-    if (id == textureId_)
-        return;
-    textureId_ = id;
+    {
+        const std::lock_guard<std::mutex> lock(frameMutex_);
+        if (id == textureId_)
+            return;
+        textureId_ = id;
+    }
     emit frameChanged();
     update();
 }
 
 void PreviewItem::setTextureSize(const QSize& size)
 {
-    if (size == textureSize_)
-        return;
-    textureSize_ = size;
+    {
+        const std::lock_guard<std::mutex> lock(frameMutex_);
+        if (size == textureSize_)
+            return;
+        textureSize_ = size;
+    }
     emit frameChanged();
     update();
 }
@@ -46,8 +64,15 @@ QSGNode* PreviewItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         return nullptr;
     };
 
+    int textureId = 0;
+    QSize textureSize;
+    {
+        const std::lock_guard<std::mutex> lock(frameMutex_);
+        textureId = textureId_;
+        textureSize = textureSize_;
+    }
     QQuickWindow* const win = window();
-    if (textureId_ == 0 || textureSize_.width() <= 0 || textureSize_.height() <= 0 || !win)
+    if (textureId == 0 || textureSize.width() <= 0 || textureSize.height() <= 0 || !win)
         return dropNode();
 
     auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
@@ -56,22 +81,22 @@ QSGNode* PreviewItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         oldNode = node;
     }
 
-    if (!node->texture() || textureId_ != shownTextureId_ || textureSize_ != shownSize_) {
+    if (!node->texture() || textureId != shownTextureId_ || textureSize != shownSize_) {
         QSGTexture* texture = QNativeInterface::QSGOpenGLTexture::fromNative(
-            GLuint(textureId_), win, textureSize_, QQuickWindow::CreateTextureOptions());
+            GLuint(textureId), win, textureSize, QQuickWindow::CreateTextureOptions());
         if (!texture)
             return dropNode();
         node->setTexture(texture);
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Linear);
-        shownTextureId_ = textureId_;
-        shownSize_ = textureSize_;
+        shownTextureId_ = textureId;
+        shownSize_ = textureSize;
         wrapperCount_.fetch_add(1);
     }
 
     const QRectF bounds = boundingRect();
-    const double w = textureSize_.width();
-    const double h = textureSize_.height();
+    const double w = textureSize.width();
+    const double h = textureSize.height();
     const double s = std::min(bounds.width() / w, bounds.height() / h);
     const QSizeF fitted(w * s, h * s);
     node->setRect(QRectF(bounds.topLeft()

@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <mutex>
 
 // Shows the composed preview frame: a GL texture of the context shared with the scene graph, drawn by
 // its id without copying, aspect-fitted and centred. The item never owns the texture.
@@ -19,9 +20,9 @@ public:
     // Registers the QML type "PreviewItem" of module Ornik 1.0; called once by the application shell.
     static void registerQmlType();
 
-    int textureId() const { return textureId_; }
+    int textureId() const;
     void setTextureId(int id);
-    QSize textureSize() const { return textureSize_; }
+    QSize textureSize() const;
     void setTextureSize(const QSize& size);
 
     // Scene-graph texture wrappers created so far (for tests).
@@ -34,6 +35,10 @@ protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
+    // Written on the GUI thread; read there and by updatePaintNode on the render thread, under
+    // frameMutex_: Qt blocks the GUI thread while the render thread syncs, through waits the thread
+    // sanitizer cannot see.
+    mutable std::mutex frameMutex_;
     int textureId_ = 0;
     QSize textureSize_{-1, -1};
     // What the node wraps; touched only in updatePaintNode.

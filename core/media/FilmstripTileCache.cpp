@@ -2,9 +2,9 @@
 
 #include "media/FilmstripTileCacheLink.h"
 #include "media/MediaThumbnail.h"
+#include "thread/QueuedCall.h"
 
 #include <QFile>
-#include <QRunnable>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -88,9 +88,10 @@ void FilmstripTileCache::runBatch()
     }
 
     running = true;
-    QThreadPool::globalInstance()->start(
-        QRunnable::create([self = this, generateTiles = generator.generateTiles, opensVideo = generator.opensVideo,
-                           link = link, path, level, indices] {
+    startOnPool(
+        QThreadPool::globalInstance(),
+        [self = this, generateTiles = generator.generateTiles, opensVideo = generator.opensVideo, link = link, path,
+         level, indices] {
             const QList<qint64> generated = generateTiles(path, level, indices);
             // A source that opens but gave no tile (times past its end, a broken stretch) stays alive.
             const bool opens = !generated.isEmpty() || opensVideo(path);
@@ -98,7 +99,7 @@ void FilmstripTileCache::runBatch()
             link->post([self, path, level, generated, indices, opens] {
                 self->applyBatch(path, level, generated, indices, opens);
             });
-        }),
+        },
         kJobPriority);
 }
 
@@ -130,12 +131,13 @@ void FilmstripTileCache::applyBatch(const QString& path, int level, const QList<
 
 void FilmstripTileCache::startPrune()
 {
-    QThreadPool::globalInstance()->start(
-        QRunnable::create([self = this, pruneTileCache = generator.pruneTileCache, link = link] {
+    startOnPool(
+        QThreadPool::globalInstance(),
+        [self = this, pruneTileCache = generator.pruneTileCache, link = link] {
             pruneTileCache(kPruneLimitBytes);
             // The prune may have deleted remembered files: forget them all.
             link->post([self] { self->knownTiles.clear(); });
-        }),
+        },
         kJobPriority);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QMetaObject>
+#include "thread/QueuedCall.h"
+
 #include <QObject>
 
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -17,12 +19,11 @@ public:
 
     // Queues `call` on the target's thread unless the link is cut. A call queued before the cut is
     // discarded with the target's other posted events when it is destroyed.
-    template <typename Call>
-    void post(Call&& call)
+    void post(std::function<void()> call)
     {
         const std::lock_guard lock(mutex_);
         if (target_)
-            QMetaObject::invokeMethod(target_, std::forward<Call>(call), Qt::QueuedConnection);
+            queueOnObject(target_, std::move(call));
     }
 
     // After this returns, no further call is queued.

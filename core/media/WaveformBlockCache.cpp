@@ -1,8 +1,8 @@
 #include "media/WaveformBlockCache.h"
 
 #include "media/WaveformRangeDecoder.h"
+#include "thread/QueuedCall.h"
 
-#include <QMetaObject>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -173,7 +173,8 @@ void WaveformBlockCache::runBatch()
     running = true;
     const double startSeconds = first * kBlockSeconds;
     const double endSeconds = (last + 1) * kBlockSeconds;
-    QThreadPool::globalInstance()->start(
+    startOnPool(
+        QThreadPool::globalInstance(),
         [guard = batchGuard, decode = WaveformRangeDecoder::current(), path, first, startSeconds, endSeconds,
          blockList] {
             const QList<float> peaks = decode(path, startSeconds, endSeconds, kPeaksPerSecond);
@@ -183,12 +184,11 @@ void WaveformBlockCache::runBatch()
 
             std::lock_guard lock(guard->mutex);
             if (WaveformBlockCache* cache = guard->cache) {
-                QMetaObject::invokeMethod(
-                    cache, [cache, path, first, chunks, blockList] { cache->applyBatch(path, first, chunks, blockList); },
-                    Qt::QueuedConnection);
+                queueOnObject(cache, [cache, path, first, chunks, blockList] {
+                    cache->applyBatch(path, first, chunks, blockList);
+                });
             }
-        },
-        0);
+        });
 }
 
 void WaveformBlockCache::applyBatch(const QString& path, int firstBlock, const QList<QList<float>>& chunks,

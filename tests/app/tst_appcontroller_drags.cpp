@@ -302,7 +302,10 @@ private slots:
     {
         QTest::addColumn<Command>("setter");
         const QList<std::pair<int, int>> bad{{-1, 0}, {5, 0}, {0, -1}, {0, 2}};
-        for (const auto& [t, i] : bad) {
+        for (const auto& [track, index] : bad) {
+            // Plain copies: clang before 16 cannot capture structured bindings.
+            const int t = track;
+            const int i = index;
             const QString at = QStringLiteral(" at %1,%2").arg(t).arg(i);
             const auto row = [&](const char* name, Command command) {
                 QTest::newRow(qPrintable(QLatin1String(name) + at)) << command;

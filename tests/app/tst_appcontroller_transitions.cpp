@@ -441,7 +441,10 @@ private slots:
     {
         QTest::addColumn<Command>("command");
         const QList<std::array<int, 3>> bad = {{1, 0, 0}, {-1, 0, 0}, {0, 2, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-        for (const auto& [t, c, i] : bad) {
+        for (const auto& indices : bad) {
+            const int t = indices[0];
+            const int c = indices[1];
+            const int i = indices[2];
             const QByteArray where = QStringLiteral("(%1, %2, %3)").arg(t).arg(c).arg(i).toLatin1();
             QTest::newRow("removeEffect " + where) << Command([=](AppController& a) { a.removeEffect(t, c, i); });
             QTest::newRow("removeAudioEffect " + where)
