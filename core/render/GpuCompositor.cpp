@@ -480,6 +480,25 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
     }
 }
 
+// The canvas as RGBA8888, rows already top-down. Every draw keeps the canvas opaque (it is cleared
+// with alpha 1 and drawn over with source-over, add or the blend formula), so its premultiplied
+// pixels are the straight ones and are read as they are. Null when the pixels cannot be read.
+QImage readCanvas(QOpenGLExtraFunctions* f, GlTarget& canvas)
+{
+    if (!f)
+        return {};
+    QImage image(canvas.size, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+    canvas.fbo->bind();
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, int(image.bytesPerLine() / 4));
+    f->glReadPixels(0, 0, canvas.size.width(), canvas.size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    canvas.fbo->release();
+    return image;
+}
+
 bool hasCanvas(const GpuScene& scene)
 {
     return scene.canvasSize.width() >= 1 && scene.canvasSize.height() >= 1;
@@ -506,8 +525,7 @@ QImage GpuCompositor::render(const GpuScene& scene)
         if (!canvas.isValid())
             return;
         composeOnGlThread(*runtime, scene, canvas);
-        // Rows already run top-down; Qt takes the read pixels as premultiplied.
-        result = canvas.fbo->toImage(false).convertToFormat(QImage::Format_RGBA8888);
+        result = readCanvas(runtime->functions(), canvas);
         runtime->releaseTarget(std::move(canvas));
     });
     return result;
