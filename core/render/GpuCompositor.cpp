@@ -1,5 +1,6 @@
 #include "render/GpuCompositor.h"
 
+#include "media/Nv12Frame.h"
 #include "render/GlImageUpload.h"
 #include "render/GlPipeline.h"
 #include "render/GlRuntime.h"
@@ -146,6 +147,21 @@ GpuLayer fullCanvasLayer(QSize canvasSize)
     layer.height = canvasSize.height();
     layer.valid = true;
     return layer;
+}
+
+// An opaque NV12 picture laid over the whole canvas as it is (no rotation, mirror, fade, mask or GPU
+// effect): drawing it in normal mode replaces every canvas pixel with the picture.
+bool replacesCanvas(const GpuLayer& layer, QSize canvasSize)
+{
+    if (!layer.valid || layer.nv12.isEmpty() || layer.nv12Size.width() < 1 || layer.nv12Size.height() < 1)
+        return false;
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
+            return false;
+    }
+    return layer.x == 0.0 && layer.y == 0.0 && layer.width == canvasSize.width()
+        && layer.height == canvasSize.height() && layer.rotation == 0.0 && !layer.flipH && !layer.flipV
+        && layer.opacity >= 1.0 && layer.mask.shape == ornik::MaskShape::None && layer.matteFrame.isNull();
 }
 
 void setLinearClamped(QOpenGLExtraFunctions* f)
@@ -529,6 +545,18 @@ QImage GpuCompositor::render(const GpuScene& scene)
         runtime->releaseTarget(std::move(canvas));
     });
     return result;
+}
+
+const GpuLayer* GpuCompositor::plainVideoLayer(const GpuScene& scene)
+{
+    if (!hasCanvas(scene) || scene.items.size() != 1)
+        return nullptr;
+    const GpuItem& item = scene.items.constFirst();
+    const GpuLayer& layer = item.layer;
+    const bool plain = !item.isTransition && item.blendMode == ornik::BlendMode::Normal
+        && replacesCanvas(layer, scene.canvasSize) && layer.nv12Size == scene.canvasSize
+        && layer.nv12.size() >= Nv12Frame::byteCountFor(layer.nv12Size.width(), layer.nv12Size.height());
+    return plain ? &layer : nullptr;
 }
 
 GpuFrameTexture GpuCompositor::renderToTexture(const GpuScene& scene)

@@ -61,6 +61,30 @@ private:
     QImage still_;
 };
 
+// NV12 pictures of one colour, silent.
+class Nv12Source : public ExportSource
+{
+public:
+    Nv12Source(int width, int height, uchar y, uchar u, uchar v)
+    {
+        frame_.width = width;
+        frame_.height = height;
+        frame_.data = QByteArray(Nv12Frame::byteCountFor(width, height), char(y));
+        char* chroma = frame_.data.data() + qsizetype(width) * height;
+        for (qsizetype i = 0; i < qsizetype(width) * (height / 2); i += 2) {
+            chroma[i] = char(u);
+            chroma[i + 1] = char(v);
+        }
+    }
+
+    ExportFrame videoFrameAt(TimeUs) override { return {QImage(), frame_}; }
+    QImage frameAt(TimeUs) override { return {}; }
+    void mixAudio(TimeUs, int, int, float*) override {}
+
+private:
+    Nv12Frame frame_;
+};
+
 QImage solid(int width, int height, QColor color, QImage::Format format = QImage::Format_RGBA8888)
 {
     QImage image(width, height, format);
@@ -193,6 +217,32 @@ private slots:
         const int centre = (360 * 1280 + 640) * 3;
         QVERIFY2(std::abs(uchar(rgb[centre]) - 255) <= 10 && uchar(rgb[centre + 1]) <= 10 && uchar(rgb[centre + 2]) <= 10,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(uchar(rgb[centre])).arg(uchar(rgb[centre + 1])).arg(uchar(rgb[centre + 2]))));
+    }
+
+    // NV12 pictures go to the encoder without composition, scaled to the output size, their Y, U and
+    // V kept.
+    void nv12FramesGoStraightToTheEncoder()
+    {
+        const Project project = projectOf(640, 360, 30, kUsPerSecond);
+        Nv12Source source(640, 360, 63, 102, 240);
+        ExportSettings settings = settingsFor("h264", "aac", "ultrafast");
+        settings.crf = 10;
+        settings.targetHeight = 180;
+        const QString out = path("nv12.mp4");
+        QString error;
+        QVERIFY2(Exporter::run(project, settings, out, &error, {}, source), qPrintable(error));
+
+        bool ok = false;
+        const QByteArray yuv = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-frames:v", "1", "-f", "rawvideo",
+                                                         "-pix_fmt", "yuv444p", "-"},
+                                              &ok);
+        QVERIFY(ok);
+        constexpr int kPlane = 320 * 180;
+        QCOMPARE(yuv.size(), 3 * kPlane);
+        const int centre = 90 * 320 + 160;
+        const int y = uchar(yuv[centre]), u = uchar(yuv[kPlane + centre]), v = uchar(yuv[2 * kPlane + centre]);
+        QVERIFY2(std::abs(y - 63) <= 2 && std::abs(u - 102) <= 2 && std::abs(v - 240) <= 2,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(y).arg(u).arg(v)));
     }
 
     void ffv1FlacKeepsEverySample()
