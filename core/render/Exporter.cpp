@@ -20,7 +20,9 @@ extern "C" {
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace ornik {
@@ -126,10 +128,16 @@ bool failWith(QString* error, const char* message)
     return false;
 }
 
+// Slices the colour conversion runs in, on swscale's own threads.
+int conversionThreadCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 void keepBuffer(void*, uint8_t*) {}
 
-// Converts a picture whose planes stay alive meanwhile into `target` through `scaler`. The planes are
-// lent to swscale, not copied.
+// Converts a picture whose planes stay alive meanwhile into `target` through `scaler`, sliced over
+// the scaler's threads. The planes are lent to swscale, not copied.
 bool convertPicture(SwsContext* scaler, AVPixelFormat format, int width, int height, uint8_t* const planes[2],
                     const int strides[2], int bytes, AVFrame* target)
 {
@@ -196,7 +204,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     constexpr VideoColour kOutputColour = VideoColour::bt709Limited();
     SwsContext* scaler = run.scaler.prepare(
         {project.width, project.height, AV_PIX_FMT_RGBA, VideoColour{kOutputColour.matrix, true}},
-        {outWidth, outHeight, run.video->pix_fmt, kOutputColour});
+        {outWidth, outHeight, run.video->pix_fmt, kOutputColour}, conversionThreadCount());
     if (!scaler)
         return failWith(error, "Could not create the scaler");
 
@@ -227,6 +235,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     std::vector<float> mixBlock(size_t(2 * framesPerVideoFrame));
     qint64 mixed = 0;
 
+    const int threads = conversionThreadCount();
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
     const ColourScaler::Picture encoderPicture{outWidth, outHeight, run.video->pix_fmt, kOutputColour};
     for (qint64 i = 0; i < plan.frameCount; ++i) {
@@ -241,7 +250,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
         if (frame.nv12.isValid()) {
             const Nv12Frame& nv12 = frame.nv12;
             SwsContext* nv12Scaler = run.nv12Scaler.prepare(
-                {nv12.width, nv12.height, AV_PIX_FMT_NV12, kNv12Colour}, encoderPicture);
+                {nv12.width, nv12.height, AV_PIX_FMT_NV12, kNv12Colour}, encoderPicture, threads);
             if (!nv12Scaler)
                 return failWith(error, "Could not create the scaler");
             uint8_t* luma = reinterpret_cast<uint8_t*>(const_cast<char*>(nv12.data.constData()));
@@ -262,7 +271,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
                 image = image.scaled(projectSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             scaler = run.scaler.prepare(
                 {project.width, project.height, AV_PIX_FMT_RGBA, VideoColour{kOutputColour.matrix, true}},
-                encoderPicture);
+                encoderPicture, threads);
             uint8_t* const planes[2] = {const_cast<uint8_t*>(image.constBits()), nullptr};
             const int strides[2] = {int(image.bytesPerLine()), 0};
             if (!scaler)
