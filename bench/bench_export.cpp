@@ -52,26 +52,32 @@ QString clipOf(const char* pattern, int toneHz, int seconds)
                                    "aac", "-ac", "2"});
 }
 
-// Frames and sound of one clip that fills the timeline.
+// Frames and sound of one clip that fills the timeline; pictures and sound are asked for on two
+// threads, so each has a reader of its own.
 class ClipSource : public ornik::ExportSource
 {
 public:
-    explicit ClipSource(const QString& path) { reader_.open(path); }
+    explicit ClipSource(const QString& path)
+    {
+        videoReader_.open(path);
+        audioReader_.open(path);
+    }
 
     QImage frameAt(ornik::TimeUs timeUs) override
     {
         QImage image;
-        reader_.readVideoFrameAt(timeUs, image, 1920, 1080);
+        videoReader_.readVideoFrameAt(timeUs, image, 1920, 1080);
         return image;
     }
 
     void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override
     {
-        reader_.readAudioInterleaved(startUs, frames, sampleRate, out);
+        audioReader_.readAudioInterleaved(startUs, frames, sampleRate, out);
     }
 
 private:
-    ornik::ClipReader reader_;
+    ornik::ClipReader videoReader_;
+    ornik::ClipReader audioReader_;
 };
 
 ornik::KeyframeTrack<double> constant(double value)

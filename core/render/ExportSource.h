@@ -16,7 +16,8 @@ struct ExportFrame
 };
 
 // What an export reads from the timeline: the composed picture and the mixed sound at a time.
-// Called on the export thread only, one frame at a time, in timeline order.
+// Pictures are asked for one frame at a time, in timeline order, on one thread (the export's compose
+// thread); sound on the export thread, in timeline order. The two may run at the same time.
 class ExportSource
 {
 public:

@@ -6,6 +6,7 @@
 #include "render/ExportAudioFrame.h"
 #include "render/ExportCodecs.h"
 #include "render/ExportEncoderSetup.h"
+#include "render/ExportFrameAhead.h"
 #include "render/ExportRunPlan.h"
 #include "render/ExportSource.h"
 #include "render/TimelineExportSource.h"
@@ -128,7 +129,7 @@ bool failWith(QString* error, const char* message)
     return false;
 }
 
-// Slices the colour conversion runs in, on swscale's own threads.
+// Slices the colour conversion runs in, on swscale's own threads: never on the compose thread.
 int conversionThreadCount()
 {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -238,12 +239,23 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     const int threads = conversionThreadCount();
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
     const ColourScaler::Picture encoderPicture{outWidth, outHeight, run.video->pix_fmt, kOutputColour};
+    ExportFrameAhead ahead(source);
+    if (progress && !progress(plan.progressBefore(0))) {
+        *cancelled = true;
+        return failWith(error, "Export cancelled");
+    }
+    ahead.request(plan.frameTimeUs(0));
+
     for (qint64 i = 0; i < plan.frameCount; ++i) {
-        if (progress && !progress(plan.progressBefore(i))) {
-            *cancelled = true;
-            return failWith(error, "Export cancelled");
+        ExportFrame frame = ahead.take();
+        // The next frame is composed while this one is converted and encoded.
+        if (i + 1 < plan.frameCount) {
+            if (progress && !progress(plan.progressBefore(i + 1))) {
+                *cancelled = true;
+                return failWith(error, "Export cancelled");
+            }
+            ahead.request(plan.frameTimeUs(i + 1));
         }
-        ExportFrame frame = source.videoFrameAt(plan.frameTimeUs(i));
 
         if (av_frame_make_writable(run.videoFrame.get()) < 0)
             return failWith(error, "Video frame not writable");
