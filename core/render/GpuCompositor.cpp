@@ -164,6 +164,13 @@ bool replacesCanvas(const GpuLayer& layer, QSize canvasSize)
         && layer.opacity >= 1.0 && layer.mask.shape == ornik::MaskShape::None && layer.matteFrame.isNull();
 }
 
+// Draws such a layer straight over the canvas, without a target of its own. False when it could not.
+bool drawOverCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuLayer& layer)
+{
+    return ornik::gl::drawNv12OverTarget(
+        runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(), canvas);
+}
+
 void setLinearClamped(QOpenGLExtraFunctions* f)
 {
     f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -402,9 +409,30 @@ void drawCrossfade(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canva
     runtime.releaseTarget(std::move(mixed));
 }
 
+// A crossfade between two pictures that each replace the canvas: the outgoing one straight over the
+// canvas, then the incoming one at opacity p, which is the same mix (1 - p) * from + p * to without the
+// isolated layers. False, with nothing drawn, when the outgoing picture could not be drawn.
+bool drawOpaqueCrossfade(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+{
+    if (!drawOverCanvas(runtime, f, canvas, item.fromLayer))
+        return false;
+    GpuLayer incoming = item.toLayer;
+    incoming.opacity = std::isnan(item.progress) ? 0.0 : std::clamp(item.progress, 0.0, 1.0);
+    GlTarget picture = buildLayerTarget(runtime, f, incoming);
+    if (picture.isValid())
+        drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &incoming }, canvasSize);
+    runtime.releaseTarget(std::move(picture));
+    return true;
+}
+
 void drawTransition(
     GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
 {
+    const bool crossfade = !item.transitionDef || !item.transitionDef->valid;
+    if (crossfade && replacesCanvas(item.fromLayer, canvasSize) && replacesCanvas(item.toLayer, canvasSize)
+        && drawOpaqueCrossfade(runtime, f, canvas, item, canvasSize))
+        return;
     GlTarget from = renderIsolatedLayer(runtime, f, item.fromLayer, canvasSize);
     GlTarget to = renderIsolatedLayer(runtime, f, item.toLayer, canvasSize);
     if (from.isValid()) {
@@ -489,6 +517,9 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
             drawTransition(runtime, f, canvas, item, scene.canvasSize);
             continue;
         }
+        if (item.blendMode == ornik::BlendMode::Normal && replacesCanvas(item.layer, scene.canvasSize)
+            && drawOverCanvas(runtime, f, canvas, item.layer))
+            continue;
         GlTarget picture = buildLayerTarget(runtime, f, item.layer);
         if (picture.isValid())
             drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &item.layer, item.blendMode }, scene.canvasSize);
