@@ -426,13 +426,24 @@ bool drawOpaqueCrossfade(
     return true;
 }
 
+// Draws an item that replaces every canvas pixel straight over the canvas: an opaque full-canvas video
+// layer in normal mode, or a crossfade of two. False, with nothing drawn, for any other item or when
+// the picture could not be drawn.
+bool drawReplacingItem(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+{
+    if (!item.isTransition) {
+        return item.blendMode == ornik::BlendMode::Normal && replacesCanvas(item.layer, canvasSize)
+            && drawOverCanvas(runtime, f, canvas, item.layer);
+    }
+    const bool crossfade = !item.transitionDef || !item.transitionDef->valid;
+    return crossfade && replacesCanvas(item.fromLayer, canvasSize) && replacesCanvas(item.toLayer, canvasSize)
+        && drawOpaqueCrossfade(runtime, f, canvas, item, canvasSize);
+}
+
 void drawTransition(
     GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
 {
-    const bool crossfade = !item.transitionDef || !item.transitionDef->valid;
-    if (crossfade && replacesCanvas(item.fromLayer, canvasSize) && replacesCanvas(item.toLayer, canvasSize)
-        && drawOpaqueCrossfade(runtime, f, canvas, item, canvasSize))
-        return;
     GlTarget from = renderIsolatedLayer(runtime, f, item.fromLayer, canvasSize);
     GlTarget to = renderIsolatedLayer(runtime, f, item.toLayer, canvasSize);
     if (from.isValid()) {
@@ -507,19 +518,25 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
     QOpenGLExtraFunctions* f = runtime.functions();
     if (!f || !canvas.isValid())
         return;
-    const QColor background = scene.backgroundColor.isValid() ? scene.backgroundColor : QColor(Qt::black);
-    clearTarget(f, canvas, float(background.redF()), float(background.greenF()), float(background.blueF()), 1.f);
-    if (scene.backgroundBlur && !scene.backgroundImage.isNull())
-        drawBlurredBackground(runtime, f, canvas, scene);
+    // A first item that replaces every pixel hides the background: it is neither cleared nor blurred.
+    qsizetype next = 0;
+    if (!scene.items.isEmpty() && drawReplacingItem(runtime, f, canvas, scene.items.constFirst(), scene.canvasSize)) {
+        next = 1;
+    } else {
+        const QColor background = scene.backgroundColor.isValid() ? scene.backgroundColor : QColor(Qt::black);
+        clearTarget(f, canvas, float(background.redF()), float(background.greenF()), float(background.blueF()), 1.f);
+        if (scene.backgroundBlur && !scene.backgroundImage.isNull())
+            drawBlurredBackground(runtime, f, canvas, scene);
+    }
 
-    for (const GpuItem& item : scene.items) {
+    for (; next < scene.items.size(); ++next) {
+        const GpuItem& item = scene.items.at(next);
+        if (drawReplacingItem(runtime, f, canvas, item, scene.canvasSize))
+            continue;
         if (item.isTransition) {
             drawTransition(runtime, f, canvas, item, scene.canvasSize);
             continue;
         }
-        if (item.blendMode == ornik::BlendMode::Normal && replacesCanvas(item.layer, scene.canvasSize)
-            && drawOverCanvas(runtime, f, canvas, item.layer))
-            continue;
         GlTarget picture = buildLayerTarget(runtime, f, item.layer);
         if (picture.isValid())
             drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &item.layer, item.blendMode }, scene.canvasSize);
