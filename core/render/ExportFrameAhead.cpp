@@ -26,8 +26,10 @@ void ExportFrameAhead::request(ornik::TimeUs timeUs)
         ready_.notify_all();
     });
     if (!posted) {
+        // No compose thread: the frame is composed here instead.
+        ExportFrame frame = source_.videoFrameAt(timeUs);
         std::lock_guard lock(mutex_);
-        done_ = ExportFrame();
+        done_ = std::move(frame);
     }
 }
 

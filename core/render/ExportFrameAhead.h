@@ -25,10 +25,11 @@ public:
     ExportFrameAhead(const ExportFrameAhead&) = delete;
     ExportFrameAhead& operator=(const ExportFrameAhead&) = delete;
 
-    // Starts composing the frame at `timeUs`. The frame requested before it must have been taken.
+    // Starts composing the frame at `timeUs`; the frame requested before it must have been taken. When
+    // the compose thread cannot take the task, the frame is composed at once on the calling thread.
     void request(ornik::TimeUs timeUs);
     // Waits for the requested frame and hands it over. Empty (null image, no NV12) when nothing was
-    // requested or the compose thread could not run.
+    // requested.
     ExportFrame take();
 
 private:
