@@ -9,7 +9,13 @@
 //    ClipReader, without composition: the exporter's own scaling, encoding and muxing.
 //  - ExportTimeline: 11 s (330 frames) of two 6 s clips with sound, the second starting at 5 s with a
 //    1 s crossfade, and a text title over the first 3 s; against the tool on an 11 s clip.
-// Counters: `fps` = exported frames per second; the ratios of the times are printed at the end.
+//  - ExportTimelineProcess and MeltTimeline: the same timeline exported by a process of its own, this
+//    benchmark started again with --export-timeline-once, beside the peer engine `melt` rendering the same
+//    timeline (the same clips, a 30-frame luma mix of video and a mix of sound, a pango title composited
+//    over the first 90 frames) with the same encoder settings. Both are timed from start to exit and
+//    report their peak resident memory (`peak_rss_mb`, from GNU time).
+// Counters: `fps` = exported frames per second; the ratios of the times and of the peak memory are
+// printed at the end.
 
 #include "media/ClipReader.h"
 #include "model/Project.h"
@@ -22,8 +28,18 @@
 #include <QGuiApplication>
 
 #include <QDir>
+#include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <map>
+
+extern char** environ;
 
 using namespace ornik;
 
@@ -52,26 +68,32 @@ QString clipOf(const char* pattern, int toneHz, int seconds)
                                    "aac", "-ac", "2"});
 }
 
-// Frames and sound of one clip that fills the timeline.
+// Frames and sound of one clip that fills the timeline; pictures and sound are asked for on two
+// threads, so each has a reader of its own.
 class ClipSource : public ornik::ExportSource
 {
 public:
-    explicit ClipSource(const QString& path) { reader_.open(path); }
+    explicit ClipSource(const QString& path)
+    {
+        videoReader_.open(path);
+        audioReader_.open(path);
+    }
 
     QImage frameAt(ornik::TimeUs timeUs) override
     {
         QImage image;
-        reader_.readVideoFrameAt(timeUs, image, 1920, 1080);
+        videoReader_.readVideoFrameAt(timeUs, image, 1920, 1080);
         return image;
     }
 
     void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override
     {
-        reader_.readAudioInterleaved(startUs, frames, sampleRate, out);
+        audioReader_.readAudioInterleaved(startUs, frames, sampleRate, out);
     }
 
 private:
-    ornik::ClipReader reader_;
+    ornik::ClipReader videoReader_;
+    ornik::ClipReader audioReader_;
 };
 
 ornik::KeyframeTrack<double> constant(double value)
@@ -253,6 +275,148 @@ void BM_FfmpegToolTimeline(benchmark::State& state)
     reencode(state, clipOf("testsrc2", 440, 11), QStringLiteral("export-timeline-ffmpeg.mp4"), kTimelineUs);
 }
 
+// What a child process took: wall time from spawn to exit and its peak resident memory.
+struct ChildRun
+{
+    bool ok = false;
+    double seconds = 0.0;
+    double peakMb = 0.0;
+};
+
+// Runs `program args` with its output thrown away. The peak resident memory comes from GNU time, which
+// forks the program from its own small process: a program spawned straight from this one would start
+// its peak from this process's size (Linux carries it over exec).
+ChildRun runChild(const QString& program, const QStringList& args)
+{
+    QTemporaryFile report;
+    if (!report.open())
+        return {};
+    std::vector<QByteArray> storage{"/usr/bin/time", "-f", "%M", "-o", QFile::encodeName(report.fileName()),
+                                    QFile::encodeName(program)};
+    for (const QString& arg : args)
+        storage.push_back(arg.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& bytes : storage)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return run;
+    run.seconds = BenchMedia::secondsSince(start);
+    bool parsed = false;
+    const double kilobytes = report.readAll().trimmed().toDouble(&parsed);
+    run.peakMb = parsed ? kilobytes / 1024.0 : 0.0;
+    run.ok = parsed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// Times `args` of `program` as a child process per iteration and checks the output it writes.
+void timeChild(benchmark::State& state, const QString& program, const QStringList& args, const QString& out)
+{
+    double peakMb = 0.0;
+    for (auto _ : state) {
+        const ChildRun run = runChild(program, args);
+        if (!run.ok) {
+            state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peakMb = std::max(peakMb, run.peakMb);
+    }
+    state.counters["peak_rss_mb"] = peakMb;
+    if (checkOutput(state, out, kTimelineUs))
+        reportFps(state, kTimelineUs);
+}
+
+QStringList timelineClips()
+{
+    return {clipOf("testsrc2", 440, 6), clipOf("testsrc", 660, 6)};
+}
+
+constexpr char kExportOnceFlag[] = "--export-timeline-once";
+
+void BM_ExportTimelineProcess(benchmark::State& state)
+{
+    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-timeline-process.mp4"));
+    timeChild(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(kExportOnceFlag), out}, out);
+}
+
+// melt renders the timeline: the second clip's first 30 frames overlap the first clip's last 30 with a luma
+// mix (a dissolve without a luma file) and a mix of the sound; a pango title on a second track is
+// composited over the first 90 frames. real_time=-1 renders without dropping frames.
+void BM_MeltTimeline(benchmark::State& state)
+{
+    const QStringList clips = timelineClips();
+    if (clips.contains(QString())) {
+        state.SkipWithError("ffmpeg could not make the input clips");
+        return;
+    }
+    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-timeline-melt.mp4"));
+    const int last = framesOf(kTimelineClipUs) - 1;
+    const int mix = framesOf(kCrossfadeUs);
+    const QStringList args{
+        "-silent", "-profile", "atsc_1080p_30", clips[0], "in=0", QStringLiteral("out=%1").arg(last), clips[1], "in=0",
+        QStringLiteral("out=%1").arg(last), "-mix", QString::number(mix), "-mixer", "luma", "-mixer", "mix:-1",
+        "-track", "pango", "text=Export benchmark title", "size=72", "fgcolour=0xffffffff",
+        QStringLiteral("out=%1").arg(framesOf(kTitleUs) - 1), "-transition", "composite", "a_track=0", "b_track=1",
+        "in=0", QStringLiteral("out=%1").arg(framesOf(kTitleUs) - 1), "always_active=1", "-consumer",
+        QStringLiteral("avformat:") + out, "vcodec=libx264", "preset=medium", "crf=23", "g=60", "bf=2",
+        "pix_fmt=yuv420p", "acodec=aac", "ab=192k", "channels=2", "frequency=48000", "real_time=-1"};
+    timeChild(state, QStringLiteral("melt"), args, out);
+}
+
+// The child side of BM_ExportTimelineProcess: one export of the timeline into `out`.
+int exportTimelineOnce(const QString& out)
+{
+    const QStringList clips = timelineClips();
+    if (clips.contains(QString()))
+        return 2;
+    QString error;
+    return ornik::Exporter::run(timelineProject(clips[0], clips[1]), benchSettings(), out, &error, {}) ? 0 : 1;
+}
+
+// The ratio reporter, with the peak memory of the process benchmarks set against melt's.
+class ExportReporter : public RatioReporter
+{
+public:
+    using RatioReporter::RatioReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        RatioReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("peak_rss_mb");
+            if (it != run.counters.end())
+                peakMb_[run.benchmark_name()] = it->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        RatioReporter::Finalize();
+        const auto ours = peakMb_.find("BM_ExportTimelineProcess/iterations:2/manual_time");
+        const auto melt = peakMb_.find("BM_MeltTimeline/iterations:2/manual_time");
+        if (ours != peakMb_.end() && melt != peakMb_.end() && melt->second > 0.0)
+            std::printf("  peak memory of the timeline export / melt's %.0f MB / %.0f MB = %.4fx\n", ours->second,
+                        melt->second, ours->second / melt->second);
+    }
+
+private:
+    std::map<std::string, double> peakMb_;
+};
+
 } // namespace
 
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -260,15 +424,22 @@ BENCHMARK(BM_ExportDecodedFrames)->Unit(benchmark::kMillisecond)->Iterations(3)-
 BENCHMARK(BM_FfmpegTool)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_FfmpegToolTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ExportTimelineProcess)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_MeltTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kExportOnceFlag) == 0)
+        return exportTimelineOnce(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"BM_Export/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
+    ExportReporter reporter({{"BM_Export/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
                             {"BM_ExportDecodedFrames/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
-                            {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/real_time"}});
+                            {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/real_time"},
+                            {"BM_ExportTimeline/iterations:2/real_time", "BM_MeltTimeline/iterations:2/manual_time"},
+                            {"BM_ExportTimelineProcess/iterations:2/manual_time", "BM_MeltTimeline/iterations:2/manual_time"},
+                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_FfmpegToolTimeline/iterations:2/real_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

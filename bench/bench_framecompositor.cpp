@@ -4,6 +4,9 @@
 // so decoding is part of the time. Outside reference: QPainter composing the same decoded layers on the
 // CPU (video frame, text raster and shape raster decoded once beforehand; multiply through its
 // composition mode; the blurred background as a cover-scaled picture shrunk 16 times and grown back).
+// PreviewTitleHalf: one video clip with a title over it composed for the preview at the "half" quality
+// (render scale 0.5, 30 fps read-ahead), against the 33.3 ms a frame may take at 30 fps: counter
+// `of_frame_budget` is the time per frame over 33.3 ms (at most 1 keeps up).
 #include "media/ClipReaderPool.h"
 #include "model/Project.h"
 #include "render/FrameCompositor.h"
@@ -197,8 +200,33 @@ void BM_QPainterReference(benchmark::State& state)
     }
 }
 
+// Video with a title, the preview at half quality as the playback engine asks for it.
+void BM_PreviewTitleHalf(benchmark::State& state)
+{
+    Project p = benchProject(0);
+    if (videoPath().isEmpty() || !GpuCompositor::isAvailable()) {
+        state.SkipWithError("no fixture or no OpenGL");
+        return;
+    }
+    p.tracks.removeAt(1); // the shape track
+    FrameCompositor compositor;
+    compositor.project = &p;
+    FrameCompositor::RenderOptions options;
+    options.scale = 0.5;
+    options.readAheadUs = kSecond;
+    qint64 index = 0;
+    for (auto _ : state) {
+        const GpuFrameTexture texture = compositor.compositeToTextureAt(frameTime(index++), options);
+        benchmark::DoNotOptimize(texture.textureId);
+    }
+    constexpr double kFrameBudgetS = 1.0 / 30.0;
+    state.counters["of_frame_budget"] = benchmark::Counter(
+        double(state.iterations()) * kFrameBudgetS, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
+BENCHMARK(BM_PreviewTitleHalf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompositeAt)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompositeToTextureAt)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QPainterReference)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+
 namespace ornik {
 
 namespace {
@@ -30,9 +32,10 @@ AVPixelFormat withoutJpegRange(AVPixelFormat format)
 
 } // namespace
 
-SwsContext* ColourScaler::prepare(const Picture& source, const Picture& target)
+SwsContext* ColourScaler::prepare(const Picture& source, const Picture& target, int threads)
 {
-    if (context_ && source == source_ && target == target_)
+    threads = std::max(1, threads);
+    if (context_ && source == source_ && target == target_ && threads == threads_)
         return context_.get();
     reset();
     if (source.width < 1 || source.height < 1 || target.width < 1 || target.height < 1)
@@ -52,6 +55,7 @@ SwsContext* ColourScaler::prepare(const Picture& source, const Picture& target)
     av_opt_set_int(sws, "dst_format", withoutJpegRange(target.format), 0);
     av_opt_set_int(sws, "dst_range", target.colour.fullRange ? 1 : 0, 0);
     av_opt_set_int(sws, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(sws, "threads", threads, 0);
     if (sws_init_context(sws, nullptr, nullptr) < 0)
         return nullptr;
     // YUV to YUV with differing matrices goes through RGB inside the scaler. A refusal leaves the
@@ -62,6 +66,7 @@ SwsContext* ColourScaler::prepare(const Picture& source, const Picture& target)
     context_ = std::move(context);
     source_ = source;
     target_ = target;
+    threads_ = threads;
     return context_.get();
 }
 
@@ -70,6 +75,7 @@ void ColourScaler::reset()
     context_.reset();
     source_ = Picture();
     target_ = Picture();
+    threads_ = 1;
 }
 
 } // namespace ornik

@@ -26,14 +26,16 @@ public:
     };
 
     // The converter from `source` to `target`; null when swscale refuses them. Stays valid until the
-    // next call with other descriptions, or reset().
-    SwsContext* prepare(const Picture& source, const Picture& target);
+    // next call with other descriptions, or reset(). With `threads` above 1, sws_scale_frame() runs the
+    // conversion in that many slices at once (sws_scale() stays on the calling thread).
+    SwsContext* prepare(const Picture& source, const Picture& target, int threads = 1);
     void reset();
 
 private:
     FfmpegPtr<SwsContext> context_;
     Picture source_;
     Picture target_;
+    int threads_ = 1;
 };
 
 } // namespace ornik

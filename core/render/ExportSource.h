@@ -1,17 +1,30 @@
 #pragma once
 
+#include "media/Nv12Frame.h"
 #include "model/TimeUs.h"
 
 #include <QImage>
 
 namespace ornik {
 
+// One exported picture: a composed RGBA image, or, for a frame that is one decoded video picture
+// shown as it is, that picture's NV12 bytes (then `image` is null).
+struct ExportFrame
+{
+    QImage image;
+    Nv12Frame nv12;
+};
+
 // What an export reads from the timeline: the composed picture and the mixed sound at a time.
-// Called on the export thread only, one frame at a time, in timeline order.
+// Pictures are asked for one frame at a time, in timeline order, on one thread (the export's compose
+// thread); sound on the export thread, in timeline order. The two may run at the same time.
 class ExportSource
 {
 public:
     virtual ~ExportSource() = default;
+
+    // The picture at `timeUs`; by default frameAt() as an image.
+    virtual ExportFrame videoFrameAt(ornik::TimeUs timeUs) { return {frameAt(timeUs), {}}; }
 
     // The frame at `timeUs`, ideally RGBA8888 at project size; a null image stands for black, other
     // formats and sizes are converted by the exporter.

@@ -6,6 +6,7 @@
 #include "render/ExportAudioFrame.h"
 #include "render/ExportCodecs.h"
 #include "render/ExportEncoderSetup.h"
+#include "render/ExportFrameAhead.h"
 #include "render/ExportRunPlan.h"
 #include "render/ExportSource.h"
 #include "render/TimelineExportSource.h"
@@ -20,7 +21,9 @@ extern "C" {
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace ornik {
@@ -67,7 +70,8 @@ struct ExportRun
     bool headerWritten = false;
     FfmpegPtr<AVCodecContext> video;
     FfmpegPtr<AVCodecContext> audio;
-    ColourScaler scaler; // composed RGBA to the encoder's BT.709 limited-range YUV
+    ColourScaler scaler;     // composed RGBA to the encoder's BT.709 limited-range YUV
+    ColourScaler nv12Scaler; // decoded NV12 pictures (BT.709 limited) to the encoder's format
     FfmpegPtr<AVPacket> packet;
     FfmpegPtr<AVFrame> videoFrame;
     FfmpegPtr<AVFrame> audioFrame;
@@ -84,6 +88,7 @@ struct ExportRun
         audioFrame.reset();
         videoFrame.reset();
         packet.reset();
+        nv12Scaler.reset();
         scaler.reset();
         audio.reset();
         video.reset();
@@ -122,6 +127,35 @@ bool failWith(QString* error, const char* message)
 {
     *error = QString::fromLatin1(message);
     return false;
+}
+
+// Slices the colour conversion runs in, on swscale's own threads: never on the compose thread.
+int conversionThreadCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+void keepBuffer(void*, uint8_t*) {}
+
+// Converts a picture whose planes stay alive meanwhile into `target` through `scaler`, sliced over
+// the scaler's threads. The planes are lent to swscale, not copied.
+bool convertPicture(SwsContext* scaler, AVPixelFormat format, int width, int height, uint8_t* const planes[2],
+                    const int strides[2], int bytes, AVFrame* target)
+{
+    FfmpegPtr<AVFrame> source(av_frame_alloc());
+    if (!source)
+        return false;
+    source->format = format;
+    source->width = width;
+    source->height = height;
+    for (int i = 0; i < 2; ++i) {
+        source->data[i] = planes[i];
+        source->linesize[i] = strides[i];
+    }
+    source->buf[0] = av_buffer_create(planes[0], size_t(bytes), keepBuffer, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!source->buf[0])
+        return false;
+    return sws_scale_frame(scaler, target, source.get()) >= 0;
 }
 
 // Set-up, frame loop and end of one export into `run.muxer`; false with `error` on failure or
@@ -171,7 +205,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     constexpr VideoColour kOutputColour = VideoColour::bt709Limited();
     SwsContext* scaler = run.scaler.prepare(
         {project.width, project.height, AV_PIX_FMT_RGBA, VideoColour{kOutputColour.matrix, true}},
-        {outWidth, outHeight, run.video->pix_fmt, kOutputColour});
+        {outWidth, outHeight, run.video->pix_fmt, kOutputColour}, conversionThreadCount());
     if (!scaler)
         return failWith(error, "Could not create the scaler");
 
@@ -202,28 +236,62 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     std::vector<float> mixBlock(size_t(2 * framesPerVideoFrame));
     qint64 mixed = 0;
 
-    for (qint64 i = 0; i < plan.frameCount; ++i) {
-        if (progress && !progress(plan.progressBefore(i))) {
-            *cancelled = true;
-            return failWith(error, "Export cancelled");
-        }
+    const int threads = conversionThreadCount();
+    constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
+    const ColourScaler::Picture encoderPicture{outWidth, outHeight, run.video->pix_fmt, kOutputColour};
+    ExportFrameAhead ahead(source);
+    if (progress && !progress(plan.progressBefore(0))) {
+        *cancelled = true;
+        return failWith(error, "Export cancelled");
+    }
+    ahead.request(plan.frameTimeUs(0));
 
-        QImage image = source.frameAt(plan.frameTimeUs(i));
-        if (image.isNull()) {
-            image = QImage(projectSize, QImage::Format_RGBA8888);
-            image.fill(Qt::black);
+    for (qint64 i = 0; i < plan.frameCount; ++i) {
+        ExportFrame frame = ahead.take();
+        // The next frame is composed while this one is converted and encoded.
+        if (i + 1 < plan.frameCount) {
+            if (progress && !progress(plan.progressBefore(i + 1))) {
+                *cancelled = true;
+                return failWith(error, "Export cancelled");
+            }
+            ahead.request(plan.frameTimeUs(i + 1));
         }
-        if (image.format() != QImage::Format_RGBA8888)
-            image.convertTo(QImage::Format_RGBA8888);
-        if (image.size() != projectSize)
-            image = image.scaled(projectSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
         if (av_frame_make_writable(run.videoFrame.get()) < 0)
             return failWith(error, "Video frame not writable");
-        const uint8_t* sourcePlanes[1] = {image.constBits()};
-        const int sourceStrides[1] = {int(image.bytesPerLine())};
-        sws_scale(scaler, sourcePlanes, sourceStrides, 0, project.height, run.videoFrame->data,
-                  run.videoFrame->linesize);
+        if (frame.nv12.isValid()) {
+            const Nv12Frame& nv12 = frame.nv12;
+            SwsContext* nv12Scaler = run.nv12Scaler.prepare(
+                {nv12.width, nv12.height, AV_PIX_FMT_NV12, kNv12Colour}, encoderPicture, threads);
+            if (!nv12Scaler)
+                return failWith(error, "Could not create the scaler");
+            uint8_t* luma = reinterpret_cast<uint8_t*>(const_cast<char*>(nv12.data.constData()));
+            uint8_t* const planes[2] = {luma, luma + qsizetype(nv12.width) * nv12.height};
+            const int strides[2] = {nv12.width, nv12.width};
+            if (!convertPicture(nv12Scaler, AV_PIX_FMT_NV12, nv12.width, nv12.height, planes, strides,
+                                int(nv12.data.size()), run.videoFrame.get()))
+                return false;
+        } else {
+            QImage image = std::move(frame.image);
+            if (image.isNull()) {
+                image = QImage(projectSize, QImage::Format_RGBA8888);
+                image.fill(Qt::black);
+            }
+            if (image.format() != QImage::Format_RGBA8888)
+                image.convertTo(QImage::Format_RGBA8888);
+            if (image.size() != projectSize)
+                image = image.scaled(projectSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaler = run.scaler.prepare(
+                {project.width, project.height, AV_PIX_FMT_RGBA, VideoColour{kOutputColour.matrix, true}},
+                encoderPicture, threads);
+            uint8_t* const planes[2] = {const_cast<uint8_t*>(image.constBits()), nullptr};
+            const int strides[2] = {int(image.bytesPerLine()), 0};
+            if (!scaler)
+                return failWith(error, "Could not create the scaler");
+            if (!convertPicture(scaler, AV_PIX_FMT_RGBA, project.width, project.height, planes, strides,
+                                int(image.sizeInBytes()), run.videoFrame.get()))
+                return false;
+        }
         run.videoFrame->pts = i;
         if (!encodeWriteFrame(format, run.video.get(), run.videoStream, run.videoFrame.get(), run.packet.get(),
                               error))

@@ -137,12 +137,25 @@ GlTarget promoteNv12ToTarget(
     GlTarget target = runtime.acquireTarget(width, height);
     if (!target.isValid())
         return {};
-    QOpenGLShaderProgram* program
-        = runtime.builtinProgram(QStringLiteral("__nv12__"), kQuadVertexShader, kNv12FragmentShader);
-    if (!program) {
+    if (!drawNv12OverTarget(runtime, f, data, width, height, target)) {
         runtime.releaseTarget(std::move(target));
         return {};
     }
+    return target;
+}
+
+bool drawNv12OverTarget(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height, GlTarget& target)
+{
+    if (!f || !target.isValid() || width < 1 || height < 1 || width % 2 != 0 || height % 2 != 0)
+        return false;
+    const qint64 lumaBytes = qint64(width) * height;
+    if (data.size() < lumaBytes + lumaBytes / 2)
+        return false;
+    QOpenGLShaderProgram* program
+        = runtime.builtinProgram(QStringLiteral("__nv12__"), kQuadVertexShader, kNv12FragmentShader);
+    if (!program)
+        return false;
 
     f->glActiveTexture(GL_TEXTURE0);
     const GlTexture luma = GlTexture::create(f);
@@ -153,7 +166,10 @@ GlTarget promoteNv12ToTarget(
     f->glTexImage2D(
         GL_TEXTURE_2D, 0, GL_RG8, width / 2, height / 2, 0, GL_RG, GL_UNSIGNED_BYTE, data.constData() + lumaBytes);
 
-    beginReplacingPass(f, target);
+    // Every pixel is written, so nothing is cleared first.
+    target.fbo->bind();
+    f->glViewport(0, 0, target.size.width(), target.size.height());
+    f->glDisable(GL_BLEND);
     program->bind();
     program->setUniformValue("u_y", 0);
     program->setUniformValue("u_uv", 1);
@@ -167,7 +183,7 @@ GlTarget promoteNv12ToTarget(
     f->glBindTexture(GL_TEXTURE_2D, 0);
     program->release();
     target.fbo->release();
-    return target;
+    return true;
 }
 
 } // namespace ornik::gl

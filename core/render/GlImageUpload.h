@@ -37,4 +37,10 @@ GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f
 GlTarget promoteNv12ToTarget(
     GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height);
 
+// Draws an NV12 frame (as promoteNv12ToTarget reads it) over the whole of `target`, scaled to it and
+// replacing every pixel, opaque. False, with the target untouched, for the sizes and data that
+// promoteNv12ToTarget refuses or without the program.
+bool drawNv12OverTarget(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height, GlTarget& target);
+
 } // namespace ornik::gl

@@ -1,5 +1,6 @@
 #include "render/GpuCompositor.h"
 
+#include "media/Nv12Frame.h"
 #include "render/GlImageUpload.h"
 #include "render/GlPipeline.h"
 #include "render/GlRuntime.h"
@@ -146,6 +147,28 @@ GpuLayer fullCanvasLayer(QSize canvasSize)
     layer.height = canvasSize.height();
     layer.valid = true;
     return layer;
+}
+
+// An opaque NV12 picture laid over the whole canvas as it is (no rotation, mirror, fade, mask or GPU
+// effect): drawing it in normal mode replaces every canvas pixel with the picture.
+bool replacesCanvas(const GpuLayer& layer, QSize canvasSize)
+{
+    if (!layer.valid || layer.nv12.isEmpty() || layer.nv12Size.width() < 1 || layer.nv12Size.height() < 1)
+        return false;
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
+            return false;
+    }
+    return layer.x == 0.0 && layer.y == 0.0 && layer.width == canvasSize.width()
+        && layer.height == canvasSize.height() && layer.rotation == 0.0 && !layer.flipH && !layer.flipV
+        && layer.opacity >= 1.0 && layer.mask.shape == ornik::MaskShape::None && layer.matteFrame.isNull();
+}
+
+// Draws such a layer straight over the canvas, without a target of its own. False when it could not.
+bool drawOverCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuLayer& layer)
+{
+    return ornik::gl::drawNv12OverTarget(
+        runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(), canvas);
 }
 
 void setLinearClamped(QOpenGLExtraFunctions* f)
@@ -386,6 +409,38 @@ void drawCrossfade(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canva
     runtime.releaseTarget(std::move(mixed));
 }
 
+// A crossfade between two pictures that each replace the canvas: the outgoing one straight over the
+// canvas, then the incoming one at opacity p, which is the same mix (1 - p) * from + p * to without the
+// isolated layers. False, with nothing drawn, when the outgoing picture could not be drawn.
+bool drawOpaqueCrossfade(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+{
+    if (!drawOverCanvas(runtime, f, canvas, item.fromLayer))
+        return false;
+    GpuLayer incoming = item.toLayer;
+    incoming.opacity = std::isnan(item.progress) ? 0.0 : std::clamp(item.progress, 0.0, 1.0);
+    GlTarget picture = buildLayerTarget(runtime, f, incoming);
+    if (picture.isValid())
+        drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &incoming }, canvasSize);
+    runtime.releaseTarget(std::move(picture));
+    return true;
+}
+
+// Draws an item that replaces every canvas pixel straight over the canvas: an opaque full-canvas video
+// layer in normal mode, or a crossfade of two. False, with nothing drawn, for any other item or when
+// the picture could not be drawn.
+bool drawReplacingItem(
+    GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
+{
+    if (!item.isTransition) {
+        return item.blendMode == ornik::BlendMode::Normal && replacesCanvas(item.layer, canvasSize)
+            && drawOverCanvas(runtime, f, canvas, item.layer);
+    }
+    const bool crossfade = !item.transitionDef || !item.transitionDef->valid;
+    return crossfade && replacesCanvas(item.fromLayer, canvasSize) && replacesCanvas(item.toLayer, canvasSize)
+        && drawOpaqueCrossfade(runtime, f, canvas, item, canvasSize);
+}
+
 void drawTransition(
     GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
 {
@@ -463,12 +518,21 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
     QOpenGLExtraFunctions* f = runtime.functions();
     if (!f || !canvas.isValid())
         return;
-    const QColor background = scene.backgroundColor.isValid() ? scene.backgroundColor : QColor(Qt::black);
-    clearTarget(f, canvas, float(background.redF()), float(background.greenF()), float(background.blueF()), 1.f);
-    if (scene.backgroundBlur && !scene.backgroundImage.isNull())
-        drawBlurredBackground(runtime, f, canvas, scene);
+    // A first item that replaces every pixel hides the background: it is neither cleared nor blurred.
+    qsizetype next = 0;
+    if (!scene.items.isEmpty() && drawReplacingItem(runtime, f, canvas, scene.items.constFirst(), scene.canvasSize)) {
+        next = 1;
+    } else {
+        const QColor background = scene.backgroundColor.isValid() ? scene.backgroundColor : QColor(Qt::black);
+        clearTarget(f, canvas, float(background.redF()), float(background.greenF()), float(background.blueF()), 1.f);
+        if (scene.backgroundBlur && !scene.backgroundImage.isNull())
+            drawBlurredBackground(runtime, f, canvas, scene);
+    }
 
-    for (const GpuItem& item : scene.items) {
+    for (; next < scene.items.size(); ++next) {
+        const GpuItem& item = scene.items.at(next);
+        if (drawReplacingItem(runtime, f, canvas, item, scene.canvasSize))
+            continue;
         if (item.isTransition) {
             drawTransition(runtime, f, canvas, item, scene.canvasSize);
             continue;
@@ -478,6 +542,25 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
             drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &item.layer, item.blendMode }, scene.canvasSize);
         runtime.releaseTarget(std::move(picture));
     }
+}
+
+// The canvas as RGBA8888, rows already top-down. Every draw keeps the canvas opaque (it is cleared
+// with alpha 1 and drawn over with source-over, add or the blend formula), so its premultiplied
+// pixels are the straight ones and are read as they are. Null when the pixels cannot be read.
+QImage readCanvas(QOpenGLExtraFunctions* f, GlTarget& canvas)
+{
+    if (!f)
+        return {};
+    QImage image(canvas.size, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+    canvas.fbo->bind();
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, int(image.bytesPerLine() / 4));
+    f->glReadPixels(0, 0, canvas.size.width(), canvas.size.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    canvas.fbo->release();
+    return image;
 }
 
 bool hasCanvas(const GpuScene& scene)
@@ -506,11 +589,22 @@ QImage GpuCompositor::render(const GpuScene& scene)
         if (!canvas.isValid())
             return;
         composeOnGlThread(*runtime, scene, canvas);
-        // Rows already run top-down; Qt takes the read pixels as premultiplied.
-        result = canvas.fbo->toImage(false).convertToFormat(QImage::Format_RGBA8888);
+        result = readCanvas(runtime->functions(), canvas);
         runtime->releaseTarget(std::move(canvas));
     });
     return result;
+}
+
+const GpuLayer* GpuCompositor::plainVideoLayer(const GpuScene& scene)
+{
+    if (!hasCanvas(scene) || scene.items.size() != 1)
+        return nullptr;
+    const GpuItem& item = scene.items.constFirst();
+    const GpuLayer& layer = item.layer;
+    const bool plain = !item.isTransition && item.blendMode == ornik::BlendMode::Normal
+        && replacesCanvas(layer, scene.canvasSize) && layer.nv12Size == scene.canvasSize
+        && layer.nv12.size() >= Nv12Frame::byteCountFor(layer.nv12Size.width(), layer.nv12Size.height());
+    return plain ? &layer : nullptr;
 }
 
 GpuFrameTexture GpuCompositor::renderToTexture(const GpuScene& scene)

@@ -34,6 +34,12 @@ public:
     // Texture 0 with size (-1, -1) in the failure cases of render().
     static GpuFrameTexture renderToTexture(const GpuScene& scene);
 
+    // The scene's only layer when drawing it would give back its decoded video picture unchanged: one
+    // plain NV12 layer of the canvas size covering the canvas exactly, normal blending, full opacity, no
+    // rotation, mirror, effect or mask (NV12 pictures are opaque, so the background does not show).
+    // Null for any other scene.
+    static const GpuLayer* plainVideoLayer(const GpuScene& scene);
+
     // Shape-mask textures kept at most by the runtime's texture cache; the least recently used beyond it
     // is deleted.
     static constexpr int kMaskTextureLimit = ornik::gl::GlTextureCache::kMaskCapacity;

@@ -1,11 +1,23 @@
 #include "render/TimelineExportSource.h"
 
+#include "render/GpuCompositor.h"
+
 namespace ornik {
 
 TimelineExportSource::TimelineExportSource(const ornik::Project& project)
 {
     compositor_.project = &project;
     mixer_.setProject(&project);
+}
+
+ExportFrame TimelineExportSource::videoFrameAt(ornik::TimeUs timeUs)
+{
+    GpuScene scene;
+    if (!compositor_.prepare(timeUs, FrameCompositor::RenderOptions(), &scene, nullptr, nullptr, nullptr))
+        return {};
+    if (const GpuLayer* plain = GpuCompositor::plainVideoLayer(scene))
+        return {QImage(), Nv12Frame{plain->nv12, plain->nv12Size.width(), plain->nv12Size.height()}};
+    return {GpuCompositor::render(scene), {}};
 }
 
 QImage TimelineExportSource::frameAt(ornik::TimeUs timeUs)

@@ -10,12 +10,15 @@ struct Project;
 
 // The export's own frame compositor and audio mixer over one project: frames composed at full project
 // size with the default render options, sound from the timeline mix.
-// Thread: the export thread. The project is not owned and stays alive and unchanged meanwhile.
+// Thread: pictures on the export's compose thread, sound on the export thread. The project is not owned and stays alive and unchanged meanwhile.
 class TimelineExportSource : public ExportSource
 {
 public:
     explicit TimelineExportSource(const ornik::Project& project);
 
+    // A frame that is one opaque full-canvas video picture with nothing applied comes as its NV12
+    // bytes, without a GL pass; any other is composed.
+    ExportFrame videoFrameAt(ornik::TimeUs timeUs) override;
     QImage frameAt(ornik::TimeUs timeUs) override;
     void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override;
 

@@ -18,7 +18,12 @@ extern "C" {
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace ornik;
 
@@ -59,6 +64,54 @@ public:
 
 private:
     QImage still_;
+};
+
+// NV12 pictures of one colour, silent; records on which thread each picture is asked for and whether
+// the next picture was already being composed while the sound of the one before it was mixed.
+class Nv12Source : public ExportSource
+{
+public:
+    Nv12Source(int width, int height, uchar y, uchar u, uchar v)
+    {
+        frame_.width = width;
+        frame_.height = height;
+        frame_.data = QByteArray(Nv12Frame::byteCountFor(width, height), char(y));
+        char* chroma = frame_.data.data() + qsizetype(width) * height;
+        for (qsizetype i = 0; i < qsizetype(width) * (height / 2); i += 2) {
+            chroma[i] = char(u);
+            chroma[i + 1] = char(v);
+        }
+    }
+
+    ExportFrame videoFrameAt(TimeUs) override
+    {
+        std::lock_guard lock(mutex_);
+        composeThreads.insert(std::this_thread::get_id());
+        ++composed_;
+        changed_.notify_all();
+        return {QImage(), frame_};
+    }
+    QImage frameAt(TimeUs) override { return {}; }
+
+    // Sound of frame k is mixed once frame k has been composed; it waits (up to a second) for frame
+    // k + 1 to be asked for too.
+    void mixAudio(TimeUs, int, int, float*) override
+    {
+        std::unique_lock lock(mutex_);
+        ++mixes_;
+        if (!changed_.wait_for(lock, std::chrono::seconds(1), [this] { return composed_ > mixes_; }))
+            ++mixesWithoutNextFrame;
+    }
+
+    std::set<std::thread::id> composeThreads;
+    int mixesWithoutNextFrame = 0;
+
+private:
+    Nv12Frame frame_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int composed_ = 0;
+    int mixes_ = 0;
 };
 
 QImage solid(int width, int height, QColor color, QImage::Format format = QImage::Format_RGBA8888)
@@ -193,6 +246,37 @@ private slots:
         const int centre = (360 * 1280 + 640) * 3;
         QVERIFY2(std::abs(uchar(rgb[centre]) - 255) <= 10 && uchar(rgb[centre + 1]) <= 10 && uchar(rgb[centre + 2]) <= 10,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(uchar(rgb[centre])).arg(uchar(rgb[centre + 1])).arg(uchar(rgb[centre + 2]))));
+    }
+
+    // NV12 pictures go to the encoder without composition, scaled to the output size, their Y, U and
+    // V kept. Each picture is asked for on one thread other than the caller's, the next one already
+    // while the current one is encoded (all but the last frame's sound finds it asked for).
+    void nv12FramesAreEncodedWhileTheNextIsComposed()
+    {
+        const Project project = projectOf(640, 360, 30, kUsPerSecond);
+        Nv12Source source(640, 360, 63, 102, 240);
+        ExportSettings settings = settingsFor("h264", "aac", "ultrafast");
+        settings.crf = 10;
+        settings.targetHeight = 180;
+        const QString out = path("nv12.mp4");
+        QString error;
+        QVERIFY2(Exporter::run(project, settings, out, &error, {}, source), qPrintable(error));
+
+        QCOMPARE(source.composeThreads.size(), size_t(1));
+        QVERIFY(*source.composeThreads.begin() != std::this_thread::get_id());
+        QCOMPARE(source.mixesWithoutNextFrame, 1);
+
+        bool ok = false;
+        const QByteArray yuv = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-frames:v", "1", "-f", "rawvideo",
+                                                         "-pix_fmt", "yuv444p", "-"},
+                                              &ok);
+        QVERIFY(ok);
+        constexpr int kPlane = 320 * 180;
+        QCOMPARE(yuv.size(), 3 * kPlane);
+        const int centre = 90 * 320 + 160;
+        const int y = uchar(yuv[centre]), u = uchar(yuv[kPlane + centre]), v = uchar(yuv[2 * kPlane + centre]);
+        QVERIFY2(std::abs(y - 63) <= 2 && std::abs(u - 102) <= 2 && std::abs(v - 240) <= 2,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(y).arg(u).arg(v)));
     }
 
     void ffv1FlacKeepsEverySample()

@@ -141,22 +141,32 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("matrix");
+        QTest::addColumn<bool>("composed");
 
-        QTest::newRow("BT.709 source: its own values") << "smptehdbars" << QSize(1920, 1080) << "bt709";
-        QTest::newRow("BT.601 source: converted to BT.709") << "smptebars" << QSize(720, 480) << "bt601";
+        QTest::newRow("BT.709 source shown as it is: its own values") << "smptehdbars" << QSize(1920, 1080) << "bt709"
+                                                                       << false;
+        QTest::newRow("BT.709 source composed: its own values") << "smptehdbars" << QSize(1920, 1080) << "bt709"
+                                                                << true;
+        QTest::newRow("BT.601 source: converted to BT.709") << "smptebars" << QSize(720, 480) << "bt601" << false;
     }
 
-    // The export decodes to the source's Y, U and V within 2 on every bar and says BT.709 / tv. The
-    // judge takes the source through RGB as the composition does, which clips the bars outside the
-    // RGB gamut (-I, +Q) alike.
+    // The export decodes to the source's Y, U and V within 2 on every bar and says BT.709 / tv. A frame
+    // that only shows a BT.709 picture as it is keeps the source's values exactly (no GL pass). Otherwise
+    // the judge takes the source through RGB as the composition does, which clips the bars outside the
+    // RGB gamut (-I, +Q) alike; `composed` puts an invisible shape above the clip, so the frame is
+    // composed though it looks the same.
     void barsKeepTheirYuv()
     {
         QFETCH(QString, source);
         QFETCH(QSize, size);
         QFETCH(QString, matrix);
-        const QString judgeFilter = QStringLiteral("scale=in_color_matrix=%1:in_range=tv:out_range=full,format=rgb24,"
-                                                   "scale=out_color_matrix=bt709:out_range=tv")
-                                        .arg(matrix);
+        QFETCH(bool, composed);
+        const bool throughRgb = composed || matrix != QStringLiteral("bt709");
+        const QString judgeFilter = throughRgb
+            ? QStringLiteral("scale=in_color_matrix=%1:in_range=tv:out_range=full,format=rgb24,"
+                             "scale=out_color_matrix=bt709:out_range=tv")
+                  .arg(matrix)
+            : QString();
         const QString path = MediaFixtures::colourBars(source, QStringLiteral("yuv420p"), QString());
         QVERIFY(!path.isEmpty());
 
@@ -165,9 +175,13 @@ private slots:
         settings.videoPreset = QStringLiteral("veryfast");
         const QString out = dir_.filePath(source + ".mp4");
         QString error;
-        QVERIFY2(Exporter::run(oneClipProject(path, size.width(), size.height(), 25, kSecond / 5), settings, out,
-                               &error, {}),
-                 qPrintable(error));
+        Project project = oneClipProject(path, size.width(), size.height(), 25, kSecond / 5);
+        if (composed) {
+            Clip shape = clip(ClipType::Shape, "invisible", 0, kSecond / 5);
+            shape.opacity = constant(0);
+            project.tracks.prepend(track(TrackType::Shape, {shape}));
+        }
+        QVERIFY2(Exporter::run(project, settings, out, &error, {}), qPrintable(error));
 
         const QJsonObject video = streamOf(out, "video");
         QCOMPARE(video.value("color_space").toString(), QStringLiteral("bt709"));

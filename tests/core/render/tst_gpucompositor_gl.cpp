@@ -1,6 +1,7 @@
 #include "addons/EffectCatalog.h"
 #include "addons/GpuEffectDefinition.h"
 #include "render/GlRuntime.h"
+#include "media/Nv12Frame.h"
 #include "render/GpuCompositor.h"
 #include "render/LayerEffect.h"
 
@@ -175,6 +176,8 @@ private slots:
     void maskCacheIsBounded();
     void crossfade_data();
     void crossfade();
+    void opaqueVideoDrawnStraight_data();
+    void opaqueVideoDrawnStraight();
     void transitionPipelineReplacesCrossfade();
     void invalidOutgoingLayerStillTransitions();
     void backgroundBlurRadiusLimits();
@@ -478,6 +481,87 @@ void TestGpuCompositor::crossfade()
         sceneOf({ transition(layerOf(solid({ 8, 8 }, from), box), layerOf(solid({ 8, 8 }, to), box), progress) }));
     VERIFY_PIXEL(image, QPoint(140, 80), expected);
     VERIFY_PIXEL(image, QPoint(280, 80), QColor(0, 0, 0));
+}
+
+namespace {
+
+// A full-canvas NV12 layer of a luma ramp across and a chroma ramp down, decoded at `size`.
+GpuLayer nv12Layer(QSize size, int seed)
+{
+    GpuLayer layer;
+    layer.nv12Size = size;
+    layer.nv12 = QByteArray(Nv12Frame::byteCountFor(size.width(), size.height()), Qt::Uninitialized);
+    char* bytes = layer.nv12.data();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            bytes[y * size.width() + x] = char(16 + (x * 219 / size.width() + seed) % 220);
+    }
+    char* chroma = bytes + qsizetype(size.width()) * size.height();
+    for (int y = 0; y < size.height() / 2; ++y) {
+        for (int x = 0; x < size.width(); x += 2) {
+            chroma[y * size.width() + x] = char(16 + (y * 448 / size.height() + seed) % 224);
+            chroma[y * size.width() + x + 1] = char(240 - (x * 224 / size.width()));
+        }
+    }
+    layer.width = kCanvas.width();
+    layer.height = kCanvas.height();
+    layer.valid = true;
+    return layer;
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* rowA = a.constScanLine(y);
+        const uchar* rowB = b.constScanLine(y);
+        for (int i = 0; i < a.width() * 4; ++i)
+            largest = std::max(largest, std::abs(int(rowA[i]) - int(rowB[i])));
+    }
+    return largest;
+}
+
+} // namespace
+
+void TestGpuCompositor::opaqueVideoDrawnStraight_data()
+{
+    QTest::addColumn<bool>("isTransition");
+    QTest::addColumn<QSize>("decodeSize");
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<int>("tolerance");
+
+    // Scaled up, the straight draw interpolates before converting to RGB and rounds once.
+    QTest::newRow("one layer at canvas size") << false << kCanvas << 0.0 << 1;
+    QTest::newRow("one layer decoded at half size") << false << QSize(160, 90) << 0.0 << 2;
+    QTest::newRow("crossfade at 0.3") << true << kCanvas << 0.3 << 1;
+    QTest::newRow("crossfade at 0") << true << kCanvas << 0.0 << 1;
+    QTest::newRow("crossfade past its end") << true << kCanvas << 1.3 << 1;
+}
+
+// Opaque video pictures that cover the canvas are drawn straight onto it (a crossfade as the outgoing
+// picture, then the incoming one at opacity p); the frame matches the one drawn through layer targets
+// and isolated layers, which an opacity a hair below 1 forces, within a step or two.
+void TestGpuCompositor::opaqueVideoDrawnStraight()
+{
+    QFETCH(bool, isTransition);
+    QFETCH(QSize, decodeSize);
+    QFETCH(double, progress);
+    QFETCH(int, tolerance);
+    const auto render = [&](double opacity) {
+        GpuLayer from = nv12Layer(decodeSize, 0);
+        GpuLayer to = nv12Layer(decodeSize, 97);
+        from.opacity = opacity;
+        to.opacity = opacity;
+        const GpuItem item = isTransition ? transition(from, to, progress) : plain(from);
+        return GpuCompositor::render(sceneOf({ item }, Qt::red));
+    };
+    const QImage straight = render(1.0);
+    const QImage isolated = render(1.0 - 1e-6);
+    QCOMPARE(straight.size(), kCanvas);
+    QCOMPARE(isolated.size(), kCanvas);
+    const int difference = largestDifference(straight, isolated);
+    QVERIFY2(difference <= tolerance, qPrintable(QString::number(difference)));
 }
 
 void TestGpuCompositor::transitionPipelineReplacesCrossfade()
