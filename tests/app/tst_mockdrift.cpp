@@ -3,6 +3,8 @@
 #include "library/AssetLibrary.h"
 #include "playback/PlaybackEngine.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QQmlComponent>
@@ -15,8 +17,9 @@
 // Keeps the QML mocks of the services (tests/qml/harness) true to the real classes: every property,
 // signal and method a mock declares, other than its own "_" members, exists on the real class's
 // meta-object with the same writability and argument count, and a mock property carries the real
-// property's notify signal. The mocks of the file dialogs and of the update checker wait for their
-// classes (FileDialogs, UpdateChecker).
+// property's notify signal. The timeline tests' controller mock (tests/qml/timeline) is held to the
+// same rule. The mocks of the file dialogs and of the update checker wait for their classes
+// (FileDialogs, UpdateChecker).
 namespace {
 
 bool hasMethod(const QMetaObject& meta, const QByteArray& name, bool signal, int parameterCount)
@@ -91,10 +94,22 @@ class TestMockDrift : public QObject
         return object;
     }
 
+    // A mock in the harness folder, or one elsewhere that builds on the harness's mocks through the
+    // test module, which is read here as the harness folder itself.
     std::unique_ptr<QObject> createMock(const QString& fileName)
     {
-        const QString path = QFINDTESTDATA(QStringLiteral("../qml/harness/") + fileName);
-        QQmlComponent component(&engine_, QUrl::fromLocalFile(path));
+        const QString path = QFINDTESTDATA(fileName.contains(u'/') ? QStringLiteral("../qml/") + fileName
+                                                                  : QStringLiteral("../qml/harness/") + fileName);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("cannot read %s", qPrintable(path));
+            return nullptr;
+        }
+        const QString harness = QFileInfo(QFINDTESTDATA(QStringLiteral("../qml/harness/MockController.qml"))).absolutePath();
+        QByteArray text = file.readAll();
+        text.replace("import OrnikTest\n", "import \"" + QUrl::fromLocalFile(harness).toString().toUtf8() + "\"\n");
+        QQmlComponent component(&engine_);
+        component.setData(text, QUrl::fromLocalFile(path));
         return create(component);
     }
 
@@ -109,6 +124,8 @@ private slots:
                                               << &PlaybackEngine::staticMetaObject;
         QTest::newRow("AssetLibrary") << QStringLiteral("MockAssetLibrary.qml") << QString() << &AssetLibrary::staticMetaObject;
         QTest::newRow("Addons") << QStringLiteral("MockAddons.qml") << QString() << &AddonManager::staticMetaObject;
+        QTest::newRow("EditorState of the timeline tests") << QStringLiteral("timeline/TimelineControllerMock.qml") << QString()
+                                                           << &AppController::staticMetaObject;
     }
 
     void mocksMatchTheRealClasses()
