@@ -4,7 +4,10 @@
 // (21.3 ms is the real-time budget), `first_ms` the first block (files opened, streams and racks started),
 // `vs_ffmpeg` the reference's wall time over ours (> 1: faster).
 // References, on the same files: `ffmpeg -filter_complex amix=inputs=8 -f null -` for the dry clips,
-// `ffmpeg -af atempo=1.5 -f null -` (times 8, one run per file) for the stretched ones.
+// `ffmpeg -af atempo=1.5 -f null -` (times 8, one run per file) for the stretched ones, and for the
+// effect clips `lowshelf,equalizer,highshelf,acompressor,aecho` on each input with the racks' parameters,
+// then `amix`, on one filter thread; that time is less ffmpeg's start-up (a run over 10 ms of the same
+// eight inputs).
 #include "audio/AudioEffectCatalog.h"
 #include "audio/AudioMixer.h"
 
@@ -91,6 +94,32 @@ double amixSeconds()
     return ffmpegSeconds(QStringLiteral("amix"), { args });
 }
 
+// The effect chain of the bench packages in ffmpeg's filters, on every input, then the mix.
+QStringList effectChainArgs(const QString& duration)
+{
+    QStringList args { "-v", "error", "-filter_complex_threads", "1" };
+    QString graph;
+    for (int i = 0; i < kClips; ++i) {
+        args << "-t" << duration << "-i" << sources().at(i);
+        graph += QStringLiteral("[%1]lowshelf=f=110:g=3,equalizer=f=1000:t=q:w=1.2:g=0,highshelf=f=8000:g=0,"
+                                "acompressor=threshold=-18dB:ratio=2:attack=20:release=250:makeup=1,"
+                                "aecho=0.8:0.9:100:0.4[a%1];")
+                     .arg(i);
+    }
+    for (int i = 0; i < kClips; ++i)
+        graph += QStringLiteral("[a%1]").arg(i);
+    graph += QStringLiteral("amix=inputs=%1").arg(kClips);
+    args << "-filter_complex" << graph << "-f" << "null" << "-";
+    return args;
+}
+
+double effectChainSeconds()
+{
+    const double full = ffmpegSeconds(QStringLiteral("chain"), { effectChainArgs(QString::number(kSeconds)) });
+    const double startUp = ffmpegSeconds(QStringLiteral("chain-start"), { effectChainArgs(QStringLiteral("0.01")) });
+    return full > startUp ? full - startUp : 0.0;
+}
+
 double atempoSeconds()
 {
     QList<QStringList> runs;
@@ -106,20 +135,25 @@ void loadEffectPackages()
 {
     static QTemporaryDir dir;
     static const bool loaded = [] {
+        // Every parameter the ffmpeg chain sets, with the same values.
         const struct
         {
             const char* id;
             const char* processor;
-            const char* key;
-            double value;
-        } packages[] = { { "bench-eq3", "eq3", "low", 3.0 },
-                         { "bench-compressor", "compressor", "threshold", -18.0 },
-                         { "bench-echo", "echo", "decay", 0.4 },
-                         { "bench-pitch", "pitch", "pitch", 1.25 } };
+            QList<QPair<const char*, double>> values;
+        } packages[] = { { "bench-eq3", "eq3", { { "low", 3.0 }, { "mid", 0.0 }, { "high", 0.0 } } },
+                         { "bench-compressor", "compressor",
+                           { { "threshold", -18.0 }, { "ratio", 2.0 }, { "attack", 20.0 }, { "release", 250.0 },
+                             { "makeup", 1.0 } } },
+                         { "bench-echo", "echo",
+                           { { "in_gain", 0.8 }, { "out_gain", 0.9 }, { "delay", 100.0 }, { "decay", 0.4 } } },
+                         { "bench-pitch", "pitch", { { "pitch", 1.25 } } } };
         for (const auto& p : packages) {
-            const QJsonObject parameter { { "key", p.key }, { "min", -60 }, { "max", 60 }, { "default", p.value } };
+            QJsonArray parameters;
+            for (const auto& [key, value] : p.values)
+                parameters.append(QJsonObject { { "key", key }, { "min", -60 }, { "max", 1000 }, { "default", value } });
             const QJsonObject manifest { { "backend", "juce" }, { "id", p.id }, { "processor", p.processor },
-                                         { "parameters", QJsonArray { parameter } } };
+                                         { "parameters", parameters } };
             QDir().mkpath(QDir(dir.path()).filePath(p.id));
             QFile file(QDir(dir.path()).filePath(QStringLiteral("%1/audio-effect.json").arg(p.id)));
             if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(manifest).toJson()) < 0)
@@ -220,7 +254,10 @@ void BM_Mix(benchmark::State& state)
     state.counters["worst_ms"] = worst;
     state.counters["first_ms"] = first;
     const double perRun = seconds / double(state.iterations());
-    const double reference = scenario == Dry ? amixSeconds() : scenario == Speed ? atempoSeconds() : 0.0;
+    const double reference = scenario == Dry ? amixSeconds()
+        : scenario == Speed                  ? atempoSeconds()
+        : scenario == Effects                ? effectChainSeconds()
+                                             : 0.0;
     if (reference > 0.0)
         state.counters["vs_ffmpeg"] = reference / perRun;
 }

@@ -3,6 +3,7 @@
 #include "addons/TransitionCatalog.h"
 #include "audio/AudioEffectCatalog.h"
 #include "audio/AudioEffectRack.h"
+#include "audio/ClipAudioReadAhead.h"
 #include "media/ClipReaderPool.h"
 #include "model/Clip.h"
 #include "model/Project.h"
@@ -57,11 +58,6 @@ double constantSpeed(const Clip& clip)
     return clip.speed > 0.0 && std::isfinite(clip.speed) ? clip.speed : 1.0;
 }
 
-bool mayStretch(const Clip& clip)
-{
-    return clip.speedCurve.isActive() || !qFuzzyCompare(constantSpeed(clip), 1.0);
-}
-
 void reverseFrames(float* interleaved, int frames)
 {
     for (int a = 0, b = frames - 1; a < b; ++a, --b) {
@@ -70,12 +66,20 @@ void reverseFrames(float* interleaved, int frames)
     }
 }
 
-int readSource(const QString& path, qint64 sourceFrame, int frames, int sampleRate, float* out)
+// Source audio through the clip's read-ahead when it has one, else straight from the reader pool.
+int readAudio(ClipAudioReadAhead* ahead, const QString& path, qint64 sourceUs, int frames, int sampleRate, float* out)
+{
+    if (ahead)
+        return ahead->read(path, sourceUs, frames, sampleRate, out);
+    return std::max(0, ClipReaderPool::instance().readAudioInterleaved(path, sourceUs, frames, sampleRate, out));
+}
+
+int readSource(ClipAudioReadAhead* ahead, const QString& path, qint64 sourceFrame, int frames, int sampleRate,
+               float* out)
 {
     if (frames < 1)
         return 0;
-    return std::max(0, ClipReaderPool::instance().readAudioInterleaved(
-                           path, sourceFrameUs(sourceFrame, sampleRate), frames, sampleRate, out));
+    return readAudio(ahead, path, sourceFrameUs(sourceFrame, sampleRate), frames, sampleRate, out);
 }
 
 float* chunkFor(ClipStretchState& state, int frames)
@@ -89,8 +93,8 @@ float* chunkFor(ClipStretchState& state, int frames)
 
 // Starts the stream at `sourceFrame`: the lead-in is the source just before it in playing order (after
 // it in the file for a reverse clip); missing source is silence.
-bool restartStretch(ClipStretchState& state, const Clip& clip, qint64 sourceFrame, int sampleRate, double tempo,
-                    int& leadIn)
+bool restartStretch(ClipStretchState& state, ClipAudioReadAhead* ahead, const Clip& clip, qint64 sourceFrame,
+                    int sampleRate, double tempo, int& leadIn)
 {
     if (!state.stream.start(sampleRate, tempo)) {
         state.reset();
@@ -103,11 +107,12 @@ bool restartStretch(ClipStretchState& state, const Clip& clip, qint64 sourceFram
     leadIn = AudioTempoStream::leadInFrames(sampleRate, tempo);
     float* buffer = chunkFor(state, leadIn);
     if (clip.reverse) {
-        readSource(clip.path, sourceFrame, leadIn, sampleRate, buffer);
+        readSource(ahead, clip.path, sourceFrame, leadIn, sampleRate, buffer);
         reverseFrames(buffer, leadIn);
     } else {
         const int available = int(std::min<qint64>(leadIn, std::max<qint64>(sourceFrame, 0)));
-        readSource(clip.path, sourceFrame - available, available, sampleRate, buffer + 2 * (leadIn - available));
+        readSource(ahead, clip.path, sourceFrame - available, available, sampleRate,
+                   buffer + 2 * (leadIn - available));
     }
     state.stream.pushLeadIn(buffer, leadIn);
     return true;
@@ -115,7 +120,7 @@ bool restartStretch(ClipStretchState& state, const Clip& clip, qint64 sourceFram
 
 // Feeds `frames` more source frames, continuing where feeding stopped; the end of the source closes the
 // stream's input.
-void feedStretch(ClipStretchState& state, int frames, int sampleRate)
+void feedStretch(ClipStretchState& state, ClipAudioReadAhead* ahead, int frames, int sampleRate)
 {
     if (state.reverse) {
         const int n = int(std::min<qint64>(frames, state.nextSourceFrame));
@@ -124,7 +129,7 @@ void feedStretch(ClipStretchState& state, int frames, int sampleRate)
             return;
         }
         float* buffer = chunkFor(state, n);
-        readSource(state.path, state.nextSourceFrame - n, n, sampleRate, buffer);
+        readSource(ahead, state.path, state.nextSourceFrame - n, n, sampleRate, buffer);
         reverseFrames(buffer, n);
         state.nextSourceFrame -= n;
         state.stream.push(buffer, n);
@@ -133,7 +138,7 @@ void feedStretch(ClipStretchState& state, int frames, int sampleRate)
         return;
     }
     float* buffer = chunkFor(state, frames);
-    const int got = readSource(state.path, state.nextSourceFrame, frames, sampleRate, buffer);
+    const int got = readSource(ahead, state.path, state.nextSourceFrame, frames, sampleRate, buffer);
     state.nextSourceFrame += got;
     if (got > 0)
         state.stream.push(buffer, got);
@@ -141,8 +146,10 @@ void feedStretch(ClipStretchState& state, int frames, int sampleRate)
         state.stream.endOfInput();
 }
 
-// Writes the clip's audio for the block into `out` (2 x `frames` floats, zeroed by the caller).
-void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, float* out, ClipStretchState& stretch)
+// Writes the clip's audio for the block into `out` (2 x `frames` floats, zeroed by the caller). Source
+// reads go through `ahead` when not null.
+void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, float* out, ClipStretchState& stretch,
+                  ClipAudioReadAhead* ahead)
 {
     if (frames < 1 || sampleRate < 1 || clip.path.isEmpty())
         return;
@@ -176,8 +183,7 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
         const qint64 readStartUs = clip.reverse
             ? std::max<qint64>(0, srcEndUs - std::max<qint64>(1, qint64(srcFrames) * kUsPerSecond / sampleRate))
             : clip.srcInUs + srcOffUs;
-        const int got = std::max(0, ClipReaderPool::instance().readAudioInterleaved(
-                                        clip.path, readStartUs, count, sampleRate, target));
+        const int got = readAudio(ahead, clip.path, readStartUs, count, sampleRate, target);
         if (clip.reverse && got > 1)
             reverseFrames(target, got);
         return;
@@ -192,7 +198,7 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
         continuous = stretch.stream.setTempo(speed);
 
     int leadIn = 0;
-    if (!continuous && !restartStretch(stretch, clip, sourceFrame, sampleRate, speed, leadIn))
+    if (!continuous && !restartStretch(stretch, ahead, clip, sourceFrame, sampleRate, speed, leadIn))
         return;
     // Feed until the block is full or the source ends. The stream holds back up to about one window per
     // stage (half the lead-in) at the source rate; a budget of the block's own source plus twice that
@@ -205,7 +211,7 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
     while (stretch.stream.available() < need && !stretch.stream.isEnded() && fed < budget) {
         const int step = int(std::min<qint64>(
             std::max(stretch.stream.sourceFramesFor(need) + extra, kMinFeedFrames), budget - fed));
-        feedStretch(stretch, step, sampleRate);
+        feedStretch(stretch, ahead, step, sampleRate);
         fed += step;
         extra = 0;
     }
@@ -280,6 +286,7 @@ struct AudioMixer::ClipState
 {
     ornik::AudioEffectRack rack;
     ClipStretchState stretch;
+    ClipAudioReadAhead readAhead;
 
     // The specs of the clip's effects, rebuilt only when the effect list or the catalog changes.
     const QList<ornik::AudioEffectSpec>& effectSpecs(const QList<ornik::Effect>& effects)
@@ -355,18 +362,16 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
     if (clip.path.isEmpty() || !overlapsBlock(clip, startUs, endUs))
         return;
 
-    // Only clips that keep state from block to block get an entry.
+    // Every clip keeps its read-ahead from block to block; a clip at speed 1 never starts a stretch.
     const bool hasEffects = !clip.audioEffects.isEmpty();
-    std::shared_ptr<ClipState> state;
-    if (hasEffects || mayStretch(clip))
-        state = clipState(clip.id);
-    // A clip at speed 1 never starts a stretch: the scratch state stays closed.
-    ClipStretchState& stretch = state ? state->stretch : scratchStretch;
+    const std::shared_ptr<ClipState> state = clipState(clip.id);
+    ClipStretchState& stretch = state->stretch;
+    ClipAudioReadAhead* ahead = &state->readAhead;
 
     clipSamples.assign(2 * size_t(frames), 0.0f);
     float* samples = clipSamples.data();
     if (!hasEffects) {
-        readClipInto(clip, startUs, frames, sampleRate, samples, stretch);
+        readClipInto(clip, startUs, frames, sampleRate, samples, stretch, ahead);
     } else {
         ornik::AudioEffectRack& rack = state->rack;
         const qint64 lastEndUs = rack.lastTimelineEndUs();
@@ -379,11 +384,11 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
             if (prime > 0) {
                 warmSamples.assign(2 * size_t(prime), 0.0f);
                 readClipInto(clip, startUs - qint64(prime) * kUsPerSecond / sampleRate, prime, sampleRate,
-                             warmSamples.data(), stretch);
+                             warmSamples.data(), stretch, ahead);
                 rack.warmUp(warmSamples.data(), prime);
             }
         }
-        readClipInto(clip, startUs, frames, sampleRate, samples, stretch);
+        readClipInto(clip, startUs, frames, sampleRate, samples, stretch, ahead);
         if (active)
             rack.process(samples, frames);
         rack.setLastTimelineEndUs(endUs);
@@ -415,7 +420,7 @@ QList<float> AudioMixer::readClipAudio(
     if (frames < 1)
         return {};
     QList<float> result(2 * qsizetype(frames), 0.0f);
-    readClipInto(clip, startUs, frames, sampleRate, result.data(), stretch);
+    readClipInto(clip, startUs, frames, sampleRate, result.data(), stretch, nullptr);
     return result;
 }
 

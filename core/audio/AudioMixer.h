@@ -24,7 +24,8 @@ struct Track;
 // the per-frame gain (volume keys, transition curves, fades), the sum and a soft limiter.
 //
 // Threads: `mix` runs on one mixing thread at a time (the playback audio thread, the exporter, an
-// analysis job) and blocks on the reader pool. `setProject` and `resetEffectRacks` may come from another
+// analysis job). A clip's reads that continue its previous block are served from audio decoded ahead
+// on the reader pool's thread (see ClipAudioReadAhead); other reads block on the reader pool. `setProject` and `resetEffectRacks` may come from another
 // thread while it mixes: a block in progress keeps the per-clip state it took. The caller keeps the
 // project unchanged during `mix`; the mixer takes no lock on it.
 class AudioMixer
@@ -64,12 +65,11 @@ private:
 
     std::atomic<const ornik::Project*> project{nullptr};
     mutable QMutex racksMutex;
-    // Per-clip rack and stretch by clip id, guarded by racksMutex. Shared so that a block in progress
+    // Per-clip rack, stretch and read-ahead by clip id, guarded by racksMutex. Shared so that a block in progress
     // keeps its entry alive while another thread clears the table.
     mutable QHash<QString, std::shared_ptr<ClipState>> racks;
     mutable std::vector<float> clipSamples; // mixing thread only: one clip's block
     mutable std::vector<float> warmSamples; // mixing thread only: a rack's warm-up audio
-    mutable ClipStretchState scratchStretch; // mixing thread only: stands in for clips that keep no state
 };
 
 } // namespace ornik

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 namespace ornik {
 
@@ -132,6 +133,41 @@ int ClipReaderPool::readAudioInterleaved(const QString& path, ornik::TimeUs sour
     int frames = 0;
     worker->call([&] { frames = worker->decodeAudio(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut); });
     return frames;
+}
+
+namespace {
+
+// Calls `done` once: with the frames read, or with -1 when the task is dropped without running.
+class AudioReadCompletion
+{
+public:
+    explicit AudioReadCompletion(std::function<void(int)> done) : done_(std::move(done)) {}
+    AudioReadCompletion(const AudioReadCompletion&) = delete;
+    AudioReadCompletion& operator=(const AudioReadCompletion&) = delete;
+    ~AudioReadCompletion()
+    {
+        if (done_)
+            done_(-1);
+    }
+    void finish(int frames) { std::exchange(done_, nullptr)(frames); }
+
+private:
+    std::function<void(int)> done_;
+};
+
+} // namespace
+
+void ClipReaderPool::postAudioRead(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount,
+                                   int outputSampleRate, float* interleavedStereoOut, std::function<void(int)> done)
+{
+    auto completion = std::make_shared<AudioReadCompletion>(std::move(done));
+    if (path.isEmpty() || !interleavedStereoOut || sampleCount < 1 || !QCoreApplication::instance())
+        return completion->finish(0);
+    const Lease worker = acquire(audioWorkers, path);
+    ClipReaderWorker* raw = worker.get();
+    worker->post([raw, completion, sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut] {
+        completion->finish(raw->decodeAudioAhead(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut));
+    });
 }
 
 void ClipReaderPool::warmVideoFrames(const QList<VideoRequest>& requests)

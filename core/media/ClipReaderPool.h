@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,12 @@ public:
     // floats, of which only the returned number of frames is written.
     int readAudioInterleaved(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                              float* interleavedStereoOut);
+    // Posts an audio read to the path's audio worker, after the reads queued before it: `done` gets the
+    // frames written to `interleavedStereoOut` (as readAudioInterleaved), on the worker's thread, or -1
+    // when the read was dropped (the worker stopped first). `interleavedStereoOut` must stay valid until
+    // then; `done` is called exactly once. Never blocks on decoding. Thread: any but a worker's.
+    void postAudioRead(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                       float* interleavedStereoOut, std::function<void(int frames)> done);
     // Posts NV12 decodes whose frames land in the workers' caches. Never blocks on decoding.
     void warmVideoFrames(const QList<VideoRequest>& requests);
     // Makes sure a video worker exists for every path of the first set and an audio worker for every

@@ -101,8 +101,20 @@ Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth
 int ClipReaderWorker::decodeAudio(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                                   float* interleavedStereoOut)
 {
+    return decodeAudioAs("decodeAudio", sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut);
+}
+
+int ClipReaderWorker::decodeAudioAhead(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                                       float* interleavedStereoOut)
+{
+    return decodeAudioAs("decodeAudioAhead", sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut);
+}
+
+int ClipReaderWorker::decodeAudioAs(const char* slot, ornik::TimeUs sourceStartUs, int sampleCount,
+                                    int outputSampleRate, float* interleavedStereoOut)
+{
     const std::lock_guard<std::mutex> locker(mutex);
-    enterSlot("decodeAudio");
+    enterSlot(slot);
     if (!ensureOpenLocked())
         return 0;
     return reader.readAudioInterleaved(sourceStartUs, sampleCount, outputSampleRate, interleavedStereoOut);

@@ -59,6 +59,9 @@ public slots:
     QImage decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
     Nv12Frame decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
     int decodeAudio(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate, float* interleavedStereoOut);
+    // The same for a read posted ahead of need; its own slot name tells the two apart in the hook.
+    int decodeAudioAhead(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                         float* interleavedStereoOut);
     void prefetchNextVideo(int maxWidth, int maxHeight);
     void prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
 
@@ -68,6 +71,9 @@ private:
     enum class ReaderState { Closed, Open, Failed };
 
     void enterSlot(const char* slot);
+    // The body of both audio slots, under mutex, reported to the hook as `slot`.
+    int decodeAudioAs(const char* slot, ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
+                      float* interleavedStereoOut);
     // Under mutex: opens the reader when it is closed, or when the file changed since it was opened
     // (or since the open failed). True when the reader is open.
     bool ensureOpenLocked();

@@ -22,19 +22,29 @@ using namespace ornik;
 
 // Mixing allocates nothing of its own once a clip's first block has set up its state. The reader pool
 // hands every read to its worker thread, which costs the mixing thread a fixed number of allocations per
-// read; those are counted apart: reads are counted on the worker (its slot hook) and each is charged
-// what a bare read costs.
+// read, and every chunk read ahead costs a fixed number per post; those are counted apart: reads and
+// posted chunks are counted on the worker (its slot hook) and each is charged what a bare one costs.
 namespace {
 
 constexpr int kRate = 48000;
 constexpr qint64 kSecond = 1000000;
 
 std::atomic<int> g_audioReads { 0 };
+std::atomic<int> g_aheadReads { 0 };
 
 void countAudioReads(const QString&, const char* slot)
 {
     if (qstrcmp(slot, "decodeAudio") == 0)
         ++g_audioReads;
+    if (qstrcmp(slot, "decodeAudioAhead") == 0)
+        ++g_aheadReads;
+}
+
+// Waits until the path's audio worker has run everything posted so far.
+void drainWorker(const QString& path)
+{
+    float frame[2];
+    ClipReaderPool::instance().readAudioInterleaved(path, 0, 1, kRate, frame);
 }
 
 QString sine()
@@ -85,6 +95,29 @@ int allocationsPerRead(const QString& path)
     return perRead;
 }
 
+// Mixing-thread allocations of posting one read ahead, the same for every post. The completion holds
+// what a read-ahead's does (a shared buffer and a frame number), so that it costs the same to carry.
+int allocationsPerPost(const QString& path)
+{
+    constexpr int kPosts = 8;
+    const auto buffer = std::make_shared<std::vector<float>>(2 * 400);
+    int perPost = -1;
+    for (int i = 0; i <= kPosts; ++i) {
+        const qint64 frame = i;
+        const AllocationCounter::Scope scope;
+        ClipReaderPool::instance().postAudioRead(path, i * 33333, 400, kRate, buffer->data(),
+                                                 [buffer, frame](int) { Q_UNUSED(frame); });
+        const int allocations = int(scope.allocations());
+        drainWorker(path);
+        if (i == 0)
+            continue; // the first post may set up what later ones reuse
+        if (perPost >= 0 && allocations != perPost)
+            return -1;
+        perPost = allocations;
+    }
+    return perPost;
+}
+
 } // namespace
 
 class TestAudioMixerAllocations : public QObject
@@ -102,6 +135,7 @@ private:
     QTemporaryDir audioEffects_;
     QTemporaryDir transitions_;
     int allocationsPerRead_ = -1;
+    int allocationsPerPost_ = -1;
 };
 
 void TestAudioMixerAllocations::initTestCase()
@@ -118,6 +152,8 @@ void TestAudioMixerAllocations::initTestCase()
     ClipReaderWorker::setSlotHookForTesting(&countAudioReads);
     allocationsPerRead_ = allocationsPerRead(sine());
     QVERIFY(allocationsPerRead_ >= 0);
+    allocationsPerPost_ = allocationsPerPost(sine());
+    QVERIFY(allocationsPerPost_ >= 0);
 }
 
 void TestAudioMixerAllocations::cleanupTestCase()
@@ -182,11 +218,16 @@ void TestAudioMixerAllocations::mixingAllocatesNothingAfterTheFirstBlock()
     AudioMixer mixer;
     mixer.setProject(&project);
     std::vector<float> block(2 * size_t(blockFrames));
+    // Every clip's first block sets up its state (rack, stretch, read-ahead ring): one at each start.
+    for (const Clip& each : track.clips)
+        mixer.mix(each.timelineStartUs, blockFrames, kRate, block.data());
     qint64 frame = kRate; // from 1 s on
     mixer.mix(frame * kSecond / kRate, blockFrames, kRate, block.data());
 
     int own = 0;
     int reads = 0;
+    drainWorker(sine());
+    const int aheadBefore = g_aheadReads.load();
     for (int b = 0; b < 40; ++b) {
         frame += blockFrames;
         const int readsBefore = g_audioReads.load();
@@ -197,7 +238,11 @@ void TestAudioMixerAllocations::mixingAllocatesNothingAfterTheFirstBlock()
         own += allocations - blockReads * allocationsPerRead_;
         reads += blockReads;
     }
-    QVERIFY(reads >= 40);
+    // Chunks posted during the loop have all run once the worker is drained (the drain is one read).
+    drainWorker(sine());
+    const int posts = g_aheadReads.load() - aheadBefore;
+    own -= posts * allocationsPerPost_;
+    QVERIFY(reads + posts > 0);
     QCOMPARE(own, 0);
 }
 
