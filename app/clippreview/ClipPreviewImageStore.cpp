@@ -1,20 +1,18 @@
 #include "clippreview/ClipPreviewImageStore.h"
 
-#include <QBasicMutex>
-#include <QMutexLocker>
-
+#include <mutex>
 #include <utility>
 
 namespace {
 
-QBasicMutex g_mutex;
+std::mutex g_mutex;
 QImage g_frame; // guarded by g_mutex
 
 } // namespace
 
 void ClipPreviewImageStore::setFrame(const QImage& image)
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard<std::mutex> lock(g_mutex);
     g_frame = image;
 }
 
@@ -22,7 +20,7 @@ void ClipPreviewImageStore::clear()
 {
     QImage previous;
     {
-        QMutexLocker lock(&g_mutex);
+        const std::lock_guard<std::mutex> lock(g_mutex);
         previous = std::exchange(g_frame, QImage());
     }
     // The pixels, when this was their last reference, are released outside the lock.
@@ -30,6 +28,6 @@ void ClipPreviewImageStore::clear()
 
 QImage ClipPreviewImageStore::frame()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard<std::mutex> lock(g_mutex);
     return g_frame;
 }

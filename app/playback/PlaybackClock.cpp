@@ -1,9 +1,8 @@
 #include "playback/PlaybackClock.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 
 PlaybackClock::PlaybackClock(TimeSource timeSource)
     : timeSource(std::move(timeSource))
@@ -28,7 +27,7 @@ void PlaybackClock::reset(ornik::TimeUs timeUs, int sampleRate)
     rate = std::max(1, sampleRate);
     renderedFrames.store(0);
     running = false;
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     syncedProcessedUs = 0;
     syncWallNs = 0;
     lastReportedUs = position;
@@ -39,7 +38,7 @@ void PlaybackClock::start()
     startTime = position;
     renderedFrames.store(0);
     {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         syncedProcessedUs = 0;
         syncWallNs = 0;
         startWallNs = wallNs();
@@ -78,7 +77,7 @@ void PlaybackClock::onAudioSamplesRendered(int frames)
 void PlaybackClock::syncPlaybackUs(ornik::TimeUs processedUs)
 {
     const qint64 now = wallNs();
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     syncedProcessedUs = std::max<ornik::TimeUs>(0, processedUs);
     syncWallNs = now;
 }
@@ -88,7 +87,7 @@ ornik::TimeUs PlaybackClock::currentTimeUs() const
     if (!running)
         return position;
     const qint64 now = wallNs();
-    QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     ornik::TimeUs t = startTime;
     if (syncWallNs != 0) {
         t += syncedProcessedUs;

@@ -2,11 +2,11 @@
 
 #include "model/TimeUs.h"
 
-#include <QBasicMutex>
 #include <QtGlobal>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 // Time base of sound-driven playback. The produce time counts the samples handed to the sink (where the
 // next block starts); the current time follows the sink's processed time, extrapolated by wall time and
@@ -68,7 +68,7 @@ private:
     std::atomic<qint64> renderedFrames{0};
 
     // Guarded by mutex.
-    mutable QBasicMutex mutex;
+    mutable std::mutex mutex;
     ornik::TimeUs syncedProcessedUs = 0;
     qint64 syncWallNs = 0; // 0: no sync yet in this run
     qint64 startWallNs = 0;

@@ -3,11 +3,11 @@
 #include "model/Project.h"
 
 #include <QMetaObject>
-#include <QMutexLocker>
 #include <QScopedValueRollback>
 #include <QSettings>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -206,19 +206,19 @@ void PlaybackEngine::setPreviewRenderSize(int width, int height)
 
 int PlaybackEngine::previewTextureId() const
 {
-    QMutexLocker lock(&frameMutex);
+    const std::lock_guard<std::mutex> lock(frameMutex);
     return frameTextureId;
 }
 
 QSize PlaybackEngine::previewTextureSize() const
 {
-    QMutexLocker lock(&frameMutex);
+    const std::lock_guard<std::mutex> lock(frameMutex);
     return frameSize;
 }
 
 bool PlaybackEngine::hasFrame() const
 {
-    QMutexLocker lock(&frameMutex);
+    const std::lock_guard<std::mutex> lock(frameMutex);
     return frameTextureId != 0 && frameSize.width() > 0 && frameSize.height() > 0;
 }
 
@@ -330,7 +330,7 @@ void PlaybackEngine::onFrameReady(const ornik::GpuFrameTexture& frame)
     if (frame.textureId == 0 || frame.size.width() <= 0 || frame.size.height() <= 0)
         return;
     {
-        QMutexLocker lock(&frameMutex);
+        const std::lock_guard<std::mutex> lock(frameMutex);
         frameTextureId = int(frame.textureId);
         frameSize = frame.size;
     }

@@ -7,7 +7,6 @@
 #include "audio/AudioMixer.h"
 #include "model/TimeUs.h"
 
-#include <QBasicMutex>
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -15,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace ornik {
 struct Project;
@@ -115,7 +115,7 @@ private:
     QTimer playheadTick;
     QTimer compositeTick;
 
-    mutable QBasicMutex frameMutex; // guards frameTextureId and frameSize
+    mutable std::mutex frameMutex; // guards frameTextureId and frameSize
     int frameTextureId = 0;
     QSize frameSize{-1, -1};
 

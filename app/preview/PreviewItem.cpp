@@ -12,6 +12,18 @@ PreviewItem::PreviewItem(QQuickItem* parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
+    const std::lock_guard<std::mutex> constructed(frameMutex());
+}
+
+PreviewItem::~PreviewItem()
+{
+    const std::lock_guard<std::mutex> destroying(frameMutex());
+}
+
+std::mutex& PreviewItem::frameMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 void PreviewItem::registerQmlType()
@@ -21,20 +33,20 @@ void PreviewItem::registerQmlType()
 
 int PreviewItem::textureId() const
 {
-    const std::lock_guard<std::mutex> lock(frameMutex_);
+    const std::lock_guard<std::mutex> lock(frameMutex());
     return textureId_;
 }
 
 QSize PreviewItem::textureSize() const
 {
-    const std::lock_guard<std::mutex> lock(frameMutex_);
+    const std::lock_guard<std::mutex> lock(frameMutex());
     return textureSize_;
 }
 
 void PreviewItem::setTextureId(int id)
 {
     {
-        const std::lock_guard<std::mutex> lock(frameMutex_);
+        const std::lock_guard<std::mutex> lock(frameMutex());
         if (id == textureId_)
             return;
         textureId_ = id;
@@ -46,7 +58,7 @@ void PreviewItem::setTextureId(int id)
 void PreviewItem::setTextureSize(const QSize& size)
 {
     {
-        const std::lock_guard<std::mutex> lock(frameMutex_);
+        const std::lock_guard<std::mutex> lock(frameMutex());
         if (size == textureSize_)
             return;
         textureSize_ = size;
@@ -57,6 +69,7 @@ void PreviewItem::setTextureSize(const QSize& size)
 
 QSGNode* PreviewItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
+    const std::lock_guard<std::mutex> lock(frameMutex());
     auto dropNode = [&] {
         delete oldNode;
         shownTextureId_ = 0;
@@ -64,13 +77,8 @@ QSGNode* PreviewItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         return nullptr;
     };
 
-    int textureId = 0;
-    QSize textureSize;
-    {
-        const std::lock_guard<std::mutex> lock(frameMutex_);
-        textureId = textureId_;
-        textureSize = textureSize_;
-    }
+    const int textureId = textureId_;
+    const QSize textureSize = textureSize_;
     QQuickWindow* const win = window();
     if (textureId == 0 || textureSize.width() <= 0 || textureSize.height() <= 0 || !win)
         return dropNode();

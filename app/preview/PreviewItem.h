@@ -16,6 +16,7 @@ class PreviewItem : public QQuickItem
 
 public:
     explicit PreviewItem(QQuickItem* parent = nullptr);
+    ~PreviewItem() override;
 
     // Registers the QML type "PreviewItem" of module Ornik 1.0; called once by the application shell.
     static void registerQmlType();
@@ -35,13 +36,17 @@ protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
 
 private:
+    // Qt blocks the GUI thread while the render thread syncs, through waits the thread sanitizer cannot
+    // see, and hands the item's memory over the same way. Every preview item therefore goes through one
+    // mutex: taken once when constructed and when destroyed, by updatePaintNode throughout, and by the
+    // accessors below. Updates run only while the GUI thread is blocked, so it is never contended there.
+    static std::mutex& frameMutex();
+
     // Written on the GUI thread; read there and by updatePaintNode on the render thread, under
-    // frameMutex_: Qt blocks the GUI thread while the render thread syncs, through waits the thread
-    // sanitizer cannot see.
-    mutable std::mutex frameMutex_;
+    // frameMutex().
     int textureId_ = 0;
     QSize textureSize_{-1, -1};
-    // What the node wraps; touched only in updatePaintNode.
+    // What the node wraps; render thread, in updatePaintNode.
     int shownTextureId_ = 0;
     QSize shownSize_{-1, -1};
     std::atomic<int> wrapperCount_{0};

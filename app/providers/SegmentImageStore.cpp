@@ -1,13 +1,11 @@
 #include "providers/SegmentImageStore.h"
 
-#include <QBasicMutex>
-#include <QMutexLocker>
-
+#include <mutex>
 #include <utility>
 
 namespace {
 
-QBasicMutex g_mutex;
+std::mutex g_mutex;
 QImage g_frame; // guarded by g_mutex
 QImage g_mask;  // guarded by g_mutex
 
@@ -16,7 +14,7 @@ QImage g_mask;  // guarded by g_mutex
 void replace(QImage& slot, QImage image)
 {
     {
-        QMutexLocker lock(&g_mutex);
+        const std::lock_guard<std::mutex> lock(g_mutex);
         std::swap(slot, image);
     }
 }
@@ -38,7 +36,7 @@ void SegmentImageStore::clear()
     QImage frame;
     QImage mask;
     {
-        QMutexLocker lock(&g_mutex);
+        const std::lock_guard<std::mutex> lock(g_mutex);
         std::swap(g_frame, frame);
         std::swap(g_mask, mask);
     }
@@ -46,12 +44,12 @@ void SegmentImageStore::clear()
 
 QImage SegmentImageStore::frame()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard<std::mutex> lock(g_mutex);
     return g_frame;
 }
 
 QImage SegmentImageStore::mask()
 {
-    QMutexLocker lock(&g_mutex);
+    const std::lock_guard<std::mutex> lock(g_mutex);
     return g_mask;
 }

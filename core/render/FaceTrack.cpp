@@ -9,12 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace ornik {
 
@@ -56,7 +56,7 @@ struct CacheEntry
     std::shared_ptr<const FaceTrack> track;
 };
 
-QMutex g_cacheMutex;
+std::mutex g_cacheMutex;
 QHash<QString, CacheEntry> g_cache; // guarded by g_cacheMutex
 
 } // namespace
@@ -205,7 +205,7 @@ std::shared_ptr<const FaceTrack> loadFaceTrackCached(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return nullptr;
-    QMutexLocker lock(&g_cacheMutex);
+    const std::lock_guard<std::mutex> lock(g_cacheMutex);
     const QDateTime modified = info.lastModified();
     const qint64 size = info.size();
     const auto it = g_cache.constFind(path);

@@ -6,7 +6,6 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMap>
-#include <QMutex>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QTextLayout>
@@ -15,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 namespace ornik {
@@ -282,9 +282,9 @@ qint64 scaleKey(double scale)
 constexpr qsizetype kMaxCachedImages = 255;
 constexpr qsizetype kMaxCachedSpanLists = 15;
 
-QBasicMutex g_cacheMutex;
+std::mutex g_cacheMutex;
 QHash<quint64, QImage> g_cache; // guarded by g_cacheMutex
-QBasicMutex g_spanCacheMutex;
+std::mutex g_spanCacheMutex;
 QHash<quint64, QList<TextSpanRaster>> g_spanCache; // guarded by g_spanCacheMutex; rects relative to the box
 
 QList<TextSpanRaster> offsetSpans(const QList<TextSpanRaster>& spans, const QPointF& offset)
@@ -631,23 +631,23 @@ QList<TextSpanRaster> spansForWords(const QList<StyledWord>& words, const TextSt
 
 int textCacheSize()
 {
-    QMutexLocker lock(&g_cacheMutex);
+    const std::lock_guard<std::mutex> lock(g_cacheMutex);
     return int(g_cache.size());
 }
 
 int spanCacheSize()
 {
-    QMutexLocker lock(&g_spanCacheMutex);
+    const std::lock_guard<std::mutex> lock(g_spanCacheMutex);
     return int(g_spanCache.size());
 }
 
 void clearTextCaches()
 {
     {
-        QMutexLocker lock(&g_cacheMutex);
+        const std::lock_guard<std::mutex> lock(g_cacheMutex);
         g_cache.clear();
     }
-    QMutexLocker lock(&g_spanCacheMutex);
+    const std::lock_guard<std::mutex> lock(g_spanCacheMutex);
     g_spanCache.clear();
 }
 
@@ -670,7 +670,7 @@ TextRaster rasterizeText(const ornik::Clip& clip, const QString& text, const QRe
     keyHash << text << styleHash(style) << width << height << scaleKey(scale) << activeWordIndex;
     const quint64 key = keyHash.value();
     {
-        QMutexLocker lock(&g_cacheMutex);
+        const std::lock_guard<std::mutex> lock(g_cacheMutex);
         const auto hit = g_cache.constFind(key);
         if (hit != g_cache.constEnd())
             return { hit.value(), placed };
@@ -702,7 +702,7 @@ TextRaster rasterizeText(const ornik::Clip& clip, const QString& text, const QRe
     }
 
     {
-        QMutexLocker lock(&g_cacheMutex);
+        const std::lock_guard<std::mutex> lock(g_cacheMutex);
         if (g_cache.size() > kMaxCachedImages)
             g_cache.clear();
         g_cache.insert(key, image);
@@ -728,7 +728,7 @@ QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString&
             << int(unit) << activeWordIndex;
     const quint64 key = keyHash.value();
     {
-        QMutexLocker lock(&g_spanCacheMutex);
+        const std::lock_guard<std::mutex> lock(g_spanCacheMutex);
         const auto hit = g_spanCache.constFind(key);
         if (hit != g_spanCache.constEnd())
             return offsetSpans(hit.value(), rect.topLeft());
@@ -743,7 +743,7 @@ QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString&
     const QList<TextSpanRaster> spans = spansForWords(words, style, scale, unit);
 
     {
-        QMutexLocker lock(&g_spanCacheMutex);
+        const std::lock_guard<std::mutex> lock(g_spanCacheMutex);
         if (g_spanCache.size() > kMaxCachedSpanLists)
             g_spanCache.clear();
         g_spanCache.insert(key, spans);

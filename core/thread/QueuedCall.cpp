@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <utility>
 
 namespace ornik {
 
@@ -18,18 +19,43 @@ std::mutex& handover()
     return mutex;
 }
 
+// True on a thread while it holds handover() to post a call.
+thread_local bool t_posting = false;
+
+// The function of a queued call, taken through handover() both when it runs and when it is destroyed
+// unrun (Qt drops a queued call when its context goes or its thread's events are discarded). The copies
+// Qt moves from on the way in, and a call Qt refuses at once, are destroyed while posting.
+class QueuedFunction
+{
+public:
+    explicit QueuedFunction(std::function<void()> fn) : fn_(std::move(fn)) {}
+    QueuedFunction(QueuedFunction&& other) noexcept : fn_(std::move(other.fn_)) { other.fn_ = nullptr; }
+    QueuedFunction& operator=(QueuedFunction&&) = delete;
+    ~QueuedFunction()
+    {
+        if (fn_ && !t_posting) {
+            const std::lock_guard<std::mutex> taken(handover());
+        }
+    }
+
+    void operator()()
+    {
+        { const std::lock_guard<std::mutex> taken(handover()); }
+        fn_();
+    }
+
+private:
+    std::function<void()> fn_;
+};
+
 } // namespace
 
 void queueOnObject(QObject* context, std::function<void()> fn)
 {
     const std::lock_guard<std::mutex> posting(handover());
-    QMetaObject::invokeMethod(
-        context,
-        [fn = std::move(fn)] {
-            { const std::lock_guard<std::mutex> taken(handover()); }
-            fn();
-        },
-        Qt::QueuedConnection);
+    t_posting = true;
+    QMetaObject::invokeMethod(context, QueuedFunction(std::move(fn)), Qt::QueuedConnection);
+    t_posting = false;
 }
 
 void startOnPool(QThreadPool* pool, std::function<void()> fn, int priority)
