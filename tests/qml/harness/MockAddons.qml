@@ -18,6 +18,11 @@ QtObject {
 
     property var _installedKinds: []
     property bool _runtimeRestartRequired: false
+    property bool _runtimeAvailable: false
+    function runtimeAvailable() {
+        _record("runtimeAvailable", [])
+        return _runtimeAvailable
+    }
 
     function refresh(force) { _record("refresh", [force === undefined ? false : force]) }
     function install(id) { _record("install", [id]) }

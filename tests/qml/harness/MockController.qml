@@ -128,6 +128,19 @@ QtObject {
     property bool _subtitleGenerating: false
     readonly property bool subtitleGenerating: _subtitleGenerating
     signal subtitleGenerationFinished(bool ok, string message)
+    property real _subtitleGenProgress: 0
+    readonly property real subtitleGenProgress: _subtitleGenProgress
+    property string _subtitleGenStatus: ""
+    readonly property string subtitleGenStatus: _subtitleGenStatus
+    // The language rows whisperLanguages answers; "Auto-detect" alone as without a speech model.
+    property var _whisperLanguages: [{ code: "", label: "Auto-detect" }]
+    function whisperLanguages() {
+        _record("whisperLanguages", [])
+        return _whisperLanguages
+    }
+    function generateSubtitlesForClip(trackIndex, clipIndex, language) {
+        _record("generateSubtitlesForClip", [trackIndex, clipIndex, language])
+    }
     property var _speedCurvePoints: []
     readonly property var speedCurvePoints: _speedCurvePoints
     signal speedCurveChanged()
@@ -249,6 +262,24 @@ QtObject {
     }
     function setProjectSetup(width, height, fps) { _record("setProjectSetup", [width, height, fps]) }
     function cancelSubtitleGeneration() { _record("cancelSubtitleGeneration", []) }
+    // Clips added from the library, only recorded; importSubtitleFile answers _importSubtitleSucceeds.
+    property bool _importSubtitleSucceeds: true
+    function addTextClip(text, atSeconds) { _record("addTextClip", [text, atSeconds]) }
+    function addSubtitleClip(atSeconds) { _record("addSubtitleClip", [atSeconds]) }
+    function importSubtitleFile(url, atSeconds) {
+        _record("importSubtitleFile", [url, atSeconds])
+        return _importSubtitleSucceeds
+    }
+    // Project size and background. setProjectResolution is only recorded (tests write _untracked and
+    // emit tracksChanged() to show a new size); setBackground merges the partial map as the controller
+    // does, without its colour parsing, and announces backgroundChanged.
+    function setProjectResolution(width, height) { _record("setProjectResolution", [width, height]) }
+    property var _background: ({ kind: "color", color: "#ff000000", blurStrength: 20 })
+    readonly property var background: _background
+    function setBackground(patch) {
+        _record("setBackground", [patch])
+        _background = Object.assign({}, _background, patch)
+    }
     function beginSpeedCurveSession(trackIndex, clipIndex) { _record("beginSpeedCurveSession", [trackIndex, clipIndex]) }
     function endSpeedCurveSession() { _record("endSpeedCurveSession", []) }
     function transitionBetweenClips(trackIndex, clipIndex) {

@@ -7,7 +7,8 @@ QtObject {
         _calls = _calls.concat([{ name: name, args: args }])
     }
 
-    readonly property bool supported: true
+    property bool _supported: true
+    readonly property bool supported: _supported
     property bool enabled: true
     property bool _checking: false
     readonly property bool checking: _checking

@@ -1,0 +1,117 @@
+import QtQuick
+import QtTest
+import Ornik
+import OrnikTest
+
+// The library's text tab on the real controller: a text clip and a subtitle clip land at the playhead
+// as one undo step each, an empty text opens the new clip for typing, and the caption controls follow
+// the kind of the selected clip. The add-on manager is the mock, here with the speech model and the
+// runtime present.
+TestCase {
+    id: testCase
+    name: "TextAssetsTabReal"
+    when: windowShown
+    visible: true
+    width: 300
+    height: 700
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.panelBackground
+    }
+
+    Component {
+        id: tabComponent
+        TextAssetsTab { width: 300; height: 700 }
+    }
+
+    SignalSpy { id: inlineEdits; target: EditorState; signalName: "inlineTextEditRequested" }
+
+    function part(root, name) {
+        const item = findChild(root, name)
+        verify(item, name)
+        return item
+    }
+
+    function selectedClip() {
+        return EditorState.clipAt(EditorState.selectedTrack, EditorState.selectedClip)
+    }
+
+    function initTestCase() {
+        TestEnvironment.holdWindowActive(testCase)
+        Addons._installedKinds = ["whisper-model"]
+        Addons._runtimeAvailable = true
+    }
+
+    function test_clipsLandAtThePlayhead() {
+        const tab = createTemporaryObject(tabComponent, testCase)
+        verify(tab)
+        waitForRendering(tab)
+        verify(tab.whisperReady)
+        compare(part(tab, "captionLanguageBox").currentText, "Auto-detect")
+        const caption = part(tab, "autoCaptionButton")
+        verify(!caption.enabled)
+
+        // The subtitle clip makes the project long enough to move the playhead into it.
+        mouseClick(part(tab, "addSubtitleButton"))
+        compare(selectedClip().kind, "subtitle")
+        compare(selectedClip().start, 0)
+        compare(selectedClip().duration, 30)
+        compare(RealMode.undoText(), "Subtitle clip added")
+        verify(!caption.enabled)
+
+        EditorState.playheadSeconds = 3
+        compare(EditorState.playheadSeconds, 3)
+        const field = part(tab, "textClipInput")
+        mouseClick(field)
+        for (const key of [" ", "H", "i", " "])
+            keyClick(key)
+        const undoBefore = RealMode.undoCount()
+        mouseClick(part(tab, "addTextButton"))
+        compare(field.text, "")
+        compare(RealMode.undoCount(), undoBefore + 1)
+        compare(RealMode.undoText(), "Text clip added")
+        compare(selectedClip().kind, "text")
+        compare(selectedClip().textContent, "Hi")
+        compare(selectedClip().start, 3)
+        compare(inlineEdits.count, 0)
+        compare(part(tab, "captionDescription").text, "Select a video or audio clip on the timeline first.")
+
+        // An empty field: the placeholder text right after the clip that holds the spot, opened for typing.
+        const textTrack = EditorState.selectedTrack
+        mouseClick(part(tab, "addTextButton"))
+        compare(selectedClip().kind, "text")
+        compare(selectedClip().textContent, "Your text here")
+        compare(EditorState.selectedTrack, textTrack)
+        compare(selectedClip().start, 8)
+        compare(inlineEdits.count, 1)
+        compare(inlineEdits.signalArguments[0][0], EditorState.selectedTrack)
+        compare(inlineEdits.signalArguments[0][1], EditorState.selectedClip)
+
+        waitForRendering(tab)
+        grabImage(testCase).save(TestEnvironment.artifactPath("text-assets-tab-real.png"))
+    }
+
+    // A video clip of real media makes the caption controls ready.
+    function test_captionTargetFollowsTheSelection() {
+        const media = RealMode.makeMedia("textTabClip.mp4", ["-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=1",
+                                                             "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
+                                                             "-shortest", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"])
+        verify(String(media) !== "")
+        const tab = createTemporaryObject(tabComponent, testCase)
+        verify(tab)
+        const before = AssetLibrary.count
+        AssetLibrary.importUrls([media])
+        compare(AssetLibrary.count, before + 1)
+        tryVerify(() => AssetLibrary.assetAt(before).kind === "video", 20000)
+        EditorState.addClipFromAsset(before)
+        compare(selectedClip().kind, "video")
+        compare(tab.captionClipKind, "video")
+        verify(part(tab, "autoCaptionButton").enabled)
+        verify(part(tab, "captionLanguageBox").enabled)
+        compare(part(tab, "captionDescription").text, "Creates captions from the speech in the selected clip.")
+        EditorState.clearSelection()
+        compare(tab.captionClipKind, "")
+        verify(!part(tab, "autoCaptionButton").enabled)
+    }
+}
