@@ -110,6 +110,22 @@ TestCase {
         verify(part(tab, "autoCaptionButton").enabled)
         verify(part(tab, "captionLanguageBox").enabled)
         compare(part(tab, "captionDescription").text, "Creates captions from the speech in the selected clip.")
+
+        // A run started elsewhere (as from the clip inspector) shows here until it ends; Cancel asks
+        // the controller to stop it.
+        const progress = part(tab, "captionProgress")
+        EditorState.generateSubtitlesForClip(EditorState.selectedTrack, EditorState.selectedClip, "")
+        verify(EditorState.subtitleGenerating)
+        verify(progress.visible)
+        verify(!part(tab, "autoCaptionButton").visible)
+        verify(!part(tab, "captionLanguageBox").enabled)
+        compare(part(tab, "captionProgressText").text, EditorState.subtitleGenStatus)
+        mouseClick(part(tab, "cancelCaptionButton"))
+        tryVerify(() => !EditorState.subtitleGenerating, 20000)
+        verify(!progress.visible)
+        verify(part(tab, "autoCaptionButton").visible)
+        verify(part(tab, "captionLanguageBox").enabled)
+
         EditorState.clearSelection()
         compare(tab.captionClipKind, "")
         verify(!part(tab, "autoCaptionButton").enabled)
