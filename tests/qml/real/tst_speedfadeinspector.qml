@@ -6,7 +6,7 @@ import OrnikTest
 // The speed tab of the properties panel on the real controller: one 2 s audio clip of a generated
 // tone. "Fade in" gives the clip a 0.5 s fade, which the mix starts quietly with, and makes the audio
 // fade curve "Natural"; "2×" halves the clip on the timeline; reverse and a speed drag are one undo
-// step each; undo walks every change back.
+// step each; undo walks every change back; a dragged fade keeps the curve.
 TestCase {
     id: testCase
     name: "SpeedFadeInspectorReal"
@@ -146,6 +146,20 @@ TestCase {
         compare(clip().reverse, false)
         fuzzyCompare(clip().duration, 2, 1e-3)
         compare(part(inspector(), "speedReadout").text, "1.00×")
+        compare(part(inspector(), "fadeCurveCombo").displayText, "Smooth")
+    }
+
+    // A fade dragged in, unlike the button, leaves the audio clip's curve as it was.
+    function test_6_fadeDragKeepsTheCurve() {
+        compare(clip().fadeCurve, "smooth")
+        const stepsBefore = RealMode.undoTexts().length
+        const slider = part(inspector(), "fadeInSlider")
+        mouseDrag(slider, 1, slider.height / 2, slider.width / 2, 0)
+        compare(RealMode.undoTexts().length, stepsBefore + 1)
+        compare(RealMode.undoText(), "Adjust fade")
+        verify(clip().fadeIn > 0.5, "dragged in: " + clip().fadeIn)
+        compare(clip().fadeCurve, "smooth")
+        compare(part(inspector(), "fadeInReadout").text, "Fade in: " + clip().fadeIn.toFixed(2) + "s")
         compare(part(inspector(), "fadeCurveCombo").displayText, "Smooth")
     }
 }
