@@ -217,6 +217,44 @@ QtObject {
     function setClipFlip(trackIndex, clipIndex, flipH, flipV) { _record("setClipFlip", [trackIndex, clipIndex, flipH, flipV]) }
     function resetClipTransform(trackIndex, clipIndex) { _record("resetClipTransform", [trackIndex, clipIndex]) }
 
+    // Speed, reverse and fades of the speed tab, only recorded.
+    function setClipSpeed(trackIndex, clipIndex, speed) { _record("setClipSpeed", [trackIndex, clipIndex, speed]) }
+    function previewSetClipSpeed(trackIndex, clipIndex, speed) { _record("previewSetClipSpeed", [trackIndex, clipIndex, speed]) }
+    function setClipReverse(trackIndex, clipIndex, reverse) { _record("setClipReverse", [trackIndex, clipIndex, reverse]) }
+    function setClipFade(trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds) {
+        _record("setClipFade", [trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds])
+    }
+    function previewSetClipFade(trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds) {
+        _record("previewSetClipFade", [trackIndex, clipIndex, fadeInSeconds, fadeOutSeconds])
+    }
+    function setClipFadeCurve(trackIndex, clipIndex, curve) { _record("setClipFadeCurve", [trackIndex, clipIndex, curve]) }
+    function clearClipSpeedCurve(trackIndex, clipIndex) { _record("clearClipSpeedCurve", [trackIndex, clipIndex]) }
+
+    // The audio tab: its clip's audio effects, the job flags and the answers without change notice, which
+    // _audioAnswers holds (written in place by tests, like _untracked).
+    readonly property var selectedClipAudioEffects: _selectedClipData.audioEffects || []
+    property bool _denoising: false
+    readonly property bool denoising: _denoising
+    property real _subtitleGenProgress: 0
+    readonly property real subtitleGenProgress: _subtitleGenProgress
+    readonly property var _audioAnswers: ({ denoiseAvailable: false, audioEffectCatalog: [],
+                                            whisperLanguages: [{ code: "", label: "Auto-detect" }] })
+    function denoiseAvailable() {
+        _recordUntracked("denoiseAvailable", [])
+        return _audioAnswers.denoiseAvailable
+    }
+    function audioEffectCatalog() {
+        _recordUntracked("audioEffectCatalog", [])
+        return _audioAnswers.audioEffectCatalog
+    }
+    function whisperLanguages() {
+        _recordUntracked("whisperLanguages", [])
+        return _audioAnswers.whisperLanguages
+    }
+    function generateSubtitlesForClip(trackIndex, clipIndex, language) {
+        _record("generateSubtitlesForClip", [trackIndex, clipIndex, language])
+    }
+
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
     function clearSelection() { _record("clearSelection", []) }

@@ -8,6 +8,7 @@
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "controller/EditorState.h"
+#include "controller/TimelineMixdown.h"
 #include "library/AssetLibrary.h"
 #include "model/ModelId.h"
 #include "model/Project.h"
@@ -24,10 +25,12 @@
 #include <QtQuickTest>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrnikPlugin)
 Q_IMPORT_QML_PLUGIN(OrnikTestPlugin)
@@ -217,6 +220,24 @@ public:
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
     Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
+
+    // Root-mean-square level of the timeline's mix over [startSeconds, startSeconds + durationSeconds),
+    // both channels, at 48 kHz, from a copy of the live project; -1 without a controller.
+    Q_INVOKABLE double mixLevel(double startSeconds, double durationSeconds) const
+    {
+        if (!controller_)
+            return -1.0;
+        const ornik::Project project = AppControllerTestAccess::project(*controller_);
+        constexpr int kRate = 48000;
+        const std::vector<float> mix = mixdownStereo(project, ornik::TimeUs(startSeconds * 1e6),
+                                                     mixdownFrameCount(ornik::TimeUs(durationSeconds * 1e6), kRate), kRate);
+        if (mix.empty())
+            return 0.0;
+        double sum = 0.0;
+        for (const float sample : mix)
+            sum += double(sample) * double(sample);
+        return std::sqrt(sum / double(mix.size()));
+    }
 
     // Before an engine loads its test file: the previous engine is gone.
     void engineAvailable()

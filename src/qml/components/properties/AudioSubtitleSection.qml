@@ -1,0 +1,85 @@
+import QtQuick
+import Ornik
+
+// The caption part of the audio tab: a language box and "Create captions from speech" once a speech
+// model add-on and the AI engine are there, else one button that opens the add-on manager on what is
+// missing, the engine first. The checks and the language list are taken when the section is made; the
+// checks are taken again on the add-on manager's kindChanged for "whisper-model" or "onnxruntime".
+Column {
+    id: section
+
+    property bool whisperReady: false
+    property bool runtimeReady: false
+
+    spacing: Theme.spacingXl
+
+    // Button text while a caption job runs: its progress in whole percent, halves up.
+    readonly property string _progressText: qsTr("Creating captions… %1%")
+                                            .arg(Math.round(EditorState.subtitleGenProgress * 100))
+
+    function _refreshReadiness() {
+        runtimeReady = Addons.runtimeAvailable()
+        whisperReady = Addons.hasKind("whisper-model") && runtimeReady
+    }
+
+    function _create() {
+        const code = languageBox.currentIndex >= 0 ? languageBox.currentValue : undefined
+        const language = code !== undefined && code !== null ? String(code) : ""
+        EditorState.generateSubtitlesForClip(EditorState.selectedTrack, EditorState.selectedClip, language)
+    }
+
+    function _openAddonManager() {
+        const window = section.Window.window
+        if (window && typeof window.openAddonManager === "function")
+            window.openAddonManager(section.runtimeReady ? "whisper-model" : "onnxruntime")
+    }
+
+    Component.onCompleted: _refreshReadiness()
+
+    Connections {
+        target: Addons
+
+        function onKindChanged(kind) {
+            if (kind === "whisper-model" || kind === "onnxruntime")
+                section._refreshReadiness()
+        }
+    }
+
+    InspectorCaption {
+        objectName: "subtitleCaption"
+        text: qsTr("Auto subtitles")
+    }
+
+    ThemedComboBox {
+        id: languageBox
+        objectName: "subtitleLanguageBox"
+        width: section.width
+        visible: section.whisperReady
+        enabled: !EditorState.subtitleGenerating
+        textRole: "label"
+        valueRole: "code"
+        // Taken once: the list has no change notice.
+        Component.onCompleted: {
+            model = EditorState.whisperLanguages()
+            currentIndex = 0
+        }
+    }
+
+    ThemedButton {
+        objectName: "createCaptionsButton"
+        width: section.width
+        visible: section.whisperReady
+        enabled: !EditorState.subtitleGenerating
+        text: EditorState.subtitleGenerating ? section._progressText : qsTr("Create captions from speech")
+        onClicked: section._create()
+    }
+
+    ThemedButton {
+        objectName: "installWhisperButton"
+        width: section.width
+        visible: !section.whisperReady
+        variant: "primary"
+        text: section.runtimeReady ? qsTr("Download speech recognition (about 670 MB)") : qsTr("Install AI engine first")
+        onClicked: section._openAddonManager()
+    }
+}
