@@ -37,11 +37,6 @@ QtObject {
         const row = _catalog.find(entry => (entry.kinds || []).indexOf(kind) >= 0)
         return row ? row.id : ""
     }
-    property bool _runtimeAvailable: false
-    function runtimeAvailable() {
-        _record("runtimeAvailable", [])
-        return _runtimeAvailable
-    }
     function runtimeRestartRequired() {
         _record("runtimeRestartRequired", [])
         return _runtimeRestartRequired
