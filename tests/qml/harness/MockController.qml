@@ -235,10 +235,7 @@ QtObject {
     readonly property var selectedClipAudioEffects: _selectedClipData.audioEffects || []
     property bool _denoising: false
     readonly property bool denoising: _denoising
-    property real _subtitleGenProgress: 0
-    readonly property real subtitleGenProgress: _subtitleGenProgress
-    readonly property var _audioAnswers: ({ denoiseAvailable: false, audioEffectCatalog: [],
-                                            whisperLanguages: [{ code: "", label: "Auto-detect" }] })
+    readonly property var _audioAnswers: ({ denoiseAvailable: false, audioEffectCatalog: [] })
     function denoiseAvailable() {
         _recordUntracked("denoiseAvailable", [])
         return _audioAnswers.denoiseAvailable
@@ -246,13 +243,6 @@ QtObject {
     function audioEffectCatalog() {
         _recordUntracked("audioEffectCatalog", [])
         return _audioAnswers.audioEffectCatalog
-    }
-    function whisperLanguages() {
-        _recordUntracked("whisperLanguages", [])
-        return _audioAnswers.whisperLanguages
-    }
-    function generateSubtitlesForClip(trackIndex, clipIndex, language) {
-        _record("generateSubtitlesForClip", [trackIndex, clipIndex, language])
     }
 
     function undo() { _record("undo", []) }

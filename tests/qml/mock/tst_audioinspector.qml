@@ -45,7 +45,7 @@ TestCase {
         EditorState._denoising = false
         EditorState._selectedClipData = { kind: "audio", name: "voice", duration: 12.5 }
         ready(true, true, true)
-        EditorState._audioAnswers.whisperLanguages = languages
+        EditorState._whisperLanguages = languages
         EditorState._calls = []
     }
 
