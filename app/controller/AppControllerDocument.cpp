@@ -11,6 +11,7 @@
 #include "fs/SafePath.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectDependencies.h"
+#include "thread/QueuedCall.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -317,9 +318,8 @@ void AppController::loadProject(const QUrl& url)
         QString extractError;
         const bundle::Progress stop = [this](qint64, qint64) { return extractionStopRequested_.load() == 0; };
         const bool extracted = bundle::extract(path, targetDir, stop, &pathMap, &extractError);
-        QMetaObject::invokeMethod(
-            this, [finish, pathMap, extractError, extracted] { finish(pathMap, extractError, extracted); },
-            Qt::QueuedConnection);
+        ornik::queueOnObject(
+            this, [finish, pathMap, extractError, extracted] { finish(pathMap, extractError, extracted); });
     });
 }
 

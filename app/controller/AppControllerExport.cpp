@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "render/Exporter.h"
+#include "thread/QueuedCall.h"
 
 using namespace ornik;
 
@@ -106,18 +107,15 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
     // and the outcome back by queued calls.
     startPoolJob([this, project = project_.detachedCopy(), settings, path, run, finish] {
         const std::function<bool(double)> progress = [this](double fraction) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, fraction] {
-                    exportProgress_ = fraction;
-                    emit exportProgressChanged();
-                },
-                Qt::QueuedConnection);
+            ornik::queueOnObject(this, [this, fraction] {
+                exportProgress_ = fraction;
+                emit exportProgressChanged();
+            });
             return exportCancelRequested_.load() == 0;
         };
         QString error;
         const bool ok = run(project, settings, path, &error, progress);
-        QMetaObject::invokeMethod(this, [finish, ok, error] { finish(ok, error); }, Qt::QueuedConnection);
+        ornik::queueOnObject(this, [finish, ok, error] { finish(ok, error); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "project/ProjectBundle.h"
+#include "thread/QueuedCall.h"
 
 #include <QDateTime>
 
@@ -55,18 +56,15 @@ void AppController::packageProject(const QUrl& url)
             if (packageCancelRequested_.load() != 0)
                 return false;
             const double fraction = total > 0 ? double(done) / double(total) : 0.0;
-            QMetaObject::invokeMethod(
-                this,
-                [this, fraction] {
-                    packageProgress_ = fraction;
-                    emit packageProgressChanged();
-                },
-                Qt::QueuedConnection);
+            ornik::queueOnObject(this, [this, fraction] {
+                packageProgress_ = fraction;
+                emit packageProgressChanged();
+            });
             return true;
         };
         QString error;
         const bool ok = bundle::write(path, request, progress, &error);
-        QMetaObject::invokeMethod(this, [finish, ok, error] { finish(ok, error); }, Qt::QueuedConnection);
+        ornik::queueOnObject(this, [finish, ok, error] { finish(ok, error); });
     });
 }
 

@@ -102,7 +102,9 @@ QSGNode* PreviewItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         wrapperCount_.fetch_add(1);
     }
 
-    const QRectF bounds = boundingRect();
+    // Not a virtual call: that reads the vtable pointer, which the destructor rewrites before its body
+    // can take frameMutex().
+    const QRectF bounds = QQuickItem::boundingRect();
     const double w = textureSize.width();
     const double h = textureSize.height();
     const double s = std::min(bounds.width() / w, bounds.height() / h);

@@ -31,9 +31,11 @@ public:
     explicit QueuedFunction(std::function<void()> fn) : fn_(std::move(fn)) {}
     QueuedFunction(QueuedFunction&& other) noexcept : fn_(std::move(other.fn_)) { other.fn_ = nullptr; }
     QueuedFunction& operator=(QueuedFunction&&) = delete;
+    // Takes the hand-over before fn_ is looked at or destroyed (after this body, outside the lock): the
+    // poster wrote fn_ before letting go of it.
     ~QueuedFunction()
     {
-        if (fn_ && !t_posting) {
+        if (!t_posting) {
             const std::lock_guard<std::mutex> taken(handover());
         }
     }

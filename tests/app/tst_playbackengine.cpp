@@ -2,6 +2,7 @@
 #include "playback/PlaybackEngine.h"
 
 #include "model/Project.h"
+#include "thread/QueuedCall.h"
 
 #include "MediaFixtures.h"
 #include "app/StandInAudioOutput.h"
@@ -464,7 +465,8 @@ private slots:
         std::atomic<bool> finished{false};
         std::atomic<int> pulls{0};
         AudioPlaybackIODevice* device = f.engine.audioPath().device();
-        QMetaObject::invokeMethod(device, [&, device] {
+        // Through the hand-over the thread sanitizer sees (Qt's own event queue it cannot).
+        ornik::queueOnObject(device, [&, device] {
             std::vector<float> buffer(2 * 256);
             while (!done.load()) {
                 device->read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size()) * 4);
