@@ -30,7 +30,8 @@ constexpr int kMaxDrainErrors = 16;
 // Rows of converted RGBA pictures are aligned for the scaler's vector code.
 constexpr int kRgbaRowAlignment = 64;
 
-void freeAvBuffer(void* data) { av_free(data); }
+// An RGBA image's hold on its pooled buffer, dropped with the image's last copy on any thread.
+void releasePooledBuffer(void* holder) { delete static_cast<QByteArray*>(holder); }
 
 } // namespace
 
@@ -592,20 +593,21 @@ bool ClipReader::convertSoftwareFrame(const AVFrame* frame, VideoColour colour, 
     if (!scaler)
         return false;
 
-    // The picture is converted straight into the image's own buffer, which the image frees.
+    // The picture is converted straight into a pooled buffer, which the image holds until its last
+    // copy is gone.
     const int stride = FFALIGN(width * 4, kRgbaRowAlignment);
-    auto* pixels = static_cast<uint8_t*>(av_malloc(size_t(stride) * size_t(height)));
-    if (!pixels)
+    FrameBufferPool::Buffer buffer = rgbaBuffers.acquire(qsizetype(stride) * height + kRgbaRowAlignment);
+    if (!buffer.data)
         return false;
+    auto* pixels = reinterpret_cast<uint8_t*>(FFALIGN(reinterpret_cast<uintptr_t>(buffer.data), kRgbaRowAlignment));
     uint8_t* destination[4] = {pixels, nullptr, nullptr, nullptr};
     const int destinationStride[4] = {stride, 0, 0, 0};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, destination, destinationStride) != height) {
-        av_free(pixels);
+    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, destination, destinationStride) != height)
         return false;
-    }
-    QImage image(pixels, width, height, stride, QImage::Format_RGBA8888, freeAvBuffer, pixels);
+    auto* holder = new QByteArray(std::move(buffer.bytes));
+    QImage image(pixels, width, height, stride, QImage::Format_RGBA8888, releasePooledBuffer, holder);
     if (image.isNull()) {
-        av_free(pixels);
+        delete holder;
         return false;
     }
     out = image;

@@ -2,6 +2,7 @@
 
 #include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
+#include "media/FrameBufferPool.h"
 #include "media/Nv12Frame.h"
 #include "media/VideoColour.h"
 #include "model/TimeUs.h"
@@ -248,6 +249,9 @@ private:
 
     FfmpegPtr<AVPacket> videoPacket; // reused across reads
     FfmpegPtr<AVFrame> nv12ScaledFrame; // converter output, reused while its size stays
+    // Buffers of converted pictures, reused once no cache entry or caller holds them.
+    FrameBufferPool rgbaBuffers;
+    FrameBufferPool nv12Buffers;
 
     // Work counters, for tests and benchmarks.
     int videoSeekCount = 0;

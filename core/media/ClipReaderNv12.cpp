@@ -24,16 +24,20 @@ constexpr qsizetype kNv12CacheBytes = 128 * 1024 * 1024;
 // Added to the distance of frames at or before the anchor, so that they go before any frame ahead.
 constexpr TimeUs kPassedFramePenalty = std::numeric_limits<int>::max();
 
-// The frame's planes as one buffer without row padding.
-Nv12Frame packNv12(const AVFrame* frame, int width, int height)
+// The frame's planes as one buffer without row padding, taken from `buffers`; an empty frame when
+// memory runs out.
+Nv12Frame packNv12(const AVFrame* frame, int width, int height, FrameBufferPool& buffers)
 {
+    FrameBufferPool::Buffer buffer = buffers.acquire(Nv12Frame::byteCountFor(width, height));
+    if (!buffer.data)
+        return {};
     Nv12Frame packed;
-    packed.data = QByteArray(Nv12Frame::byteCountFor(width, height), Qt::Uninitialized);
-    char* target = packed.data.data();
+    char* target = buffer.data;
     for (int y = 0; y < height; ++y, target += width)
         std::memcpy(target, frame->data[0] + qsizetype(y) * frame->linesize[0], size_t(width));
     for (int y = 0; y < height / 2; ++y, target += width)
         std::memcpy(target, frame->data[1] + qsizetype(y) * frame->linesize[1], size_t(width));
+    packed.data = std::move(buffer.bytes);
     packed.width = width;
     packed.height = height;
     return packed;
@@ -199,7 +203,7 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
     if (source->format == AV_PIX_FMT_NV12 && source->width == width && source->height == height
         && colour == kNv12Colour) {
-        out = packNv12(source, width, height);
+        out = packNv12(source, width, height, nv12Buffers);
         return out.isValid();
     }
 
@@ -223,7 +227,7 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
                   nv12ScaledFrame->linesize)
         != height)
         return false;
-    out = packNv12(nv12ScaledFrame.get(), width, height);
+    out = packNv12(nv12ScaledFrame.get(), width, height, nv12Buffers);
     return out.isValid();
 }
 

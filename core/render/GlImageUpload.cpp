@@ -114,11 +114,15 @@ GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f
         return promoteImageToTarget(runtime, f, image, size);
     if (!f)
         return {};
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    GlTarget target = runtime.acquireTarget(rgba.width(), rgba.height());
+    // A converted image has a fresh cache key, so its texture could never be found again: it is
+    // uploaded for this target only instead of taking a cache entry (a full-canvas title would
+    // otherwise fill the cache with textures nobody asks for again).
+    if (image.format() != QImage::Format_RGBA8888)
+        return promoteImageToTarget(runtime, f, image, size);
+    GlTarget target = runtime.acquireTarget(image.width(), image.height());
     if (!target.isValid())
         return {};
-    const GLuint texture = runtime.textures().upload(f, rgba);
+    const GLuint texture = runtime.textures().upload(f, image);
     if (texture && blitTextureToTarget(runtime, f, texture, target))
         return target;
     runtime.releaseTarget(std::move(target));

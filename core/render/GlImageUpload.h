@@ -28,7 +28,8 @@ bool blitTextureToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, GLuint te
 // A target of the image's size holding it, through a throw-away upload; a null image gives a transparent
 // target of `size`. Empty target on failure.
 GlTarget promoteImageToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size);
-// The same through the runtime's upload cache (GlTextureCache::upload).
+// The same through the runtime's upload cache (GlTextureCache::upload) for RGBA8888 images; an image in
+// another format, whose conversion could never hit, is uploaded without taking a cache entry.
 GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size);
 
 // A target holding the full-range RGB conversion of an NV12 frame in BT.709 limited range (Nv12Frame's

@@ -24,6 +24,9 @@ public:
     ornik::TimeUs readAheadUs() const { return reader_.readAheadUs; }
     int nv12CacheCapacity() const { return reader_.nv12CacheCapacity(); }
     bool wantsMoreNv12ReadAhead() const { return reader_.wantsMoreNv12ReadAhead(); }
+    // Picture buffers allocated since the reader was made, by path.
+    quint64 rgbaBufferAllocations() const { return reader_.rgbaBuffers.allocationCount(); }
+    quint64 nv12BufferAllocations() const { return reader_.nv12Buffers.allocationCount(); }
 
     // Audio.
     int audioSeekCount() const { return reader_.audioSeekCount; }

@@ -34,6 +34,8 @@ private slots:
     void framesWithoutPts();
     void keptFrame_data();
     void keptFrame();
+    void pooledBuffers_data();
+    void pooledBuffers();
 
 private:
     QString luma_;
@@ -406,6 +408,37 @@ void TestClipReader::framesWithoutPts()
     }
     QCOMPARE(access.seekCount(), 1);
     QCOMPARE(access.framesDecoded(), 50);
+}
+
+void TestClipReader::pooledBuffers_data()
+{
+    QTest::addColumn<bool>("nv12");
+    QTest::newRow("rgba") << false;
+    QTest::newRow("nv12") << true;
+}
+
+// Converted pictures reuse the buffers of frames nobody holds any more, while a frame still held keeps
+// its picture however many frames are decoded after it.
+void TestClipReader::pooledBuffers()
+{
+    QFETCH(bool, nv12);
+    const QString coded = MediaFixtures::bitCodedVideo();
+    QVERIFY(!coded.isEmpty());
+    ClipReader reader;
+    QVERIFY(reader.open(coded));
+    ClipReaderTestAccess access(reader);
+
+    QImage heldImage;
+    Nv12Frame heldNv12;
+    QVERIFY(nv12 ? reader.readVideoFrameAtNv12(0, heldNv12, 0, 0) : reader.readVideoFrameAt(0, heldImage, 0, 0));
+    constexpr int kReads = 60; // well beyond the 16 frames either cache holds
+    for (int n = 1; n <= kReads; ++n)
+        QCOMPARE(codeAt(reader, TimeUs(n) * 40000, nv12), n);
+    QCOMPARE(nv12 ? codeOf(heldNv12) : codeOf(heldImage), 0);
+
+    // The cached frames, the held one and a few in hand.
+    const quint64 allocations = nv12 ? access.nv12BufferAllocations() : access.rgbaBufferAllocations();
+    QVERIFY2(allocations <= quint64(ClipReader::kRgbaCacheCapacity + 4), qPrintable(QString::number(allocations)));
 }
 
 QTEST_GUILESS_MAIN(TestClipReader)

@@ -62,6 +62,7 @@ private slots:
     void nv12Refused();
     void uploadCacheHitsOnSharedData();
     void uploadCacheEvictsLeastRecentlyUsed();
+    void convertedImageTakesNoCacheEntry();
     void packageTextureIsFlipped();
     void missingPackageTextureReportedOnce();
 
@@ -301,6 +302,31 @@ void TestGlImageUpload::uploadCacheEvictsLeastRecentlyUsed()
 }
 
 // Package textures are the one flipped upload: their file's bottom row lands at t = 0.
+// A premultiplied picture (a text raster) converts to a fresh key on every promotion, so its textures
+// stay out of the cache instead of filling it.
+void TestGlImageUpload::convertedImageTakesNoCacheEntry()
+{
+    QImage premultiplied(64, 32, QImage::Format_ARGB32_Premultiplied);
+    premultiplied.fill(QColor(200, 40, 90));
+    qsizetype cachedBefore = 0;
+    qsizetype cachedAfter = 0;
+    QImage picture;
+    QVERIFY(rt->exec([&] {
+        QOpenGLExtraFunctions* f = rt->functions();
+        cachedBefore = rt->uploadCacheSize();
+        for (int i = 0; i < 3; ++i) {
+            GlTarget target = promoteImageToTargetCached(*rt, f, premultiplied, QSize());
+            if (i == 2)
+                picture = readBack(target);
+            rt->releaseTarget(std::move(target));
+        }
+        cachedAfter = rt->uploadCacheSize();
+    }));
+    QCOMPARE(cachedAfter, cachedBefore);
+    QCOMPARE(picture.size(), QSize(64, 32));
+    QVERIFY(isNear(picture.pixelColor(10, 20), QColor(200, 40, 90), 1));
+}
+
 void TestGlImageUpload::packageTextureIsFlipped()
 {
     QTemporaryDir dir;
