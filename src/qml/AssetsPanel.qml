@@ -1,18 +1,53 @@
 import QtQuick
 import Ornik
 
-// The library panel.
+// The library panel: a rail of ten tabs beside the active tab's header and body. It imports media
+// from the file dialog and from files dropped anywhere on it, reports each import as one toast, and
+// hosts the media browser. Every body is created with the panel and only shown or hidden, so a hidden
+// body keeps its state.
 PanelFrame {
     id: panel
 
-    readonly property var _tabIds: ["media", "sounds", "text", "stickers", "shapes", "effects", "templates",
-        "transitions", "settings", "shortcuts"]
-    property string _activeTabId: "media"
+    property bool importing: false
+    readonly property var tabIcons: [Theme.icons.film, Theme.icons.headphones, Theme.icons.type, Theme.icons.smile,
+        Theme.icons.shapes, Theme.icons.wand, Theme.icons.blend, Theme.icons.settings, Theme.icons.keyboard,
+        Theme.icons.layers]
+    property int activeTab: 0
+    // The order the sort button applied last: false by name (or none yet), true by kind.
+    property bool sortByKind: false
 
-    // Selects the tab with that id; an unknown id leaves the active tab.
+    readonly property ListModel tabsModel: ListModel {
+        ListElement { tabId: "media"; icon: 0; label: "Media" }
+        ListElement { tabId: "sounds"; icon: 1; label: "Sounds" }
+        ListElement { tabId: "text"; icon: 2; label: "Text" }
+        ListElement { tabId: "stickers"; icon: 3; label: "Stickers" }
+        ListElement { tabId: "shapes"; icon: 4; label: "Shapes" }
+        ListElement { tabId: "effects"; icon: 5; label: "Effects" }
+        ListElement { tabId: "templates"; icon: 9; label: "Templates" }
+        ListElement { tabId: "transitions"; icon: 6; label: "Transitions" }
+        ListElement { tabId: "settings"; icon: 7; label: "Settings" }
+        ListElement { tabId: "shortcuts"; icon: 8; label: "Shortcuts" }
+    }
+    readonly property string activeTabId: tabsModel.get(activeTab).tabId
+    readonly property string activeTabLabel: tabsModel.get(activeTab).label
+    readonly property bool _showsMedia: kindsForTab(activeTabId).length > 0
+
+    // Makes the first tab with that id active; an unknown id changes nothing.
     function showTab(tabId) {
-        if (_tabIds.indexOf(tabId) >= 0)
-            _activeTabId = tabId
+        for (let row = 0; row < tabsModel.count; ++row) {
+            if (tabsModel.get(row).tabId === tabId) {
+                activeTab = row
+                return
+            }
+        }
+    }
+
+    function kindsForTab(tabId) {
+        return tabId === "media" ? ["video", "image", "audio"] : []
+    }
+
+    function assetVisible(kind) {
+        return kindsForTab(activeTabId).indexOf(kind) >= 0
     }
 
     // Adds the library asset at that row at the playhead, through the window's set-up step when there is one.
@@ -23,5 +58,290 @@ PanelFrame {
             win.configureAndAddAsset(assetIndex, runner)
         else
             runner()
+    }
+
+    function importMedia() {
+        const urls = FileDialogs.openFiles(qsTr("Import Media"),
+                                           [qsTr("Media files (*.mp4 *.mov *.mkv *.avi *.webm *.m4v *.mp3 *.wav *.aac *.flac *.ogg *.m4a *.png *.jpg *.jpeg *.gif *.webp *.bmp)")])
+        importUrlsReporting(urls)
+    }
+
+    // Counts what the library's import call appended; a URL that added no row counts as not read. The
+    // library reads the files afterwards in the background and reports nothing of that here.
+    function importUrlsReporting(urls) {
+        if (!urls || urls.length === 0)
+            return
+        importing = true
+        const before = AssetLibrary.count
+        AssetLibrary.importUrls(urls)
+        const added = AssetLibrary.count - before
+        importing = false
+        const total = urls.length
+        const skipped = total - added
+        if (added > 0 && skipped > 0)
+            Toasts.warning(qsTr("Imported %1 of %2 files. %3 could not be read.").arg(added).arg(total).arg(skipped))
+        else if (added > 0)
+            Toasts.success(qsTr("Imported %n file(s).", "", added))
+        else if (total === 1)
+            Toasts.error(qsTr("Could not import that file — the format may be unsupported."))
+        else
+            Toasts.error(qsTr("Could not import any of the %n selected file(s).", "", total))
+    }
+
+    function toggleSort() {
+        if (sortByKind)
+            AssetLibrary.sortByName()
+        else
+            AssetLibrary.sortByKind()
+        sortByKind = !sortByKind
+    }
+
+    Component.onCompleted: AssetLibrary.ensureAllMedia()
+
+    DropArea {
+        id: assetDropArea
+        objectName: "assetDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (drop) => {
+            if (!drop.hasUrls || drop.urls.length === 0)
+                return
+            // A plain copy: the event's own list goes with the event.
+            const urls = []
+            for (let i = 0; i < drop.urls.length; ++i)
+                urls.push(drop.urls[i])
+            drop.accept(Qt.CopyAction)
+            panel.importUrlsReporting(urls)
+        }
+    }
+
+    Row {
+        anchors.fill: parent
+
+        Column {
+            id: tabRail
+            objectName: "tabRail"
+            width: Theme.tabRailWidth
+            height: parent.height
+            topPadding: Theme.spacingSm
+            spacing: Theme.spacingXs
+            Accessible.role: Accessible.PageTabList
+
+            Repeater {
+                model: panel.tabsModel
+
+                IconButton {
+                    objectName: "tab_" + model.tabId
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    variant: "ghost"
+                    glyph: panel.tabIcons[model.icon]
+                    tooltip: model.label
+                    active: panel.activeTab === index
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: model.label
+                    Accessible.checkable: true
+                    Accessible.checked: active
+                    onClicked: panel.activeTab = index
+                    Keys.onUpPressed: (event) => {
+                        panel.activeTab = (panel.activeTab - 1 + panel.tabsModel.count) % panel.tabsModel.count
+                        event.accepted = true
+                    }
+                    Keys.onDownPressed: (event) => {
+                        panel.activeTab = (panel.activeTab + 1) % panel.tabsModel.count
+                        event.accepted = true
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            width: Theme.borderWidth
+            height: parent.height
+            color: Theme.panelBorder
+        }
+
+        Item {
+            id: assetsContent
+            objectName: "assetsContent"
+            width: panel.width - Theme.tabRailWidth - Theme.borderWidth
+            height: parent.height
+
+            property bool gridMode: true
+            // The EmojiPicker popup, hung below the header's right end at (emojiPickerX(width),
+            // Theme.panelHeaderHeight + 4); none yet, so the emoji button opens nothing.
+            readonly property var emojiPicker: null
+
+            // Left edge of a picker that wide: 8 from the column's right edge, never further left
+            // than over the rail.
+            function emojiPickerX(pickerWidth) {
+                return Math.max(-Theme.tabRailWidth, width - pickerWidth - 8)
+            }
+
+            Rectangle {
+                id: header
+                objectName: "header"
+                width: parent.width
+                height: Theme.panelHeaderHeight
+                color: Theme.panelBackground
+
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: Theme.borderWidth
+                    color: Theme.panelBorder
+                }
+
+                Text {
+                    objectName: "headerTitle"
+                    anchors.left: parent.left
+                    anchors.leftMargin: Theme.pagePadding
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: panel.activeTabLabel
+                    color: Theme.mutedForeground
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Math.floor(Theme.fontSizeSm)
+                }
+
+                IconButton {
+                    objectName: "emojiPickerButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: panel.activeTabId === "stickers"
+                    variant: "ghost"
+                    glyph: Theme.icons.plus
+                    tooltip: qsTr("More emoji")
+                    active: assetsContent.emojiPicker !== null && assetsContent.emojiPicker.opened
+                    onClicked: {
+                        const picker = assetsContent.emojiPicker
+                        if (!picker)
+                            return
+                        if (picker.opened)
+                            picker.close()
+                        else
+                            picker.open()
+                    }
+                }
+
+                Row {
+                    objectName: "viewControls"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: panel._showsMedia
+                    spacing: Theme.spacingMd
+
+                    IconButton {
+                        objectName: "gridViewButton"
+                        variant: "ghost"
+                        glyph: Theme.icons.grid
+                        tooltip: qsTr("Grid view")
+                        active: assetsContent.gridMode
+                        onClicked: assetsContent.gridMode = true
+                    }
+
+                    IconButton {
+                        objectName: "listViewButton"
+                        variant: "ghost"
+                        glyph: Theme.icons.list
+                        tooltip: qsTr("List view")
+                        active: !assetsContent.gridMode
+                        onClicked: assetsContent.gridMode = false
+                    }
+
+                    IconButton {
+                        objectName: "sortButton"
+                        variant: "ghost"
+                        glyph: panel.sortByKind ? Theme.icons.sortByKind : Theme.icons.sortByName
+                        tooltip: panel.sortByKind ? qsTr("Sort by name") : qsTr("Sort by type")
+                        onClicked: panel.toggleSort()
+                    }
+
+                    ThemedButton {
+                        objectName: "importButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTr("Import")
+                        variant: "ghost"
+                        glyph: Theme.icons.upload
+                        tooltip: qsTr("Import video, audio or image files")
+                        enabled: !panel.importing
+                        onClicked: panel.importMedia()
+                    }
+                }
+            }
+
+            // One body per tab, shown while its tab is active. A tab whose body is not built yet holds
+            // a plain Item: hosting it means naming the body's type on that line.
+            Item {
+                id: tabBodies
+                objectName: "tabBodies"
+                y: Theme.panelHeaderHeight
+                width: parent.width
+                height: Math.max(0, parent.height - Theme.panelHeaderHeight)
+
+                MediaAssetsTab {
+                    objectName: "body_media"
+                    anchors.fill: parent
+                    visible: panel._showsMedia
+                    gridMode: assetsContent.gridMode
+                    importing: panel.importing
+                    assetVisibleFn: function (kind) { return panel.assetVisible(kind) }
+                    onAddRequested: (assetIndex) => panel.addAssetToTimeline(assetIndex)
+                    onImportRequested: panel.importMedia()
+                }
+                Item { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
+                Item { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
+                Item { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
+                Item { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
+                Item { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
+                Item { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
+                Item { objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
+                Item { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
+                Item { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "dropFeedback"
+        anchors.fill: parent
+        z: 50
+        radius: Theme.radiusMd
+        color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.08)
+        border.width: Theme.borderWidthFocus
+        border.color: Theme.primary
+        opacity: assetDropArea.containsDrag ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+
+        EmptyState {
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: Theme.icons.upload
+            title: qsTr("Drop to import")
+            hint: qsTr("Video, audio and image files")
+        }
+    }
+
+    Rectangle {
+        objectName: "importProgress"
+        anchors.fill: parent
+        z: 60
+        color: Theme.panelBackground
+        opacity: panel.importing ? 0.92 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+        }
+
+        EmptyState {
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: Theme.icons.spinner
+            title: qsTr("Importing…")
+            hint: qsTr("Reading media and generating thumbnails.")
+        }
     }
 }

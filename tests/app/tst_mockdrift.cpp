@@ -33,13 +33,23 @@ bool hasMethod(const QMetaObject& meta, const QByteArray& name, bool signal, int
     return false;
 }
 
+// The compiled type a QML mock is declared on (QObject for a QtObject, QQmlListModel for a ListModel):
+// its own members are not the mock's declarations.
+const QMetaObject* compiledBaseOf(const QMetaObject* meta)
+{
+    while (meta && QByteArray(meta->className()).contains("_QML"))
+        meta = meta->superClass();
+    return meta ? meta : &QObject::staticMetaObject;
+}
+
 QStringList driftOf(const QObject* mock, const QMetaObject& real)
 {
     QStringList problems;
     const QMetaObject* meta = mock->metaObject();
+    const QMetaObject* base = compiledBaseOf(meta);
     // A QML property brings its own "<name>Changed" signal; it is not the mock's declaration.
     QSet<int> ownNotifySignals;
-    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    for (int i = base->propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (property.hasNotifySignal())
             ownNotifySignals.insert(property.notifySignalIndex());
@@ -61,7 +71,7 @@ QStringList driftOf(const QObject* mock, const QMetaObject& real)
                 problems << QStringLiteral("property %1 lacks its notify signal %2").arg(QString::fromLatin1(name), QString::fromLatin1(notify));
         }
     }
-    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+    for (int i = base->methodCount(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         const QByteArray name = method.name();
         if (name.startsWith('_'))

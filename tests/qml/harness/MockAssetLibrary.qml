@@ -1,17 +1,52 @@
 import QtQml
+import QtQml.Models
 
-// Mock of the asset library: _assets holds the rows (maps with "id", "name", "kind", ...); calls are
-// recorded in _calls.
-QtObject {
+// Mock of the asset library: _assets holds the rows (maps with "id", "name", "kind", ...), mirrored
+// into the model's rows with the real library's roles; calls are recorded in _calls. importUrls
+// appends a row for each URL listed in _readableUrls (compared as text), as the real library appends
+// a row for each new file.
+ListModel {
+    id: library
+
     property var _calls: []
     function _record(name, args) {
         _calls = _calls.concat([{ name: name, args: args }])
     }
 
     property var _assets: []
-    readonly property int count: _assets.length
+    property var _readableUrls: []
 
-    function importUrls(urls) { _record("importUrls", [urls]) }
+    function _row(asset) {
+        return {
+            id: asset.id || "",
+            name: asset.name || "",
+            kind: asset.kind || "video",
+            duration: asset.duration || "",
+            durationSeconds: asset.durationSeconds || 0,
+            path: asset.path || "",
+            thumbnailPath: asset.thumbnailPath || "",
+            filmstripPath: asset.filmstripPath || ""
+        }
+    }
+    on_AssetsChanged: {
+        clear()
+        for (const asset of _assets)
+            append(_row(asset))
+    }
+
+    function importUrls(urls) {
+        _record("importUrls", [urls])
+        const added = []
+        for (const url of urls) {
+            const text = url.toString()
+            if (_readableUrls.indexOf(text) < 0)
+                continue
+            const name = text.substring(text.lastIndexOf("/") + 1)
+            added.push({ id: "imported-" + (_assets.length + added.length), name: name, path: text })
+        }
+        if (added.length > 0)
+            _assets = _assets.concat(added)
+    }
     function assetAt(index) {
         _record("assetAt", [index])
         return index >= 0 && index < _assets.length ? _assets[index] : ({})
@@ -25,6 +60,7 @@ QtObject {
         return _assets.findIndex(asset => asset.id === assetId)
     }
     function ensureMedia(index) { _record("ensureMedia", [index]) }
+    function ensureAllMedia() { _record("ensureAllMedia", []) }
     function sortByName() { _record("sortByName", []) }
     function sortByKind() { _record("sortByKind", []) }
 }

@@ -289,6 +289,10 @@ QtObject {
         return _suggestedSetup
     }
     function setProjectSetup(width, height, fps) { _record("setProjectSetup", [width, height, fps]) }
+
+    // The library panel: adding an asset and the row of a media card being dragged.
+    property int draggingAssetIndex: -1
+    function addClipFromAsset(assetIndex) { _record("addClipFromAsset", [assetIndex]) }
     function cancelSubtitleGeneration() { _record("cancelSubtitleGeneration", []) }
     // Clips added from the library, only recorded; importSubtitleFile answers _importSubtitleSucceeds.
     property bool _importSubtitleSucceeds: true
@@ -321,9 +325,9 @@ QtObject {
         _record("fileUrl", [path])
         return path === "" ? "" : "file://" + path
     }
+    // Unrecorded: thumbnail bindings call it, and a recorded call would make them depend on _calls.
     function imageUrl(path) {
-        _record("imageUrl", [path])
-        return "image://ornik/" + encodeURIComponent(path)
+        return path === "" ? "" : "image://ornik/" + encodeURIComponent(path)
     }
 
     // Filmstrip pictures. A strip slice is the path as given (tests pass a qrc: or file: URL, which

@@ -3,7 +3,9 @@
 #include "DesktopColourScheme.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QWheelEvent>
@@ -13,6 +15,8 @@ TestEnvironment::TestEnvironment(QObject* parent)
     : QObject(parent)
 {
 }
+
+TestEnvironment::~TestEnvironment() = default;
 
 QString TestEnvironment::artifactPath(const QString& fileName) const
 {
@@ -38,6 +42,37 @@ bool TestEnvironment::sendWheel(QQuickItem* item, qreal x, qreal y, QPointF pixe
                       Qt::KeyboardModifiers(modifiers), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window, &event);
     return event.isAccepted();
+}
+
+bool TestEnvironment::sendExternalDrag(QQuickItem* item, const QString& phase, qreal x, qreal y, const QVariantMap& formats)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window)
+        return false;
+    if (phase == QLatin1String("enter") || !dragMimeData_) {
+        dragMimeData_ = std::make_unique<QMimeData>();
+        for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+            dragMimeData_->setData(it.key(), it.value().toString().toUtf8());
+    }
+    const QPoint position = item->mapToScene(QPointF(x, y)).toPoint();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    if (phase == QLatin1String("leave")) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        return leave.isAccepted();
+    }
+    if (phase == QLatin1String("drop")) {
+        QDropEvent drop(position, actions, dragMimeData_.get(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        return drop.isAccepted();
+    }
+    if (phase == QLatin1String("enter")) {
+        QDragEnterEvent enter(position, actions, dragMimeData_.get(), Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+    }
+    QDragMoveEvent move(position, actions, dragMimeData_.get(), Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    return move.isAccepted();
 }
 
 QStringList TestEnvironment::settingsKeys() const

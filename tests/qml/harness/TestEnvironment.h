@@ -4,10 +4,14 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
 #include <QtQml/qqmlregistration.h>
 
 // Test-only calls for QML tests: the artefact folder, the desktop colour-scheme seam and a look at the
 // settings. Singleton of OrnikTest 1.0, one per engine. GUI thread.
+class QMimeData;
 class QWindow;
 
 class TestEnvironment : public QObject
@@ -18,6 +22,7 @@ class TestEnvironment : public QObject
 
 public:
     explicit TestEnvironment(QObject* parent = nullptr);
+    ~TestEnvironment() override;
 
     // Path of `fileName` in the artefact folder (ORNIK_TEST_ARTIFACTS_DIR, made when missing).
     Q_INVOKABLE QString artifactPath(const QString& fileName) const;
@@ -38,6 +43,12 @@ public:
     // the event was accepted.
     Q_INVOKABLE bool sendWheel(QQuickItem* item, qreal x, qreal y, QPointF pixelDelta, QPointF angleDelta, int modifiers);
 
+    // A drag from outside the application (a file manager's) at the point (x, y) of `item`, carrying
+    // `formats` (MIME type to text; "text/uri-list" holds one URL a line). `phase` "enter" enters and
+    // moves there, "move" moves, "drop" drops and "leave" leaves; the payload given at "enter" lasts
+    // until the next one. Returns whether the window accepted the event.
+    Q_INVOKABLE bool sendExternalDrag(QQuickItem* item, const QString& phase, qreal x, qreal y, const QVariantMap& formats);
+
     // Every key of the application's settings (in the standard paths' test mode).
     Q_INVOKABLE QStringList settingsKeys() const;
     // One setting of the application, read or written as the application's own objects do.
@@ -51,4 +62,6 @@ private:
     void reactivateHeldWindow();
 
     QPointer<QWindow> heldWindow_;
+    // The payload of the external drag in progress.
+    std::unique_ptr<QMimeData> dragMimeData_;
 };

@@ -257,18 +257,18 @@ TestCase {
         properties.activeTab = 2
         compare(timeline.propertiesTab, "transform")
         properties.browseEffectsRequested()
-        compare(assets._activeTabId, "effects")
+        compare(assets.activeTabId, "effects")
         properties.browseAudioEffectsRequested()
-        compare(assets._activeTabId, "sounds")
+        compare(assets.activeTabId, "sounds")
         assets.showTab("nowhere")
-        compare(assets._activeTabId, "sounds")
+        compare(assets.activeTabId, "sounds")
 
         window.togglePreviewFullscreen()
         window.togglePreviewFullscreen()
         const after = [assets, part("previewPanel"), properties, timeline, part("editorHeader")]
         for (let i = 0; i < before.length; ++i)
             verify(before[i] === after[i], before[i].objectName + " was made again")
-        compare(assets._activeTabId, "sounds")
+        compare(assets.activeTabId, "sounds")
         compare(timeline.propertiesTab, "transform")
         properties.activeTab = 0
     }
