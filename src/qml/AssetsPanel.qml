@@ -290,13 +290,13 @@ PanelFrame {
                     onImportRequested: panel.importMedia()
                 }
                 Item { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
-                Item { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
+                TextAssetsTab { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
                 Item { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
                 Item { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
                 Item { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
                 Item { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
                 Item { objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
-                Item { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
+                SettingsTab { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
                 Item { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }
             }
         }
