@@ -23,6 +23,8 @@ ThemedDialog {
     property var scaleOptions: []
     property var currentVideoCodec: ({})
     property var currentAudioCodec: ({})
+    // Export was chosen; the save dialog follows once this dialog has closed.
+    property bool _exportPending: false
 
     // Flags of the current rows; a missing field counts as false.
     readonly property bool videoLossless: !!currentVideoCodec.lossless
@@ -33,6 +35,7 @@ ThemedDialog {
     readonly property var videoPresetList: currentVideoCodec.presets ? currentVideoCodec.presets : []
 
     function openDialog() {
+        _exportPending = false
         videoCodecs = EditorState.exportVideoCodecs()
         audioCodecs = EditorState.exportAudioCodecs()
         scaleOptions = EditorState.exportScaleOptions()
@@ -162,7 +165,7 @@ ThemedDialog {
 
     // The preferred container only orders the filters and picks the suffix; the controller takes the
     // format from the name the user accepts, and reports a refusal through its status message.
-    onAccepted: {
+    function askForFileAndExport() {
         const container = EditorState.exportPreferredContainer(videoCodecId, audioCodecId)
         const filters = EditorState.exportSaveFilters(container)
         const suffix = EditorState.exportDefaultSuffix(container)
@@ -173,6 +176,16 @@ ThemedDialog {
         }
         EditorState.exportWithSettings(url, buildSettings())
         Toasts.info(qsTr("Export started…"))
+    }
+
+    // The modal save dialog blocks this window; asked while the frame still fades out, it would leave
+    // the frame's last picture standing behind it.
+    onAccepted: _exportPending = true
+    onClosed: {
+        if (!_exportPending)
+            return
+        _exportPending = false
+        askForFileAndExport()
     }
 
     contentItem: Column {

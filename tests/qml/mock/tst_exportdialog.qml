@@ -385,8 +385,9 @@ TestCase {
         chooseAudio(row.audio)
         FileDialogs._saveFileResult = "file:///tmp/out." + row.suffix
         mouseClick(footerButton("acceptButton"))
-        tryCompare(dialog, "visible", false)
-        compare(FileDialogs._calls.length, 1)
+        compare(FileDialogs._calls.length, 0, "the save dialog waits for this one to close")
+        tryVerify(() => FileDialogs._calls.length === 1, 5000)
+        compare(dialog.visible, false)
         compare(FileDialogs._calls[0].args, ["Export Video", row.filters, row.suffix])
         const starts = EditorState._callsNamed("exportWithSettings")
         compare(starts.length, 1)
@@ -401,8 +402,8 @@ TestCase {
     function test_cancelledSaveDialogStartsNothing() {
         openIt(false)
         keyClick(Qt.Key_Return)
-        tryCompare(dialog, "visible", false)
-        compare(FileDialogs._calls.length, 1, "Return exports")
+        tryVerify(() => FileDialogs._calls.length === 1, 5000, "Return exports")
+        compare(dialog.visible, false)
         compare(EditorState._callsNamed("exportWithSettings").length, 0)
         compare(lastToast(), "Export cancelled.")
     }

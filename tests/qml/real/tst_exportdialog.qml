@@ -118,7 +118,7 @@ TestCase {
         const path = RealMode.temporaryPath("dialog-export.mkv")
         FileDialogs._saveFileResult = EditorState.fileUrl(path)
         mouseClick(inside(d, "acceptButton"))
-        compare(FileDialogs._calls.length, 1)
+        tryVerify(() => FileDialogs._calls.length === 1, 5000)
         compare(FileDialogs._calls[0].args, ["Export Video", ["Matroska video (*.mkv)", "MP4 video (*.mp4)"], "mkv"])
         verify(EditorState.exportInProgress)
 
@@ -160,6 +160,7 @@ TestCase {
         const path = RealMode.temporaryPath("dialog-export-cancelled.mp4")
         FileDialogs._saveFileResult = EditorState.fileUrl(path)
         keyClick(Qt.Key_Return)
+        tryVerify(() => FileDialogs._calls.length === 1, 5000)
         compare(FileDialogs._calls[0].args, ["Export Video", ["MP4 video (*.mp4)", "Matroska video (*.mkv)"], "mp4"])
         verify(EditorState.exportInProgress)
         const progress = part("exportProgressDialog")
