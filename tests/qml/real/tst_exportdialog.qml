@@ -33,6 +33,16 @@ TestCase {
         signalName: "exportFinished"
     }
 
+    SignalSpy {
+        id: packagedSpy
+        target: EditorState
+        signalName: "packageFinished"
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
     function initTestCase() {
         TestEnvironment.setDesktopScheme(desktopDark)
         Theme._userOverride = false
@@ -183,5 +193,23 @@ TestCase {
         compare(EditorState.exportProgress, 0)
         verify(!RealMode.fileExists(path))
         verify(!RealMode.fileExists(path + ".part"))
+    }
+
+    // The packaging dialog follows the real job: open while it runs, closed by its end.
+    function test_3_packagingShowsItsDialog() {
+        const d = part("packageProgressDialog")
+        const shown = createTemporaryObject(spyComponent, testCase, { target: d, signalName: "aboutToShow" })
+        const path = RealMode.temporaryPath("dialog-package.ornik")
+        FileDialogs._saveFileResult = EditorState.fileUrl(path)
+        header.packageProject()
+        compare(EditorState.packaging, true)
+        compare(shown.count, 1)
+        packagedSpy.wait(60000)
+        compare([packagedSpy.signalArguments[0][0], packagedSpy.signalArguments[0][1]], [true, "Shareable copy ready"])
+        compare(EditorState.packaging, false)
+        tryCompare(d, "visible", false)
+        compare(EditorState.packageProgress, 1)
+        verify(RealMode.fileExists(path))
+        verify(!d.visible)
     }
 }
