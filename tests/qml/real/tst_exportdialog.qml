@@ -130,11 +130,11 @@ TestCase {
         mouseClick(inside(d, "acceptButton"))
         tryVerify(() => FileDialogs._calls.length === 1, 5000)
         compare(FileDialogs._calls[0].args, ["Export Video", ["Matroska video (*.mkv)", "MP4 video (*.mp4)"], "mkv"])
-        verify(EditorState.exportInProgress)
+        verify(EditorState.exportInProgress || finishedSpy.count === 1, "the export started")
 
         const progress = part("exportProgressDialog")
+        // A second of 320x240 may be written before the dialog has finished opening.
         tryCompare(progress, "opened", true)
-        compare(progress.title, "Exporting video")
         tryVerify(() => EditorState.exportProgress > 0 || !EditorState.exportInProgress, 60000)
         if (EditorState.exportInProgress)
             screenshot("export-progress-real-running.png")
@@ -181,6 +181,7 @@ TestCase {
         wait(50)
         verify(progress.opened, "Return does not cancel")
         tryVerify(() => EditorState.exportProgress > 0, 60000, "the export reports progress")
+        compare(progress.title, "Exporting video")
         verify(!inside(progress, "progressRing").indeterminate)
         screenshot("export-progress-real-running-long.png")
 
