@@ -1,14 +1,50 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Ornik
 
-// The progress dialog of a running export. For now a plain frame: opening only; `closed` comes from
-// the frame after it has closed, whichever way.
+// The progress of a running export, read from the controller. "Cancel export" raises the controller's
+// cancel flag and closes; Close, Escape and a press outside only put the dialog away while the export
+// goes on. Left open past the end, it shows the outcome's ring (100 % or 0 %) and only Close.
 ThemedDialog {
+    id: control
+
     function openDialog() {
         open()
     }
 
     title: EditorState.exportInProgress ? qsTr("Exporting video") : qsTr("Export")
-    showAccept: false
+    preferredWidth: Theme.dialogWidthSm
+    acceptText: qsTr("Cancel export")
+    acceptVariant: "destructive"
+    showAccept: EditorState.exportInProgress
+    acceptOnReturn: false
     rejectText: qsTr("Close")
+    rejectVariant: "secondary"
+
+    onAccepted: {
+        if (EditorState.exportInProgress)
+            EditorState.cancelExport()
+    }
+
+    contentItem: Column {
+        objectName: "progressContent"
+        spacing: Theme.spacing2xl
+
+        LabelledProgressRing {
+            objectName: "progressRing"
+            width: parent.width
+            value: EditorState.exportProgress
+            indeterminate: EditorState.exportInProgress && EditorState.exportProgress <= 0
+        }
+
+        ThemedLabel {
+            objectName: "progressText"
+            width: parent.width
+            size: "sm"
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: EditorState.exportInProgress ? qsTr("Rendering your video. Close to keep editing, or cancel to stop.")
+                                               : qsTr("Export finished.")
+        }
+    }
 }

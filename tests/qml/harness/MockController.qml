@@ -124,6 +124,9 @@ QtObject {
     property bool _packaging: false
     readonly property bool packaging: _packaging
     signal packageFinished(bool ok, string message)
+    property real _packageProgress: 0
+    readonly property real packageProgress: _packageProgress
+    function cancelPackage() { _record("cancelPackage", []) }
     signal transformBlocked(string reason)
     property bool _subtitleGenerating: false
     readonly property bool subtitleGenerating: _subtitleGenerating
@@ -273,6 +276,70 @@ QtObject {
     function packageProject(url) { _record("packageProject", [url]) }
     function exportProject(outputUrl) { _record("exportProject", [outputUrl]) }
     function cancelExport() { _record("cancelExport", []) }
+
+    // Export settings: the controller's codec tables, with every encoder available and a 1920x1080
+    // project's scale options; tests replace the "_export" lists. The container rules are the
+    // controller's.
+    readonly property var _x264Presets: ["ultrafast", "superfast", "veryfast", "faster", "fast", "medium", "slow",
+                                         "slower", "veryslow"]
+    function _numberPresets(last) { return Array.from({ length: last + 1 }, (_, i) => String(i)) }
+    // [id, label, mode ("both", "bitrate" or "lossless"), presets, default preset, default crf, container]
+    property var _exportVideoCodecs: [
+        ["av1_svt", "AV1 (SVT)", "both", _numberPresets(12), "6", 35, "mp4"],
+        ["av1_svt_10", "AV1 10-bit (SVT)", "both", _numberPresets(12), "6", 35, "mkv"],
+        ["ffv1", "FFV1", "lossless", [], "", 0, "mkv"],
+        ["h264", "H.264 (x264)", "both", _x264Presets, "medium", 23, "mp4"],
+        ["h264_10", "H.264 10-bit (x264)", "both", _x264Presets, "medium", 23, "mkv"],
+        ["h265", "H.265 (x265)", "both", _x264Presets, "medium", 28, "mp4"],
+        ["h265_10", "H.265 10-bit (x265)", "both", _x264Presets, "medium", 28, "mkv"],
+        ["h265_12", "H.265 12-bit (x265)", "both", _x264Presets, "medium", 28, "mkv"],
+        ["mpeg4", "MPEG-4", "bitrate", [], "", 0, "mp4"],
+        ["mpeg2", "MPEG-2", "bitrate", [], "", 0, "mkv"],
+        ["vp8", "VP8", "both", _numberPresets(8), "4", 10, "webm"],
+        ["vp9", "VP9", "both", _numberPresets(8), "4", 32, "webm"],
+        ["vp9_10", "VP9 10-bit", "both", _numberPresets(8), "4", 32, "webm"],
+        ["dnxhr", "DNxHR", "bitrate", [], "", 0, "mkv"],
+        ["dnxhr_10", "DNxHR 10-bit", "bitrate", [], "", 0, "mkv"],
+        ["prores", "ProRes", "lossless", [], "", 0, "mkv"],
+        ["theora", "Theora", "bitrate", [], "", 0, "mkv"]
+    ].map(row => ({ id: row[0], label: row[1], available: true, supportsCrf: row[2] === "both",
+                    supportsBitrate: row[2] !== "lossless", lossless: row[2] === "lossless",
+                    supportsPreset: row[3].length > 0, presets: row[3], defaultPreset: row[4],
+                    defaultCrf: row[5], container: row[6] }))
+    property var _exportAudioCodecs: [
+        ["aac", "AAC", false, "mp4"], ["opus", "Opus", false, "webm"], ["mp3", "MP3", false, "mp4"],
+        ["ac3", "AC3", false, "mp4"], ["flac", "FLAC", true, "mkv"]
+    ].map(row => ({ id: row[0], label: row[1], available: true, lossless: row[2], container: row[3] }))
+    property var _exportScaleOptions: [
+        { id: "source", label: "Same as project · 1920×1080", targetHeight: 0, width: 1920, height: 1080, videoBitrateKbps: 16000 },
+        { id: "720p", label: "720p · 1280×720", targetHeight: 720, width: 1280, height: 720, videoBitrateKbps: 8000 },
+        { id: "480p", label: "480p · 852×480", targetHeight: 480, width: 852, height: 480, videoBitrateKbps: 4000 }
+    ]
+    property var _exportDefaults: ({ targetHeight: 0, videoCodecId: "h264", audioCodecId: "aac", rateControl: "crf",
+                                     crf: 23, videoBitrateKbps: 12000, videoPreset: "medium", audioBitrateKbps: 192 })
+    function exportVideoCodecs() { return _exportVideoCodecs }
+    function exportAudioCodecs() { return _exportAudioCodecs }
+    function exportScaleOptions() { return _exportScaleOptions }
+    function exportDefaultSettings() { return Object.assign({}, _exportDefaults) }
+    function exportPreferredContainer(videoCodecId, audioCodecId) {
+        const video = _exportVideoCodecs.find(row => row.id === videoCodecId)
+        const audio = _exportAudioCodecs.find(row => row.id === audioCodecId)
+        const videoContainer = video ? video.container : "mkv"
+        const audioContainer = audio ? audio.container : "mkv"
+        if (videoContainer === "webm")
+            return audioContainer === "webm" || audioCodecId === "opus" || audioCodecId === "vorbis" ? "webm" : "mkv"
+        if (videoContainer === "mp4")
+            return audioContainer === "mp4" ? "mp4" : "mkv"
+        return "mkv"
+    }
+    function exportSaveFilters(container) {
+        if (container === "webm")
+            return ["WebM video (*.webm)"]
+        return container === "mkv" ? ["Matroska video (*.mkv)", "MP4 video (*.mp4)"]
+                                   : ["MP4 video (*.mp4)", "Matroska video (*.mkv)"]
+    }
+    function exportDefaultSuffix(container) { return container === "webm" || container === "mkv" ? container : "mp4" }
+    function exportWithSettings(outputUrl, settings) { _record("exportWithSettings", [outputUrl, settings]) }
     function restoreAutosave() { _record("restoreAutosave", []) }
     function discardAutosave() { _record("discardAutosave", []) }
     function discardUnsavedChanges() { _record("discardUnsavedChanges", []) }

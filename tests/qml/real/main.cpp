@@ -16,6 +16,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QTemporaryDir>
@@ -125,6 +127,20 @@ public:
     {
         return temporaryDir_.isValid() && !fileName.contains(QLatin1Char('/')) && QFile::remove(temporaryDir_.filePath(fileName));
     }
+
+    // What ffprobe reads of the file at `path`: its "format" and "streams" as maps; empty when ffprobe
+    // cannot read it.
+    Q_INVOKABLE QVariantMap probeMedia(const QString& path) const
+    {
+        bool ok = false;
+        const QByteArray json = TestMedia::run(QStringLiteral("ffprobe"),
+                                               {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_format"),
+                                                QStringLiteral("-show_streams"), QStringLiteral("-of"), QStringLiteral("json"), path},
+                                               &ok);
+        return ok ? QJsonDocument::fromJson(json).object().toVariantMap() : QVariantMap();
+    }
+
+    Q_INVOKABLE bool fileExists(const QString& path) const { return QFileInfo::exists(path); }
 
     // The next test file's engine gets a controller built afresh, after this file has prepared what the
     // constructor reads (settings, the recovery file). With `standIns` it plays on stand-in clocks,
