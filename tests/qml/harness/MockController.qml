@@ -321,9 +321,25 @@ QtObject {
         _record("fileUrl", [path])
         return path === "" ? "" : "file://" + path
     }
+    // A qrc: or file: URL passes unchanged, so tests load pictures without the "ornik" provider.
+    // Called from bindings: recorded untracked.
     function imageUrl(path) {
-        _record("imageUrl", [path])
-        return "image://ornik/" + encodeURIComponent(path)
+        _recordUntracked("imageUrl", [path])
+        if (path.startsWith("qrc:") || path.startsWith("file:"))
+            return path
+        return path === "" ? "" : "image://ornik/" + encodeURIComponent(path)
+    }
+    // The transition catalog: category rows {id, label} and transition rows (kind, label, category,
+    // previewStripPath, previewFrames, params), as tests set them.
+    property var _transitionCategories: []
+    property var _transitionKinds: []
+    function transitionCategories() {
+        _record("transitionCategories", [])
+        return _transitionCategories
+    }
+    function transitionKinds() {
+        _record("transitionKinds", [])
+        return _transitionKinds
     }
 
     // Filmstrip pictures. A strip slice is the path as given (tests pass a qrc: or file: URL, which
