@@ -31,6 +31,8 @@ TestCase {
     property var window: null
 
     function initTestCase() {
+        // The settings outlive a run: the chord starts as the built-in one.
+        EditorState.setShortcut("toggleGuides", "G")
         // No layout question over the window: it would take the keys.
         EditorState.markProjectLayoutChosen()
         window = mainComponent.createObject(testCase)
