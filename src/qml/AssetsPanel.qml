@@ -295,9 +295,9 @@ PanelFrame {
                 Item { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
                 Item { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
                 Item { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
-                Item { objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
+                TransitionsBrowser { id: transitionsBrowser; objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
                 SettingsTab { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
-                Item { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }
+                ShortcutsTab { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }
             }
         }
     }

@@ -392,9 +392,26 @@ QtObject {
         _record("fileUrl", [path])
         return path === "" ? "" : "file://" + path
     }
-    // Unrecorded: thumbnail bindings call it, and a recorded call would make them depend on _calls.
+    // Kept apart from _calls: thumbnail bindings call it, and a recorded call would make them depend on
+    // _calls. A qrc: or file: URL passes unchanged, so tests load pictures without the "ornik" provider.
+    readonly property var _imageUrlRequests: ({ list: [] })
     function imageUrl(path) {
+        _imageUrlRequests.list.push(path)
+        if (path.startsWith("qrc:") || path.startsWith("file:"))
+            return path
         return path === "" ? "" : "image://ornik/" + encodeURIComponent(path)
+    }
+    // The transition catalog: category rows {id, label} and transition rows (kind, label, category,
+    // previewStripPath, previewFrames, params), as tests set them.
+    property var _transitionCategories: []
+    property var _transitionKinds: []
+    function transitionCategories() {
+        _record("transitionCategories", [])
+        return _transitionCategories
+    }
+    function transitionKinds() {
+        _record("transitionKinds", [])
+        return _transitionKinds
     }
 
     // Filmstrip pictures. A strip slice is the path as given (tests pass a qrc: or file: URL, which

@@ -5,6 +5,8 @@
 #include "QuickTestSetup.h"
 
 #include "TestMedia.h"
+#include "addons/TestPackageFiles.h"
+#include "addons/TransitionCatalog.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "controller/EditorState.h"
@@ -14,8 +16,11 @@
 #include "model/Project.h"
 #include "shell/AppStartup.h"
 
+#include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -253,6 +258,42 @@ public:
         for (const float sample : mix)
             sum += double(sample) * double(sample);
         return std::sqrt(sum / double(mix.size()));
+    }
+
+    // Transition packages in place of the installed ones, one per map {id, name, category, order,
+    // cells}: with cells > 0 a preview strip of that many square cells, cell i filled with the colour
+    // of hue 30 × i. The catalog is reloaded from this run's folder; false when a file cannot be written.
+    Q_INVOKABLE bool installTransitions(const QVariantList& packages) const
+    {
+        if (!temporaryDir_.isValid())
+            return false;
+        const QString root = temporaryDir_.filePath(QStringLiteral("transitions"));
+        for (const QVariant& entry : packages) {
+            const QVariantMap fields = entry.toMap();
+            const QString id = fields.value(QStringLiteral("id")).toString();
+            QJsonObject manifest = ornik::test::transitionManifest(id);
+            manifest.insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
+            manifest.insert(QStringLiteral("category"), fields.value(QStringLiteral("category")).toString());
+            manifest.insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+            const QString folder = QDir(root).filePath(id);
+            if (!ornik::test::writeTransitionPackage(folder, manifest))
+                return false;
+            const int cells = fields.value(QStringLiteral("cells")).toInt();
+            if (cells > 0) {
+                constexpr int kCell = 16;
+                QImage strip(kCell * cells, kCell, QImage::Format_RGB32);
+                for (int i = 0; i < cells; ++i) {
+                    for (int y = 0; y < kCell; ++y) {
+                        for (int x = 0; x < kCell; ++x)
+                            strip.setPixelColor(i * kCell + x, y, QColor::fromHsv((30 * i) % 360, 255, 255));
+                    }
+                }
+                if (!strip.save(QDir(folder).filePath(QStringLiteral("preview_strip.png"))))
+                    return false;
+            }
+        }
+        ornik::reloadTransitionCatalog({ root });
+        return true;
     }
 
     // Before an engine loads its test file: the previous engine is gone.

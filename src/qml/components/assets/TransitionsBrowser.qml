@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Ornik
+
+// The library's transitions page: the installed transitions as preview cards, one category at a time
+// behind a strip of category chips, each card a drag source for the timeline's cuts. It edits
+// nothing: the timeline takes the drop and the controller adds the transition. The catalog is read
+// once, when the page is made; packs installed later show in the next session.
+Item {
+    id: root
+
+    property var _categories: []
+    property var _kinds: []
+    // {id, label} rows in catalog order; the first is the category shown at first.
+    readonly property var categories: _categories
+    // The catalog rows: kind, label, category, previewStripPath, previewFrames.
+    readonly property var kinds: _kinds
+    // Set by the chips; until then the first category.
+    property string activeCategory: categories.length > 0 ? String(categories[0].id) : ""
+
+    function _openAddonManager() {
+        const win = Window.window
+        if (win && typeof win.openAddonManager === "function")
+            win.openAddonManager()
+    }
+
+    Component.onCompleted: {
+        _categories = EditorState.transitionCategories() || []
+        _kinds = EditorState.transitionKinds() || []
+    }
+
+    Column {
+        anchors.fill: parent
+        spacing: 0
+
+        Text {
+            id: transitionTip
+            objectName: "transitionTip"
+            width: parent.width
+            leftPadding: Theme.pagePadding
+            rightPadding: Theme.pagePadding
+            topPadding: Theme.spacingLg
+            bottomPadding: Theme.spacingSm
+            text: qsTr("Drag onto where two clips overlap. They fade into each other by default.")
+            color: Theme.mutedForeground
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+
+        Flickable {
+            id: transitionCategoryFlick
+            objectName: "transitionCategoryFlick"
+            width: parent.width
+            height: 34
+            clip: true
+            contentWidth: transitionCategoryRow.width + Theme.spacing3xl
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+
+            Row {
+                id: transitionCategoryRow
+                objectName: "transitionCategoryRow"
+                x: Theme.pagePadding
+                height: transitionCategoryFlick.height
+                spacing: Theme.spacingMd
+
+                Repeater {
+                    model: root.categories
+
+                    ThemedChip {
+                        required property var modelData
+                        objectName: "transitionChip_" + modelData.id
+                        text: modelData.label || ""
+                        variant: "secondary"
+                        selected: String(modelData.id) === root.activeCategory
+                        onClicked: root.activeCategory = String(modelData.id)
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: body
+            objectName: "transitionBody"
+            width: parent.width
+            height: Math.max(0, root.height - transitionTip.height - transitionCategoryFlick.height)
+
+            EmptyState {
+                objectName: "transitionsEmpty"
+                anchors.centerIn: parent
+                width: Math.min(body.width - Theme.spacing3xl, 260)
+                visible: root.categories.length === 0
+                glyph: Theme.icons.blend
+                title: qsTr("No transitions available")
+                hint: qsTr("Install a transitions pack to add more.")
+                actionText: qsTr("Get extras")
+                onActionTriggered: root._openAddonManager()
+            }
+
+            Flickable {
+                id: cardScroller
+                objectName: "transitionScroller"
+                anchors.fill: parent
+                visible: root.categories.length > 0
+                clip: true
+                contentWidth: width
+                contentHeight: transitionGrid.height + Theme.spacing3xl
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
+
+                ScrollBar.vertical: AppScrollBar {}
+
+                // Hidden cards take no cell, so the shown category fills the grid from the top left.
+                Grid {
+                    id: transitionGrid
+                    objectName: "transitionGrid"
+                    x: Theme.pagePadding
+                    y: Theme.pagePadding
+                    width: cardScroller.width - 2 * Theme.pagePadding
+                    columns: Math.max(1, Math.floor((width + Theme.assetCardGap) / (Theme.assetCardWidth + Theme.assetCardGap)))
+                    columnSpacing: Theme.assetCardGap
+                    rowSpacing: Theme.assetCardGap
+
+                    Repeater {
+                        objectName: "transitionCards"
+                        model: root.kinds
+
+                        TransitionCard {
+                            activeCategory: root.activeCategory
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
