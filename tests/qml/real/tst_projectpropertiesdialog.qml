@@ -19,6 +19,11 @@ TestCase {
         width: testCase.width
     }
 
+    // The test's home keeps the settings of its earlier runs.
+    function initTestCase() {
+        TestEnvironment.removeSetting("authorName")
+    }
+
     function init() {
         TestEnvironment.holdWindowActive(testCase)
     }
