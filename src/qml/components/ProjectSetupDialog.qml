@@ -1,42 +1,194 @@
 import QtQuick
 import Ornik
 
-// Asks for the video size before the first picture is added to an unconfigured project. For now a
-// plain frame over the prefilled values: Create applies them, marks the layout chosen and runs the add.
+// Asks for the video size and frame rate when the first video or picture is added to a project whose
+// layout is not chosen yet. It opens on the clip's own size and rate; Create applies them as one edit,
+// marks the layout chosen and only then runs the add it was opened for. Cancel drops the add.
 ThemedDialog {
     id: control
 
     property int assetIndex: -1
-    property int setupWidth: 1920
-    property int setupHeight: 1080
-    property int setupFps: 30
+    // The add to run after Create, at most once; dropped on cancel.
+    property var pendingRunner: null
+    // Whole numbers: a fraction given to them is cut toward zero.
+    property int outWidth: 1920
+    property int outHeight: 1080
+    property int outFps: 30
     property string aspectMode: "source"
     property string sourceName: ""
-    // The add to run after Create; dropped on cancel.
-    property var _runner: null
+
+    readonly property var aspectPresets: [
+        { id: "source", label: qsTr("Match clip") },
+        { id: "16:9", label: "16:9" },
+        { id: "9:16", label: "9:16" },
+        { id: "4:3", label: "4:3" },
+        { id: "1:1", label: "1:1" },
+        { id: "custom", label: qsTr("Custom") },
+    ]
 
     function openForAsset(index, runner) {
-        const suggestion = EditorState.suggestedProjectSetupForAsset(index) || {}
         assetIndex = index
-        _runner = runner
-        setupWidth = suggestion.width || 1920
-        setupHeight = suggestion.height || 1080
-        setupFps = suggestion.fps || 30
-        aspectMode = suggestion.aspectMode || "source"
-        sourceName = suggestion.sourceName || ""
+        pendingRunner = runner
+        const s = EditorState.suggestedProjectSetupForAsset(index) || {}
+        outWidth = s.width || 1920
+        outHeight = s.height || 1080
+        outFps = s.fps || 30
+        aspectMode = s.aspect || "source"
+        sourceName = s.name || ""
         open()
+    }
+
+    // Nearest whole number, halves up.
+    function _round(x) {
+        return Math.floor(x + 0.5)
+    }
+
+    // The width is the anchor: a ratio preset only moves the height.
+    function applyAspectPreset(mode) {
+        aspectMode = mode
+        switch (mode) {
+        case "source": {
+            const s = EditorState.suggestedProjectSetupForAsset(assetIndex) || {}
+            outWidth = s.width || outWidth
+            outHeight = s.height || outHeight
+            break
+        }
+        case "16:9":
+            outHeight = Math.max(16, _round(outWidth * 9 / 16))
+            break
+        case "9:16":
+            outHeight = Math.max(16, _round(outWidth * 16 / 9))
+            break
+        case "4:3":
+            outHeight = Math.max(16, _round(outWidth * 3 / 4))
+            break
+        case "1:1":
+            outHeight = outWidth
+            break
+        }
     }
 
     title: qsTr("Set up your video")
     acceptText: qsTr("Create")
+    preferredWidth: Theme.dialogWidthMd
 
     onAccepted: {
-        const runner = _runner
-        _runner = null
-        EditorState.setProjectSetup(setupWidth, setupHeight, setupFps)
+        EditorState.setProjectSetup(outWidth, outHeight, outFps)
         EditorState.markProjectLayoutChosen()
+        const runner = pendingRunner
+        pendingRunner = null
         if (typeof runner === "function")
             runner()
     }
-    onRejected: _runner = null
+    onRejected: pendingRunner = null
+
+    contentItem: Column {
+        id: content
+
+        width: control.availableWidth > 0 ? control.availableWidth : 400
+        spacing: 12
+
+        ThemedLabel {
+            objectName: "introLabel"
+            width: content.width
+            size: "sm"
+            // Clip names come from files: never read as markup.
+            textFormat: Text.PlainText
+            text: control.sourceName !== ""
+                  ? qsTr("First clip “%1”. Choose the video size before it is placed.").arg(control.sourceName)
+                  : qsTr("Choose the video size before adding your first clip.")
+        }
+
+        ThemedLabel {
+            text: qsTr("Aspect ratio")
+        }
+
+        AspectPresetChips {
+            objectName: "aspectChips"
+            width: content.width
+            presets: control.aspectPresets
+            selectedId: control.aspectMode
+            onChosen: (presetId) => control.applyAspectPreset(presetId)
+        }
+
+        Row {
+            id: sizeRow
+
+            width: content.width
+            spacing: Theme.spacingLg
+
+            CaptionedNumberField {
+                objectName: "widthField"
+                width: (sizeRow.width - sizeRow.spacing) / 2
+                caption: qsTr("Width")
+                from: 16
+                to: 16384
+                step: 2
+                unit: "px"
+                shownValue: control.outWidth
+                onEdited: (value) => {
+                    control.outWidth = value
+                    if (control.aspectMode !== "custom" && control.aspectMode !== "source")
+                        control.applyAspectPreset(control.aspectMode)
+                    else
+                        control.aspectMode = "custom"
+                }
+            }
+
+            CaptionedNumberField {
+                objectName: "heightField"
+                width: (sizeRow.width - sizeRow.spacing) / 2
+                caption: qsTr("Height")
+                from: 16
+                to: 16384
+                step: 2
+                unit: "px"
+                shownValue: control.outHeight
+                onEdited: (value) => {
+                    control.outHeight = value
+                    control.aspectMode = "custom"
+                }
+            }
+        }
+
+        CaptionedNumberField {
+            objectName: "fpsField"
+            width: content.width / 2 - Theme.spacingSm
+            caption: qsTr("Frames per second")
+            from: 1
+            to: 240
+            unit: "fps"
+            shownValue: control.outFps
+            onEdited: (value) => control.outFps = value
+        }
+
+        Row {
+            id: summaryRow
+
+            width: content.width
+            spacing: Theme.spacingLg
+
+            ThemedLabel {
+                objectName: "summaryLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                width: summaryRow.width - summaryRow.spacing - resetButton.width
+                size: "sm"
+                tone: "default"
+                font.family: Theme.monoFontFamily
+                text: qsTr("Video: %1×%2, %3 frames per second").arg(control.outWidth).arg(control.outHeight)
+                                                                  .arg(control.outFps)
+            }
+
+            ThemedButton {
+                id: resetButton
+                objectName: "resetButton"
+                anchors.verticalCenter: parent.verticalCenter
+                variant: "ghost"
+                text: qsTr("Reset")
+                glyph: Theme.icons.reset
+                tooltip: qsTr("Restore the size suggested by your first clip")
+                onClicked: control.applyAspectPreset("source")
+            }
+        }
+    }
 }

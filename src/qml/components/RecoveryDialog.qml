@@ -2,42 +2,41 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ornik
 
-// Offers the work an earlier session left unsaved: Restore (also Enter) brings it back, New session
-// starts afresh. It has to be answered: Escape and a press outside do nothing.
+// Offers the work an earlier session left unsaved, as the autosave snapshot found at start-up. Restore
+// (also Return or Enter) loads it; New session starts an empty project and deletes the snapshot. It has
+// to be answered: Escape and a press outside do nothing. The main window opens it.
 ThemedDialog {
     id: control
 
-    readonly property var _info: EditorState.recoveryInfo || {}
+    readonly property var info: EditorState.recoveryInfo || ({})
 
     title: qsTr("Unsaved work from last session")
     acceptText: qsTr("Restore")
     rejectText: qsTr("New session")
+    rejectVariant: "secondary"
+    preferredWidth: 440
     closePolicy: Popup.NoAutoClose
-
-    contentItem: Column {
-        spacing: Theme.spacingMd
-
-        ThemedLabel {
-            objectName: "recoveryName"
-            width: control.availableWidth
-            size: "sm"
-            tone: "default"
-            textFormat: Text.PlainText
-            text: control._info.projectName ? control._info.projectName : qsTr("Untitled project")
-        }
-        ThemedLabel {
-            width: control.availableWidth
-            textFormat: Text.PlainText
-            text: qsTr("Auto-saved: %1").arg(control._info.savedAt || "")
-        }
-        ThemedLabel {
-            width: control.availableWidth
-            textFormat: Text.PlainText
-            text: control._info.originalPath || ""
-            visible: text !== ""
-        }
-    }
 
     onAccepted: EditorState.restoreAutosave()
     onRejected: EditorState.discardAutosave()
+
+    contentItem: Column {
+        id: content
+
+        width: control.availableWidth > 0 ? control.availableWidth : 400
+        spacing: Theme.spacingXl
+
+        ThemedLabel {
+            objectName: "introLabel"
+            width: content.width
+            size: "sm"
+            text: qsTr("Your last session had unsaved changes. You can restore them or start a new empty session.")
+        }
+
+        RecoverySnapshotCard {
+            objectName: "snapshotCard"
+            width: content.width
+            info: control.info
+        }
+    }
 }

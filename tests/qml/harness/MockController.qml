@@ -40,6 +40,21 @@ QtObject {
     signal saveRequested()
     signal openRequested()
     signal newProjectRequested()
+    // Metadata as the controller maps it; setProjectMetadata stores a change as the controller does
+    // (name, the three texts, the unsaved mark) and leaves the dates alone.
+    property var _projectMetadata: ({ title: "Untitled", author: "", description: "", createdAt: new Date(NaN),
+                                      modifiedAt: new Date(NaN) })
+    readonly property var projectMetadata: _projectMetadata
+    function setProjectMetadata(title, author, description) {
+        _record("setProjectMetadata", [title, author, description])
+        const m = _projectMetadata
+        if (title === m.title && author === m.author && description === m.description)
+            return
+        projectName = title
+        _projectMetadata = { title: title, author: author, description: description, createdAt: m.createdAt,
+                             modifiedAt: m.modifiedAt }
+        _hasUnsavedChanges = true
+    }
     property bool _projectLayoutChosen: false
     readonly property bool projectLayoutChosen: _projectLayoutChosen
     // Answer of shouldConfigureProjectForAsset and suggestedProjectSetupForAsset.

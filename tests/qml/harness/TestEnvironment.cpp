@@ -90,6 +90,11 @@ void TestEnvironment::setSettingValue(const QString& key, const QVariant& value)
     QSettings().setValue(key, value);
 }
 
+void TestEnvironment::removeSetting(const QString& key)
+{
+    QSettings().remove(key);
+}
+
 
 bool TestEnvironment::holdWindowActive(QQuickItem* item)
 {

@@ -54,6 +54,8 @@ public:
     // One setting of the application, read or written as the application's own objects do.
     Q_INVOKABLE QVariant settingValue(const QString& key) const;
     Q_INVOKABLE void setSettingValue(const QString& key, const QVariant& value);
+    // Removes one setting, so that a test starts without what an earlier run of it stored.
+    Q_INVOKABLE void removeSetting(const QString& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -143,12 +143,12 @@ TestCase {
         verify(!setup.visible)
 
         EditorState._shouldConfigure = true
-        EditorState._suggestedSetup = { width: 1080, height: 1920, sourceName: "portrait.mp4" }
+        EditorState._suggestedSetup = { width: 1080, height: 1920, name: "portrait.mp4" }
         window.configureAndAddAsset(3, runner)
         compare(runs, 1)
         tryCompare(setup, "opened", true)
         compare(setup.assetIndex, 3)
-        compare([setup.setupWidth, setup.setupHeight, setup.setupFps, setup.aspectMode, setup.sourceName],
+        compare([setup.outWidth, setup.outHeight, setup.outFps, setup.aspectMode, setup.sourceName],
                 [1080, 1920, 30, "source", "portrait.mp4"])
         compare(EditorState._callsNamed("shouldConfigureProjectForAsset").map(call => call.args), [[2], [3]])
         setup.accept()

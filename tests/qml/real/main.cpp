@@ -195,6 +195,15 @@ public:
     // Whether a recovery file lies at the controller's recovery path.
     Q_INVOKABLE bool recoveryFileExists() const { return QFileInfo::exists(AppController::recoveryFilePath()); }
 
+    // Replaces the recovery file by `text` as it stands (a damaged snapshot, for example); true when written.
+    Q_INVOKABLE bool writeRecoveryText(const QString& text) const
+    {
+        const QString path = AppController::recoveryFilePath();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
+    }
+
     // Texts of the controller's undo entries up to its current index, oldest first.
     Q_INVOKABLE QStringList undoTexts() const
     {
