@@ -8,7 +8,7 @@
 namespace ornik {
 
 // One exported picture: a composed RGBA image, or, for a frame that is one decoded video picture
-// shown as it is, that picture's NV12 bytes (then `image` is null).
+// shown as it is, that picture's 4:2:0 bytes, NV12 or planar (then `image` is null).
 struct ExportFrame
 {
     QImage image;

@@ -168,7 +168,7 @@ bool replacesCanvas(const GpuLayer& layer, QSize canvasSize)
 bool drawOverCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuLayer& layer)
 {
     return ornik::gl::drawNv12OverTarget(
-        runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(), canvas);
+        runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(), canvas, layer.nv12Layout);
 }
 
 void setLinearClamped(QOpenGLExtraFunctions* f)
@@ -348,7 +348,8 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
     GlTarget current;
     if (!layer.nv12.isEmpty() && layer.nv12Size.width() >= 1 && layer.nv12Size.height() >= 1)
         current
-            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
+            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(),
+                                             layer.nv12Layout);
     else
         current = ornik::gl::promoteImageToTargetCached(runtime, f, layer.image, layer.image.size());
     if (!current.isValid())

@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace ornik::gl;
+using ornik::Nv12Frame;
 
 namespace {
 
@@ -167,20 +168,27 @@ void TestGlImageUpload::nv12Converts()
     QFETCH(QColor, expected);
     constexpr int kWidth = 64;
     constexpr int kHeight = 36;
-    QByteArray frame(kWidth * kHeight, char(luma));
-    for (int i = 0; i < kWidth * kHeight / 4; ++i)
-        frame.append(char(u)).append(char(v));
+    constexpr int kChromaSamples = kWidth * kHeight / 4;
+    // The same picture as NV12 and as planar yuv420p.
+    QByteArray nv12(kWidth * kHeight, char(luma));
+    for (int i = 0; i < kChromaSamples; ++i)
+        nv12.append(char(u)).append(char(v));
+    const QByteArray planar
+        = QByteArray(kWidth * kHeight, char(luma)) + QByteArray(kChromaSamples, char(u)) + QByteArray(kChromaSamples, char(v));
 
-    QImage picture;
-    QVERIFY(rt->exec([&] {
-        GlTarget target = promoteNv12ToTarget(*rt, rt->functions(), frame, kWidth, kHeight);
-        if (target.isValid())
-            picture = readBack(target);
-        rt->releaseTarget(std::move(target));
-    }));
-    QCOMPARE(picture.size(), QSize(kWidth, kHeight));
-    QColor mismatch;
-    QVERIFY2(allNear(picture, expected, 2, &mismatch), qPrintable(mismatch.name(QColor::HexArgb)));
+    for (const Nv12Frame::Layout layout : {Nv12Frame::Layout::Nv12, Nv12Frame::Layout::Planar}) {
+        const QByteArray& frame = layout == Nv12Frame::Layout::Planar ? planar : nv12;
+        QImage picture;
+        QVERIFY(rt->exec([&] {
+            GlTarget target = promoteNv12ToTarget(*rt, rt->functions(), frame, kWidth, kHeight, layout);
+            if (target.isValid())
+                picture = readBack(target);
+            rt->releaseTarget(std::move(target));
+        }));
+        QCOMPARE(picture.size(), QSize(kWidth, kHeight));
+        QColor mismatch;
+        QVERIFY2(allNear(picture, expected, 2, &mismatch), qPrintable(mismatch.name(QColor::HexArgb)));
+    }
 }
 
 void TestGlImageUpload::nv12Refused_data()
