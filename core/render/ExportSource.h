@@ -23,6 +23,10 @@ class ExportSource
 public:
     virtual ~ExportSource() = default;
 
+    // Start-up work that may run while the first picture is composed: called once on the export
+    // thread, after that picture was asked for and before the encoders open.
+    virtual void startUp() {}
+
     // The picture at `timeUs`; by default frameAt() as an image.
     virtual ExportFrame videoFrameAt(ornik::TimeUs timeUs) { return {frameAt(timeUs), {}}; }
 

@@ -197,6 +197,15 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
                 const AVCodec* audioCodec, const ExportRunPlan& plan, const QString& partPath,
                 const std::function<bool(double)>& progress, ExportSource& source, QString* error, bool* cancelled)
 {
+    // The first picture is composed while the encoders open and the file header is written.
+    ExportFrameAhead ahead(source);
+    if (progress && !progress(plan.progressBefore(0))) {
+        *cancelled = true;
+        return failWith(error, "Export cancelled");
+    }
+    ahead.request(plan.frameTimeUs(0));
+    source.startUp();
+
     AVFormatContext* format = run.muxer.get();
     const bool globalHeader = format->oformat->flags & AVFMT_GLOBALHEADER;
 
@@ -272,13 +281,6 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     const int threads = conversionThreadCount();
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
     const ColourScaler::Picture encoderPicture{outWidth, outHeight, run.video->pix_fmt, kOutputColour};
-    ExportFrameAhead ahead(source);
-    if (progress && !progress(plan.progressBefore(0))) {
-        *cancelled = true;
-        return failWith(error, "Export cancelled");
-    }
-    ahead.request(plan.frameTimeUs(0));
-
     for (qint64 i = 0; i < plan.frameCount; ++i) {
         ExportFrame frame = ahead.take();
         // The next frame is composed while this one is converted and encoded.

@@ -10,6 +10,11 @@ TimelineExportSource::TimelineExportSource(const ornik::Project& project)
     mixer_.setProject(&project);
 }
 
+void TimelineExportSource::startUp()
+{
+    GpuCompositor::isAvailable();
+}
+
 ExportFrame TimelineExportSource::videoFrameAt(ornik::TimeUs timeUs)
 {
     GpuScene scene;
