@@ -138,11 +138,6 @@ GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f
         return promoteImageToTarget(runtime, f, image, size);
     if (!f)
         return {};
-    // A converted image has a fresh cache key, so its texture could never be found again: it is
-    // uploaded for this target only instead of taking a cache entry (a full-canvas title would
-    // otherwise fill the cache with textures nobody asks for again).
-    if (image.format() != QImage::Format_RGBA8888)
-        return promoteImageToTarget(runtime, f, image, size);
     GlTarget target = runtime.acquireTarget(image.width(), image.height());
     if (!target.isValid())
         return {};

@@ -29,8 +29,8 @@ bool blitTextureToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, GLuint te
 // A target of the image's size holding it, through a throw-away upload; a null image gives a transparent
 // target of `size`. Empty target on failure.
 GlTarget promoteImageToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size);
-// The same through the runtime's upload cache (GlTextureCache::upload) for RGBA8888 images; an image in
-// another format, whose conversion could never hit, is uploaded without taking a cache entry.
+// The same through the runtime's upload cache (GlTextureCache::upload): an image in another format than
+// RGBA8888 (a text raster) is converted once, not on every frame it shows in.
 GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size);
 
 // A target holding the full-range RGB conversion of a 4:2:0 frame in BT.709 limited range (Nv12Frame's

@@ -63,7 +63,7 @@ private slots:
     void nv12Refused();
     void uploadCacheHitsOnSharedData();
     void uploadCacheEvictsLeastRecentlyUsed();
-    void convertedImageTakesNoCacheEntry();
+    void convertedImageIsUploadedOnce();
     void packageTextureIsFlipped();
     void missingPackageTextureReportedOnce();
 
@@ -256,7 +256,7 @@ void TestGlImageUpload::uploadCacheHitsOnSharedData()
     QCOMPARE(uploadsAfter[1], quint64(1));
     QCOMPARE(uploadsAfter[2], quint64(1));
     QCOMPARE(uploadsAfter[3], quint64(2));
-    QCOMPARE(uploadsAfter[4], quint64(3));
+    QCOMPARE(uploadsAfter[4], quint64(2)); // the converted picture is found again by its own key
     QCOMPARE(picture.pixelColor(8, 4), QColor(10, 200, 30));
 }
 
@@ -310,26 +310,43 @@ void TestGlImageUpload::uploadCacheEvictsLeastRecentlyUsed()
 }
 
 // Package textures are the one flipped upload: their file's bottom row lands at t = 0.
-// A premultiplied picture (a text raster) converts to a fresh key on every promotion, so its textures
-// stay out of the cache instead of filling it.
-void TestGlImageUpload::convertedImageTakesNoCacheEntry()
+// A premultiplied picture (a text raster) shown on several frames is converted and uploaded once, in
+// a few entries of its own that leave the RGBA8888 ones alone; distinct rasters beyond them evict the
+// oldest.
+void TestGlImageUpload::convertedImageIsUploadedOnce()
 {
     QImage premultiplied(64, 32, QImage::Format_ARGB32_Premultiplied);
     premultiplied.fill(QColor(200, 40, 90));
     qsizetype cachedBefore = 0;
     qsizetype cachedAfter = 0;
+    quint64 uploads = 0;
+    qsizetype convertedAfterRepeats = 0;
+    qsizetype convertedAfterMany = 0;
     QImage picture;
     QVERIFY(rt->exec([&] {
         QOpenGLExtraFunctions* f = rt->functions();
+        rt->destroyImageUploadCache();
         cachedBefore = rt->uploadCacheSize();
+        const quint64 start = rt->uploadCacheUploadCount();
         for (int i = 0; i < 3; ++i) {
             GlTarget target = promoteImageToTargetCached(*rt, f, premultiplied, QSize());
             if (i == 2)
                 picture = readBack(target);
             rt->releaseTarget(std::move(target));
         }
+        uploads = rt->uploadCacheUploadCount() - start;
+        convertedAfterRepeats = rt->textures().convertedCount();
+        for (int i = 0; i < GlTextureCache::kConvertedCapacity + 2; ++i) {
+            QImage other(8, 8, QImage::Format_ARGB32_Premultiplied);
+            other.fill(QColor(i, 0, 0));
+            rt->textures().upload(f, other);
+        }
+        convertedAfterMany = rt->textures().convertedCount();
         cachedAfter = rt->uploadCacheSize();
     }));
+    QCOMPARE(uploads, quint64(1));
+    QCOMPARE(convertedAfterRepeats, qsizetype(1));
+    QCOMPARE(convertedAfterMany, qsizetype(GlTextureCache::kConvertedCapacity));
     QCOMPARE(cachedAfter, cachedBefore);
     QCOMPARE(picture.size(), QSize(64, 32));
     QVERIFY(isNear(picture.pixelColor(10, 20), QColor(200, 40, 90), 1));
