@@ -69,13 +69,17 @@ public:
     // decoder's position or the frame rate is unknown.
     void prefetchNextVideoFrame(int maxWidth, int maxHeight);
 
-    // The same picture as `readVideoFrameAt`, packed as NV12, served from and stored in the NV12
-    // cache. A caller's read moves the read-ahead anchor to `t`. `out` is untouched on failure.
-    bool readVideoFrameAtNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight);
-    // One read-ahead step: decodes the next frame not yet cached within `readAheadUs` after the
-    // anchor (with a zero window, the frame after the last one) into the NV12 cache. True when
-    // more read-ahead is wanted.
-    bool prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
+    // The same picture as `readVideoFrameAt`, packed as NV12 (or planar yuv420p, as `layout` says),
+    // served from and stored in the NV12 cache, whose entries answer only their own layout. A decoded
+    // picture already in that form, size and colour is copied without conversion. A caller's read
+    // moves the read-ahead anchor to `t`. `out` is untouched on failure.
+    bool readVideoFrameAtNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight,
+                              Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12);
+    // One read-ahead step: decodes the next frame not yet cached in `layout` within `readAheadUs`
+    // after the anchor (with a zero window, the frame after the last one) into the NV12 cache. True
+    // when more read-ahead is wanted.
+    bool prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs,
+                                    Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12);
 
     // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
     // `sourceStartUs` to the nearest output frame; times before the stream's first sample are
@@ -161,15 +165,16 @@ private:
     int receiveVideoFrame(AVCodecContext* decoder, AVFrame* frame);
 
     // NV12 reads and read-ahead.
-    bool lookupCachedNv12(ornik::TimeUs t, Nv12Frame& out) const;
+    bool lookupCachedNv12(ornik::TimeUs t, Nv12Frame& out, Nv12Frame::Layout layout) const;
     void storeCachedNv12(const FrameSpan& span, const Nv12Frame& frame);
     void storeCachedNv12(ornik::TimeUs ptsUs, const Nv12Frame& frame) { storeCachedNv12(guessedSpan(ptsUs), frame); }
     int nv12CacheCapacity() const;
     bool wantsMoreNv12ReadAhead() const;
     void trimNv12Cache();
     void trimNv12CacheTo(int capacity);
-    bool decodeVideoFrameAtOnceNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight, bool& hwFailure);
-    bool convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height);
+    bool decodeVideoFrameAtOnceNv12(ornik::TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight,
+                                    Nv12Frame::Layout layout, bool& hwFailure);
+    bool convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height, Nv12Frame::Layout layout);
 
     // Audio.
     bool ensureAudioDecoder();

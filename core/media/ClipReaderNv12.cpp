@@ -24,32 +24,48 @@ constexpr qsizetype kNv12CacheBytes = 128 * 1024 * 1024;
 // Added to the distance of frames at or before the anchor, so that they go before any frame ahead.
 constexpr TimeUs kPassedFramePenalty = std::numeric_limits<int>::max();
 
-// The frame's planes as one buffer without row padding, taken from `buffers`; an empty frame when
-// memory runs out.
-Nv12Frame packNv12(const AVFrame* frame, int width, int height, FrameBufferPool& buffers)
+// Copies `rows` rows of `width` bytes from a plane with `stride` to `target`; answers the end.
+char* packPlane(char* target, const uint8_t* plane, int stride, int width, int rows)
+{
+    for (int y = 0; y < rows; ++y, target += width)
+        std::memcpy(target, plane + qsizetype(y) * stride, size_t(width));
+    return target;
+}
+
+// The frame's planes (NV12 or yuv420p, as `layout` says) as one buffer without row padding, taken
+// from `buffers`; an empty frame when memory runs out.
+Nv12Frame packFrame(const AVFrame* frame, int width, int height, Nv12Frame::Layout layout, FrameBufferPool& buffers)
 {
     FrameBufferPool::Buffer buffer = buffers.acquire(Nv12Frame::byteCountFor(width, height));
     if (!buffer.data)
         return {};
+    char* target = packPlane(buffer.data, frame->data[0], frame->linesize[0], width, height);
+    if (layout == Nv12Frame::Layout::Planar) {
+        target = packPlane(target, frame->data[1], frame->linesize[1], width / 2, height / 2);
+        packPlane(target, frame->data[2], frame->linesize[2], width / 2, height / 2);
+    } else {
+        packPlane(target, frame->data[1], frame->linesize[1], width, height / 2);
+    }
     Nv12Frame packed;
-    char* target = buffer.data;
-    for (int y = 0; y < height; ++y, target += width)
-        std::memcpy(target, frame->data[0] + qsizetype(y) * frame->linesize[0], size_t(width));
-    for (int y = 0; y < height / 2; ++y, target += width)
-        std::memcpy(target, frame->data[1] + qsizetype(y) * frame->linesize[1], size_t(width));
     packed.data = std::move(buffer.bytes);
     packed.width = width;
     packed.height = height;
+    packed.layout = layout;
     return packed;
+}
+
+AVPixelFormat pixelFormatOf(Nv12Frame::Layout layout)
+{
+    return layout == Nv12Frame::Layout::Planar ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_NV12;
 }
 
 } // namespace
 
-bool ClipReader::lookupCachedNv12(TimeUs t, Nv12Frame& out) const
+bool ClipReader::lookupCachedNv12(TimeUs t, Nv12Frame& out, Nv12Frame::Layout layout) const
 {
     const CachedNv12* best = nullptr;
     for (const CachedNv12& entry : nv12Cache) {
-        if (t >= entry.fromUs && t < entry.untilUs && entry.frame.isValid()
+        if (t >= entry.fromUs && t < entry.untilUs && entry.frame.isValid() && entry.frame.layout == layout
             && (!best || std::abs(entry.ptsUs - t) < std::abs(best->ptsUs - t)))
             best = &entry;
     }
@@ -65,7 +81,7 @@ void ClipReader::storeCachedNv12(const FrameSpan& span, const Nv12Frame& frame)
         return;
     for (qsizetype i = 0; i < nv12Cache.size(); ++i) {
         CachedNv12& entry = nv12Cache[i];
-        if (entry.ptsUs == span.ptsUs) {
+        if (entry.ptsUs == span.ptsUs && entry.frame.layout == frame.layout) {
             entry.fromUs = std::min(entry.fromUs, span.fromUs);
             entry.untilUs = std::max(entry.untilUs, span.untilUs);
             nv12Cache.move(i, 0);
@@ -123,13 +139,14 @@ bool ClipReader::wantsMoreNv12ReadAhead() const
         && lastVideoPtsUs - readAheadAnchorUs < readAheadUs;
 }
 
-bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight, bool& hwFailure)
+bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight,
+                                            Nv12Frame::Layout layout, bool& hwFailure)
 {
     hwFailure = false;
     if (!ensureVideoDecoder())
         return false;
     applyDecodeSize(decodeSizeFor(maxWidth, maxHeight));
-    if (lookupCachedNv12(t, out))
+    if (lookupCachedNv12(t, out, layout))
         return true;
 
     DecodedFrame best = decodeNearestFrame(t, hwFailure);
@@ -137,7 +154,7 @@ bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWid
         return false;
 
     Nv12Frame frame;
-    if (!convertFrameNv12(best.frame.get(), frame, decodeSize.width(), decodeSize.height())) {
+    if (!convertFrameNv12(best.frame.get(), frame, decodeSize.width(), decodeSize.height(), layout)) {
         if (hwActive && isHardwareFrame(best.frame.get()))
             hwFailure = true;
         videoPositioned = false;
@@ -148,19 +165,19 @@ bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWid
     return true;
 }
 
-bool ClipReader::readVideoFrameAtNv12(TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight)
+bool ClipReader::readVideoFrameAtNv12(TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight, Nv12Frame::Layout layout)
 {
     if (!inNv12Prefetch)
         readAheadAnchorUs = t;
     bool hwFailure = false;
-    if (decodeVideoFrameAtOnceNv12(t, out, maxWidth, maxHeight, hwFailure))
+    if (decodeVideoFrameAtOnceNv12(t, out, maxWidth, maxHeight, layout, hwFailure))
         return true;
     if (hwFailure && fallbackFromHardwareDecoder())
-        return decodeVideoFrameAtOnceNv12(t, out, maxWidth, maxHeight, hwFailure);
+        return decodeVideoFrameAtOnceNv12(t, out, maxWidth, maxHeight, layout, hwFailure);
     return false;
 }
 
-bool ClipReader::prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, TimeUs readAhead)
+bool ClipReader::prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, TimeUs readAhead, Nv12Frame::Layout layout)
 {
     readAheadUs = std::max<TimeUs>(0, readAhead);
     trimNv12Cache();
@@ -169,19 +186,19 @@ bool ClipReader::prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, TimeUs 
 
     TimeUs next = lastVideoPtsUs + frameDurationUs;
     Nv12Frame scratch;
-    while (next - readAheadAnchorUs < readAheadUs && lookupCachedNv12(next, scratch))
+    while (next - readAheadAnchorUs < readAheadUs && lookupCachedNv12(next, scratch, layout))
         next += frameDurationUs;
     // With a zero window the frame after the last one is still decoded.
     if (next - readAheadAnchorUs >= readAheadUs && readAheadUs > 0)
         return false;
 
     inNv12Prefetch = true;
-    const bool read = readVideoFrameAtNv12(next, scratch, maxWidth, maxHeight);
+    const bool read = readVideoFrameAtNv12(next, scratch, maxWidth, maxHeight, layout);
     inNv12Prefetch = false;
     return read && wantsMoreNv12ReadAhead();
 }
 
-bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height)
+bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int width, int height, Nv12Frame::Layout layout)
 {
     if (!frame)
         return false;
@@ -200,22 +217,24 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
     if (width < 1 || height < 1 || source->width <= 0 || source->height <= 0)
         return false;
 
+    // A decoded picture already in the wanted form is copied as it is.
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
-    if (source->format == AV_PIX_FMT_NV12 && source->width == width && source->height == height
-        && colour == kNv12Colour) {
-        out = packNv12(source, width, height, nv12Buffers);
+    const AVPixelFormat format = pixelFormatOf(layout);
+    if (source->format == format && source->width == width && source->height == height && colour == kNv12Colour) {
+        out = packFrame(source, width, height, layout, nv12Buffers);
         return out.isValid();
     }
 
     SwsContext* scaler = nv12Scaler.prepare({source->width, source->height, AVPixelFormat(source->format), colour},
-                                            {width, height, AV_PIX_FMT_NV12, kNv12Colour});
+                                            {width, height, format, kNv12Colour});
     if (!scaler)
         return false;
-    if (!nv12ScaledFrame || nv12ScaledFrame->width != width || nv12ScaledFrame->height != height) {
+    if (!nv12ScaledFrame || nv12ScaledFrame->width != width || nv12ScaledFrame->height != height
+        || nv12ScaledFrame->format != format) {
         nv12ScaledFrame.reset(av_frame_alloc());
         if (!nv12ScaledFrame)
             return false;
-        nv12ScaledFrame->format = AV_PIX_FMT_NV12;
+        nv12ScaledFrame->format = format;
         nv12ScaledFrame->width = width;
         nv12ScaledFrame->height = height;
         if (av_frame_get_buffer(nv12ScaledFrame.get(), 0) < 0) {
@@ -227,7 +246,7 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
                   nv12ScaledFrame->linesize)
         != height)
         return false;
-    out = packNv12(nv12ScaledFrame.get(), width, height, nv12Buffers);
+    out = packFrame(nv12ScaledFrame.get(), width, height, layout, nv12Buffers);
     return out.isValid();
 }
 

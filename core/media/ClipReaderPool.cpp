@@ -113,14 +113,15 @@ QImage ClipReaderPool::readVideoFrame(const QString& path, ornik::TimeUs sourceU
     return image;
 }
 
-Nv12Frame ClipReaderPool::readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
+Nv12Frame ClipReaderPool::readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight,
+                                             Nv12Frame::Layout layout)
 {
     if (path.isEmpty() || !QCoreApplication::instance())
         return Nv12Frame();
     const Lease worker = acquire(videoWorkers, path);
     Nv12Frame frame;
-    worker->call([&] { frame = worker->decodeVideoNv12(sourceUs, maxWidth, maxHeight); });
-    worker->requestPrefetchNv12(maxWidth, maxHeight, readAheadUs());
+    worker->call([&] { frame = worker->decodeVideoNv12(sourceUs, maxWidth, maxHeight, layout); });
+    worker->requestPrefetchNv12(maxWidth, maxHeight, readAheadUs(), layout);
     return frame;
 }
 
@@ -179,7 +180,9 @@ void ClipReaderPool::warmVideoFrames(const QList<VideoRequest>& requests)
             continue;
         const Lease worker = acquire(videoWorkers, request.path);
         ClipReaderWorker* raw = worker.get();
-        worker->post([raw, request] { raw->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight); });
+        worker->post([raw, request] {
+            raw->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight, request.layout);
+        });
     }
 }
 

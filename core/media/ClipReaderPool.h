@@ -47,6 +47,7 @@ public:
         ornik::TimeUs sourceUs = 0;
         int maxWidth = 0;
         int maxHeight = 0;
+        Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12;
     };
 
     // Created on first use; registers the metatypes "ornik::TimeUs" and "Nv12Frame".
@@ -59,9 +60,10 @@ public:
     // RGBA8888 frame at `sourceUs` fitted into the box; null when none was decoded. Then posts one
     // RGBA read-ahead step.
     QImage readVideoFrame(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
-    // The same as NV12; empty when none was decoded. Then asks for NV12 read-ahead with the pool's
-    // window (at most one step queued per worker).
-    Nv12Frame readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
+    // The same as NV12 (or planar yuv420p, as `layout` says); empty when none was decoded. Then asks
+    // for read-ahead in that layout with the pool's window (at most one step queued per worker).
+    Nv12Frame readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight,
+                                 Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12);
     // Interleaved stereo floats from `sourceStartUs`; `interleavedStereoOut` holds 2 x `sampleCount`
     // floats, of which only the returned number of frames is written.
     int readAudioInterleaved(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
@@ -72,7 +74,8 @@ public:
     // then; `done` is called exactly once. Never blocks on decoding. Thread: any but a worker's.
     void postAudioRead(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                        float* interleavedStereoOut, std::function<void(int frames)> done);
-    // Posts NV12 decodes whose frames land in the workers' caches. Never blocks on decoding.
+    // Posts decodes (in each request's layout) whose frames land in the workers' NV12 caches. Never
+    // blocks on decoding.
     void warmVideoFrames(const QList<VideoRequest>& requests);
     // Makes sure a video worker exists for every path of the first set and an audio worker for every
     // path of the second. Never stops a worker.

@@ -28,7 +28,8 @@ void ClipReaderWorker::enterSlot(const char* slot)
         hook(path_, slot);
 }
 
-void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs)
+void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs,
+                                           Nv12Frame::Layout layout)
 {
     int expected = 0;
     if (!prefetchPending.compare_exchange_strong(expected, 1))
@@ -37,7 +38,9 @@ void ClipReaderWorker::requestPrefetchNv12(int maxWidth, int maxHeight, ornik::T
     int highest = maxPrefetchNv12Queued.load();
     while (queued > highest && !maxPrefetchNv12Queued.compare_exchange_weak(highest, queued)) {
     }
-    if (!post([this, maxWidth, maxHeight, readAheadUs] { prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs); }))
+    if (!post([this, maxWidth, maxHeight, readAheadUs, layout] {
+            prefetchNextVideoNv12(maxWidth, maxHeight, readAheadUs, layout);
+        }))
         prefetchPending.store(0);
 }
 
@@ -88,12 +91,13 @@ QImage ClipReaderWorker::decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int m
     return image;
 }
 
-Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight)
+Nv12Frame ClipReaderWorker::decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight,
+                                            Nv12Frame::Layout layout)
 {
     const std::lock_guard<std::mutex> locker(mutex);
     enterSlot("decodeVideoNv12");
     Nv12Frame frame;
-    if (!ensureOpenLocked() || !reader.readVideoFrameAtNv12(sourceUs, frame, maxWidth, maxHeight))
+    if (!ensureOpenLocked() || !reader.readVideoFrameAtNv12(sourceUs, frame, maxWidth, maxHeight, layout))
         return Nv12Frame();
     return frame;
 }
@@ -129,7 +133,8 @@ void ClipReaderWorker::prefetchNextVideo(int maxWidth, int maxHeight)
         reader.prefetchNextVideoFrame(maxWidth, maxHeight);
 }
 
-void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs)
+void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs,
+                                             Nv12Frame::Layout layout)
 {
     prefetchNv12Run.fetch_add(1);
     prefetchPending.store(0);
@@ -137,10 +142,10 @@ void ClipReaderWorker::prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik:
     {
         const std::lock_guard<std::mutex> locker(mutex);
         enterSlot("prefetchNextVideoNv12");
-        more = state_ == ReaderState::Open && reader.prefetchNextVideoFrameNv12(maxWidth, maxHeight, readAheadUs);
+        more = state_ == ReaderState::Open && reader.prefetchNextVideoFrameNv12(maxWidth, maxHeight, readAheadUs, layout);
     }
     if (more)
-        requestPrefetchNv12(maxWidth, maxHeight, readAheadUs);
+        requestPrefetchNv12(maxWidth, maxHeight, readAheadUs, layout);
 }
 
 } // namespace ornik

@@ -39,8 +39,9 @@ public:
     // the reader. Thread: any but the worker's own; no request may be waiting in call().
     ~ClipReaderWorker() override;
 
-    // Posts one NV12 read-ahead step unless one is already queued. Thread: any.
-    void requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
+    // Posts one NV12 read-ahead step (in `layout`) unless one is already queued. Thread: any.
+    void requestPrefetchNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs,
+                             Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12);
 
     // Runs `task` on the worker's thread after everything queued before it: `post` returns at once,
     // `call` when the task has run. False when the task was refused or dropped because the worker is
@@ -57,13 +58,15 @@ public slots:
     void openPath(const QString& path);
     void closePath();
     QImage decodeVideo(ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
-    Nv12Frame decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
+    Nv12Frame decodeVideoNv12(ornik::TimeUs sourceUs, int maxWidth, int maxHeight,
+                              Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12);
     int decodeAudio(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate, float* interleavedStereoOut);
     // The same for a read posted ahead of need; its own slot name tells the two apart in the hook.
     int decodeAudioAhead(ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                          float* interleavedStereoOut);
     void prefetchNextVideo(int maxWidth, int maxHeight);
-    void prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs);
+    void prefetchNextVideoNv12(int maxWidth, int maxHeight, ornik::TimeUs readAheadUs,
+                               Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12);
 
 private:
     friend class ::ClipReaderPoolTestAccess;

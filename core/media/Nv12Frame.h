@@ -5,15 +5,19 @@
 
 namespace ornik {
 
-// A video picture packed as NV12 without row padding: `height` rows of `width` luma bytes, then
-// `height` / 2 rows of `width` bytes of interleaved U, V pairs, in BT.709 limited range (Y 16..235,
-// U and V 16..240) whatever the source's colour. The default value (no data, 0 x 0) means no frame.
-// Copies share the bytes.
+// A 4:2:0 video picture packed without row padding: `height` rows of `width` luma bytes, then the
+// chroma of `height` / 2 rows: as NV12, rows of `width` bytes of interleaved U, V pairs; with the
+// planar layout (yuv420p), the U plane then the V plane, each `height` / 2 rows of `width` / 2 bytes.
+// BT.709 limited range (Y 16..235, U and V 16..240) whatever the source's colour. The default value
+// (no data, 0 x 0) means no frame. Copies share the bytes.
 struct Nv12Frame
 {
+    enum class Layout { Nv12, Planar };
+
     QByteArray data;
     int width = 0;
     int height = 0;
+    Layout layout = Layout::Nv12;
 
     // Bytes a frame of this size needs: width x (height + height / 2).
     static qsizetype byteCountFor(int width, int height)

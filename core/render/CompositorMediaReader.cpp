@@ -23,9 +23,9 @@ QImage CompositorMediaReader::readVideoFrame(const QString& path, ornik::TimeUs 
 }
 
 Nv12Frame CompositorMediaReader::readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth,
-                                                   int maxHeight)
+                                                   int maxHeight, Nv12Frame::Layout layout)
 {
-    return ClipReaderPool::instance().readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight);
+    return ClipReaderPool::instance().readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight, layout);
 }
 
 CompositorMediaReader& CompositorMediaReader::pool()

@@ -23,7 +23,8 @@ public:
     virtual void setReadAheadUs(ornik::TimeUs us);
     virtual void warmVideoFrames(const QList<ClipReaderPool::VideoRequest>& requests);
     virtual QImage readVideoFrame(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
-    virtual Nv12Frame readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight);
+    virtual Nv12Frame readVideoFrameNv12(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight,
+                                         Nv12Frame::Layout layout);
 
     // The shared forwarding reader.
     static CompositorMediaReader& pool();

@@ -8,7 +8,7 @@
 namespace ornik {
 
 // One exported picture: a composed RGBA image, or, for a frame that is one decoded video picture
-// shown as it is, that picture's NV12 bytes (then `image` is null).
+// shown as it is, that picture's 4:2:0 bytes, NV12 or planar (then `image` is null).
 struct ExportFrame
 {
     QImage image;
@@ -22,6 +22,10 @@ class ExportSource
 {
 public:
     virtual ~ExportSource() = default;
+
+    // Start-up work that may run while the first picture is composed: called once on the export
+    // thread, after that picture was asked for and before the encoders open.
+    virtual void startUp() {}
 
     // The picture at `timeUs`; by default frameAt() as an image.
     virtual ExportFrame videoFrameAt(ornik::TimeUs timeUs) { return {frameAt(timeUs), {}}; }

@@ -71,9 +71,10 @@ struct ExportRun
     FfmpegPtr<AVCodecContext> video;
     FfmpegPtr<AVCodecContext> audio;
     ColourScaler scaler;     // composed RGBA to the encoder's BT.709 limited-range YUV
-    ColourScaler nv12Scaler; // decoded NV12 pictures (BT.709 limited) to the encoder's format
+    ColourScaler nv12Scaler; // decoded 4:2:0 pictures (BT.709 limited) to the encoder's format
     FfmpegPtr<AVPacket> packet;
     FfmpegPtr<AVFrame> videoFrame;
+    FfmpegPtr<AVFrame> lentFrame; // a decoded picture handed to the encoder as it is
     FfmpegPtr<AVFrame> audioFrame;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
@@ -86,6 +87,7 @@ struct ExportRun
     void release()
     {
         audioFrame.reset();
+        lentFrame.reset();
         videoFrame.reset();
         packet.reset();
         nv12Scaler.reset();
@@ -137,10 +139,40 @@ int conversionThreadCount()
 
 void keepBuffer(void*, uint8_t*) {}
 
+void releaseBytes(void* bytes, uint8_t*)
+{
+    delete static_cast<QByteArray*>(bytes);
+}
+
+// Points `target` at the planes of a planar picture of the encoder's size and format, holding a
+// reference to its bytes for as long as the encoder keeps the frame; no pixel is copied.
+bool lendPlanarPicture(const Nv12Frame& picture, const AVFrame* encoderFrame, AVFrame* target)
+{
+    auto* bytes = new QByteArray(picture.data);
+    uint8_t* luma = reinterpret_cast<uint8_t*>(const_cast<char*>(bytes->constData()));
+    target->buf[0] = av_buffer_create(luma, size_t(bytes->size()), releaseBytes, bytes, AV_BUFFER_FLAG_READONLY);
+    if (!target->buf[0]) {
+        delete bytes;
+        return false;
+    }
+    const qsizetype lumaBytes = qsizetype(picture.width) * picture.height;
+    target->data[0] = luma;
+    target->data[1] = luma + lumaBytes;
+    target->data[2] = luma + lumaBytes + lumaBytes / 4;
+    target->linesize[0] = picture.width;
+    target->linesize[1] = picture.width / 2;
+    target->linesize[2] = picture.width / 2;
+    target->format = encoderFrame->format;
+    target->width = picture.width;
+    target->height = picture.height;
+    av_frame_copy_props(target, encoderFrame);
+    return true;
+}
+
 // Converts a picture whose planes stay alive meanwhile into `target` through `scaler`, sliced over
 // the scaler's threads. The planes are lent to swscale, not copied.
-bool convertPicture(SwsContext* scaler, AVPixelFormat format, int width, int height, uint8_t* const planes[2],
-                    const int strides[2], int bytes, AVFrame* target)
+bool convertPicture(SwsContext* scaler, AVPixelFormat format, int width, int height, uint8_t* const planes[3],
+                    const int strides[3], int bytes, AVFrame* target)
 {
     FfmpegPtr<AVFrame> source(av_frame_alloc());
     if (!source)
@@ -148,7 +180,7 @@ bool convertPicture(SwsContext* scaler, AVPixelFormat format, int width, int hei
     source->format = format;
     source->width = width;
     source->height = height;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         source->data[i] = planes[i];
         source->linesize[i] = strides[i];
     }
@@ -165,6 +197,15 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
                 const AVCodec* audioCodec, const ExportRunPlan& plan, const QString& partPath,
                 const std::function<bool(double)>& progress, ExportSource& source, QString* error, bool* cancelled)
 {
+    // The first picture is composed while the encoders open and the file header is written.
+    ExportFrameAhead ahead(source);
+    if (progress && !progress(plan.progressBefore(0))) {
+        *cancelled = true;
+        return failWith(error, "Export cancelled");
+    }
+    ahead.request(plan.frameTimeUs(0));
+    source.startUp();
+
     AVFormatContext* format = run.muxer.get();
     const bool globalHeader = format->oformat->flags & AVFMT_GLOBALHEADER;
 
@@ -211,8 +252,9 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
 
     run.packet.reset(av_packet_alloc());
     run.videoFrame.reset(av_frame_alloc());
+    run.lentFrame.reset(av_frame_alloc());
     run.audioFrame.reset(av_frame_alloc());
-    if (!run.packet || !run.videoFrame || !run.audioFrame)
+    if (!run.packet || !run.videoFrame || !run.lentFrame || !run.audioFrame)
         return failWith(error, "Out of memory");
     run.videoFrame->format = run.video->pix_fmt;
     run.videoFrame->width = outWidth;
@@ -239,13 +281,6 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     const int threads = conversionThreadCount();
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
     const ColourScaler::Picture encoderPicture{outWidth, outHeight, run.video->pix_fmt, kOutputColour};
-    ExportFrameAhead ahead(source);
-    if (progress && !progress(plan.progressBefore(0))) {
-        *cancelled = true;
-        return failWith(error, "Export cancelled");
-    }
-    ahead.request(plan.frameTimeUs(0));
-
     for (qint64 i = 0; i < plan.frameCount; ++i) {
         ExportFrame frame = ahead.take();
         // The next frame is composed while this one is converted and encoded.
@@ -257,19 +292,31 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
             ahead.request(plan.frameTimeUs(i + 1));
         }
 
-        if (av_frame_make_writable(run.videoFrame.get()) < 0)
+        // A planar picture of the encoder's own size and format goes to the encoder as it is.
+        const Nv12Frame& decoded = frame.nv12;
+        AVFrame* encoded = run.videoFrame.get();
+        if (decoded.isValid() && decoded.layout == Nv12Frame::Layout::Planar && decoded.width == outWidth
+            && decoded.height == outHeight && run.video->pix_fmt == AV_PIX_FMT_YUV420P) {
+            av_frame_unref(run.lentFrame.get());
+            if (!lendPlanarPicture(decoded, run.videoFrame.get(), run.lentFrame.get()))
+                return failWith(error, "Out of memory");
+            encoded = run.lentFrame.get();
+        } else if (av_frame_make_writable(run.videoFrame.get()) < 0) {
             return failWith(error, "Video frame not writable");
-        if (frame.nv12.isValid()) {
-            const Nv12Frame& nv12 = frame.nv12;
-            SwsContext* nv12Scaler = run.nv12Scaler.prepare(
-                {nv12.width, nv12.height, AV_PIX_FMT_NV12, kNv12Colour}, encoderPicture, threads);
+        } else if (decoded.isValid()) {
+            const bool planar = decoded.layout == Nv12Frame::Layout::Planar;
+            const AVPixelFormat format = planar ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_NV12;
+            SwsContext* nv12Scaler
+                = run.nv12Scaler.prepare({decoded.width, decoded.height, format, kNv12Colour}, encoderPicture, threads);
             if (!nv12Scaler)
                 return failWith(error, "Could not create the scaler");
-            uint8_t* luma = reinterpret_cast<uint8_t*>(const_cast<char*>(nv12.data.constData()));
-            uint8_t* const planes[2] = {luma, luma + qsizetype(nv12.width) * nv12.height};
-            const int strides[2] = {nv12.width, nv12.width};
-            if (!convertPicture(nv12Scaler, AV_PIX_FMT_NV12, nv12.width, nv12.height, planes, strides,
-                                int(nv12.data.size()), run.videoFrame.get()))
+            uint8_t* luma = reinterpret_cast<uint8_t*>(const_cast<char*>(decoded.data.constData()));
+            const qsizetype lumaBytes = qsizetype(decoded.width) * decoded.height;
+            uint8_t* const planes[3] = {luma, luma + lumaBytes, planar ? luma + lumaBytes + lumaBytes / 4 : nullptr};
+            const int strides[3] = {decoded.width, planar ? decoded.width / 2 : decoded.width,
+                                    planar ? decoded.width / 2 : 0};
+            if (!convertPicture(nv12Scaler, format, decoded.width, decoded.height, planes, strides,
+                                int(decoded.data.size()), run.videoFrame.get()))
                 return false;
         } else {
             QImage image = std::move(frame.image);
@@ -284,18 +331,19 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
             scaler = run.scaler.prepare(
                 {project.width, project.height, AV_PIX_FMT_RGBA, VideoColour{kOutputColour.matrix, true}},
                 encoderPicture, threads);
-            uint8_t* const planes[2] = {const_cast<uint8_t*>(image.constBits()), nullptr};
-            const int strides[2] = {int(image.bytesPerLine()), 0};
+            uint8_t* const planes[3] = {const_cast<uint8_t*>(image.constBits()), nullptr, nullptr};
+            const int strides[3] = {int(image.bytesPerLine()), 0, 0};
             if (!scaler)
                 return failWith(error, "Could not create the scaler");
             if (!convertPicture(scaler, AV_PIX_FMT_RGBA, project.width, project.height, planes, strides,
                                 int(image.sizeInBytes()), run.videoFrame.get()))
                 return false;
         }
-        run.videoFrame->pts = i;
-        if (!encodeWriteFrame(format, run.video.get(), run.videoStream, run.videoFrame.get(), run.packet.get(),
-                              error))
+        encoded->pts = i;
+        if (!encodeWriteFrame(format, run.video.get(), run.videoStream, encoded, run.packet.get(), error))
             return false;
+        if (encoded == run.lentFrame.get())
+            av_frame_unref(encoded);
 
         const qint64 target = plan.audioTargetAfter(i);
         if (target > mixed) {

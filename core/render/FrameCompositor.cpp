@@ -44,6 +44,7 @@ struct LayerContext
     int maxHeight = 1;
     int fps = 30;
     int maxEchoFrames = -1;
+    Nv12Frame::Layout videoLayout = Nv12Frame::Layout::Nv12;
 };
 
 // ---- still-image cache ----
@@ -295,10 +296,11 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
             // FFmpeg effects filter the RGBA picture: no NV12 then.
             if (clip.type == ClipType::Video && EffectProcessor::cpuEffectCount(layer.resolvedEffects) == 0) {
                 Nv12Frame frame = context.reader->readVideoFrameNv12(
-                    clip.path, clip.timelineToSourceUs(t), context.maxWidth, context.maxHeight);
+                    clip.path, clip.timelineToSourceUs(t), context.maxWidth, context.maxHeight, context.videoLayout);
                 if (frame.isValid()) {
                     layer.nv12 = frame.data;
                     layer.nv12Size = QSize(frame.width, frame.height);
+                    layer.nv12Layout = frame.layout;
                     break;
                 }
             }
@@ -565,7 +567,8 @@ bool FrameCompositor::prepare(TimeUs timeUs, const RenderOptions& options, GpuSc
                 warmUp.append({ clip.mask.mattePath, std::max<TimeUs>(0, sourceUs - clip.mask.matteSrcOffsetUs),
                                 canvasWidth, canvasHeight });
             if (clip.type == ClipType::Video && !clip.path.isEmpty())
-                warmUp.append({ clip.path, sourceUs, canvasWidth, canvasHeight });
+                warmUp.append({ clip.path, sourceUs, canvasWidth, canvasHeight,
+                                options.planarVideo ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12 });
         }
     }
     reader->warmVideoFrames(warmUp);
@@ -586,6 +589,7 @@ bool FrameCompositor::prepare(TimeUs timeUs, const RenderOptions& options, GpuSc
         context.maxHeight = canvasHeight;
         context.fps = project->fps;
         context.maxEchoFrames = options.maxEchoFrames;
+        context.videoLayout = options.planarVideo ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12;
         fillScene(*project, timeUs, options, context, *scene);
     }
     return true;

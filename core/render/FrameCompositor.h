@@ -31,6 +31,8 @@ public:
         int maxEchoFrames = -1; // cap on the earlier frames a time-echo effect blends; -1 = no cap
         qint64 readAheadUs = 0; // NV12 read-ahead window for the reader pool
         QString excludedClipId; // a clip left out of the scene (edited live in the preview)
+        // Video pictures read as planar yuv420p, the encoder's own form, instead of NV12.
+        bool planarVideo = false;
 
         bool operator==(const RenderOptions&) const = default;
     };

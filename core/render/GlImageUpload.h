@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/Nv12Frame.h"
 #include "render/GlTarget.h"
 #include "render/GlTexture.h"
 
@@ -28,20 +29,20 @@ bool blitTextureToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, GLuint te
 // A target of the image's size holding it, through a throw-away upload; a null image gives a transparent
 // target of `size`. Empty target on failure.
 GlTarget promoteImageToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size);
-// The same through the runtime's upload cache (GlTextureCache::upload) for RGBA8888 images; an image in
-// another format, whose conversion could never hit, is uploaded without taking a cache entry.
+// The same through the runtime's upload cache (GlTextureCache::upload): an image in another format than
+// RGBA8888 (a text raster) is converted once, not on every frame it shows in.
 GlTarget promoteImageToTargetCached(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QImage& image, QSize size);
 
-// A target holding the full-range RGB conversion of an NV12 frame in BT.709 limited range (Nv12Frame's
-// form): width x height luma bytes followed by the interleaved chroma rows. Empty target for odd or non-positive sizes, short data or
-// on failure.
-GlTarget promoteNv12ToTarget(
-    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height);
+// A target holding the full-range RGB conversion of a 4:2:0 frame in BT.709 limited range (Nv12Frame's
+// form): width x height luma bytes followed by the interleaved chroma rows, or by the U and V planes
+// when `layout` is planar. Empty target for odd or non-positive sizes, short data or on failure.
+GlTarget promoteNv12ToTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width,
+                             int height, ornik::Nv12Frame::Layout layout = ornik::Nv12Frame::Layout::Nv12);
 
-// Draws an NV12 frame (as promoteNv12ToTarget reads it) over the whole of `target`, scaled to it and
+// Draws such a frame (as promoteNv12ToTarget reads it) over the whole of `target`, scaled to it and
 // replacing every pixel, opaque. False, with the target untouched, for the sizes and data that
 // promoteNv12ToTarget refuses or without the program.
-bool drawNv12OverTarget(
-    GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height, GlTarget& target);
+bool drawNv12OverTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QByteArray& data, int width, int height,
+                        GlTarget& target, ornik::Nv12Frame::Layout layout = ornik::Nv12Frame::Layout::Nv12);
 
 } // namespace ornik::gl

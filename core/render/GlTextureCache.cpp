@@ -39,15 +39,15 @@ GLuint GlTextureCache::upload(QOpenGLExtraFunctions* f, const QImage& image)
 {
     if (!f || image.isNull())
         return 0;
-    // Converting an RGBA8888 image shares its data and keeps its key; any other format gets a fresh key.
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    if (const GLuint* known = uploads_.touch(rgba.cacheKey()))
+    // Keyed by the image as given: a conversion would carry a fresh key on every call.
+    Recent<qint64>& recent = image.format() == QImage::Format_RGBA8888 ? uploads_ : converted_;
+    if (const GLuint* known = recent.touch(image.cacheKey()))
         return *known;
-    GlTexture texture = uploadTexture(f, rgba, false);
+    GlTexture texture = uploadTexture(f, image, false);
     if (texture.isNull())
         return 0;
     ++uploadsMade_;
-    return uploads_.insert(rgba.cacheKey(), std::move(texture));
+    return recent.insert(image.cacheKey(), std::move(texture));
 }
 
 GLuint GlTextureCache::packageTexture(QOpenGLExtraFunctions* f, const QString& path)
@@ -84,11 +84,13 @@ GLuint GlTextureCache::mask(QOpenGLExtraFunctions* f, const QString& key, const 
 void GlTextureCache::clearUploads()
 {
     uploads_.clear();
+    converted_.clear();
 }
 
 void GlTextureCache::clear()
 {
     uploads_.clear();
+    converted_.clear();
     masks_.clear();
     packageTextures_.clear();
 }

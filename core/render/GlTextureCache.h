@@ -24,14 +24,18 @@ class GlTextureCache
 {
 public:
     static constexpr int kUploadCapacity = 48;
+    // Textures of pictures in formats other than RGBA8888 (text rasters), converted on upload: few, as
+    // each is often a full canvas.
+    static constexpr int kConvertedCapacity = 4;
     static constexpr int kMaskCapacity = 64;
 
     GlTextureCache() = default;
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-    // The texture of an image, uploaded on a miss. Copies of one RGBA8888 image share a cache key and
-    // hit; images in other formats are converted and never hit. 0 for a null image or on failure.
+    // The texture of an image, uploaded on a miss; copies of one image share a cache key and hit. An
+    // image in another format than RGBA8888 is converted once per key, and its texture kept apart
+    // from the RGBA8888 ones (at most kConvertedCapacity). 0 for a null image or on failure.
     GLuint upload(QOpenGLExtraFunctions* f, const QImage& image);
     // The texture of a package image file, loaded once per path and flipped (its first row at t = 1),
     // repeating in both directions. 0 when the file cannot be loaded, which is remembered and not retried.
@@ -46,8 +50,9 @@ public:
     void clear();
 
     qsizetype uploadCount() const { return uploads_.size(); }
+    qsizetype convertedCount() const { return converted_.size(); }
     qsizetype maskCount() const { return masks_.size(); }
-    // Textures uploaded by upload() since start (misses).
+    // Textures uploaded by upload() since start (misses, converted ones included).
     quint64 uploadsMade() const { return uploadsMade_; }
 
 private:
@@ -77,6 +82,7 @@ private:
     };
 
     Recent<qint64> uploads_{kUploadCapacity};
+    Recent<qint64> converted_{kConvertedCapacity};
     Recent<QString> masks_{kMaskCapacity};
     std::map<QString, GlTexture> packageTextures_;
     quint64 uploadsMade_ = 0;

@@ -139,6 +139,21 @@ struct LayerDraw
     bool premultiplied = false;
 };
 
+// A picture to lay on the canvas: a texture (straight or premultiplied alpha, as LayerDraw says) and its
+// size. Not owned.
+struct LayerPicture
+{
+    GLuint texture = 0;
+    QSize size;
+
+    bool isValid() const { return texture != 0 && size.width() >= 1 && size.height() >= 1; }
+};
+
+LayerPicture pictureOf(const GlTarget& target)
+{
+    return target.isValid() ? LayerPicture { target.texture(), target.size } : LayerPicture {};
+}
+
 // A layer covering the whole canvas with nothing else applied.
 GpuLayer fullCanvasLayer(QSize canvasSize)
 {
@@ -168,7 +183,7 @@ bool replacesCanvas(const GpuLayer& layer, QSize canvasSize)
 bool drawOverCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuLayer& layer)
 {
     return ornik::gl::drawNv12OverTarget(
-        runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(), canvas);
+        runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(), canvas, layer.nv12Layout);
 }
 
 void setLinearClamped(QOpenGLExtraFunctions* f)
@@ -260,7 +275,7 @@ GLuint shapeMaskTexture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const orni
 
 // Draws a picture onto the canvas as its layer says: box, mirror, rotation, opacity, mask and
 // blend mode. Nothing is drawn for an invalid picture, a box thinner than half a pixel or opacity 0.
-void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GlTarget& picture,
+void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const LayerPicture& picture,
     const LayerDraw& draw, QSize canvasSize)
 {
     const GpuLayer& layer = *draw.layer;
@@ -301,7 +316,7 @@ void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& c
             program->setUniformValue("u_maskInvert", maskInvert);
             program->setUniformValue("u_premultiplied", draw.premultiplied ? 1.f : 0.f);
             bindTexture(f, 1, maskTexture);
-            bindTexture(f, 0, picture.texture());
+            bindTexture(f, 0, picture.texture);
             setLinearClamped(f);
             runtime.drawQuad();
             f->glDisable(GL_BLEND);
@@ -327,7 +342,7 @@ void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& c
             program->setUniformValue("u_blendMode", mode >= 1 && mode <= 6 ? mode : 0);
             bindTexture(f, 2, copy.texture());
             bindTexture(f, 1, maskTexture);
-            bindTexture(f, 0, picture.texture());
+            bindTexture(f, 0, picture.texture);
             setLinearClamped(f);
             runtime.drawQuad();
             unbindTextures(f, 3);
@@ -348,7 +363,8 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
     GlTarget current;
     if (!layer.nv12.isEmpty() && layer.nv12Size.width() >= 1 && layer.nv12Size.height() >= 1)
         current
-            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height());
+            = ornik::gl::promoteNv12ToTarget(runtime, f, layer.nv12, layer.nv12Size.width(), layer.nv12Size.height(),
+                                             layer.nv12Layout);
     else
         current = ornik::gl::promoteImageToTargetCached(runtime, f, layer.image, layer.image.size());
     if (!current.isValid())
@@ -369,6 +385,19 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
     return current;
 }
 
+// The uploaded texture of a layer that is a picture without GPU effects (a title, a shape, a still),
+// drawn as it is, without a target of its own; empty for any other layer or when the upload fails.
+LayerPicture stillPicture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const GpuLayer& layer)
+{
+    if (!layer.valid || !layer.nv12.isEmpty() || layer.image.isNull())
+        return {};
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
+            return {};
+    }
+    return { runtime.textures().upload(f, layer.image), layer.image.size() };
+}
+
 // A canvas-size target, cleared to transparent, with the layer drawn on it in normal mode: premultiplied
 // alpha. Empty only when no canvas-size target could be made.
 GlTarget renderIsolatedLayer(GlRuntime& runtime, QOpenGLExtraFunctions* f, const GpuLayer& layer, QSize canvasSize)
@@ -381,7 +410,7 @@ GlTarget renderIsolatedLayer(GlRuntime& runtime, QOpenGLExtraFunctions* f, const
     clearTarget(f, isolated, 0.f, 0.f, 0.f, 0.f);
     GlTarget picture = buildLayerTarget(runtime, f, layer);
     if (picture.isValid())
-        drawLayerOnCanvas(runtime, f, isolated, picture, LayerDraw { &layer }, canvasSize);
+        drawLayerOnCanvas(runtime, f, isolated, pictureOf(picture), LayerDraw { &layer }, canvasSize);
     runtime.releaseTarget(std::move(picture));
     return isolated;
 }
@@ -400,12 +429,12 @@ void drawCrossfade(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canva
     clearTarget(f, mixed, 0.f, 0.f, 0.f, 0.f);
     GpuLayer weighted = fullCanvasLayer(canvasSize);
     weighted.opacity = 1.0 - p;
-    drawLayerOnCanvas(runtime, f, mixed, from, LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
+    drawLayerOnCanvas(runtime, f, mixed, pictureOf(from), LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
     weighted.opacity = p;
-    drawLayerOnCanvas(runtime, f, mixed, to, LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
+    drawLayerOnCanvas(runtime, f, mixed, pictureOf(to), LayerDraw { &weighted, ornik::BlendMode::Add, true }, canvasSize);
 
     const GpuLayer whole = fullCanvasLayer(canvasSize);
-    drawLayerOnCanvas(runtime, f, canvas, mixed, LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
+    drawLayerOnCanvas(runtime, f, canvas, pictureOf(mixed), LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
     runtime.releaseTarget(std::move(mixed));
 }
 
@@ -421,7 +450,7 @@ bool drawOpaqueCrossfade(
     incoming.opacity = std::isnan(item.progress) ? 0.0 : std::clamp(item.progress, 0.0, 1.0);
     GlTarget picture = buildLayerTarget(runtime, f, incoming);
     if (picture.isValid())
-        drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &incoming }, canvasSize);
+        drawLayerOnCanvas(runtime, f, canvas, pictureOf(picture), LayerDraw { &incoming }, canvasSize);
     runtime.releaseTarget(std::move(picture));
     return true;
 }
@@ -454,7 +483,7 @@ void drawTransition(
             if (out.isValid()) {
                 const GpuLayer whole = fullCanvasLayer(canvasSize);
                 drawLayerOnCanvas(
-                    runtime, f, canvas, out, LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
+                    runtime, f, canvas, pictureOf(out), LayerDraw { &whole, ornik::BlendMode::Normal, true }, canvasSize);
                 drawn = true;
             }
             runtime.releaseTarget(std::move(out));
@@ -488,7 +517,7 @@ void drawBlurredBackground(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarge
     if (program && first.isValid() && second.isValid()) {
         clearTarget(f, first, 0.f, 0.f, 0.f, 1.f);
         GlTarget picture = ornik::gl::promoteImageToTargetCached(runtime, f, image, image.size());
-        drawLayerOnCanvas(runtime, f, first, picture, LayerDraw { &fitted }, canvasSize);
+        drawLayerOnCanvas(runtime, f, first, pictureOf(picture), LayerDraw { &fitted }, canvasSize);
         runtime.releaseTarget(std::move(picture));
 
         const float radius = float(std::clamp(scene.backgroundBlurRadius, 1.0, 64.0));
@@ -537,9 +566,14 @@ void composeOnGlThread(GlRuntime& runtime, const GpuScene& scene, GlTarget& canv
             drawTransition(runtime, f, canvas, item, scene.canvasSize);
             continue;
         }
+        const LayerDraw draw { &item.layer, item.blendMode };
+        if (const LayerPicture still = stillPicture(runtime, f, item.layer); still.isValid()) {
+            drawLayerOnCanvas(runtime, f, canvas, still, draw, scene.canvasSize);
+            continue;
+        }
         GlTarget picture = buildLayerTarget(runtime, f, item.layer);
         if (picture.isValid())
-            drawLayerOnCanvas(runtime, f, canvas, picture, LayerDraw { &item.layer, item.blendMode }, scene.canvasSize);
+            drawLayerOnCanvas(runtime, f, canvas, pictureOf(picture), draw, scene.canvasSize);
         runtime.releaseTarget(std::move(picture));
     }
 }

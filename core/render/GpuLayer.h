@@ -2,6 +2,7 @@
 
 #include "model/Effect.h"
 #include "model/Mask.h"
+#include "media/Nv12Frame.h"
 #include "model/TimeUs.h"
 #include "render/FaceTrack.h"
 #include "render/LayerEffect.h"
@@ -18,8 +19,9 @@ namespace ornik {
 struct GpuLayer
 {
     QImage image;       // RGBA8888
-    QByteArray nv12;    // packed NV12 (luma rows, then interleaved chroma rows); used instead of image
+    QByteArray nv12;    // a packed 4:2:0 picture (Nv12Frame's bytes); used instead of image
     QSize nv12Size{0, 0};
+    ornik::Nv12Frame::Layout nv12Layout = ornik::Nv12Frame::Layout::Nv12;
     // Resolved at the layer's time, in the clip's order. The compositor runs the GPU effects among them;
     // FFmpeg effects are applied to `image` when the layer is built, with every effect before them.
     QList<ornik::Effect> effects;

@@ -10,13 +10,21 @@ TimelineExportSource::TimelineExportSource(const ornik::Project& project)
     mixer_.setProject(&project);
 }
 
+void TimelineExportSource::startUp()
+{
+    GpuCompositor::isAvailable();
+}
+
 ExportFrame TimelineExportSource::videoFrameAt(ornik::TimeUs timeUs)
 {
     GpuScene scene;
-    if (!compositor_.prepare(timeUs, FrameCompositor::RenderOptions(), &scene, nullptr, nullptr, nullptr))
+    FrameCompositor::RenderOptions options;
+    options.planarVideo = true;
+    if (!compositor_.prepare(timeUs, options, &scene, nullptr, nullptr, nullptr))
         return {};
     if (const GpuLayer* plain = GpuCompositor::plainVideoLayer(scene))
-        return {QImage(), Nv12Frame{plain->nv12, plain->nv12Size.width(), plain->nv12Size.height()}};
+        return {QImage(),
+                Nv12Frame{plain->nv12, plain->nv12Size.width(), plain->nv12Size.height(), plain->nv12Layout}};
     return {GpuCompositor::render(scene), {}};
 }
 

@@ -16,8 +16,10 @@ class TimelineExportSource : public ExportSource
 public:
     explicit TimelineExportSource(const ornik::Project& project);
 
-    // A frame that is one opaque full-canvas video picture with nothing applied comes as its NV12
-    // bytes, without a GL pass; any other is composed.
+    // A frame that is one opaque full-canvas video picture with nothing applied comes as its decoded
+    // bytes in planar yuv420p, the encoder's usual form, without a GL pass; any other is composed.
+    // Starts the GL runtime, so that it comes up while the first frame's pictures decode.
+    void startUp() override;
     ExportFrame videoFrameAt(ornik::TimeUs timeUs) override;
     QImage frameAt(ornik::TimeUs timeUs) override;
     void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override;

@@ -55,9 +55,10 @@ public:
     void storeCachedNv12(ornik::TimeUs ptsUs, const ornik::Nv12Frame& frame) { reader_.storeCachedNv12(ptsUs, frame); }
     void setReadAheadAnchorUs(ornik::TimeUs us) { reader_.readAheadAnchorUs = us; }
     void trimNv12CacheTo(int capacity) { reader_.trimNv12CacheTo(capacity); }
-    bool convertFrameNv12(const AVFrame* frame, ornik::Nv12Frame& out, int width, int height)
+    bool convertFrameNv12(const AVFrame* frame, ornik::Nv12Frame& out, int width, int height,
+                          ornik::Nv12Frame::Layout layout = ornik::Nv12Frame::Layout::Nv12)
     {
-        return reader_.convertFrameNv12(frame, out, width, height);
+        return reader_.convertFrameNv12(frame, out, width, height, layout);
     }
 
 private:

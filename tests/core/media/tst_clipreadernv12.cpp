@@ -130,23 +130,33 @@ void TestClipReaderNv12::packing_data()
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSize>("target");
     QTest::addColumn<QSize>("packed");
+    QTest::addColumn<bool>("planar");
 
     QTest::newRow("NV12 at the decode size: packed as is")
-        << int(AV_PIX_FMT_NV12) << QSize(720, 404) << QSize(720, 404) << QSize(720, 404);
+        << int(AV_PIX_FMT_NV12) << QSize(720, 404) << QSize(720, 404) << QSize(720, 404) << false;
     QTest::newRow("YUV 4:2:0 through the converter")
-        << int(AV_PIX_FMT_YUV420P) << QSize(720, 404) << QSize(720, 404) << QSize(720, 404);
-    QTest::newRow("NV12 scaled") << int(AV_PIX_FMT_NV12) << QSize(1440, 808) << QSize(720, 404) << QSize(720, 404);
+        << int(AV_PIX_FMT_YUV420P) << QSize(720, 404) << QSize(720, 404) << QSize(720, 404) << false;
+    QTest::newRow("NV12 scaled") << int(AV_PIX_FMT_NV12) << QSize(1440, 808) << QSize(720, 404) << QSize(720, 404)
+                                 << false;
     QTest::newRow("odd target rounded down to even")
-        << int(AV_PIX_FMT_YUV420P) << QSize(720, 404) << QSize(363, 203) << QSize(362, 202);
+        << int(AV_PIX_FMT_YUV420P) << QSize(720, 404) << QSize(363, 203) << QSize(362, 202) << false;
+    QTest::newRow("planar from YUV 4:2:0 at the decode size: packed as is")
+        << int(AV_PIX_FMT_YUV420P) << QSize(720, 404) << QSize(720, 404) << QSize(720, 404) << true;
+    QTest::newRow("planar from NV12: chroma split by the converter")
+        << int(AV_PIX_FMT_NV12) << QSize(720, 404) << QSize(720, 404) << QSize(720, 404) << true;
+    QTest::newRow("planar scaled") << int(AV_PIX_FMT_YUV420P) << QSize(1440, 808) << QSize(720, 404)
+                                   << QSize(720, 404) << true;
 }
 
-// Packed rows carry no padding, whatever the source's or the converter's line size.
+// Packed rows carry no padding, whatever the source's or the converter's line size; a source already
+// in the asked layout keeps every byte, and one in the other layout keeps its U and V.
 void TestClipReaderNv12::packing()
 {
     QFETCH(int, format);
     QFETCH(QSize, source);
     QFETCH(QSize, target);
     QFETCH(QSize, packed);
+    QFETCH(bool, planar);
 
     FramePtr frame = paddedFrame(AVPixelFormat(format), source.width(), source.height());
     QVERIFY(frame);
@@ -154,21 +164,38 @@ void TestClipReaderNv12::packing()
     ClipReader reader;
     ClipReaderTestAccess access(reader);
     Nv12Frame out;
-    QVERIFY(access.convertFrameNv12(frame.get(), out, target.width(), target.height()));
+    const Nv12Frame::Layout layout = planar ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12;
+    QVERIFY(access.convertFrameNv12(frame.get(), out, target.width(), target.height(), layout));
     QCOMPARE(QSize(out.width, out.height), packed);
     QCOMPARE(out.data.size(), Nv12Frame::byteCountFor(packed.width(), packed.height()));
+    QCOMPARE(out.layout, layout);
 
-    if (format == AV_PIX_FMT_NV12 && source == target) {
-        // Byte for byte: the luma rows, then the chroma rows.
+    const auto sourceRow = [&](int plane, int y, int bytes) {
+        return QByteArray(reinterpret_cast<const char*>(frame->data[plane] + qsizetype(y) * frame->linesize[plane]),
+                          bytes);
+    };
+    const int width = source.width();
+    const qsizetype lumaBytes = qsizetype(width) * source.height();
+    if (source == target) {
+        // The luma rows unchanged, then the chroma.
         for (int y = 0; y < source.height(); ++y)
-            QCOMPARE(out.data.mid(qsizetype(y) * source.width(), source.width()),
-                     QByteArray(reinterpret_cast<const char*>(frame->data[0] + qsizetype(y) * frame->linesize[0]),
-                                source.width()));
-        const qsizetype chroma = qsizetype(source.width()) * source.height();
-        for (int y = 0; y < source.height() / 2; ++y)
-            QCOMPARE(out.data.mid(chroma + qsizetype(y) * source.width(), source.width()),
-                     QByteArray(reinterpret_cast<const char*>(frame->data[1] + qsizetype(y) * frame->linesize[1]),
-                                source.width()));
+            QCOMPARE(out.data.mid(qsizetype(y) * width, width), sourceRow(0, y, width));
+        const bool sameLayout = planar == (format == AV_PIX_FMT_YUV420P);
+        for (int y = 0; y < source.height() / 2; ++y) {
+            if (sameLayout && !planar) {
+                QCOMPARE(out.data.mid(lumaBytes + qsizetype(y) * width, width), sourceRow(1, y, width));
+            } else if (sameLayout) {
+                QCOMPARE(out.data.mid(lumaBytes + qsizetype(y) * (width / 2), width / 2), sourceRow(1, y, width / 2));
+                QCOMPARE(out.data.mid(lumaBytes + lumaBytes / 4 + qsizetype(y) * (width / 2), width / 2),
+                         sourceRow(2, y, width / 2));
+            } else if (planar) {
+                const QByteArray pairs = sourceRow(1, y, width);
+                for (int x = 0; x < width / 2; x += 37) {
+                    QCOMPARE(out.data[lumaBytes + qsizetype(y) * (width / 2) + x], pairs[2 * x]);
+                    QCOMPARE(out.data[lumaBytes + lumaBytes / 4 + qsizetype(y) * (width / 2) + x], pairs[2 * x + 1]);
+                }
+            }
+        }
     }
 
     Nv12Frame untouched = tinyFrame(7);
@@ -203,6 +230,21 @@ void TestClipReaderNv12::content()
     QCOMPARE(access.framesDecoded(), decoded);
     QCOMPARE(again.data.constData(), frame.data.constData());
     QVERIFY(access.rgbaCache().isEmpty());
+
+    // The planar form of the same picture is an entry of its own, against ffmpeg's; each layout
+    // answers only its own reads.
+    Nv12Frame planar;
+    QVERIFY(reader.readVideoFrameAtNv12(1000000, planar, 640, 360, Nv12Frame::Layout::Planar));
+    QCOMPARE(planar.layout, Nv12Frame::Layout::Planar);
+    const QByteArray expectedPlanar = MediaFixtures::ffmpegFrame(hd, 25, QStringLiteral("yuv420p"),
+                                                                 QStringLiteral("scale=720:404:flags=bilinear"));
+    QCOMPARE(planar.data.size(), expectedPlanar.size());
+    const double planarPsnr = MediaFixtures::psnr(planar.data, expectedPlanar);
+    QVERIFY2(planarPsnr >= 40.0, qPrintable(QStringLiteral("PSNR %1 dB").arg(planarPsnr)));
+    QCOMPARE(access.nv12Cache().size(), 2);
+    QVERIFY(reader.readVideoFrameAtNv12(1000000, again, 640, 360));
+    QCOMPARE(again.layout, Nv12Frame::Layout::Nv12);
+    QCOMPARE(again.data.constData(), frame.data.constData());
 
     ClipReader lumaReader;
     QVERIFY(lumaReader.open(luma_));

@@ -68,12 +68,13 @@ public:
         record({ ReadCall::Rgba, path, sourceUs, maxWidth, maxHeight });
         return ornik::CompositorMediaReader::readVideoFrame(path, sourceUs, maxWidth, maxHeight);
     }
-    ornik::Nv12Frame readVideoFrameNv12(const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight) override
+    ornik::Nv12Frame readVideoFrameNv12(const QString& path, TimeUs sourceUs, int maxWidth, int maxHeight,
+                                        ornik::Nv12Frame::Layout layout) override
     {
         record({ ReadCall::Nv12, path, sourceUs, maxWidth, maxHeight });
         if (nv12Answer)
             return *nv12Answer;
-        return ornik::CompositorMediaReader::readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight);
+        return ornik::CompositorMediaReader::readVideoFrameNv12(path, sourceUs, maxWidth, maxHeight, layout);
     }
 
     int callCount() const

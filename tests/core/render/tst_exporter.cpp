@@ -66,20 +66,23 @@ private:
     QImage still_;
 };
 
-// NV12 pictures of one colour, silent; records on which thread each picture is asked for and whether
-// the next picture was already being composed while the sound of the one before it was mixed.
+// Decoded pictures of one colour (NV12 or planar), silent; records on which thread each picture is
+// asked for and whether the next picture was already being composed while the sound of the one before
+// it was mixed.
 class Nv12Source : public ExportSource
 {
 public:
-    Nv12Source(int width, int height, uchar y, uchar u, uchar v)
+    Nv12Source(int width, int height, uchar y, uchar u, uchar v, Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12)
     {
         frame_.width = width;
         frame_.height = height;
+        frame_.layout = layout;
         frame_.data = QByteArray(Nv12Frame::byteCountFor(width, height), char(y));
         char* chroma = frame_.data.data() + qsizetype(width) * height;
-        for (qsizetype i = 0; i < qsizetype(width) * (height / 2); i += 2) {
-            chroma[i] = char(u);
-            chroma[i + 1] = char(v);
+        const qsizetype chromaBytes = qsizetype(width) * (height / 2);
+        for (qsizetype i = 0; i < chromaBytes; ++i) {
+            const bool isU = layout == Nv12Frame::Layout::Planar ? i < chromaBytes / 2 : i % 2 == 0;
+            chroma[i] = char(isU ? u : v);
         }
     }
 
@@ -248,35 +251,57 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3").arg(uchar(rgb[centre])).arg(uchar(rgb[centre + 1])).arg(uchar(rgb[centre + 2]))));
     }
 
-    // NV12 pictures go to the encoder without composition, scaled to the output size, their Y, U and
-    // V kept. Each picture is asked for on one thread other than the caller's, the next one already
-    // while the current one is encoded (all but the last frame's sound finds it asked for).
+    void nv12FramesAreEncodedWhileTheNextIsComposed_data()
+    {
+        QTest::addColumn<bool>("planar");
+        QTest::addColumn<int>("targetHeight");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("NV12, scaled") << false << 180 << "h264" << "nv12.mp4";
+        QTest::newRow("planar at the output size: handed over as it is") << true << 0 << "h264" << "planar.mp4";
+        QTest::newRow("planar, scaled") << true << 180 << "h264" << "planar-scaled.mp4";
+        QTest::newRow("planar into a 4:2:2 encoder") << true << 0 << "dnxhr" << "planar-422.mkv";
+    }
+
+    // Decoded pictures go to the encoder without composition, converted to the output size and the
+    // encoder's format where they differ, their Y, U and V kept. Each picture is asked for on one
+    // thread other than the caller's, the next one already while the current one is encoded (all but
+    // the last frame's sound finds it asked for).
     void nv12FramesAreEncodedWhileTheNextIsComposed()
     {
+        QFETCH(bool, planar);
+        QFETCH(int, targetHeight);
+        QFETCH(QString, codec);
+        QFETCH(QString, file);
         const Project project = projectOf(640, 360, 30, kUsPerSecond);
-        Nv12Source source(640, 360, 63, 102, 240);
-        ExportSettings settings = settingsFor("h264", "aac", "ultrafast");
+        Nv12Source source(640, 360, 63, 102, 240, planar ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12);
+        ExportSettings settings = settingsFor(codec, "aac", codec == "h264" ? "ultrafast" : "");
         settings.crf = 10;
-        settings.targetHeight = 180;
-        const QString out = path("nv12.mp4");
+        settings.targetHeight = targetHeight;
+        const QString out = path(file);
         QString error;
         QVERIFY2(Exporter::run(project, settings, out, &error, {}, source), qPrintable(error));
 
         QCOMPARE(source.composeThreads.size(), size_t(1));
         QVERIFY(*source.composeThreads.begin() != std::this_thread::get_id());
         QCOMPARE(source.mixesWithoutNextFrame, 1);
+        QCOMPARE(streamOf(probe(out), "video").value("nb_read_frames").toString(), QStringLiteral("30"));
 
         bool ok = false;
         const QByteArray yuv = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-frames:v", "1", "-f", "rawvideo",
                                                          "-pix_fmt", "yuv444p", "-"},
                                               &ok);
         QVERIFY(ok);
-        constexpr int kPlane = 320 * 180;
-        QCOMPARE(yuv.size(), 3 * kPlane);
-        const int centre = 90 * 320 + 160;
-        const int y = uchar(yuv[centre]), u = uchar(yuv[kPlane + centre]), v = uchar(yuv[2 * kPlane + centre]);
-        QVERIFY2(std::abs(y - 63) <= 2 && std::abs(u - 102) <= 2 && std::abs(v - 240) <= 2,
-                 qPrintable(QStringLiteral("%1 %2 %3").arg(y).arg(u).arg(v)));
+        const QSize size = targetHeight > 0 ? QSize(320, 180) : QSize(640, 360);
+        const int plane = size.width() * size.height();
+        QCOMPARE(yuv.size(), 3 * plane);
+        for (const QPoint point : {QPoint(size.width() / 2, size.height() / 2), QPoint(3, 3),
+                                   QPoint(size.width() - 4, size.height() - 4)}) {
+            const int at = point.y() * size.width() + point.x();
+            const int y = uchar(yuv[at]), u = uchar(yuv[plane + at]), v = uchar(yuv[2 * plane + at]);
+            QVERIFY2(std::abs(y - 63) <= 2 && std::abs(u - 102) <= 2 && std::abs(v - 240) <= 2,
+                     qPrintable(QStringLiteral("%1 %2 %3").arg(y).arg(u).arg(v)));
+        }
     }
 
     void ffv1FlacKeepsEverySample()

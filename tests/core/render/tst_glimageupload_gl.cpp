@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace ornik::gl;
+using ornik::Nv12Frame;
 
 namespace {
 
@@ -62,7 +63,7 @@ private slots:
     void nv12Refused();
     void uploadCacheHitsOnSharedData();
     void uploadCacheEvictsLeastRecentlyUsed();
-    void convertedImageTakesNoCacheEntry();
+    void convertedImageIsUploadedOnce();
     void packageTextureIsFlipped();
     void missingPackageTextureReportedOnce();
 
@@ -167,20 +168,27 @@ void TestGlImageUpload::nv12Converts()
     QFETCH(QColor, expected);
     constexpr int kWidth = 64;
     constexpr int kHeight = 36;
-    QByteArray frame(kWidth * kHeight, char(luma));
-    for (int i = 0; i < kWidth * kHeight / 4; ++i)
-        frame.append(char(u)).append(char(v));
+    constexpr int kChromaSamples = kWidth * kHeight / 4;
+    // The same picture as NV12 and as planar yuv420p.
+    QByteArray nv12(kWidth * kHeight, char(luma));
+    for (int i = 0; i < kChromaSamples; ++i)
+        nv12.append(char(u)).append(char(v));
+    const QByteArray planar
+        = QByteArray(kWidth * kHeight, char(luma)) + QByteArray(kChromaSamples, char(u)) + QByteArray(kChromaSamples, char(v));
 
-    QImage picture;
-    QVERIFY(rt->exec([&] {
-        GlTarget target = promoteNv12ToTarget(*rt, rt->functions(), frame, kWidth, kHeight);
-        if (target.isValid())
-            picture = readBack(target);
-        rt->releaseTarget(std::move(target));
-    }));
-    QCOMPARE(picture.size(), QSize(kWidth, kHeight));
-    QColor mismatch;
-    QVERIFY2(allNear(picture, expected, 2, &mismatch), qPrintable(mismatch.name(QColor::HexArgb)));
+    for (const Nv12Frame::Layout layout : {Nv12Frame::Layout::Nv12, Nv12Frame::Layout::Planar}) {
+        const QByteArray& frame = layout == Nv12Frame::Layout::Planar ? planar : nv12;
+        QImage picture;
+        QVERIFY(rt->exec([&] {
+            GlTarget target = promoteNv12ToTarget(*rt, rt->functions(), frame, kWidth, kHeight, layout);
+            if (target.isValid())
+                picture = readBack(target);
+            rt->releaseTarget(std::move(target));
+        }));
+        QCOMPARE(picture.size(), QSize(kWidth, kHeight));
+        QColor mismatch;
+        QVERIFY2(allNear(picture, expected, 2, &mismatch), qPrintable(mismatch.name(QColor::HexArgb)));
+    }
 }
 
 void TestGlImageUpload::nv12Refused_data()
@@ -248,7 +256,7 @@ void TestGlImageUpload::uploadCacheHitsOnSharedData()
     QCOMPARE(uploadsAfter[1], quint64(1));
     QCOMPARE(uploadsAfter[2], quint64(1));
     QCOMPARE(uploadsAfter[3], quint64(2));
-    QCOMPARE(uploadsAfter[4], quint64(3));
+    QCOMPARE(uploadsAfter[4], quint64(2)); // the converted picture is found again by its own key
     QCOMPARE(picture.pixelColor(8, 4), QColor(10, 200, 30));
 }
 
@@ -302,26 +310,43 @@ void TestGlImageUpload::uploadCacheEvictsLeastRecentlyUsed()
 }
 
 // Package textures are the one flipped upload: their file's bottom row lands at t = 0.
-// A premultiplied picture (a text raster) converts to a fresh key on every promotion, so its textures
-// stay out of the cache instead of filling it.
-void TestGlImageUpload::convertedImageTakesNoCacheEntry()
+// A premultiplied picture (a text raster) shown on several frames is converted and uploaded once, in
+// a few entries of its own that leave the RGBA8888 ones alone; distinct rasters beyond them evict the
+// oldest.
+void TestGlImageUpload::convertedImageIsUploadedOnce()
 {
     QImage premultiplied(64, 32, QImage::Format_ARGB32_Premultiplied);
     premultiplied.fill(QColor(200, 40, 90));
     qsizetype cachedBefore = 0;
     qsizetype cachedAfter = 0;
+    quint64 uploads = 0;
+    qsizetype convertedAfterRepeats = 0;
+    qsizetype convertedAfterMany = 0;
     QImage picture;
     QVERIFY(rt->exec([&] {
         QOpenGLExtraFunctions* f = rt->functions();
+        rt->destroyImageUploadCache();
         cachedBefore = rt->uploadCacheSize();
+        const quint64 start = rt->uploadCacheUploadCount();
         for (int i = 0; i < 3; ++i) {
             GlTarget target = promoteImageToTargetCached(*rt, f, premultiplied, QSize());
             if (i == 2)
                 picture = readBack(target);
             rt->releaseTarget(std::move(target));
         }
+        uploads = rt->uploadCacheUploadCount() - start;
+        convertedAfterRepeats = rt->textures().convertedCount();
+        for (int i = 0; i < GlTextureCache::kConvertedCapacity + 2; ++i) {
+            QImage other(8, 8, QImage::Format_ARGB32_Premultiplied);
+            other.fill(QColor(i, 0, 0));
+            rt->textures().upload(f, other);
+        }
+        convertedAfterMany = rt->textures().convertedCount();
         cachedAfter = rt->uploadCacheSize();
     }));
+    QCOMPARE(uploads, quint64(1));
+    QCOMPARE(convertedAfterRepeats, qsizetype(1));
+    QCOMPARE(convertedAfterMany, qsizetype(GlTextureCache::kConvertedCapacity));
     QCOMPARE(cachedAfter, cachedBefore);
     QCOMPARE(picture.size(), QSize(64, 32));
     QVERIFY(isNear(picture.pixelColor(10, 20), QColor(200, 40, 90), 1));
