@@ -248,6 +248,13 @@ QtObject {
     function setClipFadeCurve(trackIndex, clipIndex, curve) { _record("setClipFadeCurve", [trackIndex, clipIndex, curve]) }
     function clearClipSpeedCurve(trackIndex, clipIndex) { _record("clearClipSpeedCurve", [trackIndex, clipIndex]) }
 
+    // Timing commands of the general tab, only recorded.
+    function setClipStart(trackIndex, clipIndex, start) { _record("setClipStart", [trackIndex, clipIndex, start]) }
+    function setClipDuration(trackIndex, clipIndex, duration) { _record("setClipDuration", [trackIndex, clipIndex, duration]) }
+    function setClipTrim(trackIndex, clipIndex, inPoint, outPoint) {
+        _record("setClipTrim", [trackIndex, clipIndex, inPoint, outPoint])
+    }
+
     // The audio tab: its clip's audio effects, the job flags and the answers without change notice, which
     // _audioAnswers holds (written in place by tests, like _untracked).
     readonly property var selectedClipAudioEffects: _selectedClipData.audioEffects || []
