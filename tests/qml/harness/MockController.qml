@@ -410,6 +410,27 @@ QtObject {
         _record("setTransitionDuration", [trackIndex, transitionId, durationSeconds])
     }
     function setTransitionKind(trackIndex, transitionId, kind) { _record("setTransitionKind", [trackIndex, transitionId, kind]) }
+    // The transition tab's other calls, only recorded; transitionKinds answers _transitionKinds (rows of
+    // kind and label in catalog order), and selectedTransitionLeftClip its "_" value like the track.
+    property int _selectedTransitionLeftClip: -1
+    readonly property int selectedTransitionLeftClip: _selectedTransitionLeftClip
+    property var _transitionKinds: [{ kind: "crossfade", label: "Crossfade" }, { kind: "wipe", label: "Wipe" }]
+    function transitionKinds() {
+        _recordUntracked("transitionKinds", [])
+        return _transitionKinds
+    }
+    function addTransition(trackIndex, clipIndex, kind, durationSeconds) {
+        _record("addTransition", [trackIndex, clipIndex, kind, durationSeconds])
+    }
+    function removeTransition(trackIndex, transitionId) { _record("removeTransition", [trackIndex, transitionId]) }
+    function setTransitionParam(trackIndex, transitionId, key, value) {
+        _record("setTransitionParam", [trackIndex, transitionId, key, value])
+    }
+    function previewSetTransitionParam(trackIndex, transitionId, key, value) {
+        _record("previewSetTransitionParam", [trackIndex, transitionId, key, value])
+    }
+    // The blending tab's one call, only recorded.
+    function setClipBlendMode(trackIndex, clipIndex, mode) { _record("setClipBlendMode", [trackIndex, clipIndex, mode]) }
     function fileUrl(path) {
         _record("fileUrl", [path])
         return path === "" ? "" : "file://" + path
@@ -425,15 +446,11 @@ QtObject {
     }
     // The transition catalog: category rows {id, label} and transition rows (kind, label, category,
     // previewStripPath, previewFrames, params), as tests set them.
+    // transitionKinds answers _transitionKinds, declared with the transition tab's calls above.
     property var _transitionCategories: []
-    property var _transitionKinds: []
     function transitionCategories() {
         _record("transitionCategories", [])
         return _transitionCategories
-    }
-    function transitionKinds() {
-        _record("transitionKinds", [])
-        return _transitionKinds
     }
 
     // Filmstrip pictures. A strip slice is the path as given (tests pass a qrc: or file: URL, which

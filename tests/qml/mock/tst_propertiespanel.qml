@@ -302,6 +302,21 @@ TestCase {
         compare(part(panel, "tabScroller").visible, true)
     }
 
+    // What the Transition body's duration field and kind box hold, set as the user would leave them
+    // without a commit of their own.
+    function holdTransitionFields(body, durationSeconds, kindRow) {
+        part(body, "transitionDurationField").value = durationSeconds
+        if (kindRow === undefined)
+            return
+        body.suppressTransitionKindUpdate = true
+        part(body, "transitionKindBox").currentIndex = kindRow
+        body.suppressTransitionKindUpdate = false
+    }
+
+    function heldTransitionFields(body) {
+        return [part(body, "transitionDurationField").value, part(body, "transitionKindBox").displayText]
+    }
+
     // The Transition body holds a duration and a kind that differ from the transition's; leaving the
     // tab writes them and then loads the transition's own again.
     function test_leavingTransitionCommits_data() {
@@ -317,9 +332,8 @@ TestCase {
         selectTransition("tr1")
         compare(panel.currentTabId, "transition")
         const body = part(panel, "transitionInspector")
-        compare(body.durationValue, 0.5)
-        body.durationValue = 1.25
-        body.kindValue = "wipe"
+        compare(heldTransitionFields(body), [0.5, "Crossfade"])
+        holdTransitionFields(body, 1.25, 1)
         EditorState._calls = []
         if (row.key === 0) {
             mouseClick(part(panel, "tab_effects"))
@@ -331,23 +345,22 @@ TestCase {
         compare(EditorState._callsNamed("setTransitionDuration").map(call => call.args), [[0, "tr1", 1.25]])
         compare(EditorState._callsNamed("setTransitionKind").map(call => call.args), [[0, "tr1", "wipe"]])
         // Refreshed after the commit, from the (unchanged) transition of the mock.
-        compare(body.durationValue, 0.5)
-        compare(body.kindValue, "crossfade")
+        compare(heldTransitionFields(body), [0.5, "Crossfade"])
 
         // Any other change only refreshes.
-        body.durationValue = 2
+        holdTransitionFields(body, 2)
         EditorState._calls = []
         mouseClick(part(panel, "tab_audio"))
         compare(EditorState._callsNamed("setTransitionDuration").length, 0)
         compare(EditorState._callsNamed("setTransitionKind").length, 0)
-        compare(body.durationValue, 0.5)
+        compare(heldTransitionFields(body), [0.5, "Crossfade"])
     }
 
     function test_commitWithoutDifferenceWritesNothing() {
         const panel = makePanel()
         selectTransition("tr1")
         const body = part(panel, "transitionInspector")
-        body.durationValue = 0.50005
+        holdTransitionFields(body, 0.50005)
         mouseClick(part(panel, "tab_general"))
         compare(EditorState._callsNamed("setTransitionDuration").length, 0)
         compare(EditorState._callsNamed("setTransitionKind").length, 0)
@@ -360,8 +373,8 @@ TestCase {
         selectClip(clipMap("video"))
         openTab(panel, "transition")
         const body = part(panel, "transitionInspector")
-        compare([body.durationValue, body.kindValue], [1, "wipe"])
-        body.durationValue = 0.75
+        compare(heldTransitionFields(body), [1, "Wipe"])
+        holdTransitionFields(body, 0.75)
         mouseClick(part(panel, "tab_general"))
         compare(EditorState._callsNamed("setTransitionDuration").map(call => call.args), [[0, "next", 0.75]])
     }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
@@ -303,6 +304,31 @@ public:
         }
         ornik::reloadTransitionCatalog({ root });
         return true;
+    }
+
+    // Makes the transition catalog two packages written to this run's temporary folder: "crossfade"
+    // without parameters, and "wipe" ("Wipe") with the numeric "softness" (0 to 1, default 0.5), the
+    // numeric "angle" (0 to 360, default 90) and the switch "invert" (off). False when one cannot be
+    // written.
+    Q_INVOKABLE bool installTestTransitions()
+    {
+        if (!temporaryDir_.isValid())
+            return false;
+        const QString root = temporaryDir_.filePath(QStringLiteral("transitions"));
+        QJsonObject crossfade = ornik::test::transitionManifest(QStringLiteral("crossfade"));
+        crossfade.insert(QStringLiteral("displayName"), QStringLiteral("Crossfade"));
+        QJsonObject wipe = ornik::test::transitionManifest(QStringLiteral("wipe"));
+        wipe.insert(QStringLiteral("displayName"), QStringLiteral("Wipe"));
+        wipe.insert(QStringLiteral("order"), 1);
+        wipe.insert(QStringLiteral("parameters"),
+                    QJsonArray{QJsonObject{{"key", "softness"}, {"label", "Softness"}, {"min", 0}, {"max", 1}, {"default", 0.5}},
+                               QJsonObject{{"key", "angle"}, {"label", "Angle"}, {"min", 0}, {"max", 360}, {"default", 90}},
+                               QJsonObject{{"key", "invert"}, {"label", "Invert"}, {"type", "bool"}, {"default", 0}}});
+        if (!ornik::test::writeTransitionPackage(QDir(root).filePath(QStringLiteral("crossfade")), crossfade)
+            || !ornik::test::writeTransitionPackage(QDir(root).filePath(QStringLiteral("wipe")), wipe))
+            return false;
+        ornik::reloadTransitionCatalog({root});
+        return ornik::transitionDefForId(QStringLiteral("wipe")) != nullptr;
     }
 
     // Before an engine loads its test file: the previous engine is gone.

@@ -1,69 +1,318 @@
 import QtQuick
 import Ornik
 
-// Body of the properties panel's "transition" tab. Stand-in: no controls yet, but it keeps the values
-// its duration field and kind box will hold (`durationValue`, `kindValue`) and the two calls the
-// panel makes on a tab change. The active transition is the selected one, else the one after the
-// selected clip.
-InspectorBody {
+// Body of the properties panel's "transition" tab. It edits one transition: the one selected on the
+// timeline, else the one out of the selected clip into the next clip of its track: its kind, duration
+// and shader parameters, and its removal. Without one it offers a half-second crossfade when a next
+// clip abuts or overlaps the selected clip, else it says where transitions can be made. Every edit is a
+// controller call, a parameter drag one undo step; the host calls commitEdits() when the tab is left
+// and refreshFields() on every tab switch.
+Item {
     id: inspector
 
-    property int transitionRevision: 0
-    readonly property int transitionTrack: {
-        inspector.transitionRevision
-        return _isEmpty(EditorState.selectedTransitionData) ? EditorState.selectedTrack
-                                                             : EditorState.selectedTransitionTrack
-    }
-    readonly property var activeTransition: {
-        inspector.transitionRevision
+    property int clipDataRevision: 0
+    property int transitionDataRevision: 0
+    // Set only while refreshFields() moves the kind box, so that the move sends nothing.
+    property bool suppressTransitionKindUpdate: false
+
+    readonly property var clipData: {
         inspector.clipDataRevision
+        return EditorState.selectedClipData
+    }
+    readonly property bool hasSelection: !!clipData && Object.keys(clipData).length > 0
+    readonly property string clipKind: hasSelection && clipData.kind !== undefined && clipData.kind !== null
+                                       ? String(clipData.kind) : ""
+
+    // A transition selection wins over the primary selected clip, for the display and every edit.
+    readonly property int transitionEditTrack: EditorState.selectedTransitionTrack >= 0
+                                               ? EditorState.selectedTransitionTrack : EditorState.selectedTrack
+    readonly property int transitionEditLeftClip: EditorState.selectedTransitionLeftClip >= 0
+                                                  ? EditorState.selectedTransitionLeftClip : EditorState.selectedClip
+
+    readonly property var activeTransition: {
+        inspector.transitionDataRevision
         const selected = EditorState.selectedTransitionData
         if (!_isEmpty(selected))
             return selected
-        if (EditorState.selectedTrack < 0 || EditorState.selectedClip < 0)
+        if (transitionEditTrack < 0 || transitionEditLeftClip < 0)
             return ({})
-        return EditorState.transitionBetweenClips(EditorState.selectedTrack, EditorState.selectedClip)
+        return EditorState.transitionBetweenClips(transitionEditTrack, transitionEditLeftClip) || ({})
     }
     readonly property bool hasActiveTransition: !_isEmpty(activeTransition)
-    // Seconds; what the duration field holds.
-    property real durationValue: 0.5
-    // What the kind box holds.
-    property string kindValue: "crossfade"
+    readonly property string transitionId: hasActiveTransition && activeTransition.id ? String(activeTransition.id) : ""
+    readonly property var transitionParams: hasActiveTransition && Array.isArray(activeTransition.params)
+                                            ? activeTransition.params : []
+
+    // A next clip on the selected clip's video or shape track starts at or after its start and at
+    // most 1 ms after its end. Times are seconds; the tolerance absorbs their rounding.
+    readonly property bool canAddOutgoingTransition: {
+        if (!hasSelection)
+            return false
+        const tracks = EditorState.tracks
+        const t = EditorState.selectedTrack
+        const c = EditorState.selectedClip
+        if (!tracks || t < 0 || t >= tracks.length)
+            return false
+        const track = tracks[t]
+        if (!track || (track.type !== "video" && track.type !== "shape"))
+            return false
+        const clips = track.clips || []
+        if (c < 0 || c >= clips.length)
+            return false
+        const start = Number(clips[c].start)
+        const end = start + Number(clips[c].duration)
+        const tolerance = 1e-7
+        for (let i = 0; i < clips.length; ++i) {
+            if (i === c)
+                continue
+            const otherStart = Number(clips[i].start)
+            if (otherStart + tolerance >= start && otherStart - end <= 0.001 + tolerance)
+                return true
+        }
+        return false
+    }
+
+    // False until creation is complete: the kind box's first index, set as it takes its list, is no
+    // choice of the user.
+    property bool _kindBoxReady: false
+
+    implicitHeight: contentCol.height
+    height: implicitHeight
 
     function _isEmpty(map) {
         return !map || Object.keys(map).length === 0
     }
 
     function _duration(transition) {
-        return transition.duration !== undefined ? Number(transition.duration) : 0.5
+        const seconds = Number(transition.duration)
+        return !seconds ? 0.5 : seconds
     }
 
     function _kind(transition) {
         return transition.kind ? String(transition.kind) : "crossfade"
     }
 
-    // Writes the held duration and kind where they differ from the active transition's own.
-    function commitEdits() {
-        const transition = activeTransition
-        if (!hasActiveTransition || !transition.id)
-            return
-        if (Math.abs(durationValue - _duration(transition)) > 0.0001)
-            EditorState.setTransitionDuration(transitionTrack, String(transition.id), durationValue)
-        if (kindValue !== _kind(transition))
-            EditorState.setTransitionKind(transitionTrack, String(transition.id), kindValue)
+    function _kindPosition(kinds, kind) {
+        for (let i = 0; i < kinds.length; ++i) {
+            if (kinds[i].kind === kind)
+                return i
+        }
+        return -1
     }
 
-    // Loads the active transition's duration and kind into the held values.
+    // The shown transition's duration and kind into the two fields; a duration field that the user is
+    // editing keeps the user's text.
     function refreshFields() {
         if (!hasActiveTransition)
             return
-        durationValue = _duration(activeTransition)
-        kindValue = _kind(activeTransition)
+        if (!transitionDurationField.activeFocus)
+            transitionDurationField.value = _duration(activeTransition)
+        const kinds = EditorState.transitionKinds()
+        const position = kinds.length > 0 ? Math.max(0, _kindPosition(kinds, _kind(activeTransition))) : -1
+        suppressTransitionKindUpdate = true
+        transitionKindBox.currentIndex = position
+        suppressTransitionKindUpdate = false
+    }
+
+    // Sends a duration or a kind that the fields hold and the transition does not. A placeholder row
+    // shown for a kind outside the catalog is never sent.
+    function commitEdits() {
+        if (!hasActiveTransition || transitionId === "")
+            return
+        const transition = activeTransition
+        const value = transitionDurationField.value
+        if (Math.abs(value - _duration(transition)) > 0.0001)
+            EditorState.setTransitionDuration(transitionEditTrack, transitionId, value)
+        const index = transitionKindBox.currentIndex
+        if (index < 0)
+            return
+        const kinds = EditorState.transitionKinds()
+        const row = kinds[index]
+        const kind = _kind(transition)
+        if (row && _kindPosition(kinds, kind) >= 0 && row.kind !== kind)
+            EditorState.setTransitionKind(transitionEditTrack, transitionId, row.kind)
+    }
+
+    Component.onCompleted: {
+        transitionKindBox.model = EditorState.transitionKinds()
+        refreshFields()
+        _kindBoxReady = true
     }
 
     Connections {
         target: EditorState
 
-        function onSelectedTransitionDataChanged() { inspector.transitionRevision += 1 }
+        function onSelectionChanged() {
+            inspector.clipDataRevision += 1
+            inspector.transitionDataRevision += 1
+            inspector.refreshFields()
+        }
+        function onSelectedTransitionDataChanged() {
+            inspector.transitionDataRevision += 1
+            inspector.refreshFields()
+        }
+        function onTracksChanged() {
+            inspector.clipDataRevision += 1
+            inspector.transitionDataRevision += 1
+            inspector.refreshFields()
+        }
+    }
+
+    // A transitions add-on installed or removed reloads the catalog: the box takes the new list, so
+    // that its rows and the positions that refreshFields() and commitEdits() read stay the same.
+    Connections {
+        target: Addons
+
+        function onKindChanged(kind) {
+            if (kind !== "transitions")
+                return
+            inspector.suppressTransitionKindUpdate = true
+            transitionKindBox.model = EditorState.transitionKinds()
+            inspector.suppressTransitionKindUpdate = false
+            inspector.refreshFields()
+        }
+    }
+
+    component Note: Text {
+        width: parent ? parent.width : implicitWidth
+        color: Theme.mutedForeground
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.floor(Theme.fontSizeSm)
+        wrapMode: Text.WordWrap
+    }
+
+    Column {
+        id: contentCol
+        objectName: "contentCol"
+        width: inspector.width
+        spacing: Theme.spacingXl
+
+        Note {
+            objectName: "transitionHint"
+            visible: !inspector.hasActiveTransition && !inspector.canAddOutgoingTransition
+            text: inspector.clipKind === "video" || inspector.clipKind === "shape"
+                  ? qsTr("Select where two clips overlap (shown in purple), or drag a clip so it overlaps the next one.")
+                  : qsTr("Transitions work between two clips on a video or shape track.")
+        }
+
+        Column {
+            objectName: "addTransitionOffer"
+            width: contentCol.width
+            visible: !inspector.hasActiveTransition && inspector.canAddOutgoingTransition
+            spacing: 8
+
+            Note {
+                objectName: "addTransitionText"
+                text: qsTr("No transition after this clip. Add one at the cut to the next clip.")
+            }
+            ThemedButton {
+                objectName: "addCrossfadeButton"
+                variant: "primary"
+                text: qsTr("Add crossfade (0.5 s)")
+                onClicked: EditorState.addTransition(EditorState.selectedTrack, EditorState.selectedClip, "crossfade", 0.5)
+            }
+        }
+
+        Column {
+            objectName: "transitionEditor"
+            width: contentCol.width
+            visible: inspector.hasActiveTransition
+            spacing: 12
+
+            InspectorCaption {
+                objectName: "transitionNote"
+                text: inspector.activeTransition.overlapping
+                      ? qsTr("Overlap transition. Drag another kind from Transitions to replace it.")
+                      : qsTr("Transition to the next clip. Move across the cut to preview it.")
+            }
+
+            Column {
+                width: parent.width
+                spacing: 4
+
+                InspectorCaption {
+                    objectName: "transitionKindCaption"
+                    text: qsTr("Type")
+                }
+                ThemedComboBox {
+                    id: transitionKindBox
+                    objectName: "transitionKindBox"
+                    width: parent.width
+                    // Taken at creation and on a reload of the catalog, never by a binding;
+                    // refreshFields() and commitEdits() count on the same rows.
+                    model: []
+                    textRole: "label"
+                    valueRole: "kind"
+
+                    function commitTransitionKind() {
+                        const row = model && currentIndex >= 0 ? model[currentIndex] : undefined
+                        if (!row || !inspector.hasActiveTransition)
+                            return
+                        EditorState.setTransitionKind(inspector.transitionEditTrack, inspector.transitionId, row.kind)
+                    }
+
+                    onActivated: (index) => commitTransitionKind()
+                    onCurrentIndexChanged: {
+                        if (inspector._kindBoxReady && !inspector.suppressTransitionKindUpdate
+                                && inspector.hasActiveTransition)
+                            commitTransitionKind()
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 4
+
+                InspectorCaption {
+                    objectName: "transitionDurationCaption"
+                    text: qsTr("Duration (s)")
+                }
+                ThemedNumberField {
+                    id: transitionDurationField
+                    objectName: "transitionDurationField"
+                    width: parent.width
+                    from: 0.05
+                    to: 60
+                    step: 0.05
+                    decimals: 2
+                    unit: "s"
+                    value: 0.5
+                    onEdited: (value) => {
+                        if (inspector.hasActiveTransition)
+                            EditorState.setTransitionDuration(inspector.transitionEditTrack, inspector.transitionId, value)
+                    }
+                }
+            }
+
+            Column {
+                objectName: "transitionParams"
+                width: parent.width
+                spacing: 12
+                visible: inspector.transitionParams.length > 0
+
+                // One row per position: a re-read of the same parameters keeps the rows, and with them
+                // a held slider.
+                Repeater {
+                    model: inspector.transitionParams.length
+
+                    TransitionParamRow {
+                        required property int index
+                        objectName: "trParamRow"
+                        width: inspector.width
+                        param: inspector.transitionParams[index] || ({})
+                        editTrack: inspector.transitionEditTrack
+                        transitionId: inspector.transitionId
+                    }
+                }
+            }
+
+            ThemedButton {
+                objectName: "removeTransitionButton"
+                variant: "destructive"
+                text: qsTr("Remove transition")
+                onClicked: EditorState.removeTransition(inspector.transitionEditTrack, inspector.transitionId)
+            }
+        }
     }
 }
