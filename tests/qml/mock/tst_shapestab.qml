@@ -138,7 +138,8 @@ TestCase {
         compare(shownIds(tab), ["rectangle", "ellipse", "star"])
         const bar = part(tab, "shapePageBar")
         compare([bar.x, bar.y, bar.width], [12, 12, 276])
-        compare(arrows.x - (basic.x + basic.width), 6)
+        // The Flow lays out again once the chips know their text widths.
+        tryVerify(() => Math.abs(arrows.x - (basic.x + basic.width) - 6) < 0.01, 5000)
 
         mouseClick(arrows)
         compare(tab.pageIndex, 1)
