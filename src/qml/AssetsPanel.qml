@@ -292,7 +292,7 @@ PanelFrame {
                 Item { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
                 TextAssetsTab { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
                 Item { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
-                Item { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
+                ShapesTab { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
                 Item { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
                 Item { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
                 TransitionsBrowser { id: transitionsBrowser; objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }

@@ -452,6 +452,28 @@ QtObject {
         _record("transitionCategories", [])
         return _transitionCategories
     }
+    // The shape catalog as tests set it; shapeSvgPath answers _shapePaths[id], else a plain square
+    // on the inset box, recorded without a dependency for the preview's path binding.
+    property var _shapeCategories: [{ id: "basic", label: "Basic" }, { id: "arrows", label: "Arrows" }]
+    property var _shapes: [
+        { id: "rectangle", label: "Rectangle", category: "basic", kind: "rectangle" },
+        { id: "ellipse", label: "Ellipse", category: "basic", kind: "ellipse" },
+        { id: "arrow-right", label: "Arrow right", category: "arrows", kind: "arrow" },
+    ]
+    property var _shapePaths: ({})
+    function builtinShapeCategories() {
+        _record("builtinShapeCategories", [])
+        return _shapeCategories
+    }
+    function builtinShapes() {
+        _record("builtinShapes", [])
+        return _shapes
+    }
+    function shapeSvgPath(shapeId) {
+        _recordUntracked("shapeSvgPath", [shapeId])
+        return _shapePaths[shapeId] !== undefined ? _shapePaths[shapeId] : "M 3 3 L 97 3 L 97 97 L 3 97 Z"
+    }
+    function addShapeClip(shapeKind, atSeconds) { _record("addShapeClip", [shapeKind, atSeconds]) }
 
     // Filmstrip pictures. A strip slice is the path as given (tests pass a qrc: or file: URL, which
     // loads without the "ornik" provider) with the slice query; a tile answers its entry of
