@@ -53,6 +53,22 @@ TestCase {
 
     function card(row) { return part("cardRepeater").itemAt(row) }
     function listRow(row) { return part("rowRepeater").itemAt(row) }
+    // On a busy machine a repeater's new items can be drawn before their positioner has placed them;
+    // stacked items would all take one tap.
+    function placed(repeaterName) {
+        const repeater = part(repeaterName)
+        const seen = {}
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (!item || !item.visible || item.width === 0)
+                continue
+            const key = item.x + "," + item.y
+            if (seen[key])
+                return false
+            seen[key] = true
+        }
+        return true
+    }
     function inner(item, name) {
         const found = findChild(item, name)
         verify(found, name)
@@ -158,6 +174,7 @@ TestCase {
     function test_tapAddsAndDragDoesNot() {
         AssetLibrary._assets = sampleAssets
         waitForRendering(tab)
+        tryVerify(() => placed("cardRepeater"), 5000)
         const first = card(1)
         mouseClick(first, 20, 20)
         compare(addSpy.count, 1)
@@ -179,6 +196,7 @@ TestCase {
 
         // A list row adds on click and starts no drag when pressed and moved.
         tab.gridMode = false
+        tryVerify(() => placed("rowRepeater"), 5000)
         const row = listRow(2)
         mouseClick(row)
         compare(addSpy.count, 2)

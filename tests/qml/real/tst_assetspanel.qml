@@ -40,6 +40,22 @@ TestCase {
     }
 
     function card(row) { return part("cardRepeater").itemAt(row) }
+    // On a busy machine a repeater's new items can be drawn before their positioner has placed them;
+    // stacked items would all take one tap.
+    function placed(repeaterName) {
+        const repeater = part(repeaterName)
+        const seen = {}
+        for (let i = 0; i < repeater.count; ++i) {
+            const item = repeater.itemAt(i)
+            if (!item || !item.visible || item.width === 0)
+                continue
+            const key = item.x + "," + item.y
+            if (seen[key])
+                return false
+            seen[key] = true
+        }
+        return true
+    }
 
     function newestToast() {
         const count = Toasts.model.count
@@ -139,6 +155,7 @@ TestCase {
         const row = rowOf("qml-library-clip.mp4")
         verify(row >= 0)
         const clipsBefore = EditorState.tracks.reduce((sum, track) => sum + track.clips.length, 0)
+        tryVerify(() => placed("cardRepeater"), 5000)
         mouseClick(card(row), 30, 20)
         const clips = []
         for (const track of EditorState.tracks)
