@@ -550,4 +550,30 @@ QtObject {
         _recordUntracked("fontCatalog", [])
         return _fontCatalog
     }
+
+    // Transform overlay: previewClipsAtPlayhead answers from _previewClips (tests set it, then emit
+    // tracksChanged()); selectClip selects; the live setters are only recorded.
+    property var _previewClips: []
+    function previewClipsAtPlayhead() {
+        _recordUntracked("previewClipsAtPlayhead", [])
+        return _previewClips
+    }
+    function selectClip(trackIndex, clipIndex) {
+        _record("selectClip", [trackIndex, clipIndex])
+        _selectedTrack = trackIndex
+        _selectedClip = clipIndex
+    }
+    function previewSetClipPosition(trackIndex, clipIndex, xPixels, yPixels) {
+        _record("previewSetClipPosition", [trackIndex, clipIndex, xPixels, yPixels])
+    }
+    function previewSetClipRect(trackIndex, clipIndex, xPixels, yPixels, widthPixels, heightPixels) {
+        _record("previewSetClipRect", [trackIndex, clipIndex, xPixels, yPixels, widthPixels, heightPixels])
+    }
+    function previewSetTextRect(trackIndex, clipIndex, xPixels, yPixels, widthPixels, heightPixels, pixelSize) {
+        _record("previewSetTextRect", [trackIndex, clipIndex, xPixels, yPixels, widthPixels, heightPixels, pixelSize])
+    }
+    function previewSetClipRotation(trackIndex, clipIndex, degrees) {
+        _record("previewSetClipRotation", [trackIndex, clipIndex, degrees])
+    }
+    signal inlineTextEditRequested(int trackIndex, int clipIndex)
 }

@@ -1,9 +1,12 @@
 import QtQuick
 import Ornik
 
-// The canvas transform tool over the preview picture. Stand-in: holds the tool's state and draws
-// nothing yet; the preview panel places it over the canvas rectangle.
+// The canvas transform tool over the preview picture: a box for every visual clip under the playhead,
+// grips and a rotation knob on the selected one, and the selected plain text clip drawn as vector text.
+// The preview panel places it over the canvas rectangle, so its coordinates are canvas pixels scaled.
 Item {
+    id: root
+
     // The clips that get a box at the playhead; replaced as a whole, never edited in place.
     property var overlayClips: []
     // A pointer drag or an in-place text edit is under way; the clip list is not rebuilt meanwhile.
@@ -12,4 +15,52 @@ Item {
     property string editingKey: ""
     // "track:clip" of a new text clip whose editor should open, or empty.
     property string pendingEditKey: ""
+
+    function refreshOverlay() {
+        if (interacting || EditorState.playing)
+            return
+        overlayClips = EditorState.previewClipsAtPlayhead()
+    }
+
+    function endInteraction() {
+        EditorState.commitPreviewDrag()
+        interacting = false
+        Qt.callLater(refreshOverlay)
+    }
+
+    // The box that lies on top at the overlay point (x, y): the highest z, the later one among equals.
+    function topHandleAt(x, y) {
+        let top = null
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child.modelData === undefined || !child.visible)
+                continue
+            const p = child.mapFromItem(root, x, y)
+            if (child.contains(p) && (top === null || child.z >= top.z))
+                top = child
+        }
+        return top
+    }
+
+    Connections {
+        target: EditorState
+        function onTracksChanged() { root.refreshOverlay() }
+        function onSelectionChanged() { root.refreshOverlay() }
+        function onPlayheadSecondsChanged() { root.refreshOverlay() }
+        function onPlayingChanged() {
+            if (!EditorState.playing)
+                root.refreshOverlay()
+        }
+    }
+
+    Repeater {
+        id: handles
+        objectName: "overlayHandles"
+        model: root.overlayClips
+        delegate: TransformHandle {
+            overlay: root
+        }
+    }
+
+    Component.onCompleted: refreshOverlay()
 }
