@@ -552,12 +552,9 @@ QtObject {
     }
 
     // Transform overlay: previewClipsAtPlayhead answers from _previewClips (tests set it, then emit
-    // tracksChanged()); selectClip selects; the live setters are only recorded.
+    // tracksChanged()) and is not recorded; selectClip selects; the live setters are only recorded.
     property var _previewClips: []
-    function previewClipsAtPlayhead() {
-        _recordUntracked("previewClipsAtPlayhead", [])
-        return _previewClips
-    }
+    function previewClipsAtPlayhead() { return _previewClips }
     function selectClip(trackIndex, clipIndex) {
         _record("selectClip", [trackIndex, clipIndex])
         _selectedTrack = trackIndex

@@ -95,5 +95,18 @@ TestCase {
             const moved = overlay.overlayClips.find(e => e.track === track && e.clip === clip)
             return moved && moved.x > startX + 10 / sx
         }, 5000, "the clip moved right")
+
+        // A drag that ends where it began is still one undo step.
+        const back = overlay.overlayClips.find(e => e.track === track && e.clip === clip)
+        const bx = (back.x + back.width / 2) * sx
+        mousePress(overlay, bx, cy)
+        for (let step = 1; step <= 5; ++step)
+            mouseMove(overlay, bx + step * 6, cy)
+        for (let step = 4; step >= 0; --step)
+            mouseMove(overlay, bx + step * 6, cy)
+        mouseRelease(overlay, bx, cy)
+        tryVerify(() => !overlay.interacting, 5000)
+        compare(RealMode.undoCount(), undoBefore + 2)
+        compare(RealMode.undoText(), "Edit clip")
     }
 }
