@@ -441,9 +441,6 @@ void TestClipReader::pooledBuffers()
     QVERIFY2(allocations <= quint64(ClipReader::kRgbaCacheCapacity + 4), qPrintable(QString::number(allocations)));
 }
 
-QTEST_GUILESS_MAIN(TestClipReader)
-#include "tst_clipreader.moc"
-
 void TestClipReader::keptFrame_data()
 {
     QTest::addColumn<bool>("nv12");
@@ -477,3 +474,6 @@ void TestClipReader::keptFrame()
     QCOMPARE(access.seekCount(), seeks);
     QCOMPARE(access.framesDecoded(), decoded + 29);
 }
+
+QTEST_GUILESS_MAIN(TestClipReader)
+#include "tst_clipreader.moc"

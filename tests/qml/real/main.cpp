@@ -271,8 +271,10 @@ public:
     }
 
     // Transition packages in place of the installed ones, one per map {id, name, category, order,
-    // cells}: with cells > 0 a preview strip of that many square cells, cell i filled with the colour
-    // of hue 30 × i. The catalog is reloaded from this run's folder; false when a file cannot be written.
+    // parameters, cells}, each field but the id written only when given: parameters is the manifest's
+    // list as maps; with cells > 0 a preview strip of that many square cells, cell i filled with the
+    // colour of hue 30 × i. The catalog is reloaded from this run's folder; false when a file cannot be
+    // written.
     Q_INVOKABLE bool installTransitions(const QVariantList& packages) const
     {
         if (!temporaryDir_.isValid())
@@ -282,9 +284,15 @@ public:
             const QVariantMap fields = entry.toMap();
             const QString id = fields.value(QStringLiteral("id")).toString();
             QJsonObject manifest = ornik::test::transitionManifest(id);
-            manifest.insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
-            manifest.insert(QStringLiteral("category"), fields.value(QStringLiteral("category")).toString());
-            manifest.insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+            if (fields.contains(QStringLiteral("name")))
+                manifest.insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
+            if (fields.contains(QStringLiteral("category")))
+                manifest.insert(QStringLiteral("category"), fields.value(QStringLiteral("category")).toString());
+            if (fields.contains(QStringLiteral("order")))
+                manifest.insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+            if (fields.contains(QStringLiteral("parameters")))
+                manifest.insert(QStringLiteral("parameters"),
+                                QJsonArray::fromVariantList(fields.value(QStringLiteral("parameters")).toList()));
             const QString folder = QDir(root).filePath(id);
             if (!ornik::test::writeTransitionPackage(folder, manifest))
                 return false;
@@ -310,25 +318,17 @@ public:
     // without parameters, and "wipe" ("Wipe") with the numeric "softness" (0 to 1, default 0.5), the
     // numeric "angle" (0 to 360, default 90) and the switch "invert" (off). False when one cannot be
     // written.
-    Q_INVOKABLE bool installTestTransitions()
+    Q_INVOKABLE bool installTestTransitions() const
     {
-        if (!temporaryDir_.isValid())
-            return false;
-        const QString root = temporaryDir_.filePath(QStringLiteral("transitions"));
-        QJsonObject crossfade = ornik::test::transitionManifest(QStringLiteral("crossfade"));
-        crossfade.insert(QStringLiteral("displayName"), QStringLiteral("Crossfade"));
-        QJsonObject wipe = ornik::test::transitionManifest(QStringLiteral("wipe"));
-        wipe.insert(QStringLiteral("displayName"), QStringLiteral("Wipe"));
-        wipe.insert(QStringLiteral("order"), 1);
-        wipe.insert(QStringLiteral("parameters"),
-                    QJsonArray{QJsonObject{{"key", "softness"}, {"label", "Softness"}, {"min", 0}, {"max", 1}, {"default", 0.5}},
-                               QJsonObject{{"key", "angle"}, {"label", "Angle"}, {"min", 0}, {"max", 360}, {"default", 90}},
-                               QJsonObject{{"key", "invert"}, {"label", "Invert"}, {"type", "bool"}, {"default", 0}}});
-        if (!ornik::test::writeTransitionPackage(QDir(root).filePath(QStringLiteral("crossfade")), crossfade)
-            || !ornik::test::writeTransitionPackage(QDir(root).filePath(QStringLiteral("wipe")), wipe))
-            return false;
-        ornik::reloadTransitionCatalog({root});
-        return ornik::transitionDefForId(QStringLiteral("wipe")) != nullptr;
+        const auto parameter = [](const char* key, const char* label, double min, double max, double value) {
+            return QVariantMap{{"key", key}, {"label", label}, {"min", min}, {"max", max}, {"default", value}};
+        };
+        const QVariantList wipeParameters{parameter("softness", "Softness", 0, 1, 0.5),
+                                          parameter("angle", "Angle", 0, 360, 90),
+                                          QVariantMap{{"key", "invert"}, {"label", "Invert"}, {"type", "bool"}, {"default", 0}}};
+        return installTransitions({QVariantMap{{"id", "crossfade"}, {"name", "Crossfade"}},
+                                   QVariantMap{{"id", "wipe"}, {"name", "Wipe"}, {"order", 1}, {"parameters", wipeParameters}}})
+            && ornik::transitionDefForId(QStringLiteral("wipe")) != nullptr;
     }
 
     // Before an engine loads its test file: the previous engine is gone.
