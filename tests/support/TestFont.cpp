@@ -1,7 +1,8 @@
 #include "TestFont.h"
 
+#include "ChildProcess.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 
 namespace TestFont {
@@ -14,14 +15,12 @@ bool make(const QString& path, const QString& family, const QList<char32_t>& cod
     // Debian's interpreter carries python3-fonttools; one earlier in PATH may not.
     const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                  : QStringLiteral("python3");
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(python, { QStringLiteral(ORNIK_TEST_FONT_SCRIPT), path, family, codes.join(QLatin1Char(',')) });
-    const bool finished = process.waitForFinished(60000);
-    if (finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && QFileInfo::exists(path))
+    const ChildResult result = ChildProcess::run(python, { QStringLiteral(ORNIK_TEST_FONT_SCRIPT), path, family,
+        codes.join(QLatin1Char(',')) }, 60000, ChildProcess::Channels::Merged);
+    if (result.succeeded() && QFileInfo::exists(path))
         return true;
     if (error)
-        *error = QStringLiteral("test font %1: %2").arg(path, QString::fromLocal8Bit(process.readAll()));
+        *error = QStringLiteral("test font %1: %2").arg(path, QString::fromLocal8Bit(result.standardOutput));
     return false;
 }
 

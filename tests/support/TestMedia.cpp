@@ -1,8 +1,9 @@
 #include "TestMedia.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QUuid>
 #include <QtDebug>
 
@@ -19,15 +20,13 @@ QString folder()
 
 QByteArray run(const QString& program, const QStringList& args, bool* ok)
 {
-    QProcess process;
-    process.start(program, args);
-    const bool finished = process.waitForFinished(240000);
-    const bool success = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const ChildResult result = ChildProcess::run(program, args, 240000);
+    const bool success = result.succeeded();
     if (!success)
-        qWarning().noquote() << program << args.join(QLatin1Char(' ')) << "failed:" << process.readAllStandardError();
+        qWarning().noquote() << program << args.join(QLatin1Char(' ')) << "failed:" << result.standardError;
     if (ok)
         *ok = success;
-    return process.readAllStandardOutput();
+    return result.standardOutput;
 }
 
 QString make(const QString& fileName, const QStringList& args)

@@ -1,5 +1,6 @@
 #include "OrtTestKit.h"
 
+#include "ChildProcess.h"
 #include "TestMedia.h"
 #include "ai/OrtRuntime.h"
 #include "ai/OrtValue.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <array>
 
@@ -72,16 +72,14 @@ QString graph(const QString& script, const QString& kind, QString* error)
     // Tests run in parallel: write under a unique name, then move into place. Debian's interpreter
     // carries python3-onnx; one earlier in PATH may not.
     const QString partial = path + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"), { script, kind, partial });
-    const bool finished = process.waitForFinished(60000);
-    const bool written = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    const ChildResult process = ChildProcess::run(QStringLiteral("/usr/bin/python3"), { script, kind, partial }, 60000,
+        ChildProcess::Channels::Merged);
+    const bool written = process.succeeded();
     // A parallel test may have moved its copy into place first.
     if (!written || (!QFile::rename(partial, path) && !QFileInfo::exists(path))) {
         QFile::remove(partial);
         if (error)
-            *error = QStringLiteral("graph %1: %2").arg(kind, QString::fromLocal8Bit(process.readAll()));
+            *error = QStringLiteral("graph %1: %2").arg(kind, QString::fromLocal8Bit(process.standardOutput));
         return {};
     }
     QFile::remove(partial);

@@ -1,8 +1,9 @@
 #include "TestTlsCertificate.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSslConfiguration>
 
 namespace TestTlsCertificate {
@@ -21,17 +22,16 @@ Identity make(const QString& folder, QString* error)
 {
     const QString certPath = QDir(folder).filePath(QStringLiteral("peer-cert.pem"));
     const QString keyPath = QDir(folder).filePath(QStringLiteral("peer-key.pem"));
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
+    const ChildResult openssl = ChildProcess::run(QStringLiteral("openssl"),
         { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
             QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-            QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath });
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+            QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath },
+        60000, ChildProcess::Channels::Merged);
+    if (!openssl.succeeded()) {
         if (error)
-            *error = QStringLiteral("openssl failed: %1").arg(QString::fromLocal8Bit(openssl.readAll()));
+            *error = QStringLiteral("openssl failed: %1").arg(QString::fromLocal8Bit(openssl.standardOutput));
         return Identity();
     }
     Identity identity;
