@@ -78,7 +78,15 @@ Item {
     // (each live step re-announces the tracks; a rebuild would destroy the handle under the pointer).
     property var series: []
     onAllSeriesChanged: _rebuildDrawnSeries()
-    onDraggingKeyChanged: _rebuildDrawnSeries()
+    onDraggingKeyChanged: {
+        if (!draggingKey)
+            _keyWindowStart = _liveWindowStart
+        if (!draggingKey && _staleWhileDragging) {
+            _staleWhileDragging = false
+            _revision += 1
+        }
+        _rebuildDrawnSeries()
+    }
     function _rebuildDrawnSeries() {
         if (!draggingKey)
             series = allSeries.filter(s => s.shown)
@@ -105,6 +113,16 @@ Item {
         return handles
     }
     readonly property int keyCount: keyHandles.length
+    // Diamonds and grips are made only for keys near the visible strip: a window three chunks wide
+    // around it, moved in whole chunks (a scroll within a chunk rebuilds nothing) and held during drags.
+    readonly property real _keyChunk: Math.max(400, width - labelsWidth)
+    readonly property real _liveWindowStart: (Math.floor(contentX / _keyChunk) - 1) * _keyChunk
+    property real _keyWindowStart: 0
+    on_LiveWindowStartChanged: if (!draggingKey) _keyWindowStart = _liveWindowStart
+    Component.onCompleted: _keyWindowStart = _liveWindowStart
+    function _inKeyWindow(x) { return x >= _keyWindowStart && x <= _keyWindowStart + 3 * _keyChunk }
+    readonly property var visibleKeyHandles: keyHandles.filter(h => _inKeyWindow(xForSeconds(h.seconds)))
+    readonly property var visibleTangentHandles: tangentHandles.filter(g => _inKeyWindow(xForSeconds(Number(g.point.seconds))))
     // The grips of the focused series while curve editing: none on hold keys, none off the curve's ends.
     readonly property var tangentHandles: {
         if (!curveEditing || focusedIndex < 0 || focusedIndex >= series.length)
@@ -137,12 +155,21 @@ Item {
     visible: shown
     clip: true
 
+    // While a key drag runs the drawn series stay frozen, so the announcements of its live steps are
+    // folded into one rebuild when it ends.
+    property bool _staleWhileDragging: false
+    function _announce() {
+        if (draggingKey)
+            _staleWhileDragging = true
+        else
+            _revision += 1
+    }
     Connections {
         target: EditorState
-        function onSelectedClipDataChanged() { graphRoot._revision += 1 }
-        function onTracksChanged() { graphRoot._revision += 1 }
-        function onSelectionChanged() { graphRoot._revision += 1 }
-        function onKeyframeGraphVisibilityChanged() { graphRoot._revision += 1 }
+        function onSelectedClipDataChanged() { graphRoot._announce() }
+        function onTracksChanged() { graphRoot._announce() }
+        function onSelectionChanged() { graphRoot._announce() }
+        function onKeyframeGraphVisibilityChanged() { graphRoot._announce() }
     }
 
     readonly property var _namedLabels: ({
@@ -463,7 +490,7 @@ Item {
 
                     Repeater {
                         objectName: "keyDiamonds"
-                        model: graphRoot.keyHandles
+                        model: graphRoot.visibleKeyHandles
                         delegate: KeyframeKeyDiamond {
                             lane: graphRoot
                             area: graph
@@ -480,7 +507,7 @@ Item {
 
                     Repeater {
                         objectName: "tangentGrips"
-                        model: graphRoot.tangentHandles
+                        model: graphRoot.visibleTangentHandles
                         delegate: KeyframeTangentGrip {
                             lane: graphRoot
                             area: graph

@@ -281,8 +281,16 @@ TestCase {
         fuzzyCompare(moves[1].args[5], xSeries.valueMax, 1e-9)
         const diamond = part(lane, "keyDiamonds").itemAt(2)
         fuzzyCompare(diamond.x + diamond.width / 2, 500, 1e-6, "the diamond follows the key")
+        // The controller's live project now holds the key at 5 s; the lane takes it up once released.
+        const movedClip = videoClip()
+        movedClip.keyframes.x.points[2] = key(5, xSeries.valueMax)
+        EditorState._tracks = [{ type: "video", clips: [movedClip], transitions: [] }]
+        EditorState._selectedClipData = movedClip
+        compare(lane.series[0], xSeries)
         mouseRelease(graph, start.x + 400, start.y - 200)
         compare(EditorState._callsNamed("commitPreviewDrag").length, 1)
+        compare(lane.series[0].points[2].seconds, 5)
+        verify(lane.series[0].valueMax > xSeries.valueMax, "the range is fitted again with a new margin")
         verify(!lane.draggingKey)
         compare(lane.dragProp, "")
         compare(lane.dragIndex, -1)
@@ -292,6 +300,35 @@ TestCase {
         const first = keyPoint(lane, "x", 0)
         drag(graph, first, [[-60, 0]])
         fuzzyCompare(EditorState._callsNamed("previewMoveClipKeyframe")[0].args[4], 1, 1e-9)
+    }
+
+    function test_laneDestroyedMidDrag() {
+        select(videoClip())
+        const lane = makeLane()
+        const graph = part(lane, "keyframeGraphArea")
+        const at = keyPoint(lane, "x", 1)
+        mousePress(graph, at.x, at.y)
+        mouseMove(graph, at.x + 30, at.y, -1, Qt.LeftButton)
+        verify(lane.draggingKey)
+        lane.destroy()
+        tryVerify(() => EditorState._callsNamed("commitPreviewDrag").length === 1, 5000, "the open drag is committed")
+        mouseRelease(testCase, 10, 10)
+    }
+
+    // A clip with many keys makes diamonds only near the visible strip, and every key still counts.
+    function test_manyKeysNearTheStrip() {
+        const points = []
+        for (let i = 0; i <= 100; ++i)
+            points.push(key(i, i % 7))
+        select({ kind: "video", start: 0, duration: 100, effects: [], keyframes: { x: { points: points } } })
+        const lane = makeLane({ contentWidth: 10000 })
+        const diamonds = part(lane, "keyDiamonds")
+        compare(lane.keyCount, 101)
+        compare(diamonds.count, 17, "keys from 0 s to 16 s")
+        lane.contentX = 5000
+        compare(diamonds.count, 25, "keys from 40 s to 64 s")
+        lane.contentX = 5300
+        compare(diamonds.itemAt(0).modelData.seconds, 40, "a scroll within a chunk keeps the diamonds")
     }
 
     function test_tapOnlyFocuses() {
@@ -531,6 +568,17 @@ TestCase {
         rects = canvas.beatRects().filter(r => !r.onset)
         compare(rects[0].x, Math.round(150 - 120.4))
         verify(rects.every(r => r.x === Math.round(r.x)))
+
+        // A bar line is painted in the bar colour over the clip span.
+        lane.contentX = 0
+        tryVerify(() => canvas.paintCount > 0, 5000)
+        waitForRendering(lane)
+        const image = grabImage(lane)
+        const barAt = canvas.mapToItem(lane, 150, 10)
+        const beside = canvas.mapToItem(lane, 160, 10)
+        const bar = image.pixel(barAt.x, barAt.y)
+        const ground = image.pixel(beside.x, beside.y)
+        verify(bar.b > ground.b + 0.1 && bar.b > bar.r, "bar line " + bar + " over " + ground)
 
         EditorState.onsetsVisible = false
         EditorState.beatGridVisible = false

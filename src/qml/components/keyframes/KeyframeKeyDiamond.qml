@@ -19,6 +19,12 @@ Item {
     property bool _dragging: false
     property point _press: Qt.point(0, 0)
 
+    // A drag still open when this handle goes away is committed, never left open.
+    Component.onDestruction: {
+        if (diamond._dragging && diamond.lane)
+            diamond.lane.endKeyDrag()
+    }
+
     readonly property var _series: lane ? lane.series[modelData.seriesIndex] : null
     readonly property bool _dimmed: !!lane && lane.curveEditing && !lane.isFocused(modelData.seriesIndex)
 

@@ -17,6 +17,12 @@ Item {
     property point _press: Qt.point(0, 0)
     property point _startCentre: Qt.point(0, 0)
 
+    // A drag still open when this handle goes away is committed, never left open.
+    Component.onDestruction: {
+        if (grip._dragging && grip.lane)
+            grip.lane.endTangentDrag()
+    }
+
     readonly property var _series: lane && lane.focusedIndex >= 0 ? lane.series[lane.focusedIndex] : null
     readonly property var _point: modelData.point
     readonly property real keyX: lane ? lane.xForSeconds(Number(_point.seconds)) : 0
