@@ -181,6 +181,24 @@ TestCase {
         compare(pointsOf("x")[indexAt("x", 2)].outDx, 0)
     }
 
+    // The clip is silent: the analysis of its range lands without a confident tempo.
+    function test_7_beatGridOverASilentClip() {
+        const l = lane()
+        const button = part(l, "beatGridButton")
+        mouseClick(button)
+        verify(EditorState.beatGridVisible)
+        verify(button.active)
+        tryVerify(() => !EditorState.beatAnalysisRunning && l.analyzed, 30000, "the analysis lands")
+        fuzzyCompare(EditorState.beatAnalysis.rangeStart, l.clipStart, 1e-9)
+        fuzzyCompare(EditorState.beatAnalysis.rangeDuration, l.clipDuration, 1e-6)
+        verify(button.enabled)
+        verify(part(l, "keyframeStatus").text.endsWith(l.bpm > 0 ? " BPM" : " · no beat found"),
+               part(l, "keyframeStatus").text)
+        mouseClick(button)
+        verify(!EditorState.beatGridVisible)
+        compare(part(l, "keyframeStatus").text, l.keyCount + " keyframe(s)")
+    }
+
     function test_6_otherTabsHideTheLane() {
         panel.propertiesTab = "speed"
         compare(lane().height, 0)
