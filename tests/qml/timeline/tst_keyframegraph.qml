@@ -574,6 +574,7 @@ TestCase {
         tryVerify(() => canvas.paintCount > 0, 5000)
         waitForRendering(lane)
         const image = grabImage(lane)
+        image.save(TestEnvironment.artifactPath("keyframe-graph-beats.png"))
         const barAt = canvas.mapToItem(lane, 150, 10)
         const beside = canvas.mapToItem(lane, 160, 10)
         const bar = image.pixel(barAt.x, barAt.y)
