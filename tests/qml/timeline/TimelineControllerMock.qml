@@ -124,4 +124,73 @@ MockController {
     function pasteAtPlayhead() { _record("pasteAtPlayhead", []) }
     function freezeFrameAtPlayhead() { _record("freezeFrameAtPlayhead", []) }
     function addBookmark(seconds, label) { _record("addBookmark", [seconds, label]) }
+
+    // Keyframe graph. The key queries answer from the clip maps of _tracks as the controller builds them:
+    // named properties from `keyframes[prop].points`, effect parameters from their parameter map's
+    // `keyframes.points`. The hidden set and the beat analysis with its two layer flags are kept as the
+    // controller keeps them; the live edits and analyzeBeats are only recorded.
+    readonly property var _namedKeyframeProps: ["x", "y", "width", "height", "rotation", "opacity", "volume"]
+    function _effectParamOf(clip, prop) {
+        const match = /^fx\.([0-9]+)\.(.+)$/.exec(String(prop))
+        const effect = match && clip.effects ? clip.effects[parseInt(match[1], 10)] : undefined
+        return effect ? (effect.params || []).find(param => param.key === match[2]) : undefined
+    }
+    function clipKeyframes(trackIndex, clipIndex, prop) {
+        const clip = clipAt(trackIndex, clipIndex)
+        if (String(prop).startsWith("fx.")) {
+            const param = _effectParamOf(clip, prop)
+            return param && param.keyframes ? (param.keyframes.points || []) : []
+        }
+        const track = clip.keyframes ? clip.keyframes[prop] : undefined
+        return track ? (track.points || []) : []
+    }
+    function clipAnimatedProperties(trackIndex, clipIndex) {
+        const clip = clipAt(trackIndex, clipIndex)
+        const start = Number(clip.start || 0)
+        const keys = _namedKeyframeProps.filter(prop => {
+            const points = clipKeyframes(trackIndex, clipIndex, prop)
+            return points.length >= 2 || (points.length === 1 && Math.abs(points[0].seconds - start) > 1e-9)
+        })
+        const effects = clip.effects || []
+        for (let i = 0; i < effects.length; ++i) {
+            const params = (effects[i].params || []).filter(param => param.keyframes && (param.keyframes.points || []).length > 0)
+            for (const key of params.map(param => param.key).sort())
+                keys.push("fx." + i + "." + key)
+        }
+        return keys
+    }
+    function propertyBaseValue(trackIndex, clipIndex, prop, fallback) {
+        const fixed = { width: _untracked.projectWidth, height: _untracked.projectHeight, opacity: 1, volume: 1,
+                        x: 0, y: 0, rotation: 0 }
+        if (fixed[prop] !== undefined)
+            return fixed[prop]
+        const param = _effectParamOf(clipAt(trackIndex, clipIndex), prop)
+        return param && typeof param.value === "number" ? param.value : fallback
+    }
+    function previewMoveClipKeyframe(trackIndex, clipIndex, prop, fromSeconds, toSeconds, value) {
+        _record("previewMoveClipKeyframe", [trackIndex, clipIndex, prop, fromSeconds, toSeconds, value])
+    }
+    function previewSetKeyframeTangents(trackIndex, clipIndex, prop, atSeconds, inDx, inDy, outDx, outDy, corner) {
+        _record("previewSetKeyframeTangents", [trackIndex, clipIndex, prop, atSeconds, inDx, inDy, outDx, outDy, corner])
+    }
+    property var _keyframeGraphHidden: []
+    readonly property var keyframeGraphHiddenProperties: _keyframeGraphHidden
+    signal keyframeGraphVisibilityChanged()
+    on_KeyframeGraphHiddenChanged: keyframeGraphVisibilityChanged()
+    function toggleKeyframeGraphPropertyVisible(prop) {
+        _record("toggleKeyframeGraphPropertyVisible", [prop])
+        _keyframeGraphHidden = _keyframeGraphHidden.indexOf(prop) >= 0 ? _keyframeGraphHidden.filter(p => p !== prop)
+                                                                       : _keyframeGraphHidden.concat([prop])
+    }
+    property var _beatAnalysis: ({})
+    readonly property var beatAnalysis: _beatAnalysis
+    property bool _beatAnalysisRunning: false
+    readonly property bool beatAnalysisRunning: _beatAnalysisRunning
+    property bool beatGridVisible: false
+    property bool onsetsVisible: false
+    // beatAnalysisChanged() is the change signal of beatAnalysis; the other three announce through it.
+    on_BeatAnalysisRunningChanged: beatAnalysisChanged()
+    onBeatGridVisibleChanged: beatAnalysisChanged()
+    onOnsetsVisibleChanged: beatAnalysisChanged()
+    function analyzeBeats(startSeconds, durationSeconds) { _record("analyzeBeats", [startSeconds, durationSeconds]) }
 }
