@@ -6,6 +6,7 @@
 #include "ai/WhisperTokens.h"
 #include "model/Project.h"
 
+#include "ChildProcess.h"
 #include "OrtTestKit.h"
 #include "TestMedia.h"
 #include "WhisperTestKit.h"
@@ -17,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,11 +53,10 @@ QString makeScriptedModel(const QString& folder, double closingSeconds)
     const QString specPath = QDir(folder).filePath(QStringLiteral("spec.json"));
     if (!OrtTestKit::writeFile(specPath, QJsonDocument(spec).toJson()))
         return QStringLiteral("cannot write the graph spec");
-    QProcess python;
-    python.setProcessChannelMode(QProcess::MergedChannels);
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ORNIK_TEST_TRANSCRIPTION_GRAPHS), specPath, folder});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
-        return QString::fromLocal8Bit(python.readAll());
+    const ChildResult python = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(ORNIK_TEST_TRANSCRIPTION_GRAPHS), specPath, folder}, 60000, ChildProcess::Channels::Merged);
+    if (!python.succeeded())
+        return QString::fromLocal8Bit(python.standardOutput);
     return {};
 }
 

@@ -3,12 +3,12 @@
 #include "ai/DeepFilterDenoiser.h"
 #include "ai/OrtRuntime.h"
 
+#include "ChildProcess.h"
 #include "DenoiseTestKit.h"
 #include "OrtTestKit.h"
 #include "WarningLog.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -146,12 +146,11 @@ void DenoiseScenarios::matchesReference()
     const QString referencePath = temp_.filePath(QStringLiteral("reference.f32"));
     QVERIFY(OrtTestKit::writeFile(inputPath,
         QByteArray(reinterpret_cast<const char*>(input.data()), qsizetype(input.size() * sizeof(float)))));
-    QProcess reference;
-    reference.setProcessChannelMode(QProcess::MergedChannels);
-    reference.start(QStringLiteral("/usr/bin/python3"), { QStringLiteral(ORNIK_TEST_DENOISE_REFERENCE),
-        modelFile(QStringLiteral("deepfilter-auxiliary.bin")), inputPath, referencePath });
-    QVERIFY(reference.waitForFinished(240000));
-    QVERIFY2(reference.exitCode() == 0, reference.readAll().constData());
+    const ChildResult reference = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(ORNIK_TEST_DENOISE_REFERENCE), modelFile(QStringLiteral("deepfilter-auxiliary.bin")), inputPath,
+            referencePath }, 240000, ChildProcess::Channels::Merged);
+    QVERIFY(!reference.timedOut);
+    QVERIFY2(reference.succeeded(), reference.standardOutput.constData());
     QFile file(referencePath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

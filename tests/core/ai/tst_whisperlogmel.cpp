@@ -2,9 +2,9 @@
 #include "ai/WhisperLogMel.h"
 
 #include "AllocationCounter.h"
+#include "ChildProcess.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,12 +50,11 @@ std::vector<float> reference(const QList<float>& samples, int count)
         return {};
     in.write(reinterpret_cast<const char*>(samples.constData()), samples.size() * qsizetype(sizeof(float)));
     in.close();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(ORNIK_WHISPER_MEL_REFERENCE), input, QString::number(count), output });
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        qWarning().noquote() << process.readAll();
+    const ChildResult process = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(ORNIK_WHISPER_MEL_REFERENCE), input, QString::number(count), output }, 120000,
+        ChildProcess::Channels::Merged);
+    if (!process.succeeded()) {
+        qWarning().noquote() << process.standardOutput;
         return {};
     }
     QFile out(output);

@@ -7,6 +7,7 @@
 #include "ai/WhisperTokens.h"
 #include "ai/WhisperTranscriber.h"
 
+#include "ChildProcess.h"
 #include "OrtTestKit.h"
 #include "TestMedia.h"
 #include "WhisperTestKit.h"
@@ -19,7 +20,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -135,12 +135,11 @@ QString WhisperTranscriptionScenarios::graph(QJsonObject spec)
     const QString specPath = temp_.filePath(QStringLiteral("spec.json"));
     if (!OrtTestKit::writeFile(specPath, QJsonDocument(QJsonArray { spec }).toJson()))
         return {};
-    QProcess python;
-    python.setProcessChannelMode(QProcess::MergedChannels);
-    python.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral(ORNIK_TEST_TRANSCRIPTION_GRAPHS), specPath, TestMedia::folder() });
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning("%s", python.readAll().constData());
+    const ChildResult python = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(ORNIK_TEST_TRANSCRIPTION_GRAPHS), specPath, TestMedia::folder() }, 60000,
+        ChildProcess::Channels::Merged);
+    if (!python.succeeded()) {
+        qWarning("%s", python.standardOutput.constData());
         return {};
     }
     const QString partialPath = QDir(TestMedia::folder()).filePath(partial);

@@ -1,5 +1,6 @@
 #include "media/ClipReaderPool.h"
 
+#include "ChildProcess.h"
 #include "ClipReaderPoolTestAccess.h"
 #include "MediaFixtures.h"
 #include "TestMedia.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -485,11 +485,11 @@ void TestClipReaderPool::stress()
 
 void TestClipReaderPool::exitWithLiveWorkers()
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--exit-with-live-workers"), luma_, av_});
-    QVERIFY(child.waitForFinished(60000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    const ChildResult child = ChildProcess::run(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--exit-with-live-workers"), luma_, av_}, 60000, ChildProcess::Channels::ForwardError);
+    QVERIFY(!child.timedOut);
+    QVERIFY(child.normalExit);
+    QCOMPARE(child.exitCode, 0);
 }
 
 int main(int argc, char** argv)
