@@ -18,15 +18,15 @@ TestCase {
     readonly property string broken: Qt.resolvedUrl("fixtures/not-an-image.png")
     readonly property string missing: Qt.resolvedUrl("fixtures/no-such-sticker.png")
     readonly property var categories: [{ id: "faces", label: "Faces" }, { id: "animals", label: "Animals" },
-        { id: "empty", label: "Empty" }]
+        { id: "empty", label: "Empty" }, { id: "odd", label: "Unreadable" }]
     readonly property var catalog: [
         { id: "emoji/smile", label: "Smile", category: "faces", path: picture },
         { id: "emoji/cat", label: "Cat", category: "animals", path: picture },
         { id: "emoji/wink", label: "A wink with a label far too long for one card", category: "faces", path: picture },
         { id: "emoji/Frown", label: "Frown", category: "Faces", path: picture },
         { id: "emoji/ghost", label: "Ghost", category: "nowhere", path: picture },
-        { id: "emoji/broken", label: "Broken", category: "faces", path: broken },
-        { id: "emoji/gone", label: "Gone", category: "faces", path: missing },
+        { id: "emoji/broken", label: "Broken", category: "odd", path: broken },
+        { id: "emoji/gone", label: "Gone", category: "odd", path: missing },
     ]
 
     Rectangle {
@@ -118,6 +118,13 @@ TestCase {
         return tab
     }
 
+    // The Flow places the chips once they know their text widths; until then they are stacked.
+    function chip(tab, index) {
+        const item = part(tab, "stickerChip_" + index)
+        tryVerify(() => index === 0 || item.x > 0 || item.y > 0, 5000)
+        return item
+    }
+
     function readCount(name) {
         return EditorState._callsNamed(name).length
     }
@@ -127,12 +134,12 @@ TestCase {
     function test_pages() {
         const tab = makeTab()
         compare([readCount("builtinStickerCategories"), readCount("builtinStickers")], [1, 1])
-        compare(chipTexts(tab), ["Faces", "Animals", "Empty"])
+        compare(chipTexts(tab), ["Faces", "Animals", "Empty", "Unreadable"])
         const faces = part(tab, "stickerChip_0")
         compare(faces.variant, "secondary")
         verify(faces.selected)
         compare(tab.currentPageId, "faces")
-        compare(shownIds(tab), ["emoji/smile", "emoji/wink", "emoji/broken", "emoji/gone"])
+        compare(shownIds(tab), ["emoji/smile", "emoji/wink"])
         verify(!part(tab, "noPacksState").visible)
         verify(!part(tab, "emptyPageState").visible)
         const bar = part(tab, "stickerPageBar")
@@ -141,13 +148,13 @@ TestCase {
         compare([scroller.x, scroller.width], [12, 276])
         compare(part(tab, "stickerPageContent").width, 264)
 
-        mouseClick(part(tab, "stickerChip_1"))
+        mouseClick(chip(tab, 1))
         compare(tab.pageIndex, 1)
         verify(part(tab, "stickerChip_1").selected && !faces.selected)
         compare(shownIds(tab), ["emoji/cat"])
 
         // A category without stickers: the empty-page state above an empty grid, the chip selected.
-        mouseClick(part(tab, "stickerChip_2"))
+        mouseClick(chip(tab, 2))
         compare(shownIds(tab), [])
         verify(part(tab, "stickerChip_2").selected)
         const emptyPage = part(tab, "emptyPageState")
@@ -210,13 +217,13 @@ TestCase {
     // selected; removing the last pack brings the no-packs state back.
     function test_reload() {
         const tab = makeTab()
-        mouseClick(part(tab, "stickerChip_2"))
+        mouseClick(chip(tab, 2))
         compare(tab.pageIndex, 2)
         EditorState._stickerCategories = [{ id: "animals", label: "Animals" }]
         for (const kind of ["fonts", "emoji-font", "effects", "Stickers"])
             Addons.kindChanged(kind)
         compare(tab.pageIndex, 2)
-        compare(chipTexts(tab), ["Faces", "Animals", "Empty"])
+        compare(chipTexts(tab), ["Faces", "Animals", "Empty", "Unreadable"])
         compare([readCount("builtinStickerCategories"), readCount("builtinStickers")], [1, 1])
 
         EditorState._stickers = [{ id: "zoo/owl", label: "Owl", category: "animals", path: picture },
@@ -271,11 +278,6 @@ TestCase {
         tryCompare(imageOf("emoji/smile"), "opacity", 1, 5000)
         verify(!part(part(tab, "stickerCard_emoji/smile"), "stickerSkeleton").visible)
         verify(!errorOf("emoji/smile").visible)
-        for (const id of ["emoji/broken", "emoji/gone"]) {
-            tryCompare(imageOf(id), "status", Image.Error, 5000)
-            verify(errorOf(id).visible)
-            compare(imageOf(id).opacity, 0)
-        }
         const smile = imageOf("emoji/smile")
         compare([smile.x, smile.y, smile.width, smile.height], [12, 12, 88, 88])
         compare(smile.fillMode, Image.PreserveAspectFit)
@@ -294,11 +296,23 @@ TestCase {
         mouseMove(tile, 50, 50)
         tryCompare(tile, "color", Theme.popoverHover, 5000)
         tryVerify(() => part(wink, "stickerToolTip").opened, 5000)
-
-        mouseClick(part(part(tab, "stickerCard_emoji/broken"), "stickerTile"))
         mouseClick(tile, 50, 50, Qt.RightButton)
         mouseClick(tile)
+        // The tool tip hangs over the chips until the pointer leaves.
+        mouseMove(testCase, 690, 710)
+        tryVerify(() => !part(wink, "stickerToolTip").visible, 5000)
+
+        mouseClick(chip(tab, 3))
+        compare(tab.pageIndex, 3)
+        tryVerify(() => cardsPlaced(tab), 5000)
+        for (const id of ["emoji/broken", "emoji/gone"]) {
+            tryCompare(imageOf(id), "status", Image.Error, 5000)
+            verify(errorOf(id).visible)
+            compare(imageOf(id).opacity, 0)
+        }
+        // The tile stays clickable with a picture that cannot be read.
+        mouseClick(part(part(tab, "stickerCard_emoji/broken"), "stickerTile"))
         compare(EditorState._callsNamed("addStickerClip").map(call => call.args),
-                [["emoji/broken", -1], ["emoji/wink", -1]])
+                [["emoji/wink", -1], ["emoji/broken", -1]])
     }
 }
