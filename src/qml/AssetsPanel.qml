@@ -167,9 +167,30 @@ PanelFrame {
             height: parent.height
 
             property bool gridMode: true
-            // The EmojiPicker popup, hung below the header's right end at (emojiPickerX(width),
-            // Theme.panelHeaderHeight + 4); none yet, so the emoji button opens nothing.
-            readonly property var emojiPicker: null
+            // Hung below the header's right end; made with the panel, opened by the emoji button only.
+            readonly property var emojiPicker: emojiPickerPopup
+
+            EmojiPicker {
+                id: emojiPickerPopup
+                objectName: "emojiPicker"
+                x: assetsContent.emojiPickerX(width)
+                y: Theme.panelHeaderHeight + 4
+
+                // A press on the emoji button closes the open picker before the button sees it; the
+                // flag lasts for the press being delivered, so that button's click does not reopen it.
+                property bool _closingOnPress: false
+                function _endPress() { _closingOnPress = false }
+                onAboutToHide: {
+                    _closingOnPress = true
+                    Qt.callLater(_endPress)
+                }
+                // A popup is no item: the window is the column's.
+                onAddonManagerRequested: {
+                    const window = assetsContent.Window.window
+                    if (window && typeof window.openAddonManager === "function")
+                        window.openAddonManager("stickers")
+                }
+            }
 
             // Left edge of a picker that wide: 8 from the column's right edge, never further left
             // than over the rail.
@@ -204,6 +225,8 @@ PanelFrame {
 
                 IconButton {
                     objectName: "emojiPickerButton"
+                    // Set at the press: whether that press closed the picker.
+                    property bool _pressClosedPicker: false
                     anchors.right: parent.right
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
@@ -212,14 +235,17 @@ PanelFrame {
                     glyph: Theme.icons.plus
                     tooltip: qsTr("More emoji")
                     active: assetsContent.emojiPicker !== null && assetsContent.emojiPicker.opened
+                    onPressed: {
+                        _pressClosedPicker = emojiPickerPopup._closingOnPress
+                        emojiPickerPopup._closingOnPress = false
+                    }
                     onClicked: {
                         const picker = assetsContent.emojiPicker
-                        if (!picker)
-                            return
                         if (picker.opened)
                             picker.close()
-                        else
+                        else if (!_pressClosedPicker)
                             picker.open()
+                        _pressClosedPicker = false
                     }
                 }
 
@@ -291,7 +317,7 @@ PanelFrame {
                 }
                 Item { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
                 TextAssetsTab { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
-                Item { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
+                StickersTab { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
                 ShapesTab { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
                 Item { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
                 Item { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }

@@ -573,4 +573,34 @@ QtObject {
         _record("previewSetClipRotation", [trackIndex, clipIndex, degrees])
     }
     signal inlineTextEditRequested(int trackIndex, int clipIndex)
+
+    // Stickers and emoji: the catalogs answer their "_" values as tests set them (empty as on a fresh
+    // installation); the reads are recorded untracked, the two adding commands recorded.
+    property var _stickerCategories: []
+    property var _stickers: []
+    function builtinStickerCategories() {
+        _recordUntracked("builtinStickerCategories", [])
+        return _stickerCategories
+    }
+    function builtinStickers() {
+        _recordUntracked("builtinStickers", [])
+        return _stickers
+    }
+    function addStickerClip(stickerId, atSeconds) { _record("addStickerClip", [stickerId, atSeconds]) }
+    property var _emojiCatalog: []
+    property var _emojiGroups: []
+    property string _emojiFontFamily: ""
+    function emojiCatalog() {
+        _recordUntracked("emojiCatalog", [])
+        return _emojiCatalog
+    }
+    function emojiGroups() {
+        _recordUntracked("emojiGroups", [])
+        return _emojiGroups
+    }
+    function emojiFontFamily() {
+        _recordUntracked("emojiFontFamily", [])
+        return _emojiFontFamily
+    }
+    function addEmojiClip(emoji, name, atSeconds) { _record("addEmojiClip", [emoji, name, atSeconds]) }
 }

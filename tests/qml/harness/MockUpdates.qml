@@ -30,6 +30,11 @@ QtObject {
     readonly property string status: _status
 
     function checkNow() { _record("checkNow", []) }
-    function skipVersion() { _record("skipVersion", []) }
+    // As the checker: the latest version becomes the skipped one, so updateAvailable turns false.
+    function skipVersion() {
+        _record("skipVersion", [])
+        if (_latestVersion !== "")
+            _skippedVersion = _latestVersion
+    }
     function openDownloadPage() { _record("openDownloadPage", []) }
 }

@@ -299,8 +299,12 @@ TestCase {
         panel.width = 200
         compare(content.emojiPickerX(340), -Theme.tabRailWidth)
         panel.showTab("stickers")
+        const picker = part("emojiPicker")
+        verify(!picker.opened)
         mouseClick(part("emojiPickerButton"))
-        compare(part("emojiPickerButton").active, false)
+        tryCompare(part("emojiPickerButton"), "active", true, 5000)
         compare(part("emojiPickerButton").tooltip, "More emoji")
+        picker.close()
+        tryCompare(part("emojiPickerButton"), "active", false, 5000)
     }
 }

@@ -4,7 +4,10 @@
 #include "MockServices.h"
 #include "QuickTestSetup.h"
 
+#include "TestFont.h"
 #include "TestMedia.h"
+#include "addons/EmojiCatalog.h"
+#include "addons/StickerCatalog.h"
 #include "addons/TestPackageFiles.h"
 #include "addons/TransitionCatalog.h"
 #include "app/AppControllerTestAccess.h"
@@ -331,6 +334,73 @@ public:
             && ornik::transitionDefForId(QStringLiteral("wipe")) != nullptr;
     }
 
+    // Sticker packs in place of the installed ones, one per map {id, order, categories, stickers}:
+    // categories as {id, label} maps, stickers as {id, label, category, colour} maps, each sticker's
+    // picture a 64 x 64 square of its colour. An empty list leaves no pack. The catalog is reloaded
+    // from this run's folder; false when a file cannot be written.
+    Q_INVOKABLE bool installStickers(const QVariantList& packs) const
+    {
+        const QString root = emptiedTemporaryFolder(QStringLiteral("stickers"));
+        if (root.isEmpty())
+            return false;
+        for (const QVariant& entry : packs) {
+            const QVariantMap fields = entry.toMap();
+            const QString id = fields.value(QStringLiteral("id")).toString();
+            const QDir folder(QDir(root).filePath(id));
+            if (!QDir().mkpath(folder.path()))
+                return false;
+            QJsonArray stickers;
+            for (const QVariant& item : fields.value(QStringLiteral("stickers")).toList()) {
+                const QVariantMap sticker = item.toMap();
+                const QString file = sticker.value(QStringLiteral("id")).toString() + QStringLiteral(".png");
+                QImage picture(64, 64, QImage::Format_ARGB32);
+                picture.fill(QColor::fromString(sticker.value(QStringLiteral("colour")).toString()));
+                if (!picture.save(folder.filePath(file)))
+                    return false;
+                stickers.append(QJsonObject{{"id", sticker.value(QStringLiteral("id")).toString()},
+                                            {"label", sticker.value(QStringLiteral("label")).toString()},
+                                            {"category", sticker.value(QStringLiteral("category")).toString()},
+                                            {"file", file}});
+            }
+            const QJsonObject manifest{{"id", id},
+                                       {"order", fields.value(QStringLiteral("order")).toInt()},
+                                       {"categories", QJsonArray::fromVariantList(fields.value(QStringLiteral("categories")).toList())},
+                                       {"stickers", stickers}};
+            QFile json(folder.filePath(QStringLiteral("pack.json")));
+            if (!json.open(QIODevice::WriteOnly | QIODevice::Truncate) || json.write(QJsonDocument(manifest).toJson()) < 0)
+                return false;
+        }
+        ornik::reloadStickerCatalog({ root });
+        return true;
+    }
+
+    // An emoji font drawing a filled square for each of `emoji` (each one code point) in place of the
+    // installed one, or no emoji font when `emoji` is empty; the emoji catalog is reloaded from this
+    // run's folder. False when the font cannot be made.
+    Q_INVOKABLE bool installEmojiFont(const QStringList& emoji) const
+    {
+        const QString folder = emptiedTemporaryFolder(QStringLiteral("emoji-font"));
+        if (folder.isEmpty())
+            return false;
+        if (!emoji.isEmpty()) {
+            QList<char32_t> codePoints;
+            for (const QString& text : emoji) {
+                const QList<uint> ucs4 = text.toUcs4();
+                if (ucs4.isEmpty())
+                    return false;
+                codePoints.append(char32_t(ucs4.first()));
+            }
+            QString error;
+            if (!TestFont::make(QDir(folder).filePath(QStringLiteral("emoji.ttf")), QStringLiteral("Ornik Test Emoji"),
+                                codePoints, &error)) {
+                qWarning("installEmojiFont: %s", qPrintable(error));
+                return false;
+            }
+        }
+        ornik::reloadEmojiCatalog({ folder });
+        return true;
+    }
+
     // Before an engine loads its test file: the previous engine is gone.
     void engineAvailable()
     {
@@ -341,6 +411,15 @@ public:
     }
 
 private:
+    // The folder `name` of this run's temporary folder, made empty; "" when that fails.
+    QString emptiedTemporaryFolder(const QString& name) const
+    {
+        if (!temporaryDir_.isValid())
+            return QString();
+        const QString folder = temporaryDir_.filePath(name);
+        return QDir(folder).removeRecursively() && QDir().mkpath(folder) ? folder : QString();
+    }
+
     void dropController()
     {
         // A scripted export still waiting would hold the pool below.
