@@ -603,4 +603,13 @@ QtObject {
         return _emojiFontFamily
     }
     function addEmojiClip(emoji, name, atSeconds) { _record("addEmojiClip", [emoji, name, atSeconds]) }
+
+    // Keyframe lane of the main window: no hidden curves and no beat analysis, as on a fresh project.
+    property var _keyframeGraphHidden: []
+    readonly property var keyframeGraphHiddenProperties: _keyframeGraphHidden
+    signal keyframeGraphVisibilityChanged()
+    readonly property var beatAnalysis: ({})
+    readonly property bool beatAnalysisRunning: false
+    property bool beatGridVisible: false
+    property bool onsetsVisible: false
 }
