@@ -32,6 +32,16 @@ TestCase {
         }
     }
 
+    Component {
+        id: bareComponent
+        MasksInspector { width: 320 }
+    }
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
     readonly property var rowKeys: ["x", "y", "w", "h", "rotation", "feather"]
     readonly property var plainMask: ({ shape: "none", x: 0.5, y: 0.5, w: 0.6, h: 0.6, rotation: 0, feather: 0,
                                         invert: false, points: [] })
@@ -235,6 +245,22 @@ TestCase {
         compare(feather.value, 12)
     }
 
+    // A keyboard step presses the slider as well: one bracket around one live write.
+    function test_keyboardStep() {
+        TestEnvironment.holdWindowActive(testCase)
+        EditorState._selectedClipData = { kind: "image", mask: maskOf({ shape: "ellipse", feather: 12 }) }
+        const inspector = createTemporaryObject(bareComponent, testCase)
+        verify(inspector)
+        const feather = part(part(inspector, "maskRow_feather"), "slider")
+        feather.forceActiveFocus()
+        verify(feather.activeFocus)
+        keyClick(Qt.Key_Right)
+        compare(edits("beginPreviewDrag"), [["Mask changed"]])
+        compare(edits("previewSetClipMask"), [[1, 2, maskOf({ shape: "ellipse", feather: 13 })]])
+        compare(edits("commitPreviewDrag").length, 1)
+        compare(edits("setClipMask"), [])
+    }
+
     // Which button the section offers and where it leads; the engine is asked for first.
     function test_cutoutEntry_data() {
         return [
@@ -304,5 +330,37 @@ TestCase {
         EditorState._selectedClipData = { kind: "video", duration: 2.5 }
         mouseClick(part(host.inspector, "cutOutButton"))
         compare(host.calls, [{ name: "openSegmentation", args: [1, 2, 0, 2.5] }])
+    }
+
+    // In the main window the two buttons reach its add-on manager and its cut-out window.
+    function test_inTheMainWindow() {
+        EditorState._projectLayoutChosen = true
+        EditorState._recoveryAvailable = false
+        Addons._runtimeAvailable = false
+        const window = createTemporaryObject(mainComponent, testCase)
+        verify(window)
+        tryVerify(() => window.visible && window.contentItem.height === 800, 5000)
+        TestEnvironment.holdWindowActive(window.contentItem)
+        const panel = part(window, "propertiesPanel")
+        waitForRendering(window.contentItem)
+        tryVerify(() => !isPolishScheduled(panel), 5000)
+        mouseClick(part(panel, "tab_masks"))
+        compare(panel.currentTabId, "masks")
+        const inspector = part(panel, "masksInspector")
+        tryVerify(() => shown(inspector, "installCutoutButton"), 5000)
+        const manager = part(window, "addonManagerDialog")
+        mouseClick(part(inspector, "installCutoutButton"))
+        tryCompare(manager, "opened", true, 5000)
+        compare(Addons._calls.filter(call => call.name === "firstAddonForKind").map(call => call.args), [["onnxruntime"]])
+        manager.close()
+        tryCompare(manager, "visible", false, 5000)
+
+        Addons._runtimeAvailable = true
+        Addons.kindChanged("onnxruntime")
+        const cutout = part(window, "segmentationWindow")
+        mouseClick(part(inspector, "cutOutButton"))
+        tryCompare(cutout, "visible", true, 5000)
+        compare([cutout.trackIndex, cutout.clipIndex, cutout.startSeconds, cutout.durationSeconds], [1, 2, 1.5, 4])
+        cutout.close()
     }
 }
