@@ -186,8 +186,12 @@ TestCase {
         }
         if (data.second)
             compare(part(inspector, "fillSecondaryField").tooltip, "Choose the gradient's end colour")
-        if (data.angle)
+        if (data.angle) {
             compare(part(inspector, "gradientAngleField").value, 90)
+            store(styleOf({ fillKind: "linear", kind: "callout", cornerRadius: 16 }))
+            waitForRendering(inspector)
+            grabImage(testCase).save(TestEnvironment.artifactPath("shape-inspector-linear-callout.png"))
+        }
     }
 
     function test_strokeAndLists() {

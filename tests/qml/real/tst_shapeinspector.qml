@@ -152,6 +152,7 @@ TestCase {
         typeInto(widthField, "12")
         widthField.focus = false
         compare(style().strokeWidth, 12)
+        tryCompare(widthField, "errorText", "", 5000)
         shot("shape-inspector-real.png")
     }
 
