@@ -431,6 +431,17 @@ QtObject {
     }
     // The blending tab's one call, only recorded.
     function setClipBlendMode(trackIndex, clipIndex, mode) { _record("setClipBlendMode", [trackIndex, clipIndex, mode]) }
+    // The masks and shape tabs' calls, only recorded; segmentationAvailable answers _segmentationAvailable.
+    function setClipMask(trackIndex, clipIndex, mask) { _record("setClipMask", [trackIndex, clipIndex, mask]) }
+    function previewSetClipMask(trackIndex, clipIndex, mask) { _record("previewSetClipMask", [trackIndex, clipIndex, mask]) }
+    function setShapeStyle(trackIndex, clipIndex, style) { _record("setShapeStyle", [trackIndex, clipIndex, style]) }
+    property bool _segmentationAvailable: false
+    function segmentationAvailable() {
+        _record("segmentationAvailable", [])
+        return _segmentationAvailable
+    }
+    property bool _segmenting: false
+    readonly property bool segmenting: _segmenting
     function fileUrl(path) {
         _record("fileUrl", [path])
         return path === "" ? "" : "file://" + path
