@@ -615,12 +615,25 @@ QtObject {
     }
     function addEmojiClip(emoji, name, atSeconds) { _record("addEmojiClip", [emoji, name, atSeconds]) }
 
-    // Keyframe lane of the main window: no hidden curves and no beat analysis, as on a fresh project.
+    // Keyframe lane: hidden curves, and the beat analysis that tests set through the "_" values.
     property var _keyframeGraphHidden: []
     readonly property var keyframeGraphHiddenProperties: _keyframeGraphHidden
     signal keyframeGraphVisibilityChanged()
-    readonly property var beatAnalysis: ({})
-    readonly property bool beatAnalysisRunning: false
+    on_KeyframeGraphHiddenChanged: keyframeGraphVisibilityChanged()
+    function toggleKeyframeGraphPropertyVisible(prop) {
+        _record("toggleKeyframeGraphPropertyVisible", [prop])
+        _keyframeGraphHidden = _keyframeGraphHidden.indexOf(prop) >= 0 ? _keyframeGraphHidden.filter(p => p !== prop)
+                                                                       : _keyframeGraphHidden.concat([prop])
+    }
+    property var _beatAnalysis: ({})
+    readonly property var beatAnalysis: _beatAnalysis
+    property bool _beatAnalysisRunning: false
+    readonly property bool beatAnalysisRunning: _beatAnalysisRunning
     property bool beatGridVisible: false
     property bool onsetsVisible: false
+    // beatAnalysisChanged() is the change signal of beatAnalysis; the other three announce through it.
+    on_BeatAnalysisRunningChanged: beatAnalysisChanged()
+    onBeatGridVisibleChanged: beatAnalysisChanged()
+    onOnsetsVisibleChanged: beatAnalysisChanged()
+    function analyzeBeats(startSeconds, durationSeconds) { _record("analyzeBeats", [startSeconds, durationSeconds]) }
 }

@@ -173,24 +173,4 @@ MockController {
     function previewSetKeyframeTangents(trackIndex, clipIndex, prop, atSeconds, inDx, inDy, outDx, outDy, corner) {
         _record("previewSetKeyframeTangents", [trackIndex, clipIndex, prop, atSeconds, inDx, inDy, outDx, outDy, corner])
     }
-    property var _keyframeGraphHidden: []
-    readonly property var keyframeGraphHiddenProperties: _keyframeGraphHidden
-    signal keyframeGraphVisibilityChanged()
-    on_KeyframeGraphHiddenChanged: keyframeGraphVisibilityChanged()
-    function toggleKeyframeGraphPropertyVisible(prop) {
-        _record("toggleKeyframeGraphPropertyVisible", [prop])
-        _keyframeGraphHidden = _keyframeGraphHidden.indexOf(prop) >= 0 ? _keyframeGraphHidden.filter(p => p !== prop)
-                                                                       : _keyframeGraphHidden.concat([prop])
-    }
-    property var _beatAnalysis: ({})
-    readonly property var beatAnalysis: _beatAnalysis
-    property bool _beatAnalysisRunning: false
-    readonly property bool beatAnalysisRunning: _beatAnalysisRunning
-    property bool beatGridVisible: false
-    property bool onsetsVisible: false
-    // beatAnalysisChanged() is the change signal of beatAnalysis; the other three announce through it.
-    on_BeatAnalysisRunningChanged: beatAnalysisChanged()
-    onBeatGridVisibleChanged: beatAnalysisChanged()
-    onOnsetsVisibleChanged: beatAnalysisChanged()
-    function analyzeBeats(startSeconds, durationSeconds) { _record("analyzeBeats", [startSeconds, durationSeconds]) }
 }
