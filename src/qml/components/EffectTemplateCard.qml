@@ -18,7 +18,11 @@ Column {
 
     readonly property string templateId: modelData && modelData.id !== undefined ? String(modelData.id) : ""
     readonly property string label: modelData && modelData.label !== undefined ? String(modelData.label) : templateId
-    readonly property var effectThumbs: modelData && Array.isArray(modelData.effectThumbnails) ? modelData.effectThumbnails : []
+    // The controller's list arrives as a string-list sequence, not a script array.
+    readonly property var effectThumbs: {
+        const list = modelData ? modelData.effectThumbnails : undefined
+        return list && typeof list !== "string" && typeof list.length === "number" ? Array.from(list) : []
+    }
     readonly property int effectCount: modelData && Number(modelData.effectCount) ? Number(modelData.effectCount) : effectThumbs.length
     readonly property int mosaicCells: Math.min(4, Math.max(1, effectThumbs.length))
     readonly property int mosaicColumns: mosaicCells <= 1 ? 1 : 2

@@ -76,7 +76,21 @@ TestCase {
         const browser = createTemporaryObject(browserComponent, testCase, properties || {})
         verify(browser)
         waitForRendering(browser)
+        if (browser.visible)
+            tryVerify(() => placed(browser), 5000)
         return browser
+    }
+
+    // New cards may stand stacked at the grid's origin for a frame: true once no two shown cards share
+    // a cell.
+    function placed(browser) {
+        const children = part(browser, "presetGrid").children
+        const cells = []
+        for (let i = 0; i < children.length; ++i) {
+            if (children[i].visible && children[i].width > 0)
+                cells.push(children[i].x + "," + children[i].y)
+        }
+        return new Set(cells).size === cells.length
     }
 
     function card(browser, id) {
