@@ -335,6 +335,20 @@ public:
             && ornik::transitionDefForId(QStringLiteral("wipe")) != nullptr;
     }
 
+    // The manifest fields of a test package given in `fields`: "name" as "displayName", "order" as an
+    // integer and each of `textKeys` as text.
+    static void addCatalogFields(const QVariantMap& fields, const QStringList& textKeys, QJsonObject* manifest)
+    {
+        if (fields.contains(QStringLiteral("name")))
+            manifest->insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
+        if (fields.contains(QStringLiteral("order")))
+            manifest->insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+        for (const QString& key : textKeys) {
+            if (fields.contains(key))
+                manifest->insert(key, fields.value(key).toString());
+        }
+    }
+
     // Effect packages in place of the installed ones, one per map {id, name, category, order, colour,
     // compositor, thumbnail}, each field but the id written only when given: a GPU package whose one
     // pass paints the clip in `colour` ("#rrggbb", default white), or a compositor package when
@@ -364,12 +378,7 @@ public:
                 manifest.insert(QStringLiteral("backend"), QStringLiteral("gpu"));
                 manifest.insert(QStringLiteral("pipeline"), QJsonObject{{"passes", QJsonArray{pass}}});
             }
-            if (fields.contains(QStringLiteral("name")))
-                manifest.insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
-            if (fields.contains(QStringLiteral("category")))
-                manifest.insert(QStringLiteral("category"), fields.value(QStringLiteral("category")).toString());
-            if (fields.contains(QStringLiteral("order")))
-                manifest.insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+            addCatalogFields(fields, {QStringLiteral("category")}, &manifest);
             if (!ornik::test::writeEffectManifest(root, id, manifest))
                 return false;
             if (fields.contains(QStringLiteral("thumbnail"))) {
@@ -397,14 +406,7 @@ public:
             const QVariantMap fields = entry.toMap();
             const QString id = fields.value(QStringLiteral("id")).toString();
             QJsonObject manifest{{"backend", "juce"}, {"id", id}, {"processor", "echo"}, {"parameters", QJsonArray{delay}}};
-            for (const char* key : {"category", "icon"}) {
-                if (fields.contains(QLatin1String(key)))
-                    manifest.insert(QLatin1String(key), fields.value(QLatin1String(key)).toString());
-            }
-            if (fields.contains(QStringLiteral("name")))
-                manifest.insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
-            if (fields.contains(QStringLiteral("order")))
-                manifest.insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+            addCatalogFields(fields, {QStringLiteral("category"), QStringLiteral("icon")}, &manifest);
             if (!ornik::test::writeAudioEffectManifest(root, id, manifest))
                 return false;
         }
@@ -424,14 +426,7 @@ public:
         for (const QVariant& entry : packages) {
             const QVariantMap fields = entry.toMap();
             QJsonObject manifest{{"layers", ornik::test::templateLayers(fields.value(QStringLiteral("layers")).toStringList())}};
-            for (const char* key : {"category", "sync"}) {
-                if (fields.contains(QLatin1String(key)))
-                    manifest.insert(QLatin1String(key), fields.value(QLatin1String(key)).toString());
-            }
-            if (fields.contains(QStringLiteral("name")))
-                manifest.insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
-            if (fields.contains(QStringLiteral("order")))
-                manifest.insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+            addCatalogFields(fields, {QStringLiteral("category"), QStringLiteral("sync")}, &manifest);
             if (fields.contains(QStringLiteral("requiresSegmentation")))
                 manifest.insert(QStringLiteral("requiresSegmentation"), fields.value(QStringLiteral("requiresSegmentation")).toBool());
             if (!ornik::test::writeTemplatePackage(root, fields.value(QStringLiteral("id")).toString(), manifest))
