@@ -315,12 +315,12 @@ PanelFrame {
                     onAddRequested: (assetIndex) => panel.addAssetToTimeline(assetIndex)
                     onImportRequested: panel.importMedia()
                 }
-                Item { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
+                SoundsTab { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
                 TextAssetsTab { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
                 StickersTab { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
                 ShapesTab { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
-                Item { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
-                Item { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
+                EffectBrowser { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
+                EffectTemplateBrowser { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
                 TransitionsBrowser { id: transitionsBrowser; objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
                 SettingsTab { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
                 ShortcutsTab { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }

@@ -463,6 +463,36 @@ QtObject {
         _record("transitionCategories", [])
         return _transitionCategories
     }
+    // The preset browsers' catalogs as tests set them: category rows {id, label} and preset or template
+    // rows (audio-effect rows are _audioAnswers.audioEffectCatalog). The adds are only recorded.
+    property var _effectCategories: [{ id: "glitch", label: "Glitch & Distortion" }, { id: "retro", label: "Retro / Analog" },
+        { id: "dreamy", label: "Dreamy & Stylish" }, { id: "impact", label: "Impact" }]
+    property var _effectCatalog: []
+    function effectCategories() {
+        _record("effectCategories", [])
+        return _effectCategories
+    }
+    function effectCatalog() {
+        _record("effectCatalog", [])
+        return _effectCatalog
+    }
+    function addEffect(trackIndex, clipIndex, effectId) { _record("addEffect", [trackIndex, clipIndex, effectId]) }
+    property var _audioEffectCategories: []
+    function audioEffectCategories() {
+        _record("audioEffectCategories", [])
+        return _audioEffectCategories
+    }
+    function addAudioEffect(trackIndex, clipIndex, effectId) { _record("addAudioEffect", [trackIndex, clipIndex, effectId]) }
+    property var _effectTemplateCategories: []
+    property var _effectTemplateCatalog: []
+    function effectTemplateCategories() {
+        _record("effectTemplateCategories", [])
+        return _effectTemplateCategories
+    }
+    function effectTemplateCatalog() {
+        _record("effectTemplateCatalog", [])
+        return _effectTemplateCatalog
+    }
     // The shape catalog as tests set it; shapeSvgPath answers _shapePaths[id], else a plain square
     // on the inset box, recorded without a dependency for the preview's path binding.
     property var _shapeCategories: [{ id: "basic", label: "Basic" }, { id: "arrows", label: "Arrows" }]

@@ -9,9 +9,13 @@
 #include "addons/EmojiCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TestPackageFiles.h"
+#include "addons/EffectCatalog.h"
+#include "addons/EffectTemplateCatalog.h"
+#include "addons/TemplatePackageFiles.h"
 #include "addons/TransitionCatalog.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
+#include "audio/AudioEffectCatalog.h"
 #include "controller/EditorState.h"
 #include "controller/TimelineMixdown.h"
 #include "library/AssetLibrary.h"
@@ -398,6 +402,104 @@ public:
             }
         }
         ornik::reloadEmojiCatalog({ folder });
+    // The manifest fields of a test package given in `fields`: "name" as "displayName", "order" as an
+    // integer and each of `textKeys` as text.
+    static void addCatalogFields(const QVariantMap& fields, const QStringList& textKeys, QJsonObject* manifest)
+    {
+        if (fields.contains(QStringLiteral("name")))
+            manifest->insert(QStringLiteral("displayName"), fields.value(QStringLiteral("name")).toString());
+        if (fields.contains(QStringLiteral("order")))
+            manifest->insert(QStringLiteral("order"), fields.value(QStringLiteral("order")).toInt());
+        for (const QString& key : textKeys) {
+            if (fields.contains(key))
+                manifest->insert(key, fields.value(key).toString());
+        }
+    }
+
+    // Effect packages in place of the installed ones, one per map {id, name, category, order, colour,
+    // compositor, thumbnail}, each field but the id written only when given: a GPU package whose one
+    // pass paints the clip in `colour` ("#rrggbb", default white), or a compositor package when
+    // `compositor` is true; `thumbnail` (a colour) adds a 16 × 16 "thumbnail.png" of it. The effect
+    // catalog is reloaded from this run's folder; false when a file cannot be written.
+    Q_INVOKABLE bool installEffects(const QVariantList& packages) const
+    {
+        if (!temporaryDir_.isValid())
+            return false;
+        const QString root = temporaryDir_.filePath(QStringLiteral("effects"));
+        for (const QVariant& entry : packages) {
+            const QVariantMap fields = entry.toMap();
+            const QString id = fields.value(QStringLiteral("id")).toString();
+            const QString folder = QDir(root).filePath(id);
+            QJsonObject manifest{{"id", id}};
+            if (fields.value(QStringLiteral("compositor")).toBool()) {
+                manifest.insert(QStringLiteral("backend"), QStringLiteral("compositor"));
+            } else {
+                const QColor colour(fields.value(QStringLiteral("colour"), QStringLiteral("#ffffff")).toString());
+                const QString shader = QStringLiteral("#version 330 core\nin vec2 v_texCoord;\nuniform sampler2D u_currentTexture;\n"
+                                                      "out vec4 fragColor;\nvoid main() { fragColor = vec4(%1, %2, %3, 1.0); }\n")
+                                           .arg(colour.redF()).arg(colour.greenF()).arg(colour.blueF());
+                if (!ornik::test::writeFile(QDir(folder).filePath(QStringLiteral("main.frag")), shader.toUtf8()))
+                    return false;
+                const QJsonObject pass{{"fragmentShader", "main.frag"},
+                                       {"inputs", QJsonArray{QJsonObject{{"type", "source_texture"}}}}};
+                manifest.insert(QStringLiteral("backend"), QStringLiteral("gpu"));
+                manifest.insert(QStringLiteral("pipeline"), QJsonObject{{"passes", QJsonArray{pass}}});
+            }
+            addCatalogFields(fields, {QStringLiteral("category")}, &manifest);
+            if (!ornik::test::writeEffectManifest(root, id, manifest))
+                return false;
+            if (fields.contains(QStringLiteral("thumbnail"))) {
+                QImage thumbnail(16, 16, QImage::Format_RGB32);
+                thumbnail.fill(QColor(fields.value(QStringLiteral("thumbnail")).toString()));
+                if (!thumbnail.save(QDir(folder).filePath(QStringLiteral("thumbnail.png"))))
+                    return false;
+            }
+        }
+        ornik::reloadEffectCatalog({root});
+        return true;
+    }
+
+    // Audio-effect packages in place of the installed ones, one per map {id, name, category, order,
+    // icon}, each on the echo processor with its "delay" parameter (ms, 1 to 2000, default 250). The
+    // audio-effect catalog is reloaded from this run's folder; false when a file cannot be written.
+    Q_INVOKABLE bool installAudioEffects(const QVariantList& packages) const
+    {
+        if (!temporaryDir_.isValid())
+            return false;
+        const QString root = temporaryDir_.filePath(QStringLiteral("audio-effects"));
+        const QJsonObject delay{{"key", "delay"}, {"label", "Delay"}, {"type", "float"},
+                                {"min", 1}, {"max", 2000}, {"default", 250}};
+        for (const QVariant& entry : packages) {
+            const QVariantMap fields = entry.toMap();
+            const QString id = fields.value(QStringLiteral("id")).toString();
+            QJsonObject manifest{{"backend", "juce"}, {"id", id}, {"processor", "echo"}, {"parameters", QJsonArray{delay}}};
+            addCatalogFields(fields, {QStringLiteral("category"), QStringLiteral("icon")}, &manifest);
+            if (!ornik::test::writeAudioEffectManifest(root, id, manifest))
+                return false;
+        }
+        ornik::reloadAudioEffectCatalog({root});
+        return true;
+    }
+
+    // Effect-template packages in place of the installed ones, one per map {id, name, category, order,
+    // sync, layers (effect ids), requiresSegmentation}, each field but the id and layers written only
+    // when given. The template catalog is reloaded from this run's folder (after installEffects, so the
+    // layers are known); false when a file cannot be written.
+    Q_INVOKABLE bool installEffectTemplates(const QVariantList& packages) const
+    {
+        if (!temporaryDir_.isValid())
+            return false;
+        const QString root = temporaryDir_.filePath(QStringLiteral("effect-templates"));
+        for (const QVariant& entry : packages) {
+            const QVariantMap fields = entry.toMap();
+            QJsonObject manifest{{"layers", ornik::test::templateLayers(fields.value(QStringLiteral("layers")).toStringList())}};
+            addCatalogFields(fields, {QStringLiteral("category"), QStringLiteral("sync")}, &manifest);
+            if (fields.contains(QStringLiteral("requiresSegmentation")))
+                manifest.insert(QStringLiteral("requiresSegmentation"), fields.value(QStringLiteral("requiresSegmentation")).toBool());
+            if (!ornik::test::writeTemplatePackage(root, fields.value(QStringLiteral("id")).toString(), manifest))
+                return false;
+        }
+        ornik::reloadEffectTemplateCatalog({root});
         return true;
     }
 

@@ -1,0 +1,72 @@
+import QtQuick
+import Ornik
+
+// The library's templates page: a hint line, the category chips and the cards of the active
+// category's effect templates. A tap on a card or its "+" applies the template to the primary
+// selected clip; the controller then applies it at once or after the beat analysis or cut-out it
+// needs. Both lists are read when the page is made and again when the add-on manager reports that the
+// templates or the effects changed.
+Column {
+    id: root
+
+    property var _categories: []
+    property var _catalog: []
+    // {id, label} rows in catalog order.
+    readonly property var categories: _categories
+    // Set by the chips; at first the first category, "" with no templates.
+    property string activeCategory: ""
+
+    function applyTemplate(templateId) {
+        if (EditorState.selectedClip < 0)
+            return
+        EditorState.applyEffectTemplate(EditorState.selectedTrack, EditorState.selectedClip, templateId)
+    }
+
+    // A category that is still listed stays active after a re-read.
+    function _readLists() {
+        _categories = EditorState.effectTemplateCategories() || []
+        _catalog = EditorState.effectTemplateCatalog() || []
+        if (!_categories.some(row => String(row.id) === activeCategory))
+            activeCategory = _categories.length > 0 ? String(_categories[0].id) : ""
+    }
+
+    spacing: 0
+
+    Component.onCompleted: _readLists()
+
+    Connections {
+        target: Addons
+
+        function onKindChanged(kind) {
+            if (kind === "effect-templates" || kind === "effects")
+                root._readLists()
+        }
+    }
+
+    PresetBrowserTip {
+        id: tip
+        width: root.width - 24
+        text: EditorState.selectedClip >= 0 ? qsTr("Click a template to apply music-synced effects to the selection")
+                                             : qsTr("Select a clip, then click a template to apply")
+    }
+
+    PresetCategoryStrip {
+        id: strip
+        width: root.width
+        categories: root.categories
+        activeCategory: root.activeCategory
+        onCategoryChosen: (categoryId) => root.activeCategory = categoryId
+    }
+
+    PresetGridArea {
+        objectName: "presetArea"
+        width: root.width
+        height: Math.max(0, root.height - tip.height - strip.height)
+        model: root._catalog
+        delegate: EffectTemplateCard {
+            activeCategory: root.activeCategory
+            canApply: EditorState.selectedClip >= 0
+            onApplyRequested: (templateId) => root.applyTemplate(templateId)
+        }
+    }
+}
