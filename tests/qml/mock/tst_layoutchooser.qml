@@ -300,6 +300,12 @@ TestCase {
         keyClick(Qt.Key_Space)
         compare(d.activeCategory, "facebook")
         verify(d.visible)
+
+        // Return is the dialog's, whichever chip has the focus.
+        verify(chip(d, "facebook").activeFocus)
+        keyClick(Qt.Key_Return)
+        tryCompare(d, "visible", false)
+        compare(controllerCalls(), [["setProjectSetup", 720, 1280, 30], ["markProjectLayoutChosen"]])
     }
 
     // Six rows in a 218 px view: the list scrolls by 46 px, a row click keeps the position, another
