@@ -5,9 +5,10 @@ import OrnikTest
 
 // The effects tab of the properties panel on the real controller, beside the real preview (GL path), on
 // a generated red video clip and the test GPU effect "tint" (its "amount" mixes the frame towards
-// blue). The effect added as the library would add it shows its card; a drag of the amount slider turns
-// the preview blue and is one undo step; the switch, the removal of the first of two effects and the
-// Auto keyframes chip work on the stored clip, and undo walks back.
+// blue). The empty state's button asks for the effects library; the effect added as the library would
+// add it shows its card; a drag of the amount slider turns the preview blue and is one undo step; the
+// switch, the removal of the first of two effects, the Auto keyframes chip and the row's keyframe
+// switch work on the stored clip, and undo walks back.
 TestCase {
     id: testCase
     name: "EffectsInspectorReal"
@@ -20,6 +21,12 @@ TestCase {
         id: panel
         width: 380
         height: testCase.height
+    }
+
+    SignalSpy {
+        id: browseSpy
+        target: panel
+        signalName: "browseEffectsRequested"
     }
 
     PreviewPanel {
@@ -120,6 +127,9 @@ TestCase {
         // No effect yet; no AI engine on this machine, so the face section offers the engine.
         verify(part(inspector(), "noEffectsState").visible)
         verify(!part(inspector(), "keyframingBlock").visible)
+        verify(waitForItemPolished(part(inspector(), "effectsColumn")))
+        mouseClick(part(part(inspector(), "noEffectsState"), "action"))
+        compare(browseSpy.count, 1, "the panel asks the window for the effects library")
         verify(part(inspector(), "faceSection").visible)
         compare(part(inspector(), "installFaceButton").text, "Install AI engine first")
         tryVerify(() => isRed(previewCentre()), 20000, "the preview shows the red clip")
@@ -219,6 +229,15 @@ TestCase {
         compare(points.length, 1)
         fuzzyCompare(points[0].seconds, 1, 1e-3)
         fuzzyCompare(points[0].value, 1, 1e-6)
+        // The row's diamond switches the parameter's keys off and on again, one step each.
+        const diamond = part(cards()[0], "keyframeDiamond")
+        mouseClick(diamond)
+        compare(RealMode.undoText(), "Disable keyframes")
+        compare(EditorState.clipPropertyKeyframesEnabled(clipTrack(), 0, "fx.0.amount"), false)
+        mouseClick(diamond)
+        compare(RealMode.undoText(), "Enable keyframes")
+        compare(EditorState.clipPropertyKeyframesEnabled(clipTrack(), 0, "fx.0.amount"), true)
+        compare(undoDepth(), undoBefore + 3)
         mouseClick(chip)
         compare(EditorState.autoKeyEnabled, false)
         EditorState.playheadSeconds = 0
