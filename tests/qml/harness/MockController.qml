@@ -270,6 +270,38 @@ QtObject {
         return _audioAnswers.audioEffectCatalog
     }
 
+    // The effects tab and the audio effect rack: the clip's visual effects (from _selectedClipData), the
+    // face scan's flags and the edits, only recorded; faceDetectionAvailable answers
+    // _effectAnswers.faceDetectionAvailable (written in place by tests, like _untracked).
+    readonly property var selectedClipEffects: _selectedClipData.effects || []
+    property bool _faceDetecting: false
+    readonly property bool faceDetecting: _faceDetecting
+    property real _faceDetectProgress: 0
+    readonly property real faceDetectProgress: _faceDetectProgress
+    property string _faceDetectStatus: ""
+    readonly property string faceDetectStatus: _faceDetectStatus
+    readonly property var _effectAnswers: ({ faceDetectionAvailable: false })
+    function faceDetectionAvailable() {
+        _recordUntracked("faceDetectionAvailable", [])
+        return _effectAnswers.faceDetectionAvailable
+    }
+    function detectFacesForClip(trackIndex, clipIndex) { _record("detectFacesForClip", [trackIndex, clipIndex]) }
+    function clearFaceTrack(trackIndex, clipIndex) { _record("clearFaceTrack", [trackIndex, clipIndex]) }
+    function cancelFaceDetection() { _record("cancelFaceDetection", []) }
+    function removeEffect(trackIndex, clipIndex, effectIndex) { _record("removeEffect", [trackIndex, clipIndex, effectIndex]) }
+    function setEffectParam(trackIndex, clipIndex, effectIndex, key, value) {
+        _record("setEffectParam", [trackIndex, clipIndex, effectIndex, key, value])
+    }
+    function removeAudioEffect(trackIndex, clipIndex, effectIndex) {
+        _record("removeAudioEffect", [trackIndex, clipIndex, effectIndex])
+    }
+    function setAudioEffectParam(trackIndex, clipIndex, effectIndex, key, value) {
+        _record("setAudioEffectParam", [trackIndex, clipIndex, effectIndex, key, value])
+    }
+    function previewSetAudioEffectParam(trackIndex, clipIndex, effectIndex, key, value) {
+        _record("previewSetAudioEffectParam", [trackIndex, clipIndex, effectIndex, key, value])
+    }
+
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
     function clearSelection() { _record("clearSelection", []) }

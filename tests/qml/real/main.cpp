@@ -6,12 +6,12 @@
 
 #include "TestFont.h"
 #include "TestMedia.h"
-#include "addons/EmojiCatalog.h"
-#include "addons/StickerCatalog.h"
-#include "addons/TestPackageFiles.h"
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
+#include "addons/EmojiCatalog.h"
+#include "addons/StickerCatalog.h"
 #include "addons/TemplatePackageFiles.h"
+#include "addons/TestPackageFiles.h"
 #include "addons/TransitionCatalog.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
@@ -500,6 +500,47 @@ public:
                 return false;
         }
         ornik::reloadEffectTemplateCatalog({root});
+    // The effect and audio-effect catalogs of the inspectors' tests, written to this run's folder: the
+    // GPU effect "tint" ("Tint": the numeric "amount", 0 to 1, default 0, mixes the frame towards pure
+    // blue; the switch "invert", default off, which the shader ignores) and the audio effect "muffle"
+    // ("Muffle", processor "muffled": "cutoff" 100 to 8000 Hz, default 8000; "gain" 0 to 2, default 1;
+    // the switch "sync", default off). Both catalogs are reloaded from these folders; false when a file
+    // cannot be written.
+    Q_INVOKABLE bool installInspectorEffects() const
+    {
+        if (!temporaryDir_.isValid())
+            return false;
+        const auto parameter = [](const char* key, const char* label, double min, double max, double value) {
+            return QJsonObject{{"key", key}, {"label", label}, {"min", min}, {"max", max}, {"default", value}};
+        };
+        QJsonObject invert = parameter("invert", "Invert", 0, 1, 0);
+        invert.insert(QStringLiteral("type"), QStringLiteral("bool"));
+        const QString effects = temporaryDir_.filePath(QStringLiteral("effects"));
+        const QJsonObject pass{{"fragmentShader", "main.frag"}, {"inputs", QJsonArray{QJsonObject{{"type", "source_texture"}}}}};
+        const QJsonObject tint{{"backend", "gpu"},
+                               {"id", "tint"},
+                               {"displayName", "Tint"},
+                               {"parameters", QJsonArray{parameter("amount", "Amount", 0, 1, 0), invert}},
+                               {"pipeline", QJsonObject{{"passes", QJsonArray{pass}}}}};
+        const QByteArray shader = "#version 330 core\nin vec2 v_texCoord;\nuniform sampler2D u_currentTexture;\n"
+                                  "uniform float amount;\nout vec4 fragColor;\nvoid main() {\n"
+                                  "    vec4 c = texture(u_currentTexture, v_texCoord);\n"
+                                  "    fragColor = mix(c, vec4(0.0, 0.0, 1.0, c.a), clamp(amount, 0.0, 1.0));\n}\n";
+        QJsonObject sync = parameter("sync", "Sync", 0, 1, 0);
+        sync.insert(QStringLiteral("type"), QStringLiteral("bool"));
+        const QString audioEffects = temporaryDir_.filePath(QStringLiteral("audio-effects"));
+        const QJsonObject muffle{{"backend", "juce"},
+                                 {"id", "muffle"},
+                                 {"processor", "muffled"},
+                                 {"displayName", "Muffle"},
+                                 {"parameters", QJsonArray{parameter("cutoff", "Cutoff", 100, 8000, 8000),
+                                                           parameter("gain", "Gain", 0, 2, 1), sync}}};
+        if (!ornik::test::writeFile(QDir(effects).filePath(QStringLiteral("tint/main.frag")), shader)
+            || !ornik::test::writeEffectManifest(effects, QStringLiteral("tint"), tint)
+            || !ornik::test::writeAudioEffectManifest(audioEffects, QStringLiteral("muffle"), muffle))
+            return false;
+        ornik::reloadEffectCatalog({effects});
+        ornik::reloadAudioEffectCatalog({audioEffects});
         return true;
     }
 

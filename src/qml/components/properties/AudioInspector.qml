@@ -75,11 +75,13 @@ InspectorBody {
             visible: root.hasAudio
         }
 
-        // The audio effect rack goes here: cards of selectedAudioEffects, or what leads to the sounds
-        // library or the audio effects pack. Empty for now, so it takes no room.
-        Column {
+        AudioEffectRack {
             objectName: "audioEffectRack"
             width: audioTabColumn.width
+            hasAudio: root.hasAudio
+            audioFxCatalog: root.audioFxCatalog
+            effects: root.selectedAudioEffects
+            onBrowseAudioEffectsRequested: root.browseAudioEffectsRequested()
         }
 
         InspectorSeparator {
