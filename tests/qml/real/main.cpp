@@ -500,6 +500,9 @@ public:
                 return false;
         }
         ornik::reloadEffectTemplateCatalog({root});
+        return true;
+    }
+
     // The effect and audio-effect catalogs of the inspectors' tests, written to this run's folder: the
     // GPU effect "tint" ("Tint": the numeric "amount", 0 to 1, default 0, mixes the frame towards pure
     // blue; the switch "invert", default off, which the shader ignores) and the audio effect "muffle"
