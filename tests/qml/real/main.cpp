@@ -345,8 +345,9 @@ public:
 
     // A real add-on manager ("Addons" of every engine made afterwards) on a loopback HTTPS add-on
     // service, whose certificate this process trusts: "/v1/index" lists one entry per map {id, name,
-    // version ("1.0.0"), kind ("misc"), description, details, license, serve}, each with a package signed
-    // with the test key that provides its kind (a real sticker pack for "stickers", one file otherwise).
+    // version ("1.0.0"), kind ("misc"), description, details, license, files, serve}, each with a package
+    // signed with the test key that provides its kind: the map `files` (path below the kind's folder to
+    // text) when given, else a real sticker pack for "stickers" and one file for other kinds.
     // `serve` is "" (the package), "stall" (the download never answers) or "missing" (404). Installed
     // add-ons and downloads of earlier runs are removed first. False when the service cannot start.
     Q_INVOKABLE bool serveAddonStore(const QVariantList& addons)
@@ -382,7 +383,11 @@ public:
             writer.metadata.insert(QStringLiteral("name"), name);
             writer.metadata.insert(QStringLiteral("provides"),
                                    QJsonArray{QJsonObject{{"kind", kind}, {"root", kind}, {"items", 1}}});
-            if (kind == QLatin1String("stickers")) {
+            const QVariantMap files = fields.value(QStringLiteral("files")).toMap();
+            if (!files.isEmpty()) {
+                for (auto file = files.cbegin(); file != files.cend(); ++file)
+                    writer.add(kind + QLatin1Char('/') + file.key(), file.value().toString().toUtf8());
+            } else if (kind == QLatin1String("stickers")) {
                 writer.add(QStringLiteral("stickers/pack/pack.json"),
                            QJsonDocument(QJsonObject{{"id", id + QStringLiteral("-stickers")},
                                                      {"stickers", QJsonArray{QJsonObject{{"id", "a"}, {"file", "a.png"}}}}})

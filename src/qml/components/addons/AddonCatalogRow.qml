@@ -97,7 +97,10 @@ Rectangle {
 
         ThemedLabel {
             objectName: "statusLabel"
+            // Natural width; a long failure text elides rather than running under the buttons.
+            width: Math.min(implicitWidth, body.width)
             wrapMode: Text.NoWrap
+            elide: Text.ElideRight
             textFormat: Text.PlainText
             color: root.addonState === "failed" ? Theme.destructive : Theme.mutedForeground
             text: root.statusText

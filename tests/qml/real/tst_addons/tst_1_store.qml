@@ -16,7 +16,11 @@ TestCase {
             { id: "store.gone", name: "Gone transitions", kind: "transitions", serve: "missing",
               description: "A download the service no longer has." },
             { id: "store.models", name: "Captions model", kind: "whisper-model",
-              description: "Speech to text." }
+              description: "Speech to text." },
+            // Found as a runtime folder by its files alone; nothing loads it.
+            { id: "store.ort", name: "AI engine (NVIDIA)", kind: "onnxruntime",
+              description: "Runs AI features on NVIDIA graphics.",
+              files: { "lib/libonnxruntime.so.1": "not a library", "runtime.json": "{\"variant\": \"cuda\"}" } }
         ]), "the add-on service did not start")
     }
 }

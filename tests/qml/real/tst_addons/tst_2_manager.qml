@@ -65,7 +65,7 @@ TestCase {
     function test_1_categoriesOfTheFetchedIndex() {
         TestEnvironment.holdWindowActive(testCase)
         // The manager fetches the index itself when it is made; the highlight needs the catalogue.
-        tryVerify(() => !Addons.refreshing && Addons.catalog.length === 4, 20000)
+        tryVerify(() => !Addons.refreshing && Addons.catalog.length === 5, 20000)
         const d = createTemporaryObject(dialogComponent, testCase)
         d.openForKind("stickers")
         tryCompare(d, "opened", true)
@@ -78,8 +78,8 @@ TestCase {
         verify(/^\d+ KB download · 1 items · CC0$/.test(rowPart(d, "store.stickers", "statusLabel").text),
                rowPart(d, "store.stickers", "statusLabel").text)
 
-        const counts = { "all": 4, "effects": 1, "transitions": 1, "audio-effects": 0, "fonts": 0, "stickers": 1,
-                         "whisper-model": 1, "onnxruntime": 0 }
+        const counts = { "all": 5, "effects": 1, "transitions": 1, "audio-effects": 0, "fonts": 0, "stickers": 1,
+                         "whisper-model": 1, "onnxruntime": 1 }
         for (const id of Object.keys(counts)) {
             mouseClick(part(d, "categoryChip_" + id))
             tryCompare(part(d, "addonList"), "count", counts[id], 5000)
@@ -165,29 +165,56 @@ TestCase {
         d.openForKind("onnxruntime")
         tryCompare(d, "opened", true)
         tryVerify(() => !Addons.refreshing, 20000)
+        compare(d.highlightId, "store.ort")
         const panel = part(d, "accelerationPanel")
         verify(panel.visible)
         const box = findChild(panel, "accelerationBox")
-        compare(panel.options.slice(0, 2).map(option => option.label), ["Automatic (recommended)", "This computer"])
-        compare(box.currentIndex, panel.options.findIndex(option => option.value === Addons.acceleration()) < 0
-                ? 0 : panel.options.findIndex(option => option.value === Addons.acceleration()))
-        compare(findChild(panel, "accelerationHint").text, Addons.runtimeAvailable()
-                ? "Automatic picks the fastest option you have installed, and uses this computer if the graphics card can't help."
-                : "Install an AI Engine below to unlock auto captions, subject cutout, funny face effects, and noise removal.")
+        const hint = findChild(panel, "accelerationHint")
+        const labels = () => panel.options.map(option => option.label)
+        compare(labels(), ["Automatic (recommended)", "This computer"])
+        compare(box.currentIndex, 0)
+        compare(hint.text, "Install an AI Engine below to unlock auto captions, subject cutout, funny face effects, and noise removal.")
         verify(!findChild(panel, "restartNotice").visible)
 
         // Picking "This computer" stores it through the real service, and the box follows.
-        mouseClick(box)
-        tryCompare(box.popup, "opened", true)
-        const list = findChild(box.popup.contentItem, "comboList") || box.popup.contentItem
-        tryVerify(() => list.itemAtIndex(1) !== null, 5000)
-        mouseClick(list.itemAtIndex(1))
-        tryCompare(box.popup, "visible", false)
+        pick(box, 1)
         compare(Addons.acceleration(), "cpu")
         compare(box.currentIndex, 1)
         compare(box.displayText, "This computer")
+
+        // A runtime installed while none is bound: its row comes, the hint explains the automatic choice.
+        mouseClick(rowPart(d, "store.ort", "installButton"))
+        tryVerify(() => stateOf("store.ort") === "installed", 30000)
+        tryCompare(panel, "runtimeReady", true, 5000)
+        compare(labels(), ["Automatic (recommended)", "This computer", "NVIDIA graphics (faster)"])
+        compare(box.currentIndex, 1)
+        compare(hint.text, "Automatic picks the fastest option you have installed, and uses this computer if the graphics card can't help.")
+        verify(!findChild(panel, "restartNotice").visible)
+        pick(box, 2)
+        compare(Addons.acceleration(), "cuda")
+        compare(box.displayText, "NVIDIA graphics (faster)")
+        verify(!findChild(panel, "restartNotice").visible)
         shoot("addon-manager-ai-engine.png")
-        Addons.setAcceleration("auto")
+
+        // The add-on of the stored choice removed: its row goes, the box shows automatic, the setting stays.
+        mouseClick(rowPart(d, "store.ort", "removeButton"))
+        const confirm = part(d, "confirmRemoval")
+        tryCompare(confirm, "opened", true)
+        mouseClick(findChild(confirm.footer, "acceptButton"))
+        tryCompare(panel, "runtimeReady", false, 10000)
+        compare(labels(), ["Automatic (recommended)", "This computer"])
         compare(box.currentIndex, 0)
+        compare(Addons.acceleration(), "cuda")
+        Addons.setAcceleration("auto")
+    }
+
+    // Picks row `index` of the combo box in its open list.
+    function pick(box, index) {
+        mouseClick(box)
+        tryCompare(box.popup, "opened", true)
+        const list = findChild(box.popup.contentItem, "comboList") || box.popup.contentItem
+        tryVerify(() => list.itemAtIndex(index) !== null, 5000)
+        mouseClick(list.itemAtIndex(index))
+        tryCompare(box.popup, "visible", false)
     }
 }
