@@ -1,6 +1,7 @@
 // Quick Test executable of the integration tests: the real controller and asset library under the
 // service names of Ornik 1.0, with the four image providers; the file dialogs (which block) and the
-// services that do not exist yet stay mocks. RealMode (OrnikTest 1.0) offers the tests' own calls.
+// services that do not exist yet stay mocks, and so does the add-on manager until a test starts a
+// loopback add-on service (RealMode.serveAddonStore). RealMode (OrnikTest 1.0) offers the tests' own calls.
 #include "MockServices.h"
 #include "QuickTestSetup.h"
 
@@ -9,9 +10,10 @@
 #include "TestTlsCertificate.h"
 #include "addons/AddonFolders.h"
 #include "addons/AddonRegistry.h"
-#include "addons/TestPackageWriter.h"
 #include "addons/TestPackageFiles.h"
+#include "addons/TestPackageWriter.h"
 #include "addons/TransitionCatalog.h"
+#include "addonstore/AddonManager.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "controller/EditorState.h"
@@ -21,7 +23,6 @@
 #include "model/Project.h"
 #include "project/ProjectBundle.h"
 #include "shell/AppStartup.h"
-#include "addonstore/AddonManager.h"
 
 #include <QBuffer>
 #include <QColor>
