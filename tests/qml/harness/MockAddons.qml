@@ -41,4 +41,30 @@ QtObject {
         _record("runtimeRestartRequired", [])
         return _runtimeRestartRequired
     }
+
+    // The acceleration choice: _choice.value is the stored setting and _choice.pinned, when not empty,
+    // stands for ORNIK_ORT_EP; neither notifies, as the service's sources do not. acceleration() records
+    // nothing, since the AI engine panel calls it from a binding. setAcceleration follows the service:
+    // an equal value changes nothing; another is stored, sets the restart flag when _restartOnSwitchTo
+    // names it, and emits kindChanged("onnxruntime").
+    property var _accelerationOptions: [
+        { value: "auto", label: "Automatic (recommended)", available: true },
+        { value: "cpu", label: "This computer", available: true }
+    ]
+    readonly property var _choice: ({ value: "auto", pinned: "" })
+    property var _restartOnSwitchTo: []
+    function accelerationOptions() {
+        _record("accelerationOptions", [])
+        return _accelerationOptions.map(option => Object.assign({}, option))
+    }
+    function acceleration() { return _choice.pinned !== "" ? _choice.pinned : _choice.value }
+    function setAcceleration(variant) {
+        _record("setAcceleration", [variant])
+        if (variant === acceleration())
+            return
+        _choice.value = String(variant).trim().toLowerCase()
+        if (_restartOnSwitchTo.indexOf(_choice.value) >= 0)
+            _runtimeRestartRequired = true
+        kindChanged("onnxruntime")
+    }
 }

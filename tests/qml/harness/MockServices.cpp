@@ -6,6 +6,8 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 
 constexpr char kModuleUri[] = "Ornik";
@@ -44,10 +46,32 @@ void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
     }
 }
 
-void registerWindowServiceMocks()
+// As registerMock, except that an engine asking while `preferred()` gives an object gets that object
+// instead (owned by C++).
+static void registerMockUnless(std::initializer_list<const char*> names, const char* qmlFile,
+                               std::function<QObject*()> preferred)
+{
+    auto* cache = new MockCache;
+    for (const char* name : names) {
+        qmlRegisterSingletonType<QObject>(
+            kModuleUri, 1, 0, name,
+            [cache, file = QString::fromLatin1(qmlFile), preferred](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                if (QObject* object = preferred()) {
+                    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+                    return object;
+                }
+                return mockFor(engine, cache, file);
+            });
+    }
+}
+
+void registerWindowServiceMocks(std::function<QObject*()> preferredAddons)
 {
     registerMock({ "FileDialogs" }, "MockFileDialogs.qml");
-    registerMock({ "Addons" }, "MockAddons.qml");
+    if (preferredAddons)
+        registerMockUnless({ "Addons" }, "MockAddons.qml", std::move(preferredAddons));
+    else
+        registerMock({ "Addons" }, "MockAddons.qml");
     registerMock({ "Updates" }, "MockUpdates.qml");
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+
+class QObject;
 
 // Mock services: QML objects of module OrnikTest 1.0 published under the real singleton names of
 // Ornik 1.0. Each engine gets its own mock, made from the module's QML file when the engine first asks;
@@ -11,8 +14,9 @@ namespace MockServices {
 // `qmlFile` of OrnikTest.
 void registerMock(std::initializer_list<const char*> names, const char* qmlFile);
 
-// The file dialogs, add-on manager and update checker mocks ("FileDialogs", "Addons", "Updates").
-void registerWindowServiceMocks();
+// The file dialogs, add-on manager and update checker mocks ("FileDialogs", "Addons", "Updates"); with
+// `preferredAddons`, "Addons" answers its object whenever it gives one.
+void registerWindowServiceMocks(std::function<QObject*()> preferredAddons = {});
 
 // Every mock: the controller ("EditorState" and "AppController", one object), "AssetLibrary" and the
 // window service mocks.

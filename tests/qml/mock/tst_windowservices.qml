@@ -174,23 +174,23 @@ TestCase {
 
         window.openAddonManager("fonts")
         tryCompare(manager, "opened", true)
-        compare(manager.categoryFilter, "Fonts")
-        compare(manager.highlightedAddonId, "inter-fonts")
+        compare(manager.kindFilter, "fonts")
+        compare(manager.highlightId, "inter-fonts")
         manager.close()
         tryCompare(manager, "visible", false)
 
         // Without a kind it keeps what it was left with; it refreshes, forced, on every opening.
         window.openAddonManager()
         tryCompare(manager, "opened", true)
-        compare(manager.categoryFilter, "Fonts")
-        compare(manager.highlightedAddonId, "inter-fonts")
+        compare(manager.kindFilter, "fonts")
+        compare(manager.highlightId, "inter-fonts")
         manager.close()
         tryCompare(manager, "visible", false)
 
         for (const kind of [null, "", "sam2-model", "onnxruntime-ep"]) {
             window.openAddonManager(kind)
             tryCompare(manager, "opened", true)
-            compare(manager.categoryFilter, kind === "sam2-model" ? "AI tools" : kind === "onnxruntime-ep" ? "AI engine" : "All")
+            compare(manager.kindFilter, kind === "sam2-model" ? "whisper-model" : kind === "onnxruntime-ep" ? "onnxruntime" : "all")
             manager.close()
             tryCompare(manager, "visible", false)
         }

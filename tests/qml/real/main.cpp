@@ -1,18 +1,25 @@
 // Quick Test executable of the integration tests: the real controller and asset library under the
 // service names of Ornik 1.0, with the four image providers; the file dialogs (which block) and the
-// services that do not exist yet stay mocks. RealMode (OrnikTest 1.0) offers the tests' own calls.
+// services that do not exist yet stay mocks, and so does the add-on manager until a test starts a
+// loopback add-on service (RealMode.serveAddonStore). RealMode (OrnikTest 1.0) offers the tests' own calls.
 #include "MockServices.h"
 #include "QuickTestSetup.h"
 
 #include "TestFont.h"
+#include "TestHttpPeer.h"
 #include "TestMedia.h"
+#include "TestTlsCertificate.h"
+#include "addons/AddonFolders.h"
+#include "addons/AddonRegistry.h"
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
 #include "addons/EmojiCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TemplatePackageFiles.h"
 #include "addons/TestPackageFiles.h"
+#include "addons/TestPackageWriter.h"
 #include "addons/TransitionCatalog.h"
+#include "addonstore/AddonManager.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "audio/AudioEffectCatalog.h"
@@ -21,8 +28,10 @@
 #include "library/AssetLibrary.h"
 #include "model/ModelId.h"
 #include "model/Project.h"
+#include "project/ProjectBundle.h"
 #include "shell/AppStartup.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -116,7 +125,11 @@ class RealMode : public QObject
     Q_OBJECT
 public:
     RealMode() { buildController(false); }
-    ~RealMode() override { dropController(); }
+    ~RealMode() override
+    {
+        dropAddonStore();
+        dropController();
+    }
 
     const AppStartup::PublishedServices* services() const { return &services_; }
     // Counts the controllers built so far; the first is 1.
@@ -547,6 +560,128 @@ public:
         return true;
     }
 
+    // A real add-on manager ("Addons" of every engine made afterwards) on a loopback HTTPS add-on
+    // service, whose certificate this process trusts: "/v1/index" lists one entry per map {id, name,
+    // version ("1.0.0"), kind ("misc"), description, details, license, files, serve}, each with a package
+    // signed with the test key that provides its kind: the map `files` (path below the kind's folder to
+    // text) when given, else a real sticker pack for "stickers" and one file for other kinds.
+    // `serve` is "" (the package), "stall" (the download never answers) or "missing" (404). Installed
+    // add-ons and downloads of earlier runs are removed first. False when the service cannot start.
+    Q_INVOKABLE bool serveAddonStore(const QVariantList& addons)
+    {
+        dropAddonStore();
+        QDir(ornik::addon::addonsDir()).removeRecursively();
+        ornik::addon::reloadAddonRegistry();
+        if (storeIdentity_.certificate.isNull()) {
+            const QString folder = temporaryPath(QStringLiteral("tls"));
+            QString error;
+            if (folder.isEmpty() || !QDir().mkpath(folder))
+                return false;
+            storeIdentity_ = TestTlsCertificate::make(folder, &error);
+            if (storeIdentity_.certificate.isNull()) {
+                qWarning("add-on store certificate: %s", qPrintable(error));
+                return false;
+            }
+            TestTlsCertificate::trustInThisProcess(storeIdentity_.certificate);
+        }
+        storePeer_ = std::make_unique<TestHttpPeer>();
+        if (!storePeer_->listen(storeIdentity_.certificate, storeIdentity_.key))
+            return false;
+        QJsonArray entries;
+        for (const QVariant& value : addons) {
+            const QVariantMap fields = value.toMap();
+            const QString id = fields.value(QStringLiteral("id")).toString();
+            const QString kind = fields.value(QStringLiteral("kind"), QStringLiteral("misc")).toString();
+            const QString version = fields.value(QStringLiteral("version"), QStringLiteral("1.0.0")).toString();
+            const QString name = fields.value(QStringLiteral("name"), id).toString();
+            TestPackageWriter writer;
+            writer.metadata.insert(QStringLiteral("id"), id);
+            writer.metadata.insert(QStringLiteral("version"), version);
+            writer.metadata.insert(QStringLiteral("name"), name);
+            writer.metadata.insert(QStringLiteral("provides"),
+                                   QJsonArray{QJsonObject{{"kind", kind}, {"root", kind}, {"items", 1}}});
+            const QVariantMap files = fields.value(QStringLiteral("files")).toMap();
+            if (!files.isEmpty()) {
+                for (auto file = files.cbegin(); file != files.cend(); ++file)
+                    writer.add(kind + QLatin1Char('/') + file.key(), file.value().toString().toUtf8());
+            } else if (kind == QLatin1String("stickers")) {
+                writer.add(QStringLiteral("stickers/pack/pack.json"),
+                           QJsonDocument(QJsonObject{{"id", id + QStringLiteral("-stickers")},
+                                                     {"stickers", QJsonArray{QJsonObject{{"id", "a"}, {"file", "a.png"}}}}})
+                               .toJson());
+                QImage sticker(8, 8, QImage::Format_ARGB32);
+                sticker.fill(Qt::red);
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                sticker.save(&buffer, "PNG");
+                writer.add(QStringLiteral("stickers/pack/a.png"), png);
+            } else {
+                writer.add(kind + QStringLiteral("/readme.txt"), id.toUtf8());
+            }
+            const QByteArray package = writer.build();
+            const QByteArray path = "/packages/" + id.toUtf8() + ".ornikpkg";
+            TestHttpPeer::Response response;
+            response.body = package;
+            response.honourRanges = true;
+            const QString serve = fields.value(QStringLiteral("serve")).toString();
+            if (serve == QLatin1String("stall")) {
+                response.stall = true;
+            } else if (serve == QLatin1String("missing")) {
+                response.status = 404;
+                response.body = "not here";
+            }
+            storePeer_->setResponse(path, response);
+            entries.append(QJsonObject{{"id", id},
+                                       {"name", name},
+                                       {"version", version},
+                                       {"kind", kind},
+                                       {"description", fields.value(QStringLiteral("description")).toString()},
+                                       {"details", fields.value(QStringLiteral("details")).toString()},
+                                       {"license", fields.value(QStringLiteral("license")).toString()},
+                                       {"downloadSize", double(package.size())},
+                                       {"url", storePeer_->url(QString::fromUtf8(path)).toString()},
+                                       {"provides", QJsonArray{QJsonObject{{"kind", kind}, {"items", 1}}}}});
+        }
+        TestHttpPeer::Response index;
+        index.body = QJsonDocument(QJsonObject{{"schema", 1}, {"addons", entries}}).toJson();
+        storePeer_->setResponse("/v1/index", index);
+        addonStore_ = std::make_unique<AddonManager>(storePeer_->url(QStringLiteral("/v1/index")).toString(),
+                                                     QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
+        return true;
+    }
+
+    // The add-on manager of serveAddonStore, null before it.
+    QObject* addonStore() const { return addonStore_.get(); }
+    // Requests the add-on service has read for `path` ("/v1/index", "/packages/<id>.ornikpkg").
+    Q_INVOKABLE int addonStoreRequests(const QString& path) const
+    {
+        return storePeer_ ? storePeer_->requestCount(path.toUtf8()) : 0;
+    }
+    // The folder an installed add-on `id` occupies.
+    Q_INVOKABLE QString addonFolder(const QString& id) const { return ornik::addon::addonInstallDir(id); }
+
+    // Writes a project bundle of an empty project named `name` whose manifest names `addons`, maps {id,
+    // version, name, kinds}; false when it cannot be written.
+    Q_INVOKABLE bool writeBundleNamingAddons(const QString& path, const QString& name, const QVariantList& addons) const
+    {
+        ornik::Project project;
+        project.id = ornik::newModelId();
+        project.projectName = name;
+        ornik::bundle::WriteRequest request;
+        request.document = project.toJson();
+        request.projectId = project.id;
+        request.title = name;
+        for (const QVariant& value : addons) {
+            const QVariantMap fields = value.toMap();
+            request.addons.append(ornik::bundle::AddonRef{fields.value(QStringLiteral("id")).toString(),
+                                                          fields.value(QStringLiteral("version")).toString(),
+                                                          fields.value(QStringLiteral("name")).toString(),
+                                                          fields.value(QStringLiteral("kinds")).toStringList()});
+        }
+        return ornik::bundle::write(path, request, {}, nullptr);
+    }
+
     // Before an engine loads its test file: the previous engine is gone.
     void engineAvailable()
     {
@@ -554,6 +689,16 @@ public:
             rebuildPending_ = false;
             buildController(nextStandIns_);
         }
+    }
+
+    // Stops the add-on service and its manager (the mock answers "Addons" again).
+    void dropAddonStore()
+    {
+        addonStore_.reset();
+        // An install job still running writes into the add-ons folder. At exit the pool is gone.
+        if (QThreadPool* pool = QThreadPool::globalInstance())
+            pool->waitForDone();
+        storePeer_.reset();
     }
 
 private:
@@ -596,6 +741,9 @@ private:
     }
 
     QTemporaryDir temporaryDir_;
+    TestTlsCertificate::Identity storeIdentity_;
+    std::unique_ptr<TestHttpPeer> storePeer_;
+    std::unique_ptr<AddonManager> addonStore_;
     AssetLibrary library_;
     std::unique_ptr<ControllerFixture> fixture_;
     std::unique_ptr<EditorState> controller_;
@@ -610,13 +758,18 @@ class RealSetup : public QuickTestSetup
 {
     Q_OBJECT
 
+public slots:
+    // After the last test file, while the application object still exists: the add-on manager's
+    // network objects must go before it.
+    void cleanupTestCase() { realMode_->dropAddonStore(); }
+
 protected:
     void registerServices() override
     {
         realMode_ = std::make_unique<RealMode>();
         AppStartup::publishServices(realMode_->services());
-        MockServices::registerWindowServiceMocks();
         RealMode* realMode = realMode_.get();
+        MockServices::registerWindowServiceMocks([realMode] { return realMode->addonStore(); });
         qmlRegisterSingletonType<RealMode>("OrnikTest", 1, 0, "RealMode", [realMode](QQmlEngine*, QJSEngine*) {
             QQmlEngine::setObjectOwnership(realMode, QQmlEngine::CppOwnership);
             return realMode;
