@@ -203,7 +203,7 @@ Item {
 
     Item {
         id: gutter
-        objectName: "gutter"
+        objectName: "laneGutter"
         width: root.labelsWidth
         height: parent.height
 
@@ -240,7 +240,7 @@ Item {
 
     Item {
         id: viewport
-        objectName: "viewport"
+        objectName: "laneViewport"
         x: root.labelsWidth
         width: Math.max(0, root.width - root.labelsWidth)
         height: parent.height
@@ -248,13 +248,13 @@ Item {
 
         Item {
             id: content
-            objectName: "content"
+            objectName: "laneContent"
             x: -root.contentX
             width: Math.max(viewport.width + root.contentX, root.contentWidth)
             height: parent.height
 
             Rectangle {
-                objectName: "clipSpan"
+                objectName: "laneClipSpan"
                 x: root.xForSeconds(0)
                 width: Math.max(2, root.clipDuration * root.pxPerSecond)
                 height: parent.height
@@ -262,7 +262,9 @@ Item {
                 opacity: 0.4
             }
 
-            Canvas {
+            // The whole media range; only the part inside the viewport is painted, so a long range at a
+            // high zoom needs no surface wider than the lane.
+            Item {
                 id: voiceWaveform
                 objectName: "voiceWaveform"
 
@@ -293,30 +295,52 @@ Item {
                 onWaveStartChanged: requestPeaks()
                 onWaveDurationChanged: requestPeaks()
                 onPeakCountChanged: requestPeaks()
-                onPeaksChanged: requestPaint()
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
 
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.clearRect(0, 0, width, height)
-                    const n = peaks ? peaks.length : 0
-                    if (n === 0)
-                        return
-                    const mid = height / 2
-                    const w = Math.max(1, Math.floor(width))
-                    ctx.fillStyle = Theme.panelWaveformColor
-                    for (let x = 0; x < w; ++x) {
-                        const i0 = Math.floor(x * n / w)
-                        let i1 = Math.floor((x + 1) * n / w)
-                        if (i1 <= i0)
-                            i1 = Math.min(n, i0 + 1)
-                        let peak = 0
-                        for (let i = i0; i < i1; ++i)
-                            peak = Math.max(peak, peaks[i])
-                        const amp = peak * mid * 0.9
-                        if (amp > 0.5)
-                            ctx.fillRect(x, mid - amp, 1, 2 * amp)
+                Canvas {
+                    id: waveSurface
+                    objectName: "waveSurface"
+
+                    readonly property real visibleEnd: Math.min(voiceWaveform.width,
+                                                                root.contentX + viewport.width - voiceWaveform.x)
+
+                    x: Math.floor(Math.max(0, root.contentX - voiceWaveform.x))
+                    width: Math.max(0, Math.ceil(visibleEnd - x))
+                    height: parent.height
+
+                    onXChanged: requestPaint()
+                    onWidthChanged: requestPaint()
+                    onHeightChanged: requestPaint()
+                    Connections {
+                        target: voiceWaveform
+                        function onPeaksChanged() { waveSurface.requestPaint() }
+                        function onWidthChanged() { waveSurface.requestPaint() }
+                    }
+
+                    // One bar per pixel column of the whole range, the largest peak that falls into it.
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.clearRect(0, 0, width, height)
+                        const peaks = voiceWaveform.peaks
+                        const n = peaks ? peaks.length : 0
+                        if (n === 0 || width <= 0)
+                            return
+                        const mid = height / 2
+                        const w = Math.max(1, Math.floor(voiceWaveform.width))
+                        const first = Math.floor(x)
+                        const last = Math.min(w, first + Math.ceil(width))
+                        ctx.fillStyle = Theme.panelWaveformColor
+                        for (let column = first; column < last; ++column) {
+                            const i0 = Math.floor(column * n / w)
+                            let i1 = Math.floor((column + 1) * n / w)
+                            if (i1 <= i0)
+                                i1 = Math.min(n, i0 + 1)
+                            let peak = 0
+                            for (let i = i0; i < i1; ++i)
+                                peak = Math.max(peak, peaks[i])
+                            const amp = peak * mid * 0.9
+                            if (amp > 0.5)
+                                ctx.fillRect(column - first, mid - amp, 1, 2 * amp)
+                        }
                     }
                 }
             }
@@ -332,7 +356,7 @@ Item {
             }
 
             Rectangle {
-                objectName: "playheadLine"
+                objectName: "lanePlayhead"
                 z: 50
                 width: Theme.playheadLineWidth
                 height: parent.height

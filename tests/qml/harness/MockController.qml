@@ -620,9 +620,12 @@ QtObject {
         _record("exportSubtitleFile", [trackIndex, clipIndex, url])
         return true
     }
+    // The peak query is kept out of _calls (the lane asks on every tracksChanged); its requests are
+    // listed in _subtitleWaveformRequests.list.
     property var _subtitleWaveformPeaks: []
+    readonly property var _subtitleWaveformRequests: ({ list: [] })
     function subtitleWaveformPeaks(startSeconds, durSeconds, sampleCount) {
-        _recordUntracked("subtitleWaveformPeaks", [startSeconds, durSeconds, sampleCount])
+        _subtitleWaveformRequests.list.push([startSeconds, durSeconds, sampleCount])
         return _subtitleWaveformPeaks
     }
     signal subtitleWaveformReady(real startSeconds, real durSeconds, int sampleCount)

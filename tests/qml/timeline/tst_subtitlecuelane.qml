@@ -62,7 +62,7 @@ TestCase {
     }
 
     function names() {
-        return EditorState._calls.map(call => call.name).filter(name => name !== "subtitleWaveformPeaks")
+        return EditorState._calls.map(call => call.name)
     }
 
     function lastCues() {
@@ -96,21 +96,21 @@ TestCase {
 
     function test_blocksSitAboveTheirTimelineTime() {
         lane.contentX = 25
-        const content = findChild(lane, "content")
-        compare(findChild(lane, "viewport").x, 130)
+        const content = findChild(lane, "laneContent")
+        compare(findChild(lane, "laneViewport").x, 130)
         compare(content.x, -25)
         compare(content.width, Math.max(800 + 25, 2000))
         // Cue 1-2 of a clip at 2 s: timeline 3-4 s.
         compare([block(0).x, block(0).width, block(0).height], [150, 50, 30])
         compare(block(0).mapToItem(lane, 0, 0).x, 130 + 150 - 25)
-        compare(findChild(lane, "clipSpan").x, 100)
-        compare(findChild(lane, "clipSpan").width, 500)
+        compare(findChild(lane, "laneClipSpan").x, 100)
+        compare(findChild(lane, "laneClipSpan").width, 500)
         const label = findChild(block(2), "cueLabel")
         compare([label.text, label.font.italic], ["(empty)", true])
         compare(findChild(block(0), "cueLabel").font.italic, false)
 
         EditorState.playheadSeconds = 3.5
-        const playhead = findChild(lane, "playheadLine")
+        const playhead = findChild(lane, "lanePlayhead")
         compare(playhead.x + playhead.width / 2, 3.5 * 50)
         verify(block(0).isActive)
         compare(block(0).color, Qt.lighter(Theme.clipSubtitle, 1.15))
@@ -276,8 +276,8 @@ TestCase {
         compare(lane.mediaWaveformRange, { start: 0, duration: 30 })
         compare([wave.visible, wave.x, wave.width], [true, 0, 1500])
         compare(wave.peakCount, 1536)
-        const asked = EditorState._callsNamed("subtitleWaveformPeaks")
-        compare(asked[asked.length - 1].args, [0, 30, 1536])
+        const asked = EditorState._subtitleWaveformRequests.list
+        compare(asked[asked.length - 1], [0, 30, 1536])
 
         // Another range or count is ignored; the matching announcement is taken.
         EditorState._subtitleWaveformPeaks = [0.5, 1]
@@ -292,6 +292,30 @@ TestCase {
         compare(wave.peakCount, 8192)
         lane.pxPerSecond = 0.01
         compare(wave.peakCount, 64)
+    }
+
+    // Only the part of the range inside the viewport is painted, each column from its share of the peaks.
+    function test_waveformPaintsTheVisibleColumns() {
+        EditorState._tracks = [{ type: "audio", clips: [{ start: 0, duration: 30 }] }]
+        const peaks = []
+        for (let i = 0; i < 64; ++i)
+            peaks.push(i < 32 ? 0.05 : 1)
+        EditorState._subtitleWaveformPeaks = peaks
+        EditorState.tracksChanged()
+        const surface = findChild(lane, "waveSurface")
+        lane.contentX = 700
+        compare([surface.x, surface.width], [700, 800])
+        waitForRendering(lane)
+        // Columns 0-749 take the quiet half, 750 on the loud half; the viewport starts at lane x 130.
+        tryVerify(() => {
+            const image = grabImage(lane)
+            const quiet = image.pixel(130 + 740 - 700, 6)
+            const loud = image.pixel(130 + 760 - 700, 6)
+            return loud.r > quiet.r + 0.3
+        }, 5000, "the loud half is drawn tall, the quiet half as a thin line")
+        lane.pxPerSecond = 1000
+        compare(findChild(lane, "voiceWaveform").width, 30000)
+        verify(surface.width <= 800, "no surface wider than the viewport")
     }
 
     function test_picture() {
