@@ -312,6 +312,18 @@ TestCase {
         compare(start.text, "01:05.500", "the unfocused field is re-synced")
     }
 
+    function test_startEditThatResortsKeepsTheIndex() {
+        makeEditor([[1, 2, "A"], [3, 4, "B"]], -1)
+        EditorState.selectedSubtitleCue = 0
+        editor.updateCue(0, { start: 3.5 })
+        compare(editor.cues.map(cue => cue.text), ["B", "A"])
+        compare(EditorState.selectedSubtitleCue, 0)
+        compare(part("cueText").text, "B", "the editor shows the cue that now holds the index")
+        editor.updateCue(5, { text: "x" })
+        compare(EditorState._callsNamed("setSubtitleCues")[1].args[2].map(cue => cue.text), ["B", "A"],
+                "an index outside the list sends the list unchanged")
+    }
+
     function test_captionText() {
         makeEditor([[2, 4, "A"], [5, 6, "B"]], 3)
         EditorState.selectedSubtitleCue = 0
