@@ -1,9 +1,287 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Ornik
 
 // Body of the properties panel's "subtitles" tab: the cues of the subtitle clip `clip` (its data map,
-// null while nothing is selected). It fills the area it is given and scrolls its own cue list.
-// Stand-in: it shows nothing yet.
+// null while nothing is selected) as a list that follows the playhead, a header with SRT import and
+// export, and an edit panel for the selected cue. Every edit sends a whole new cue list to the
+// controller, one undo step each; the cue being edited is the controller's selectedSubtitleCue, shared
+// with the timeline's cue lane. Times are seconds from the clip's start.
 Item {
+    id: root
+
     property var clip: null
+    property var formatSeconds: function (seconds) { return Number(seconds || 0).toFixed(2) }
+
+    property int trackIndex: EditorState.selectedTrack
+    property int clipIndex: EditorState.selectedClip
+    readonly property real defaultCueDuration: 3.0
+    readonly property int selectedCueIndex: EditorState.selectedSubtitleCue
+    readonly property real localPlayhead: {
+        EditorState.playheadSeconds
+        root.clip
+        return root.clip ? EditorState.subtitleLocalPlayheadSeconds(trackIndex, clipIndex) : -1
+    }
+    readonly property real clipDuration: (clip && clip.duration) ? clip.duration : 0
+    readonly property var cues: (clip && clip.subtitleCues) ? clip.subtitleCues : []
+    readonly property int activeCueIndex: {
+        const t = localPlayhead
+        if (t < 0)
+            return -1
+        for (let i = 0; i < cues.length; ++i) {
+            if (cues[i].start <= t && t < cues[i].end)
+                return i
+        }
+        return -1
+    }
+    readonly property var selectedCue: selectedCueIndex >= 0 && selectedCueIndex < cues.length ? cues[selectedCueIndex] : null
+
+    function _pad(value, digits) {
+        let text = String(value)
+        while (text.length < digits)
+            text = "0" + text
+        return text
+    }
+
+    // MM:SS.mmm; minutes are not folded into hours and milliseconds are cut off.
+    function formatCueTime(seconds) {
+        const c = Math.max(0, Number(seconds) || 0)
+        const m = Math.floor(c / 60)
+        const s = c - 60 * m
+        const whole = Math.floor(s)
+        const frac = Math.floor((s - whole) * 1000)
+        return _pad(m, 2) + ":" + _pad(whole, 2) + "." + _pad(frac, 3)
+    }
+
+    // "M:S" or plain seconds; NaN when unreadable.
+    function parseCueTime(str) {
+        const t = String(str).trim()
+        if (t.indexOf(":") >= 0) {
+            const pieces = t.split(":")
+            const m = parseFloat(pieces[0])
+            const s = parseFloat(pieces[1])
+            if (isNaN(m) || isNaN(s))
+                return NaN
+            return m * 60 + s
+        }
+        return parseFloat(t)
+    }
+
+    function replaceCues(newCues) {
+        EditorState.setSubtitleCues(trackIndex, clipIndex, newCues)
+    }
+
+    function cloneCues() {
+        return cues.map(cue => ({ start: cue.start, end: cue.end, text: cue.text }))
+    }
+
+    function updateCue(index, patch) {
+        const next = cloneCues()
+        if (index >= 0 && index < next.length) {
+            for (const key in patch)
+                next[index][key] = patch[key]
+        }
+        replaceCues(next)
+    }
+
+    function removeCue(index) {
+        replaceCues(cues.filter((cue, i) => i !== index))
+    }
+
+    // An empty cue after cue `index`: in the gap after it, else in its second half.
+    function insertCueAfter(index) {
+        if (index < 0 || index >= cues.length)
+            return
+        const list = cloneCues()
+        const cur = list[index]
+        const next = index + 1 < list.length ? list[index + 1] : null
+        let newStart = cur.end
+        let newEnd = next ? Math.min(next.start, cur.end + defaultCueDuration) : cur.end + defaultCueDuration
+        if (!next && clipDuration > 0)
+            newEnd = Math.min(newEnd, clipDuration)
+        if (newEnd - newStart < 0.2) {
+            const mid = (cur.start + cur.end) / 2
+            newStart = mid
+            newEnd = cur.end
+            cur.end = mid
+        }
+        list.splice(index + 1, 0, { start: newStart, end: newEnd, text: "" })
+        replaceCues(list)
+        EditorState.selectedSubtitleCue = index + 1
+    }
+
+    function selectCue(index) {
+        EditorState.selectedSubtitleCue = index
+        EditorState.seekToSubtitleCue(trackIndex, clipIndex, index)
+    }
+
+    function setCueEdgeToPlayhead(index, edge) {
+        const t = localPlayhead
+        if (t < 0 || index < 0 || index >= cues.length)
+            return
+        const cue = cues[index]
+        if (edge === "start" && t >= cue.end)
+            return
+        if (edge === "end" && t <= cue.start)
+            return
+        const patch = {}
+        patch[edge] = t
+        updateCue(index, patch)
+    }
+
+    // A new cue at the playhead, chained to its neighbours; an existing cue starting there is selected.
+    function addCueAtPlayhead() {
+        const t = localPlayhead
+        if (t < 0)
+            return
+        const list = cloneCues()
+        for (let i = 0; i < list.length; ++i) {
+            if (Math.abs(list[i].start - t) < 0.05) {
+                EditorState.selectedSubtitleCue = i
+                return
+            }
+        }
+        let prev = null
+        let nextStart = null
+        for (const cue of list) {
+            if (cue.start < t && (!prev || cue.start > prev.start))
+                prev = cue
+            if (cue.start > t && (nextStart === null || cue.start < nextStart))
+                nextStart = cue.start
+        }
+        if (prev && prev.end > t)
+            prev.end = t
+        let newEnd = nextStart !== null ? nextStart
+                   : (clipDuration > 0 ? Math.min(t + defaultCueDuration, clipDuration) : t + defaultCueDuration)
+        if (newEnd <= t)
+            newEnd = t + 0.5
+        list.push({ start: t, end: newEnd, text: "" })
+        list.sort((a, b) => a.start - b.start)
+        replaceCues(list)
+        Qt.callLater(() => {
+            const found = root.cues.findIndex(cue => Math.abs(cue.start - t) < 0.001)
+            if (found >= 0)
+                EditorState.selectedSubtitleCue = found
+        })
+    }
+
+    function syncEditor() {
+        // Read from the sources: this runs from change handlers, before selectedCue is re-evaluated.
+        const index = EditorState.selectedSubtitleCue
+        const cue = index >= 0 && index < cues.length ? cues[index] : null
+        if (!cueText.activeFocus)
+            cueText.text = cue ? cue.text : ""
+        if (!startField.activeFocus)
+            startField.text = cue ? formatCueTime(cue.start) : ""
+        if (!endField.activeFocus)
+            endField.text = cue ? formatCueTime(cue.end) : ""
+    }
+
+    function resetSelectionForClip() {
+        Qt.callLater(() => { EditorState.selectedSubtitleCue = root.activeCueIndex })
+    }
+
+    onTrackIndexChanged: resetSelectionForClip()
+    onClipIndexChanged: resetSelectionForClip()
+    onActiveCueIndexChanged: {
+        if (EditorState.playing)
+            EditorState.selectedSubtitleCue = activeCueIndex
+    }
+    onCuesChanged: {
+        if (EditorState.selectedSubtitleCue >= cues.length)
+            EditorState.selectedSubtitleCue = cues.length - 1
+        syncEditor()
+    }
+    onSelectedCueIndexChanged: syncEditor()
+
+    Connections {
+        target: EditorState
+        function onPlayingChanged() {
+            if (EditorState.playing)
+                EditorState.selectedSubtitleCue = root.activeCueIndex
+        }
+    }
+
+    Component.onCompleted: {
+        EditorState.selectedSubtitleCue = activeCueIndex
+        syncEditor()
+    }
+
+    SubtitleEditorHeader {
+        id: header
+        objectName: "header"
+        editor: root
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 12
+    }
+
+    ListView {
+        id: listView
+        objectName: "cueList"
+        anchors.top: header.bottom
+        anchors.topMargin: 8
+        anchors.bottom: editorPanel.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        clip: true
+        spacing: 2
+        model: root.cues
+        currentIndex: root.activeCueIndex
+        highlight: Item {}
+        highlightFollowsCurrentItem: true
+        highlightRangeMode: ListView.ApplyRange
+        preferredHighlightBegin: height * 0.4
+        preferredHighlightEnd: height * 0.6
+        highlightMoveDuration: 320
+        highlightMoveVelocity: -1
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: AppScrollBar {}
+
+        delegate: SubtitleCueLine {
+            editor: root
+        }
+
+        Column {
+            objectName: "emptyState"
+            anchors.centerIn: parent
+            width: Math.min(220, listView.width - 24)
+            spacing: 10
+            visible: root.cues.length === 0
+
+            IconGlyph {
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: Theme.icons.messageSquare
+                iconSize: 24
+                iconColor: Theme.mutedForeground
+            }
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: qsTr("No subtitles yet. Move to a time inside this clip and add one below.")
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeXs)
+                color: Theme.mutedForeground
+            }
+        }
+    }
+
+    SubtitleCueEditPanel {
+        id: editorPanel
+        objectName: "editorPanel"
+        editor: root
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    // The panel's edit fields, written by syncEditor.
+    readonly property Item cueText: editorPanel.cueText
+    readonly property Item startField: editorPanel.startField
+    readonly property Item endField: editorPanel.endField
 }

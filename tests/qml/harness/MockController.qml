@@ -698,4 +698,59 @@ QtObject {
     onBeatGridVisibleChanged: beatAnalysisChanged()
     onOnsetsVisibleChanged: beatAnalysisChanged()
     function analyzeBeats(startSeconds, durationSeconds) { _record("analyzeBeats", [startSeconds, durationSeconds]) }
+    // Subtitle cues of the selected clip. setSubtitleCues and previewSetSubtitleCues are recorded and,
+    // for a selected subtitle clip, store the list in _selectedClipData as the controller does (whole
+    // microseconds, sorted by start then end) and announce tracksChanged(); the other calls answer
+    // from _selectedClipData, the playhead and _subtitleWaveformPeaks.
+    property int selectedSubtitleCue: -1
+    function _storeSubtitleCues(cues) {
+        if (_selectedClipData.kind !== "subtitle")
+            return
+        const stored = (cues || []).map(cue => ({
+            start: Math.trunc((cue.start || 0) * 1e6) / 1e6,
+            end: Math.trunc((cue.end || 0) * 1e6) / 1e6,
+            text: cue.text || ""
+        }))
+        stored.sort((a, b) => a.start - b.start || a.end - b.end)
+        _selectedClipData = Object.assign({}, _selectedClipData, { subtitleCues: stored })
+        tracksChanged()
+    }
+    function setSubtitleCues(trackIndex, clipIndex, cues) {
+        _record("setSubtitleCues", [trackIndex, clipIndex, cues])
+        _storeSubtitleCues(cues)
+    }
+    function previewSetSubtitleCues(trackIndex, clipIndex, cues) {
+        _record("previewSetSubtitleCues", [trackIndex, clipIndex, cues])
+        _storeSubtitleCues(cues)
+    }
+    function subtitleLocalPlayheadSeconds(trackIndex, clipIndex) {
+        const clip = _selectedClipData
+        if (clip.kind !== "subtitle" || trackIndex !== _selectedTrack || clipIndex !== _selectedClip)
+            return -1
+        const local = playheadSeconds - (clip.start || 0)
+        return local >= 0 && local < (clip.duration || 0) ? local : -1
+    }
+    function seekToSubtitleCue(trackIndex, clipIndex, cueIndex) {
+        _record("seekToSubtitleCue", [trackIndex, clipIndex, cueIndex])
+        const cue = (_selectedClipData.subtitleCues || [])[cueIndex]
+        if (cue)
+            playheadSeconds = (_selectedClipData.start || 0) + cue.start
+    }
+    function importSubtitleFileIntoClip(trackIndex, clipIndex, url) {
+        _record("importSubtitleFileIntoClip", [trackIndex, clipIndex, url])
+        return true
+    }
+    function exportSubtitleFile(trackIndex, clipIndex, url) {
+        _record("exportSubtitleFile", [trackIndex, clipIndex, url])
+        return true
+    }
+    // The peak query is kept out of _calls (the lane asks on every tracksChanged); its requests are
+    // listed in _subtitleWaveformRequests.list.
+    property var _subtitleWaveformPeaks: []
+    readonly property var _subtitleWaveformRequests: ({ list: [] })
+    function subtitleWaveformPeaks(startSeconds, durSeconds, sampleCount) {
+        _subtitleWaveformRequests.list.push([startSeconds, durSeconds, sampleCount])
+        return _subtitleWaveformPeaks
+    }
+    signal subtitleWaveformReady(real startSeconds, real durSeconds, int sampleCount)
 }

@@ -24,6 +24,7 @@
 #include "app/ControllerFixture.h"
 #include "audio/AudioEffectCatalog.h"
 #include "controller/EditorState.h"
+#include "controller/JobEngines.h"
 #include "controller/TimelineMixdown.h"
 #include "library/AssetLibrary.h"
 #include "model/ModelId.h"
@@ -48,12 +49,14 @@
 #include <QUrl>
 #include <QtQuickTest>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrnikPlugin)
@@ -267,6 +270,49 @@ public:
     {
         if (scriptedExport_)
             scriptedExport_->end(ok);
+    }
+
+    // Writes `text` as UTF-8 to `fileName` in this run's temporary folder; its file URL, or empty.
+    Q_INVOKABLE QUrl writeTemporaryText(const QString& fileName, const QString& text) const
+    {
+        QFile file(temporaryPath(fileName));
+        if (fileName.contains(QLatin1Char('/')) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || file.write(text.toUtf8()) < 0)
+            return QUrl();
+        return QUrl::fromLocalFile(file.fileName());
+    }
+
+    // From now on the controller's speech runs use a stand-in recogniser that reports progress until the
+    // run is cancelled or releaseSpeech() lets it return one cue "Hello" over the first second. The
+    // controller's next rebuild restores the real recogniser.
+    Q_INVOKABLE void holdSpeechRuns()
+    {
+        if (!controller_)
+            return;
+        speechReleased_ = std::make_shared<std::atomic<bool>>(false);
+        JobEngines engines = JobEngines::real();
+        engines.speechAvailable = [] { return true; };
+        engines.speechLastError = [] { return QString(); };
+        engines.transcribe = [released = speechReleased_](const std::vector<float>&, const JobEngines::SpeechProgress& progress,
+                                                         const QString&) {
+            ornik::TranscriptionResult result;
+            while (!released->load()) {
+                if (!progress(0.5, QStringLiteral("Listening…"))) {
+                    result.cancelled = true;
+                    return result;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            result.cues = {ornik::SubtitleCue{0, 1000000, QStringLiteral("Hello")}};
+            result.ok = true;
+            return result;
+        };
+        controller_->setJobEngines(engines);
+    }
+    Q_INVOKABLE void releaseSpeech()
+    {
+        if (speechReleased_)
+            speechReleased_->store(true);
     }
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
@@ -713,9 +759,11 @@ private:
 
     void dropController()
     {
-        // A scripted export still waiting would hold the pool below.
+        // A scripted export or a held speech run still waiting would hold the pool below.
         if (scriptedExport_)
             scriptedExport_->end(false);
+        releaseSpeech();
+        speechReleased_.reset();
         scriptedExport_.reset();
         // The controller neither cancels nor waits for its background jobs. At exit the pool is gone
         // with the application object, which waited for them.
@@ -748,6 +796,7 @@ private:
     std::unique_ptr<ControllerFixture> fixture_;
     std::unique_ptr<EditorState> controller_;
     std::shared_ptr<ScriptedExport> scriptedExport_;
+    std::shared_ptr<std::atomic<bool>> speechReleased_;
     AppStartup::PublishedServices services_;
     int generation_ = 0;
     bool rebuildPending_ = false;

@@ -1,0 +1,218 @@
+import QtQuick
+import Ornik
+
+// The subtitle editor's panel docked at the bottom: the selected cue's text and times, deleting it, and
+// adding a cue at the playhead. Every commit goes through the editor's cue operations.
+Rectangle {
+    id: editorPanel
+
+    required property var editor
+
+    readonly property alias cueText: cueText
+    readonly property alias startField: startField
+    readonly property alias endField: endField
+
+    function commitTime(field, key) {
+        const v = editor.parseCueTime(field.text)
+        if (isNaN(v) || editor.selectedCueIndex < 0)
+            return
+        const patch = {}
+        patch[key] = v
+        editor.updateCue(editor.selectedCueIndex, patch)
+    }
+
+    function commitText() {
+        if (editor.selectedCueIndex >= 0)
+            editor.updateCue(editor.selectedCueIndex, { text: cueText.text })
+    }
+
+    height: panelCol.implicitHeight + 24
+    color: Theme.panelBackground
+
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: Theme.panelBorder
+    }
+
+    Column {
+        id: panelCol
+        objectName: "panelCol"
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 8
+
+        Column {
+            id: cueEditor
+            objectName: "cueEditor"
+            width: parent.width
+            spacing: 8
+            visible: editorPanel.editor.selectedCue !== null
+
+            Row {
+                width: parent.width
+                spacing: 6
+
+                ThemedTextArea {
+                    id: cueText
+                    objectName: "cueText"
+                    width: parent.width - 46
+                    height: 56
+                    placeholderText: qsTr("Type subtitle…")
+                    onEditingFinished: editorPanel.commitText()
+                }
+
+                Rectangle {
+                    id: applyButton
+                    objectName: "applyButton"
+
+                    readonly property bool dirty: editorPanel.editor.selectedCue !== null
+                                                  && cueText.text !== editorPanel.editor.selectedCue.text
+
+                    width: 40
+                    height: 56
+                    radius: Theme.radiusSm
+                    color: applyMouse.containsMouse ? Qt.lighter(Theme.primary, 1.08) : Theme.primary
+                    opacity: dirty || applyMouse.containsMouse ? 1 : 0.5
+
+                    IconGlyph {
+                        anchors.centerIn: parent
+                        glyph: Theme.icons.check
+                        iconSize: Theme.iconSizeBase
+                        iconColor: Theme.primaryForeground
+                    }
+
+                    MouseArea {
+                        id: applyMouse
+                        objectName: "applyMouse"
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: editorPanel.commitText()
+                    }
+
+                    ThemedToolTip {
+                        text: qsTr("Apply text to this subtitle")
+                        visible: applyMouse.containsMouse
+                    }
+                }
+            }
+
+            Row {
+                width: parent.width
+                spacing: 8
+
+                Column {
+                    width: (parent.width - 8) / 2
+                    spacing: 4
+
+                    Text {
+                        text: qsTr("Start")
+                        color: Theme.mutedForeground
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeXs)
+                    }
+
+                    Row {
+                        width: parent.width
+                        spacing: 4
+
+                        ThemedTextField {
+                            id: startField
+                            objectName: "startField"
+                            width: parent.width - 4 - startPh.width
+                            onEditingFinished: editorPanel.commitTime(startField, "start")
+                        }
+
+                        IconButton {
+                            id: startPh
+                            objectName: "startPh"
+                            anchors.verticalCenter: parent.verticalCenter
+                            variant: "ghost"
+                            glyph: Theme.icons.setStart
+                            tooltip: qsTr("Set start to current time")
+                            enabled: editorPanel.editor.localPlayhead >= 0
+                            onClicked: editorPanel.editor.setCueEdgeToPlayhead(editorPanel.editor.selectedCueIndex, "start")
+                        }
+                    }
+                }
+
+                Column {
+                    width: (parent.width - 8) / 2
+                    spacing: 4
+
+                    Text {
+                        text: qsTr("End")
+                        color: Theme.mutedForeground
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeXs)
+                    }
+
+                    Row {
+                        width: parent.width
+                        spacing: 4
+
+                        ThemedTextField {
+                            id: endField
+                            objectName: "endField"
+                            width: parent.width - 4 - endPh.width
+                            onEditingFinished: editorPanel.commitTime(endField, "end")
+                        }
+
+                        IconButton {
+                            id: endPh
+                            objectName: "endPh"
+                            anchors.verticalCenter: parent.verticalCenter
+                            variant: "ghost"
+                            glyph: Theme.icons.setEnd
+                            tooltip: qsTr("Set end to current time")
+                            enabled: editorPanel.editor.localPlayhead >= 0
+                            onClicked: editorPanel.editor.setCueEdgeToPlayhead(editorPanel.editor.selectedCueIndex, "end")
+                        }
+                    }
+                }
+            }
+
+            ThemedButton {
+                objectName: "deleteCaptionButton"
+                text: qsTr("Delete caption")
+                variant: "destructive"
+                glyph: Theme.icons.trash
+                onClicked: {
+                    if (editorPanel.editor.selectedCueIndex >= 0)
+                        editorPanel.editor.removeCue(editorPanel.editor.selectedCueIndex)
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Theme.panelBorder
+                opacity: 0.6
+            }
+        }
+
+        Text {
+            objectName: "positionLine"
+            width: parent.width
+            elide: Text.ElideRight
+            text: editorPanel.editor.localPlayhead >= 0
+                  ? qsTr("At %1").arg(editorPanel.editor.formatCueTime(editorPanel.editor.localPlayhead))
+                  : qsTr("Move to a time inside this clip to add a subtitle")
+            color: Theme.mutedForeground
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+        }
+
+        ThemedButton {
+            objectName: "addAtPlayheadButton"
+            width: parent.width
+            text: qsTr("Add subtitle at current time")
+            variant: "primary"
+            glyph: Theme.icons.plus
+            enabled: editorPanel.editor.localPlayhead >= 0
+            onClicked: editorPanel.editor.addCueAtPlayhead()
+        }
+    }
+}

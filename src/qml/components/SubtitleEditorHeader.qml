@@ -1,0 +1,88 @@
+import QtQuick
+import Ornik
+
+// The subtitle editor's header: title, caption count, usage hint, and SRT import and export for the
+// edited clip. Outcomes are reported by the controller's status text.
+Column {
+    id: header
+
+    required property var editor
+
+    spacing: 4
+
+    function importFile() {
+        const url = FileDialogs.openFile(qsTr("Import Subtitles"), [qsTr("SubRip subtitles (*.srt)"), qsTr("All files (*)")])
+        if (url.toString() !== "")
+            EditorState.importSubtitleFileIntoClip(editor.trackIndex, editor.clipIndex, url)
+    }
+
+    function exportFile() {
+        const url = FileDialogs.saveFile(qsTr("Export Subtitles"), [qsTr("SubRip subtitles (*.srt)")], "srt")
+        if (url.toString() !== "")
+            EditorState.exportSubtitleFile(editor.trackIndex, editor.clipIndex, url)
+    }
+
+    Item {
+        width: parent.width
+        height: titleText.implicitHeight
+
+        Text {
+            id: titleText
+            objectName: "titleText"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("Subtitles")
+            color: Theme.panelForeground
+            font.family: Theme.fontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeSm)
+            font.weight: Font.Medium
+        }
+
+        Text {
+            objectName: "captionCount"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: qsTr("%1 captions").arg(header.editor.cues.length)
+            color: Theme.mutedForeground
+            font.family: Theme.monoFontFamily
+            font.pixelSize: Math.floor(Theme.fontSizeXs)
+        }
+    }
+
+    Text {
+        objectName: "hint"
+        width: parent.width
+        wrapMode: Text.WordWrap
+        text: qsTr("Play the timeline — the line on screen lights up. Click any line to jump to it and edit it below.")
+        color: Theme.mutedForeground
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.floor(Theme.fontSizeXs)
+        opacity: 0.8
+    }
+
+    Row {
+        width: parent.width
+        spacing: 6
+
+        ThemedButton {
+            objectName: "importButton"
+            width: (parent.width - 6) / 2
+            text: qsTr("Import")
+            variant: "secondary"
+            glyph: Theme.icons.upload
+            tooltip: qsTr("Replace these captions from a .srt file")
+            onClicked: header.importFile()
+        }
+
+        ThemedButton {
+            objectName: "exportButton"
+            width: (parent.width - 6) / 2
+            text: qsTr("Export")
+            variant: "secondary"
+            glyph: Theme.icons.save
+            tooltip: qsTr("Save captions as a .srt file")
+            enabled: header.editor.cues.length > 0
+            onClicked: header.exportFile()
+        }
+    }
+}

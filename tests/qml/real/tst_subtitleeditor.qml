@@ -1,0 +1,160 @@
+import QtQuick
+import QtTest
+import Ornik
+import OrnikTest
+
+// The subtitle editor in the properties panel on the real controller: a subtitle clip imported from a
+// small SRT file. Its cues fill the list; a click seeks to a cue, an edit of its text or start is one
+// undo step "Subtitles updated", and the header imports into the clip and exports it as SRT.
+TestCase {
+    id: testCase
+    name: "SubtitleEditorReal"
+    when: windowShown
+    visible: true
+    width: 380
+    height: 760
+
+    readonly property int desktopDark: 2
+    readonly property string srt: "1\n00:00:01,000 --> 00:00:02,500\nGood morning\n\n"
+                                  + "2\n00:00:03,000 --> 00:00:04,000\nThis is the second\n\n"
+                                  + "3\n00:00:05,000 --> 00:00:07,000\nAnd the last\n\n"
+
+    PropertiesPanel {
+        id: panel
+        anchors.fill: parent
+    }
+
+    function part(name) {
+        const found = findChild(panel, name)
+        verify(found, name)
+        return found
+    }
+
+    function editor() {
+        return part("subtitleEditor")
+    }
+
+    // An element of the editor; other inspectors of the panel use some of the same names.
+    function ed(name) {
+        const found = findChild(editor(), name)
+        verify(found, name)
+        return found
+    }
+
+    function cues() {
+        return EditorState.selectedClipData.subtitleCues
+    }
+
+    function typeText(text) {
+        for (const c of text)
+            keyClick(c)
+    }
+
+    function initTestCase() {
+        TestEnvironment.setDesktopScheme(desktopDark)
+        Theme._userOverride = false
+        TestEnvironment.holdWindowActive(testCase)
+        FileDialogs._calls = []
+    }
+
+    function test_1_importedCuesFillTheList() {
+        const url = RealMode.writeTemporaryText("editor.srt", srt)
+        verify(EditorState.importSubtitleFile(url, 2))
+        compare(EditorState.selectedClipData.kind, "subtitle")
+        mouseClick(part("tab_subtitles"))
+        compare(panel.currentTabId, "subtitles")
+        verify(editor().visible)
+        compare(ed("captionCount").text, "3 captions")
+        const list = ed("cueList")
+        tryVerify(() => findChild(list, "cueLine_2") !== null, 5000)
+        compare(findChild(findChild(list, "cueLine_1"), "caption").text, "This is the second")
+        compare(findChild(findChild(list, "cueLine_2"), "timeLine").text, "00:05.000  →  00:07.000")
+        compare(ed("emptyState").visible, false)
+
+        // A click selects the cue and moves the playhead to its start on the timeline.
+        waitForRendering(editor())
+        mouseClick(findChild(findChild(list, "cueLine_1"), "card"), 30, 10)
+        compare(EditorState.selectedSubtitleCue, 1)
+        fuzzyCompare(EditorState.playheadSeconds, 2 + 3, 1e-6)
+        fuzzyCompare(editor().localPlayhead, 3, 1e-6)
+        compare(editor().activeCueIndex, 1)
+        compare(ed("cueText").text, "This is the second")
+        compare(ed("startField").text, "00:03.000")
+        compare(ed("positionLine").text, "At 00:03.000")
+    }
+
+    function test_2_textEditIsOneUndoStep() {
+        const before = JSON.stringify(cues())
+        const undoBefore = RealMode.undoCount()
+        const area = ed("cueText")
+        mouseClick(area)
+        area.selectAll()
+        typeText("Edited line")
+        mouseClick(ed("applyButton"))
+        compare(cues()[1].text, "Edited line")
+        compare(RealMode.undoCount(), undoBefore + 1)
+        compare(RealMode.undoText(), "Subtitles updated")
+        compare(EditorState.selectedClipData.name, "Subtitles (3)")
+        tryCompare(findChild(findChild(ed("cueList"), "cueLine_1"), "caption"), "text", "Edited line")
+
+        // Leaving the area commits the same text again: a second step that changes nothing visible.
+        mouseClick(ed("startField"))
+        ed("startField").selectAll()
+        typeText("0:03.25")
+        keyClick(Qt.Key_Return)
+        fuzzyCompare(cues()[1].start, 3.25, 1e-6)
+        waitForRendering(editor())
+        grabImage(testCase).save(TestEnvironment.artifactPath("subtitle-editor-real.png"))
+
+        const steps = RealMode.undoCount() - undoBefore
+        for (let i = 0; i < steps; ++i)
+            EditorState.undo()
+        compare(JSON.stringify(cues()), before)
+        compare(cues()[1].text, "This is the second")
+    }
+
+    function test_3_addAndDeleteAtThePlayhead() {
+        EditorState.playheadSeconds = 2 + 8
+        tryCompare(ed("positionLine"), "text", "At 00:08.000")
+        mouseClick(ed("addAtPlayheadButton"))
+        compare(cues().length, 4)
+        fuzzyCompare(cues()[3].start, 8, 1e-6)
+        fuzzyCompare(cues()[3].end, 11, 1e-6)
+        tryCompare(EditorState, "selectedSubtitleCue", 3, 5000)
+        compare(ed("cueText").text, "")
+        mouseClick(ed("deleteCaptionButton"))
+        compare(cues().length, 3)
+        compare(EditorState.selectedSubtitleCue, 2)
+        EditorState.undo()
+        compare(cues().length, 4)
+        EditorState.undo()
+        compare(cues().length, 3)
+    }
+
+    function test_4_importIntoTheClipAndExport() {
+        const bad = RealMode.writeTemporaryText("bad.srt", "1\n00:00:01,000 -> 00:00:02,000\nOops\n\n")
+        FileDialogs._openFileResult = bad
+        mouseClick(ed("importButton"))
+        compare(EditorState.lastMessage, "Invalid subtitle timing line")
+        compare(cues().length, 3, "a failed import changes nothing")
+
+        const good = RealMode.writeTemporaryText("two.srt", "1\n00:00:00,500 --> 00:00:01,000\nOne\n\n"
+                                                 + "2\n00:00:01,500 --> 00:00:02,000\nTwo\n\n")
+        FileDialogs._openFileResult = good
+        mouseClick(ed("importButton"))
+        compare(EditorState.lastMessage, "Imported 2 subtitle(s)")
+        compare(cues().map(cue => cue.text), ["One", "Two"])
+        compare(ed("captionCount").text, "2 captions")
+        compare(RealMode.undoText(), "Subtitles imported")
+
+        const target = RealMode.temporaryPath("exported")
+        FileDialogs._saveFileResult = "file://" + target
+        mouseClick(ed("exportButton"))
+        compare(EditorState.lastMessage, "Subtitles saved")
+        verify(RealMode.fileExists(target + ".srt"))
+
+        EditorState.undo()
+        compare(cues().map(cue => cue.text), ["Good morning", "This is the second", "And the last"],
+                "one undo step restores the cues from before the import")
+    }
+}
