@@ -284,6 +284,64 @@ TestCase {
         verify(EditorState._callsNamed("seekSpeedCurvePreviewAtSource").length > 0)
     }
 
+    PixelProbe {
+        id: probe
+    }
+
+    // Whether the window shows the colour at (x, y) of `item`, or within a pixel above or below it
+    // (lines are antialiased). The whole window is grabbed: a grab of an item in a second window
+    // need not be cut from that window's picture.
+    function drawnNear(win, item, x, y, colour) {
+        const image = grabImage(win.contentItem)
+        const at = item.mapToItem(win.contentItem, x, y)
+        return [-1, 0, 1].some(d => probe.matches(image, Math.round(at.x), Math.round(at.y) + d, colour))
+    }
+
+    // Whether the window shows only the plot's background there, within a pixel above and below.
+    function blankNear(win, item, x, y) {
+        const image = grabImage(win.contentItem)
+        const at = item.mapToItem(win.contentItem, x, y)
+        return [-1, 0, 1].every(d => probe.matches(image, Math.round(at.x), Math.round(at.y) + d, Theme.panelBackground))
+    }
+
+    // Seven grid speeds, 1x emphasised; the curve drawn through its points (a flat 2x curve here) and,
+    // for the selected point only, its tangents.
+    function test_gridAndCurve() {
+        EditorState._speedCurvePoints = [pt(0, 2, true), pt(0.5, 2, true), pt(1, 2, true)]
+        const win = openWindow()
+        const plot = plotOf(win)
+        const lines = []
+        const labels = []
+        for (let i = 0; i < plot.children.length; ++i) {
+            const child = plot.children[i]
+            if (child.text !== undefined && child.modelData !== undefined)
+                labels.push([child.text, child.y + child.height + 1])
+            else if (child.modelData !== undefined)
+                lines.push([child.modelData, child.y, child.opacity])
+        }
+        compare(lines.map(l => l[0]), [0.1, 0.25, 0.5, 1, 2, 4, 8])
+        lines.forEach(l => fuzzyCompare(l[1], win.yForSpeed(l[0], plot.height), 1e-9))
+        compare(lines.map(l => l[2]), [0.35, 0.35, 0.35, 0.6, 0.35, 0.35, 0.35])
+        compare(labels.map(l => l[0]), ["0.1×", "0.25×", "0.5×", "1×", "2×", "4×", "8×"])
+        labels.forEach((l, i) => fuzzyCompare(l[1], lines[i][1], 1e-9))
+
+        // The canvas paints in its own time: judged by what it has drawn.
+        const canvas = findChild(win.contentItem, "curveCanvas")
+        const y2 = win.yForSpeed(2, plot.height)
+        const x = Math.round(plot.width * 0.3)
+        tryVerify(() => drawnNear(win, canvas, x, y2, Theme.primary), 5000, "the curve at 2x")
+        verify(!drawnNear(win, canvas, x, y2 + 20, Theme.primary))
+        // Long handles on the middle point: its incoming tangent (a thin antialiased line) shows while
+        // the point is selected, and only then.
+        win.points = [pt(0, 2, true), pt(0.5, 2, false, [-0.2, -1, 0.2, 1]), pt(1, 2, true)]
+        const tx = Math.round(plot.width * 0.35)
+        const ty = win.yForSpeed(2, plot.height) + (win.yForSpeed(1, plot.height) - win.yForSpeed(2, plot.height)) * 0.75
+        win.selectedPoint = 1
+        tryVerify(() => !blankNear(win, canvas, tx, ty), 5000, "the incoming tangent")
+        win.selectedPoint = -1
+        tryVerify(() => blankNear(win, canvas, tx, ty), 5000, "no tangent without a selection")
+    }
+
     function test_emptyCurve() {
         EditorState._speedCurveSessionActive = false
         EditorState._speedCurvePoints = []
