@@ -275,7 +275,7 @@ Window {
                 // Bumped when the controller announces this file's peaks, so that they are read again.
                 property int peaksRevision: 0
                 readonly property var peaks: {
-                    peaksRevision
+                    void peaksRevision
                     return clipPath !== "" ? EditorState.waveformPeaks(clipPath) : []
                 }
 
