@@ -93,10 +93,14 @@ void AppController::setSpeedCurvePoints(const QVariantList& points)
     list.reserve(points.size());
     for (const QVariant& entry : points)
         list.append(speedPointFromVariant(entry));
+    const double sourcePositionBefore = speedCurveSourcePosition();
     speedCurveClip_.speedCurve.setPoints(std::move(list));
     withoutDurationRelay(this, clipPreviewPlayer_,
                          [this] { clipPreviewPlayer_.setSpeedCurve(speedCurveClip_.speedCurve); });
     emit speedCurveChanged();
+    // The preview keeps its time, which the new curve maps to another place in the source.
+    if (speedCurveSourcePosition() != sourcePositionBefore)
+        emit speedCurvePositionChanged();
 }
 
 void AppController::playSpeedCurvePreview()

@@ -26,6 +26,9 @@ AudioOutputThread::~AudioOutputThread()
         }
     });
     thread_.stop();
+    // Without an application object (at process exit) the thread takes no tasks, so the output is
+    // still here: it goes before the device, which parents its Qt objects (the sink deletes its own).
+    output_.reset();
     delete device_;
 }
 

@@ -29,7 +29,8 @@ public:
     // Takes `device` (no parent) and moves it to a new thread named `threadName`, started at once. An
     // empty factory uses the system's default output (AudioSinkPlaybackOutput).
     AudioOutputThread(const QString& threadName, AudioPlaybackIODevice* device, OutputFactory outputFactory = {});
-    // Stops and deletes the output on the thread and waits, ends the thread, then deletes the device.
+    // Stops and deletes the output on the thread and waits, ends the thread, then deletes the device;
+    // an output the thread could not take (no application object) is deleted after the thread ends.
     ~AudioOutputThread();
     AudioOutputThread(const AudioOutputThread&) = delete;
     AudioOutputThread& operator=(const AudioOutputThread&) = delete;

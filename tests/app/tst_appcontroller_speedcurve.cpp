@@ -266,6 +266,27 @@ private slots:
         QCOMPARE(read.at(2).toMap().value(QStringLiteral("inDx")).toDouble(), 0.0);
     }
 
+    // The preview stays at its time; the new curve maps it elsewhere in the source and says so.
+    void newCurveMovesTheSourcePosition()
+    {
+        auto controller = make();
+        AppController& c = *controller;
+        c.beginSpeedCurveSession(0, 0);
+        c.seekSpeedCurvePreview(1.0);
+        QCOMPARE(c.speedCurveSourcePosition(), 0.25);
+        QSignalSpy position(&c, &AppController::speedCurvePositionChanged);
+
+        c.setSpeedCurvePoints(flat(2.0));
+        QCOMPARE(c.speedCurvePosition(), 1.0);
+        QCOMPARE(c.speedCurveSourcePosition(), 0.5);
+        QCOMPARE(position.count(), 1);
+
+        // A curve that maps the time to the same source place notifies no position change.
+        c.setSpeedCurvePoints({point(0.0, 2.0), point(0.9, 2.0), point(1.0, 2.0)});
+        QCOMPARE(c.speedCurveSourcePosition(), 0.5);
+        QCOMPARE(position.count(), 1);
+    }
+
     void onePointLeavesThePreviewLength()
     {
         auto controller = makeFlatTwoSession();

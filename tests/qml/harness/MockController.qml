@@ -164,6 +164,76 @@ QtObject {
     signal speedCurveChanged()
     on_SpeedCurvePointsChanged: speedCurveChanged()
     signal speedCurveApplied()
+    // Speed-curve session and its preview. setSpeedCurvePoints keeps the curve as the controller
+    // normalises it (sorted, clamped, ends pinned, handles within the neighbouring spans) while
+    // _speedCurveSessionActive; the preview values are the tests' to set.
+    property bool _speedCurveSessionActive: false
+    readonly property bool speedCurveSessionActive: _speedCurveSessionActive
+    signal speedCurveSessionChanged()
+    on_SpeedCurveSessionActiveChanged: speedCurveSessionChanged()
+    property int _speedCurveRevision: 0
+    readonly property int speedCurveRevision: _speedCurveRevision
+    property size _speedCurveFrameSize: Qt.size(-1, -1)
+    readonly property size speedCurveFrameSize: _speedCurveFrameSize
+    signal speedCurveFrameChanged()
+    on_SpeedCurveRevisionChanged: speedCurveFrameChanged()
+    on_SpeedCurveFrameSizeChanged: speedCurveFrameChanged()
+    property real _speedCurveSourceDuration: 0
+    readonly property real speedCurveSourceDuration: _speedCurveSourceDuration
+    on_SpeedCurveSourceDurationChanged: speedCurveSessionChanged()
+    property real _speedCurveRetimedDuration: 0
+    readonly property real speedCurveRetimedDuration: _speedCurveRetimedDuration
+    on_SpeedCurveRetimedDurationChanged: speedCurveChanged()
+    property real _speedCurvePosition: 0
+    readonly property real speedCurvePosition: _speedCurvePosition
+    property real _speedCurveSourcePosition: 0
+    readonly property real speedCurveSourcePosition: _speedCurveSourcePosition
+    // speedCurvePosition's own change signal also announces the source position, as on the controller.
+    on_SpeedCurveSourcePositionChanged: speedCurvePositionChanged()
+    property bool _speedCurvePlaying: false
+    readonly property bool speedCurvePlaying: _speedCurvePlaying
+    property string _speedCurveClipPath: ""
+    readonly property string speedCurveClipPath: _speedCurveClipPath
+    on_SpeedCurveClipPathChanged: speedCurveSessionChanged()
+    property string _speedCurveFilmstripPath: ""
+    readonly property string speedCurveFilmstripPath: _speedCurveFilmstripPath
+    on_SpeedCurveFilmstripPathChanged: speedCurveSessionChanged()
+    function setSpeedCurvePoints(points) {
+        _record("setSpeedCurvePoints", [points])
+        if (!_speedCurveSessionActive)
+            return
+        const clamp = (v, lo, hi) => Math.max(lo, Math.min(hi, v))
+        const list = points.map(p => ({ pos: clamp(p.pos === undefined ? 0 : Number(p.pos), 0, 1),
+                                        speed: clamp(p.speed === undefined ? 1 : Number(p.speed), 0.1, 8),
+                                        inDx: Number(p.inDx || 0), inDy: Number(p.inDy || 0),
+                                        outDx: Number(p.outDx || 0), outDy: Number(p.outDy || 0),
+                                        corner: !!p.corner }))
+        if (list.length < 2) {
+            _speedCurvePoints = []
+            return
+        }
+        list.sort((a, b) => a.pos - b.pos)
+        list[0].pos = 0
+        list[list.length - 1].pos = 1
+        list.forEach((p, i) => {
+            p.inDx = i === 0 ? 0 : clamp(p.inDx, -(p.pos - list[i - 1].pos), 0)
+            p.outDx = i === list.length - 1 ? 0 : clamp(p.outDx, 0, list[i + 1].pos - p.pos)
+        })
+        _speedCurvePoints = list
+    }
+    function playSpeedCurvePreview() { _record("playSpeedCurvePreview", []) }
+    function pauseSpeedCurvePreview() { _record("pauseSpeedCurvePreview", []) }
+    function seekSpeedCurvePreviewAtSource(position) { _record("seekSpeedCurvePreviewAtSource", [position]) }
+    function applySpeedCurve() { _record("applySpeedCurve", []) }
+    // Whole-file peaks: _waveformPeaks[path], else the empty list of peaks not computed yet. Called
+    // from a binding, so recorded untracked; tests change the table's entries, never the table, so
+    // that new peaks show only when waveformReady announces them.
+    readonly property var _waveformPeaks: ({})
+    signal waveformReady(string path)
+    function waveformPeaks(path) {
+        _recordUntracked("waveformPeaks", [path])
+        return _waveformPeaks[path] || []
+    }
 
     // Cut-out session
     property bool _segmentSessionActive: false

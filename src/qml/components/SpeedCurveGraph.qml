@@ -1,0 +1,354 @@
+import QtQuick
+import Ornik
+
+// The speed-curve window's editing surface: the window's `points` drawn over the clip's source (x, 0 to
+// 1 across the full width) on the window's log speed axis (y), with point knobs, the selected point's
+// two tangent handles and a playhead at the preview's source position. Knobs and handles are made from
+// counts, so the new list assigned at every drag step keeps them and their pointer grab. A drag edits
+// copies made with `clonePoints` and commits once, when it ends; the playhead seeks at every move.
+Rectangle {
+    id: graph
+    objectName: "graph"
+
+    // The SpeedCurveWindow whose curve this edits.
+    property var editor: null
+
+    readonly property var points: editor ? editor.points : []
+    readonly property int selectedPoint: editor ? editor.selectedPoint : -1
+    readonly property var selected: editor ? editor.selected : null
+
+    function requestCurvePaint() {
+        curveCanvas.requestPaint()
+    }
+
+    function yFor(speed) {
+        return editor ? editor.yForSpeed(speed, plot.height) : 0
+    }
+
+    height: 220
+    radius: Theme.radiusSm
+    color: Theme.panelBackground
+    border.width: Theme.borderWidth
+    border.color: Theme.panelBorder
+    clip: true
+
+    onPointsChanged: curveCanvas.requestPaint()
+    onSelectedPointChanged: curveCanvas.requestPaint()
+
+    Item {
+        id: plot
+        objectName: "plot"
+        anchors.fill: parent
+        anchors.topMargin: Theme.spacingSm
+        anchors.bottomMargin: Theme.spacingSm
+
+        Repeater {
+            objectName: "gridLines"
+            model: [0.1, 0.25, 0.5, 1, 2, 4, 8]
+
+            Rectangle {
+                required property var modelData
+                x: 0
+                y: graph.yFor(modelData)
+                width: plot.width
+                height: 1
+                color: modelData === 1 ? Theme.panelSecondaryForeground : Theme.panelBorder
+                opacity: modelData === 1 ? 0.6 : 0.35
+            }
+        }
+
+        Repeater {
+            objectName: "gridLabels"
+            model: [0.1, 0.25, 0.5, 1, 2, 4, 8]
+
+            Text {
+                required property var modelData
+                x: 2
+                y: graph.yFor(modelData) - height - 1
+                text: String(modelData) + "×"
+                color: Theme.mutedForeground
+                font.family: Theme.monoFontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeXs)
+            }
+        }
+
+        Canvas {
+            id: curveCanvas
+            objectName: "curveCanvas"
+            anchors.fill: parent
+
+            onWidthChanged: requestPaint()
+            onHeightChanged: requestPaint()
+
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.clearRect(0, 0, width, height)
+                const pts = graph.points
+                if (!graph.editor || !pts || pts.length < 2)
+                    return
+                const w = width
+                const yAt = speed => graph.editor.yForSpeed(speed, height)
+                ctx.strokeStyle = Theme.primary
+                ctx.lineWidth = 2
+                ctx.beginPath()
+                ctx.moveTo(pts[0].pos * w, yAt(pts[0].speed))
+                for (let i = 0; i + 1 < pts.length; ++i) {
+                    const a = pts[i]
+                    const b = pts[i + 1]
+                    ctx.bezierCurveTo((a.pos + a.outDx) * w, yAt(a.speed + a.outDy),
+                                      (b.pos + b.inDx) * w, yAt(b.speed + b.inDy),
+                                      b.pos * w, yAt(b.speed))
+                }
+                ctx.stroke()
+                const s = graph.selected
+                if (s) {
+                    ctx.strokeStyle = Theme.mutedForeground
+                    ctx.lineWidth = 1
+                    ctx.beginPath()
+                    ctx.moveTo((s.pos + s.inDx) * w, yAt(s.speed + s.inDy))
+                    ctx.lineTo(s.pos * w, yAt(s.speed))
+                    ctx.lineTo((s.pos + s.outDx) * w, yAt(s.speed + s.outDy))
+                    ctx.stroke()
+                }
+            }
+        }
+
+        // Presses that no handle, knob or the playhead took: a click clears the selection, a double
+        // click adds a point at the speed the curve has there.
+        MouseArea {
+            objectName: "plotClickArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton
+            onClicked: {
+                if (graph.editor)
+                    graph.editor.selectedPoint = -1
+            }
+            onDoubleClicked: (mouse) => {
+                if (graph.editor)
+                    graph.editor.addPointAt(mouse.x / plot.width)
+            }
+        }
+
+        Item {
+            id: graphPlayhead
+            objectName: "graphPlayhead"
+            z: 3
+            y: 0
+            width: Theme.playheadLineWidth
+            height: plot.height
+
+            // The controller's position, except while the grab strip drags the line.
+            Binding {
+                target: graphPlayhead
+                property: "x"
+                value: EditorState.speedCurveSourcePosition * plot.width
+                when: !playheadGrab.dragging
+                restoreMode: Binding.RestoreNone
+            }
+
+            // Only the drag seeks; moves made by the binding do not.
+            onXChanged: {
+                if (playheadGrab.dragging && plot.width > 0)
+                    EditorState.seekSpeedCurvePreviewAtSource(x / plot.width)
+            }
+
+            Rectangle {
+                width: Theme.playheadLineWidth
+                height: parent.height
+                color: Theme.primary
+            }
+
+            Rectangle {
+                width: Theme.playheadHandleSize
+                height: Theme.playheadHandleSize
+                radius: width / 2
+                x: (Theme.playheadLineWidth - width) / 2
+                y: 0
+                color: Theme.primary
+            }
+
+            // Drags the line along x from the first pointer movement (no threshold) and keeps the
+            // pointer until release: x at the press plus the pointer's displacement, within the plot.
+            MouseArea {
+                id: playheadGrab
+                objectName: "graphPlayheadDrag"
+
+                property bool dragging: false
+                property real startX: 0
+                property real pressX: 0
+
+                function plotX(mouse) {
+                    return mapToItem(plot, mouse.x, mouse.y).x
+                }
+
+                x: -(9 - Theme.playheadLineWidth) / 2
+                width: 9
+                height: parent.height
+                acceptedButtons: Qt.LeftButton
+                cursorShape: Qt.SizeHorCursor
+                preventStealing: true
+                onPressed: (mouse) => {
+                    startX = graphPlayhead.x
+                    pressX = plotX(mouse)
+                }
+                onPositionChanged: (mouse) => {
+                    if (!pressed)
+                        return
+                    dragging = true
+                    const maxX = Math.max(0, plot.width - Theme.playheadLineWidth)
+                    graphPlayhead.x = Math.max(0, Math.min(maxX, startX + plotX(mouse) - pressX))
+                }
+                onReleased: dragging = false
+                onCanceled: dragging = false
+            }
+        }
+
+        Repeater {
+            objectName: "knobs"
+            model: graph.points.length
+
+            Rectangle {
+                id: knob
+                objectName: "knob" + index
+
+                required property int index
+                readonly property var point: graph.points[index]
+                readonly property bool isEnd: index === 0 || index === graph.points.length - 1
+                property real basePos: 0
+                property real baseSpeed: 1
+
+                z: 4
+                width: 11
+                height: 11
+                radius: 2
+                x: (point ? point.pos : 0) * plot.width - width / 2
+                y: graph.yFor(point ? point.speed : 1) - height / 2
+                color: index === graph.selectedPoint ? Theme.primary : Theme.panelBackground
+                border.width: 2
+                border.color: Theme.primary
+
+                // Takes the press for itself, so that nothing under the knob sees it.
+                TapHandler {
+                    objectName: "knobTap"
+                    acceptedButtons: Qt.LeftButton
+                    gesturePolicy: TapHandler.WithinBounds
+                    onTapped: graph.editor.selectedPoint = knob.index
+                }
+
+                DragHandler {
+                    id: knobDrag
+                    objectName: "knobDrag"
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    onActiveChanged: {
+                        if (active) {
+                            knob.basePos = knob.point.pos
+                            knob.baseSpeed = knob.point.speed
+                            graph.editor.selectedPoint = knob.index
+                        } else {
+                            graph.editor.commit()
+                        }
+                    }
+                    // The whole translation goes onto the values frozen at the start of the drag.
+                    onTranslationChanged: {
+                        if (!active)
+                            return
+                        const editor = graph.editor
+                        const w = Math.max(1, plot.width)
+                        const h = plot.height
+                        const next = editor.clonePoints()
+                        const p = next[knob.index]
+                        if (!p)
+                            return
+                        if (!knob.isEnd) {
+                            const lo = next[knob.index - 1].pos + 0.002
+                            const hi = next[knob.index + 1].pos - 0.002
+                            p.pos = Math.max(lo, Math.min(hi, knob.basePos + translation.x / w))
+                        }
+                        p.speed = editor.speedForY(editor.yForSpeed(knob.baseSpeed, h) + translation.y, h)
+                        editor.points = next
+                    }
+                }
+            }
+        }
+
+        Repeater {
+            objectName: "handles"
+            model: graph.selected !== null ? 2 : 0
+
+            Rectangle {
+                id: handle
+                objectName: isOut ? "outHandle" : "inHandle"
+
+                required property int index
+                readonly property bool isOut: index === 1
+                readonly property var owner: graph.selected
+                readonly property real dx: owner ? (isOut ? owner.outDx : owner.inDx) : 0
+                readonly property real dy: owner ? (isOut ? owner.outDy : owner.inDy) : 0
+                property real baseDx: 0
+                property real baseDy: 0
+
+                z: 5
+                width: 9
+                height: 9
+                radius: 4.5
+                x: (owner ? owner.pos + dx : 0) * plot.width - width / 2
+                y: graph.yFor(owner ? owner.speed + dy : 1) - height / 2
+                color: Theme.panelBackground
+                border.width: 2
+                border.color: Theme.mutedForeground
+
+                // Keeps the press from the knob under a handle of zero length.
+                TapHandler {
+                    acceptedButtons: Qt.LeftButton
+                    gesturePolicy: TapHandler.WithinBounds
+                }
+
+                DragHandler {
+                    objectName: "handleDrag"
+                    target: null
+                    acceptedButtons: Qt.LeftButton
+                    onActiveChanged: {
+                        if (active) {
+                            handle.baseDx = handle.dx
+                            handle.baseDy = handle.dy
+                        } else {
+                            graph.editor.commit()
+                        }
+                    }
+                    onTranslationChanged: {
+                        if (!active)
+                            return
+                        const editor = graph.editor
+                        const w = Math.max(1, plot.width)
+                        const h = plot.height
+                        const next = editor.clonePoints()
+                        const p = next[editor.selectedPoint]
+                        if (!p)
+                            return
+                        const baseX = (p.pos + handle.baseDx) * w
+                        const baseY = editor.yForSpeed(p.speed + handle.baseDy, h)
+                        const newDx = (baseX + translation.x) / w - p.pos
+                        const newDy = editor.speedForY(baseY + translation.y, h) - p.speed
+                        if (handle.isOut) {
+                            p.outDx = Math.max(0, newDx)
+                            p.outDy = newDy
+                            if (!p.corner) {
+                                p.inDx = -p.outDx
+                                p.inDy = -p.outDy
+                            }
+                        } else {
+                            p.inDx = Math.min(0, newDx)
+                            p.inDy = newDy
+                            if (!p.corner) {
+                                p.outDx = -p.inDx
+                                p.outDy = -p.inDy
+                            }
+                        }
+                        editor.points = next
+                    }
+                }
+            }
+        }
+    }
+}
