@@ -461,6 +461,9 @@ public:
             }
         }
         ornik::reloadEmojiCatalog({ folder });
+        return true;
+    }
+
     // The manifest fields of a test package given in `fields`: "name" as "displayName", "order" as an
     // integer and each of `textKeys` as text.
     static void addCatalogFields(const QVariantMap& fields, const QStringList& textKeys, QJsonObject* manifest)
