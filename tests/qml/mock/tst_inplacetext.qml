@@ -25,12 +25,11 @@ TestCase {
         }
     }
 
-    // The window's application-wide Escape, which an open editor must not let through.
-    property int escapeShortcuts: 0
-    Shortcut {
-        sequence: "Escape"
+    // The window's shortcuts on the default chords (Space, Escape, Delete, S, Ctrl+A), which keys typed
+    // into an open editor must not reach.
+    ShortcutFixture {
+        id: shortcuts
         context: Qt.ApplicationShortcut
-        onActivated: testCase.escapeShortcuts++
     }
 
     function entry(track, clip, kind, x, y, w, h) {
@@ -49,7 +48,7 @@ TestCase {
         EditorState._tracks = []
         EditorState._previewClips = []
         EditorState.playing = false
-        escapeShortcuts = 0
+        shortcuts.reset()
     }
 
     function makeOverlay(clips, tracks) {
@@ -118,9 +117,19 @@ TestCase {
         keyClick(Qt.Key_Return)
         keyClick(Qt.Key_X)
         compare(editor.text, "ok\nx")
+        // Space, S, Ctrl+A and Delete are editing keys here, not the window's.
+        keyClick(Qt.Key_Space)
+        keyClick(Qt.Key_S)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Delete)
+        compare(editor.text, "")
+        compare(shortcuts.totalActivations, 0)
+        for (const key of [Qt.Key_O, Qt.Key_K, Qt.Key_Return, Qt.Key_X])
+            keyClick(key)
+        compare(editor.text, "ok\nx")
         compare(overlay.editingKey, "0:0")
         const live = EditorState._callsNamed("previewSetClipTextContent").map(c => c.args[2])
-        compare(live, ["o", "ok", "ok\n", "ok\nx"])
+        compare(live, ["o", "ok", "ok\n", "ok\nx", "ok\nx ", "ok\nx s", "", "o", "ok", "ok\n", "ok\nx"])
         // A drag over the video box only commits: nothing is selected or moved there.
         mousePress(overlay, 50, 50)
         for (let step = 1; step <= 6; ++step)
@@ -143,11 +152,11 @@ TestCase {
         keyClick(Qt.Key_Z)
         keyClick(Qt.Key_Escape)
         compare(overlay.editingKey, "")
-        compare(escapeShortcuts, 0)
+        compare(shortcuts.totalActivations, 0)
         compare(editCalls(), ["previewSetClipTextContent", "cancelPreviewDrag", "endTextEdit"])
         // Escape with no editor open reaches the window.
         keyClick(Qt.Key_Escape)
-        compare(escapeShortcuts, 1)
+        compare(shortcuts.activations("Escape"), 1)
     }
 
     function test_doubleTapOnOtherKindsOnlySelects_data() {
