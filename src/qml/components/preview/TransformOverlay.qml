@@ -20,6 +20,10 @@ Item {
     property string lastTapKey: ""
     property real lastTapTime: 0
 
+    // Set from a press that closed an edit until that press ends: the boxes' tap handlers, which see
+    // every press beneath the catcher, leave it alone.
+    property bool pressClosedEdit: false
+
     // Records a tap on the box `key`; true when it is the second of a double tap on that box.
     function isSecondTap(key) {
         const now = Date.now()
@@ -27,6 +31,10 @@ Item {
         lastTapKey = second ? "" : key
         lastTapTime = now
         return second
+    }
+
+    function endClosingPress() {
+        pressClosedEdit = false
     }
 
     function refreshOverlay() {
@@ -70,14 +78,9 @@ Item {
         }
     }
 
-    // Set from a press that closed an edit until that press ends: the boxes' tap handlers, which see
-    // every press beneath the catcher, leave it alone.
-    property bool pressClosedEdit: false
-
     // While an edit is open, a press anywhere else only takes the focus from the editor, which commits.
     // The catcher holds the press to its end, so no box beneath starts a drag from it.
     MouseArea {
-        id: editCatcher
         objectName: "editCatcher"
         anchors.fill: parent
         z: 500
@@ -91,10 +94,6 @@ Item {
         }
         onReleased: Qt.callLater(root.endClosingPress)
         onCanceled: Qt.callLater(root.endClosingPress)
-    }
-
-    function endClosingPress() {
-        pressClosedEdit = false
     }
 
     Repeater {
