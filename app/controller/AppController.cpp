@@ -373,5 +373,6 @@ void AppController::setCanvasCropMode(bool enabled)
     if (enabled == canvasCropMode_)
         return;
     canvasCropMode_ = enabled;
+    syncTextOverlaySkip();
     emit canvasCropModeChanged();
 }

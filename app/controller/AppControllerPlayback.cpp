@@ -127,7 +127,8 @@ void AppController::syncTextOverlaySkip()
     if (inlineTextEditing_)
         return;
     QString clipId;
-    if (!playing_ && isValidClipIndex(selectedTrack_, selectedClip_)) {
+    // The crop tool hides the overlay that would draw the title, so the frame keeps it.
+    if (!playing_ && !canvasCropMode_ && isValidClipIndex(selectedTrack_, selectedClip_)) {
         const Clip& clip = project_.tracks.at(selectedTrack_).clips.at(selectedClip_);
         if (clip.type == ClipType::Text && clip.timelineStartUs <= playheadUs_
             && playheadUs_ < clip.timelineStartUs + clip.timelineDurationUs)

@@ -65,6 +65,18 @@ class TestAppControllerPlayback : public QObject
     QTemporaryDir settingsDir;
     ControllerFixture fixture;
 
+    // A controller whose timeline holds a text clip "t" from 1 s to 3 s on track 1.
+    std::unique_ptr<AppController> makeWithTitle()
+    {
+        auto controller = fixture.make();
+        Track texts;
+        texts.type = TrackType::Text;
+        texts.clips = { clipOf(QStringLiteral("t"), ClipType::Text, 1000000, 2000000) };
+        Access::project(*controller).tracks.append(texts);
+        setTimeline(*controller, 5000000);
+        return controller;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -191,13 +203,8 @@ private slots:
     // Each step expects another id than the step before, so a composite of an earlier step never passes.
     void selectedTitleIsLeftOutWhilePaused()
     {
-        auto controller = fixture.make();
+        auto controller = makeWithTitle();
         AppController& c = *controller;
-        Track texts;
-        texts.type = TrackType::Text;
-        texts.clips = { clipOf(QStringLiteral("t"), ClipType::Text, 1000000, 2000000) };
-        Access::project(c).tracks.append(texts);
-        setTimeline(c, 5000000);
         const auto excluded = [&] { return fixture.composer.lastRenderOptions().excludedClipId; };
         const QString title = QStringLiteral("t");
 
@@ -220,6 +227,24 @@ private slots:
         c.playback()->pause();
         QVERIFY(!c.playing());
         QTRY_COMPARE(excluded(), QString());
+    }
+
+    // The crop tool hides the transform overlay, so the frame it shows keeps the selected title.
+    void selectedTitleStaysInTheFrameWhileCropping()
+    {
+        auto controller = makeWithTitle();
+        AppController& c = *controller;
+        const auto excluded = [&] { return fixture.composer.lastRenderOptions().excludedClipId; };
+
+        Access::setSelection(c, { ClipRef{ 1, 0 } }, 1, 0);
+        c.setPlayheadSeconds(1.5);
+        QTRY_COMPARE(excluded(), QStringLiteral("t"));
+        c.setCanvasCropMode(true);
+        QTRY_COMPARE(excluded(), QString());
+        c.setPlayheadSeconds(1.6);
+        QTRY_COMPARE(excluded(), QString());
+        c.setCanvasCropMode(false);
+        QTRY_COMPARE(excluded(), QStringLiteral("t"));
     }
 
     void assetIndexForClip()

@@ -686,6 +686,11 @@ QtObject {
         _record("previewSetClipTextContent", [trackIndex, clipIndex, text])
     }
     function commitTextEdit(trackIndex, clipIndex, text) { _record("commitTextEdit", [trackIndex, clipIndex, text]) }
+    // In-place text editing and the canvas crop: only recorded.
+    function beginTextEdit(trackIndex, clipIndex) { _record("beginTextEdit", [trackIndex, clipIndex]) }
+    function endTextEdit() { _record("endTextEdit", []) }
+    function cancelPreviewDrag() { _record("cancelPreviewDrag", []) }
+    function applyCanvasCrop(x, y, width, height) { _record("applyCanvasCrop", [x, y, width, height]) }
     // Font catalog rows as the controller gives them (id, family, qtFamily, category, categoryLabel,
     // weights, hasItalic); empty as on a fresh installation.
     property var _fontCatalog: []

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Ornik
 
 // One clip's box on the transform overlay: frame, vector text of a plain text clip, and for the selected
@@ -102,6 +103,7 @@ Item {
     }
 
     VectorText {
+        id: vectorText
         objectName: "vectorText"
         anchors.fill: parent
         visible: handle.isText && handle.selected && !handle.editing && handle.plainStyle
@@ -121,13 +123,131 @@ Item {
         Behavior on border.color { ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing } }
     }
 
+    // The in-place editor: canvas content styled like the rendered text, so a plain Basic TextArea
+    // that takes its look from the (hidden) vector text.
+    Basic.TextArea {
+        id: editor
+        objectName: "textEditor"
+        anchors.fill: parent
+        visible: handle.editing
+        enabled: handle.editing
+        background: null
+        renderType: Text.NativeRendering
+        textFormat: TextEdit.PlainText
+        selectByMouse: true
+        topPadding: vectorText.padding
+        bottomPadding: vectorText.padding
+        leftPadding: vectorText.padding
+        rightPadding: vectorText.padding
+        color: vectorText.color
+        font: vectorText.font
+        wrapMode: vectorText.wrapMode === Text.NoWrap ? TextEdit.NoWrap : TextEdit.WordWrap
+        horizontalAlignment: vectorText.horizontalAlignment
+        verticalAlignment: vectorText.verticalAlignment
+
+        onTextChanged: {
+            if (handle.editing)
+                EditorState.previewSetClipTextContent(handle.modelData.track, handle.modelData.clip, text)
+        }
+        onActiveFocusChanged: {
+            if (!activeFocus && handle.editing)
+                handle.commitEdit()
+        }
+        // Escape belongs to the editor while it has the focus, ahead of the window's shortcut.
+        Keys.onShortcutOverride: function(event) {
+            if (event.key === Qt.Key_Escape)
+                event.accepted = true
+        }
+        Keys.onEscapePressed: function(event) {
+            event.accepted = true
+            handle.cancelEdit()
+        }
+    }
+
+    function enterEdit() {
+        if (!overlay || editing)
+            return
+        const track = modelData.track
+        const clip = modelData.clip
+        overlay.editingKey = clipKey
+        overlay.interacting = true
+        EditorState.selectClip(track, clip)
+        EditorState.beginTextEdit(track, clip)
+        const info = EditorState.clipAt(track, clip)
+        if (openAsPlaceholder) {
+            editor.text = ""
+            EditorState.previewSetClipTextContent(track, clip, "")
+            openAsPlaceholder = false
+        } else {
+            editor.text = info && info.textContent ? info.textContent : ""
+        }
+        editor.forceActiveFocus()
+        editor.selectAll()
+    }
+
+    function commitEdit() {
+        if (!editing)
+            return
+        EditorState.commitTextEdit(modelData.track, modelData.clip, editor.text)
+        finishEdit()
+    }
+
+    function cancelEdit() {
+        if (!editing)
+            return
+        EditorState.cancelPreviewDrag()
+        finishEdit()
+    }
+
+    function finishEdit() {
+        overlay.editingKey = ""
+        EditorState.endTextEdit()
+        overlay.interacting = false
+        Qt.callLater(overlay.refreshOverlay)
+    }
+
+    // Opens the editor of a newly added text clip once this box is the one the overlay waits for.
+    function claimPendingEdit() {
+        if (!overlay || !isText || editing || overlay.pendingEditKey !== clipKey)
+            return
+        overlay.pendingEditKey = ""
+        openAsPlaceholder = true
+        Qt.callLater(enterEdit)
+    }
+
+    Connections {
+        target: handle.overlay
+        function onPendingEditKeyChanged() { handle.claimPendingEdit() }
+    }
+
+    Connections {
+        target: EditorState
+        // Text written from elsewhere reaches the editor unless the user is typing in it.
+        function onSelectedClipDataChanged() {
+            if (!handle.editing || editor.activeFocus)
+                return
+            const info = EditorState.clipAt(handle.modelData.track, handle.modelData.clip)
+            const text = info && info.textContent ? info.textContent : ""
+            if (text !== editor.text)
+                editor.text = text
+        }
+    }
+
+    Component.onCompleted: claimPendingEdit()
+
     TapHandler {
         enabled: !handle.editing
         // Overlapping boxes all see the press; only the topmost one takes the tap.
         onTapped: function(eventPoint) {
             const p = handle.mapToItem(handle.overlay, eventPoint.position.x, eventPoint.position.y)
-            if (handle.overlay.topHandleAt(p.x, p.y) !== handle)
+            if (handle.overlay.pressClosedEdit || handle.overlay.topHandleAt(p.x, p.y) !== handle)
                 return
+            // A selecting tap rebuilds the boxes, so the second tap of a double tap lands on a new
+            // handle: the overlay remembers the last tap across rebuilds.
+            if (handle.isText && handle.overlay.isSecondTap(handle.clipKey)) {
+                handle.enterEdit()
+                return
+            }
             EditorState.selectClip(handle.modelData.track, handle.modelData.clip)
         }
     }

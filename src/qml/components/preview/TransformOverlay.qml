@@ -16,6 +16,27 @@ Item {
     // "track:clip" of a new text clip whose editor should open, or empty.
     property string pendingEditKey: ""
 
+    // The last tap on a box, kept here because a tap that selects rebuilds the boxes.
+    property string lastTapKey: ""
+    property real lastTapTime: 0
+
+    // Set from a press that closed an edit until that press ends: the boxes' tap handlers, which see
+    // every press beneath the catcher, leave it alone.
+    property bool pressClosedEdit: false
+
+    // Records a tap on the box `key`; true when it is the second of a double tap on that box.
+    function isSecondTap(key) {
+        const now = Date.now()
+        const second = key === lastTapKey && now - lastTapTime <= Qt.styleHints.mouseDoubleClickInterval
+        lastTapKey = second ? "" : key
+        lastTapTime = now
+        return second
+    }
+
+    function endClosingPress() {
+        pressClosedEdit = false
+    }
+
     function refreshOverlay() {
         if (interacting || EditorState.playing)
             return
@@ -51,6 +72,28 @@ Item {
             if (!EditorState.playing)
                 root.refreshOverlay()
         }
+        function onInlineTextEditRequested(trackIndex, clipIndex) {
+            root.refreshOverlay()
+            root.pendingEditKey = trackIndex + ":" + clipIndex
+        }
+    }
+
+    // While an edit is open, a press anywhere else only takes the focus from the editor, which commits.
+    // The catcher holds the press to its end, so no box beneath starts a drag from it.
+    MouseArea {
+        objectName: "editCatcher"
+        anchors.fill: parent
+        z: 500
+        visible: root.editingKey !== "" || pressed
+        enabled: visible
+        preventStealing: true
+        onPressed: function(mouse) {
+            root.pressClosedEdit = true
+            root.forceActiveFocus()
+            mouse.accepted = true
+        }
+        onReleased: Qt.callLater(root.endClosingPress)
+        onCanceled: Qt.callLater(root.endClosingPress)
     }
 
     Repeater {
