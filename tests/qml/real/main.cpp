@@ -6,6 +6,7 @@
 
 #include "TestFont.h"
 #include "TestMedia.h"
+#include "ToolStandIns.h"
 #include "addons/EmojiCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TestPackageFiles.h"
@@ -252,6 +253,21 @@ public:
             scriptedExport_->end(ok);
     }
 
+    // The controller's noise remover and cut-out segmenter become the stand-ins of ToolStandIns (the
+    // media reads stay real) until its next rebuild. With `hold`, the stand-ins wait (see there).
+    Q_INVOKABLE void installToolStandIns()
+    {
+        if (!controller_)
+            return;
+        toolStandIns_ = std::make_shared<ToolStandIns>();
+        controller_->setJobEngines(toolStandIns_->engines(JobEngines::real()));
+    }
+    Q_INVOKABLE void holdToolStandIns(bool hold)
+    {
+        if (toolStandIns_)
+            toolStandIns_->hold = hold;
+    }
+
     // Composites the stand-in composer was asked for; -1 on the real GL path.
     Q_INVOKABLE int compositeCount() const { return fixture_ ? fixture_->composer.count() : -1; }
 
@@ -422,6 +438,9 @@ private:
 
     void dropController()
     {
+        // A held stand-in would hold the pool below.
+        if (toolStandIns_)
+            toolStandIns_->hold = false;
         // A scripted export still waiting would hold the pool below.
         if (scriptedExport_)
             scriptedExport_->end(false);
@@ -454,6 +473,7 @@ private:
     std::unique_ptr<ControllerFixture> fixture_;
     std::unique_ptr<EditorState> controller_;
     std::shared_ptr<ScriptedExport> scriptedExport_;
+    std::shared_ptr<ToolStandIns> toolStandIns_;
     AppStartup::PublishedServices services_;
     int generation_ = 0;
     bool rebuildPending_ = false;
