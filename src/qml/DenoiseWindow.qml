@@ -18,8 +18,14 @@ Window {
     property bool showClean: true
     readonly property real previewSpan: 8
     readonly property bool hasPreview: originalPath !== "" && cleanPath !== ""
-    readonly property bool playing: player.playbackState === MediaPlayer.PlayingState
-    readonly property alias player: player
+    // The A/B player, made at the first opening: a media player reaches for the sound server when it is
+    // made, which the main window need not do at start-up.
+    property MediaPlayer player: null
+    readonly property bool playing: player !== null && player.playbackState === MediaPlayer.PlayingState
+    readonly property bool stopped: player === null || player.playbackState === MediaPlayer.StoppedState
+    // The file URL of the auditioned take, empty without a pair. Kept by takeChanged() rather than bound,
+    // so that a switch of takes knows the order: note, stop, new file, same position, play.
+    property url _playerSource: ""
     // The two takes, in display order; rebuilt (and the lanes with it) whenever a path changes.
     readonly property var lanes: [
         { label: qsTr("Original"), path: originalPath, clean: false },
@@ -30,6 +36,8 @@ Window {
         trackIndex = track
         clipIndex = clip
         clipDurationSeconds = durationSeconds
+        if (player === null)
+            player = playerComponent.createObject(window)
         originalPath = ""
         cleanPath = ""
         showClean = true
@@ -40,7 +48,14 @@ Window {
         EditorState.previewDenoise(track, clip, 0)
     }
 
+    function stopPlayer() {
+        if (player !== null)
+            player.stop()
+    }
+
     function togglePlayback() {
+        if (player === null)
+            return
         if (playing)
             player.stop()
         else
@@ -48,8 +63,18 @@ Window {
     }
 
     function removeNoise() {
-        player.stop()
+        stopPlayer()
         EditorState.applyDenoise(trackIndex, clipIndex)
+    }
+
+    function takeUrl() {
+        // A bare path given to a URL property would be resolved against this file's folder.
+        // Read from the paths themselves: a path's change handler may run before hasPreview follows.
+        return originalPath !== "" && cleanPath !== "" ? "file://" + (showClean ? cleanPath : originalPath) : ""
+    }
+
+    function takeChanged() {
+        _playerSource = takeUrl()
     }
 
     title: qsTr("Remove noise")
@@ -60,37 +85,44 @@ Window {
     color: Theme.appBackground
     visible: false
 
-    // The other take continues from the same moment. The source binding has already moved to the other
-    // file when this runs, so the position is the one the previous take had reached.
+    onOriginalPathChanged: takeChanged()
+    onCleanPathChanged: takeChanged()
+
+    // The other take continues from the same moment, so that the comparison is of the same passage.
     onShowCleanChanged: {
-        if (!hasPreview)
+        if (originalPath === "" || cleanPath === "" || player === null) {
+            takeChanged()
             return
+        }
         const wasPlaying = playing
         const position = player.position
         player.stop()
+        takeChanged()
         player.position = position
         if (wasPlaying)
             player.play()
     }
 
     onClosing: (close) => {
-        player.stop()
+        stopPlayer()
         if (EditorState.denoising)
             EditorState.cancelDenoise()
     }
 
-    MediaPlayer {
-        id: player
+    Component {
+        id: playerComponent
 
-        source: window.hasPreview ? "file://" + (window.showClean ? window.cleanPath : window.originalPath) : ""
-        audioOutput: AudioOutput {}
+        MediaPlayer {
+            source: window._playerSource
+            audioOutput: AudioOutput {}
+        }
     }
 
     Connections {
         target: EditorState
 
         function onDenoisePreviewReady(originalPath, cleanPath) {
-            player.stop()
+            window.stopPlayer()
             window.originalPath = originalPath
             window.cleanPath = cleanPath
         }
@@ -139,9 +171,9 @@ Window {
                     clean: modelData.clean
                     auditioned: window.showClean === modelData.clean
                     hasPreview: window.hasPreview
-                    playerPosition: player.position
-                    playerDuration: player.duration
-                    playerStopped: player.playbackState === MediaPlayer.StoppedState
+                    playerPosition: window.player !== null ? window.player.position : 0
+                    playerDuration: window.player !== null ? window.player.duration : 0
+                    playerStopped: window.stopped
                     onPicked: (clean) => window.showClean = clean
                 }
             }
