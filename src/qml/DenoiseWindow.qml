@@ -147,7 +147,6 @@ Window {
         ThemedLabel {
             objectName: "explanation"
             width: parent.width
-            tone: "default"
             wrapMode: Text.WordWrap
             text: qsTr("A short section of the clip is previewed here. Confirming runs the whole clip and adds the result as a new audio track above this one — the original is left untouched.")
         }
@@ -218,7 +217,6 @@ Window {
 
             ThemedLabel {
                 anchors.verticalCenter: parent.verticalCenter
-                tone: "default"
                 text: qsTr("Preview from")
             }
 
@@ -240,7 +238,6 @@ Window {
             ThemedLabel {
                 objectName: "windowValue"
                 anchors.verticalCenter: parent.verticalCenter
-                tone: "default"
                 text: windowSlider.value.toFixed(1) + qsTr("s")
             }
         }

@@ -85,7 +85,6 @@ Window {
 
                 ThemedLabel {
                     anchors.verticalCenter: parent.verticalCenter
-                    tone: "default"
                     text: qsTr("Frame")
                 }
 
@@ -107,7 +106,6 @@ Window {
                 ThemedLabel {
                     objectName: "frameValue"
                     anchors.verticalCenter: parent.verticalCenter
-                    tone: "default"
                     text: frameSlider.value.toFixed(2) + qsTr("s")
                 }
             }

@@ -18,7 +18,6 @@ Column {
 
     ThemedLabel {
         width: sidebar.width
-        tone: "default"
         wrapMode: Text.WordWrap
         text: qsTr("Left-click marks the subject, right-click marks what to exclude. Click a marker to remove it.")
     }
@@ -26,7 +25,6 @@ Column {
     ThemedLabel {
         objectName: "modelLabel"
         width: sidebar.width
-        tone: "default"
         text: qsTr("AI: %1").arg(sidebar.modelVariant !== "" ? sidebar.modelVariant : qsTr("not installed"))
     }
 
@@ -35,7 +33,6 @@ Column {
         spacing: Theme.spacingSm
 
         ThemedLabel {
-            tone: "default"
             text: qsTr("Result")
         }
 
@@ -57,7 +54,6 @@ Column {
         ThemedLabel {
             objectName: "templateNote"
             width: sidebar.width
-            tone: "default"
             wrapMode: Text.WordWrap
             visible: EditorState.segmentationForTemplate
             text: qsTr("The cutout is only for this effect — no extra tracks are added.")
@@ -100,7 +96,6 @@ Column {
         ThemedLabel {
             objectName: "progressStatus"
             width: sidebar.width
-            tone: "default"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: EditorState.segmentStatus
@@ -118,7 +113,6 @@ Column {
     ThemedLabel {
         objectName: "lengthNote"
         width: sidebar.width
-        tone: "default"
         wrapMode: Text.WordWrap
         visible: !EditorState.segmenting
         text: qsTr("Each moment is processed, so longer clips take longer.")

@@ -101,7 +101,6 @@ Item {
 
             objectName: "encodingLabel"
             anchors.centerIn: parent
-            tone: "default"
             text: qsTr("Looking at this moment…")
         }
     }
