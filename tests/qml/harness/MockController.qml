@@ -372,6 +372,30 @@ QtObject {
         _record("previewSetAudioEffectParam", [trackIndex, clipIndex, effectIndex, key, value])
     }
 
+    // The tool windows' jobs: noise-removal preview and apply, the cut-out job's progress, the cancels
+    // and the model's variant, recorded; tests drive the state through the "_" fields and the signals
+    // (whole-file peaks: waveformPeaks with the speed-curve window's block).
+    property real _denoiseProgress: 0
+    readonly property real denoiseProgress: _denoiseProgress
+    property string _denoiseStatus: ""
+    readonly property string denoiseStatus: _denoiseStatus
+    signal denoisePreviewReady(string originalPath, string cleanPath)
+    signal denoiseFinished(bool ok, string message)
+    function previewDenoise(trackIndex, clipIndex, atSeconds) { _record("previewDenoise", [trackIndex, clipIndex, atSeconds]) }
+    function applyDenoise(trackIndex, clipIndex) { _record("applyDenoise", [trackIndex, clipIndex]) }
+    function cancelDenoise() { _record("cancelDenoise", []) }
+    property real _segmentProgress: 0
+    readonly property real segmentProgress: _segmentProgress
+    property string _segmentStatus: ""
+    readonly property string segmentStatus: _segmentStatus
+    signal segmentationFinished(bool ok, string message)
+    function cancelSegmentation() { _record("cancelSegmentation", []) }
+    property string _segmentationModelVariant: ""
+    function segmentationModelVariant() {
+        _recordUntracked("segmentationModelVariant", [])
+        return _segmentationModelVariant
+    }
+
     function undo() { _record("undo", []) }
     function redo() { _record("redo", []) }
     function clearSelection() { _record("clearSelection", []) }

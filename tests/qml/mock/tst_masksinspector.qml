@@ -360,7 +360,7 @@ TestCase {
         const cutout = part(window, "segmentationWindow")
         mouseClick(part(inspector, "cutOutButton"))
         tryCompare(cutout, "visible", true, 5000)
-        compare([cutout.trackIndex, cutout.clipIndex, cutout.startSeconds, cutout.durationSeconds], [1, 2, 1.5, 4])
+        compare([cutout.trackIndex, cutout.clipIndex, cutout.clipStartSeconds, cutout.clipDurationSeconds], [1, 2, 1.5, 4])
         cutout.close()
     }
 }

@@ -232,21 +232,24 @@ TestCase {
     function test_toolWindows() {
         const window = makeWindow()
         const segmentation = findChild(window, "segmentationWindow")
+        EditorState._calls = []
         window.openSegmentation(1, 2, 3.5, 4)
         tryCompare(segmentation, "visible", true)
-        compare([segmentation.trackIndex, segmentation.clipIndex, segmentation.startSeconds,
-                 segmentation.durationSeconds, segmentation.sessionAlreadyStarted], [1, 2, 3.5, 4, false])
+        compare([segmentation.trackIndex, segmentation.clipIndex, segmentation.clipStartSeconds,
+                 segmentation.clipDurationSeconds], [1, 2, 3.5, 4])
+        compare(EditorState._callsNamed("beginSegmentationSession").length, 1, "the window begins the session")
         segmentation.close()
         EditorState.openSegmentationWindowRequested(0, 1, 2, 6.5)
         tryCompare(segmentation, "visible", true)
-        compare([segmentation.trackIndex, segmentation.clipIndex, segmentation.startSeconds,
-                 segmentation.durationSeconds, segmentation.sessionAlreadyStarted], [0, 1, 2, 6.5, true])
+        compare([segmentation.trackIndex, segmentation.clipIndex, segmentation.clipStartSeconds,
+                 segmentation.clipDurationSeconds], [0, 1, 2, 6.5])
+        compare(EditorState._callsNamed("beginSegmentationSession").length, 1, "the controller began this one")
         segmentation.close()
 
         const denoise = findChild(window, "denoiseWindow")
         window.openDenoise(2, 0, 12)
         tryCompare(denoise, "visible", true)
-        compare([denoise.trackIndex, denoise.clipIndex, denoise.durationSeconds], [2, 0, 12])
+        compare([denoise.trackIndex, denoise.clipIndex, denoise.clipDurationSeconds], [2, 0, 12])
         denoise.close()
 
         const speed = findChild(window, "speedCurveWindow")

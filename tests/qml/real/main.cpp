@@ -9,6 +9,7 @@
 #include "TestHttpPeer.h"
 #include "TestMedia.h"
 #include "TestTlsCertificate.h"
+#include "ToolStandIns.h"
 #include "addons/AddonFolders.h"
 #include "addons/AddonRegistry.h"
 #include "addons/EffectCatalog.h"
@@ -313,6 +314,21 @@ public:
     {
         if (speechReleased_)
             speechReleased_->store(true);
+    }
+
+    // The controller's noise remover and cut-out segmenter become the stand-ins of ToolStandIns (the
+    // media reads stay real) until its next rebuild. With `hold`, the stand-ins wait (see there).
+    Q_INVOKABLE void installToolStandIns()
+    {
+        if (!controller_)
+            return;
+        toolStandIns_ = std::make_shared<ToolStandIns>();
+        controller_->setJobEngines(toolStandIns_->engines(JobEngines::real()));
+    }
+    Q_INVOKABLE void holdToolStandIns(bool hold)
+    {
+        if (toolStandIns_)
+            toolStandIns_->hold = hold;
     }
 
     // Composites the stand-in composer was asked for; -1 on the real GL path.
@@ -763,6 +779,10 @@ private:
     void dropController()
     {
         // A scripted export or a held speech run still waiting would hold the pool below.
+        // A held stand-in would hold the pool below.
+        if (toolStandIns_)
+            toolStandIns_->hold = false;
+        // A scripted export still waiting would hold the pool below.
         if (scriptedExport_)
             scriptedExport_->end(false);
         releaseSpeech();
@@ -800,6 +820,7 @@ private:
     std::unique_ptr<EditorState> controller_;
     std::shared_ptr<ScriptedExport> scriptedExport_;
     std::shared_ptr<std::atomic<bool>> speechReleased_;
+    std::shared_ptr<ToolStandIns> toolStandIns_;
     AppStartup::PublishedServices services_;
     int generation_ = 0;
     bool rebuildPending_ = false;
