@@ -12,6 +12,11 @@
 
 QuickTestSetup::QuickTestSetup()
 {
+    // Test windows render one after another on the GUI thread: Mesa's software driver, which the tests
+    // run on, can corrupt its heap when two contexts end frames on different threads at once (seen as
+    // rare crashes of programs that open several windows).
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 }
