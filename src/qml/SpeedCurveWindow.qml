@@ -267,14 +267,14 @@ Window {
                 frameWidth: Math.floor(width / frameCount)
             }
 
-            Canvas {
+            WaveformPlot {
                 id: stripWaveform
                 objectName: "stripWaveform"
 
                 readonly property string clipPath: EditorState.speedCurveClipPath
                 // Bumped when the controller announces this file's peaks, so that they are read again.
                 property int peaksRevision: 0
-                readonly property var peaks: {
+                peaks: {
                     void peaksRevision
                     return clipPath !== "" ? EditorState.waveformPeaks(clipPath) : []
                 }
@@ -282,31 +282,6 @@ Window {
                 anchors.fill: parent
                 anchors.margins: Theme.borderWidth
                 visible: EditorState.speedCurveFilmstripPath === ""
-
-                onPeaksChanged: requestPaint()
-                onWidthChanged: requestPaint()
-
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.clearRect(0, 0, width, height)
-                    const values = peaks
-                    if (!values || values.length === 0)
-                        return
-                    ctx.fillStyle = Theme.panelWaveformColor
-                    const mid = height / 2
-                    const w = Math.max(1, Math.floor(width))
-                    const n = values.length
-                    for (let x = 0; x < w; ++x) {
-                        const i0 = Math.floor(x * n / w)
-                        const i1 = Math.max(i0 + 1, Math.floor((x + 1) * n / w))
-                        let peak = 0
-                        for (let i = i0; i < i1 && i < n; ++i)
-                            peak = Math.max(peak, values[i])
-                        const amp = peak * mid * 0.9
-                        if (amp > 0.5)
-                            ctx.fillRect(x, mid - amp, 1, 2 * amp)
-                    }
-                }
 
                 Connections {
                     target: EditorState
