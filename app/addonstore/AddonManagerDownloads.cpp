@@ -180,7 +180,10 @@ void AddonManager::finishDownload(const QString& id)
             refresh(true);
             return;
         }
-        failTransfer(id, reply->errorString());
+        // Qt's text names the address and the socket error: it goes to the log, the user gets a sentence.
+        qWarning("[addons] download of %s failed (HTTP %d): %s", qPrintable(id), status,
+                 qPrintable(reply->errorString()));
+        failTransfer(id, QStringLiteral("Download failed. Check your connection and try again."));
         return;
     }
     if (transfer->body != Transfer::Body::Append) {

@@ -3,6 +3,7 @@
 #include "addons/StickerCatalog.h"
 #include "addons/TestPackageWriter.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace ornik;
@@ -14,6 +15,7 @@ namespace {
 const QByteArray kPackagePath = "/packages/pack.ornikpkg";
 const QString kFamily = QStringLiteral("Ornik Store Test");
 const QString kStickerPack = QStringLiteral("store-test-stickers");
+const QString kDownloadFailed = QStringLiteral("Download failed. Check your connection and try again.");
 
 // A signed package providing `kinds` ("fonts" a real font family, "stickers" a sticker pack, other kinds
 // a folder with one file), padded with `padBytes` incompressible bytes.
@@ -164,8 +166,9 @@ bool TestAddonManagerInstall::installedAs(const QString& id, const TestPackageWr
         && TestPackageWriter::readTree(ornik::addon::addonInstallDir(id)) == writer.installedTree();
 }
 
-// A body cut after 40 % fails with the reply's error and keeps the bytes; the next install asks for the
-// rest, installs, and reloads the font and then the sticker catalogue.
+// A body cut after 40 % fails with a plain sentence (Qt's text, which names the address, goes to the log
+// only) and keeps the bytes; the next install asks for the rest, installs, and reloads the font and then
+// the sticker catalogue.
 void TestAddonManagerInstall::resumesACutDownloadAndReloadsKinds()
 {
     const TestPackageWriter writer = packageWriter("pack", { "fonts", "stickers" }, 256 * 1024);
@@ -181,13 +184,14 @@ void TestAddonManagerInstall::resumesACutDownloadAndReloadsKinds()
     QStringList statesSeen;
     connect(&manager, &AddonManager::progressChanged, this,
         [&](const QString& id, double, const QString& phase) { statesSeen.append(phase + ':' + state(id)); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[addons\\] download of pack failed ")));
     manager.install("pack");
     QCOMPARE(state("pack"), QStringLiteral("downloading"));
     QVERIFY(waitIdle("pack"));
     const QVariantMap failed = rowFor(manager, "pack");
     QCOMPARE(failed.value("state").toString(), QStringLiteral("failed"));
-    QVERIFY(!failed.value("error").toString().isEmpty());
-    QCOMPARE(manager.status(), failed.value("error").toString());
+    QCOMPARE(failed.value("error").toString(), kDownloadFailed);
+    QCOMPARE(manager.status(), kDownloadFailed);
     QCOMPARE(QFileInfo(partPath("pack")).size(), cut);
 
     QList<double> fractions;
@@ -329,16 +333,20 @@ void TestAddonManagerInstall::forbiddenRefreshesOnce()
     QCOMPARE(fixture_.peer->requests().last().headers.value("range"), QByteArray("bytes=100-"));
     QCOMPARE(state("pack"), QStringLiteral("installed"));
 
+    // The log keeps Qt's own text with the address; the row does not.
+    const QRegularExpression logged(QStringLiteral("^\\[addons\\] download of denied failed \\(HTTP 403\\): .*https://127\\.0\\.0\\.1:\\d+/packages/denied"));
+    QTest::ignoreMessage(QtWarningMsg, logged);
     manager.install("denied");
     QVERIFY(waitIdle("denied"));
     QCOMPARE(fixture_.peer->requestCount(kIndexPath), 3);
     QCOMPARE(fixture_.peer->requestCount("/packages/denied"), 2);
     const QVariantMap row = rowFor(manager, "denied");
     QCOMPARE(row.value("state").toString(), QStringLiteral("failed"));
-    QVERIFY(!row.value("error").toString().isEmpty());
-    QCOMPARE(manager.status(), row.value("error").toString());
+    QCOMPARE(row.value("error").toString(), kDownloadFailed);
+    QCOMPARE(manager.status(), kDownloadFailed);
     QCOMPARE(readFile(partPath("denied")), package.left(100));
 
+    QTest::ignoreMessage(QtWarningMsg, logged);
     manager.install("denied");
     QVERIFY(waitIdle("denied"));
     QCOMPARE(fixture_.peer->requestCount(kIndexPath), 3);

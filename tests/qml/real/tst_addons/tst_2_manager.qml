@@ -145,14 +145,15 @@ TestCase {
         tryCompare(rowPart(d, "store.slow", "installButton"), "text", "Install", 5000)
         compare(Addons.status, "")
 
-        // A package the service no longer has: the failure on the row and in the status line, and Retry.
+        // A package the service no longer has: a plain sentence on the row and in the status line (Qt's
+        // text with the address stays in the log), and Retry.
         mouseClick(part(d, "categoryChip_transitions"))
         mouseClick(rowPart(d, "store.gone", "installButton"))
         tryVerify(() => stateOf("store.gone") === "failed", 10000)
         const retry = rowPart(d, "store.gone", "installButton")
         tryCompare(retry, "text", "Retry", 5000)
         const error = Addons.catalog.find(entry => entry.id === "store.gone").error
-        verify(error !== "")
+        compare(error, "Download failed. Check your connection and try again.")
         compare(rowPart(d, "store.gone", "statusLabel").text, error)
         compare(rowPart(d, "store.gone", "statusLabel").color, Theme.destructive)
         tryCompare(part(d, "statusLine"), "text", error, 5000)
