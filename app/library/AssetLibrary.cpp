@@ -187,6 +187,7 @@ void AssetLibrary::forgetJobs()
     importInFlight_.clear();
     thumbInFlight_.clear();
     audioProbeInFlight_.clear();
+    openImports_.clear();
     ++jobGeneration_;
 }
 

@@ -3,6 +3,7 @@
 #include "model/MediaAsset.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QJsonArray>
 #include <QList>
 #include <QSet>
@@ -54,8 +55,9 @@ public:
 
     int count() const { return rowCount(); }
 
-    // Local-file URLs, "file://" text in any letter case and scheme-less paths, to importFiles.
-    Q_INVOKABLE void importUrls(const QList<QUrl>& urls);
+    // Local-file URLs, "file://" text in any letter case and scheme-less paths, to importFiles; an empty
+    // URL counts as a file that could not be read. Returns the call's import id (importFinished).
+    Q_INVOKABLE int importUrls(const QList<QUrl>& urls);
     // "id", "name", "kind", "duration", "durationSeconds", "path", "width", "height", "fps",
     // "rotationDegrees", "thumbnailPath", "filmstripPath" and "assetIndex"; {} for a bad row.
     Q_INVOKABLE QVariantMap assetAt(int index) const;
@@ -91,8 +93,9 @@ public:
     void emitAssetRowChanged(int row, const QList<int>& roles);
 
     // Adds a row for each existing regular file not in the library yet and starts its import job; rows
-    // of files already present get refreshMediaAt. Only file-system checks run here.
-    void importFiles(const QStringList& paths);
+    // of files already present get refreshMediaAt. Only file-system checks run here. Returns the call's
+    // import id, reported by importFinished once every new file of the call has been read.
+    int importFiles(const QStringList& paths);
     // Starts the thumbnail job of that row when its pictures are missing on disk.
     void refreshMediaAt(int row);
     // Settles hasAudio of one asset: at once from known stream facts, else through a probe job.
@@ -102,12 +105,19 @@ signals:
     void countChanged();
     // An import result, a thumbnail result or an audio-presence answer changed that asset.
     void assetMetadataChanged(const QString& assetId);
+    // The outcome of one importUrls or importFiles call, always after that call has returned: of the
+    // `requested` paths, `added` became new assets that read fine and `known` were already in the library
+    // (and still are); the rest were no regular file or failed to read. Not emitted for a call whose
+    // project was replaced, cleared or reloaded before its files were read.
+    void importFinished(int importId, int requested, int added, int known);
 
 private:
     friend class AssetLibraryTestAccess;
 
     void startImportJob(const QString& assetId, const QString& path, bool isImage);
     void applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok);
+    // Whether the asset stays in the library after its result.
+    bool storeImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok);
     void startThumbJob(const QString& assetId);
     void applyThumbResult(const QString& assetId, const QString& thumbnailPath, const QString& filmstripPath);
     void applyAudioPresence(const QString& assetId, bool hasAudio, int sampleRate, int channels);
@@ -118,12 +128,27 @@ private:
     // Ends every job of the current generation as far as this library is concerned.
     void forgetJobs();
     template <typename Less> void sortRows(Less less);
+    // Counts the import result of that asset in every open import call; reports the calls it completes.
+    void settleImports(const QString& assetId, bool ok);
+    void reportImportLater(int importId, int requested, int added, int known);
 
     ornik::Project* project_ = nullptr;
     QSet<QString> importInFlight_;
     QSet<QString> thumbInFlight_;
     QSet<QString> audioProbeInFlight_;
     quint64 jobGeneration_ = 0;
+
+    // One importFiles call whose new files are still being read.
+    struct OpenImport
+    {
+        int requested = 0;
+        int added = 0;
+        int known = 0;
+        // Asset id -> whether the row was already in the library when the call came.
+        QHash<QString, bool> pending;
+    };
+    QHash<int, OpenImport> openImports_;
+    int nextImportId_ = 1;
 
     // Counts of jobs started, for tests.
     int importJobsStarted_ = 0;

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <type_traits>
 
 template <typename Job, typename Apply> void AssetLibrary::runJob(Job job, Apply apply)
@@ -28,7 +29,7 @@ template <typename Job, typename Apply> void AssetLibrary::runJob(Job job, Apply
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(job)));
 }
 
-void AssetLibrary::importUrls(const QList<QUrl>& urls)
+int AssetLibrary::importUrls(const QList<QUrl>& urls)
 {
     QStringList paths;
     for (const QUrl& url : urls) {
@@ -36,28 +37,41 @@ void AssetLibrary::importUrls(const QList<QUrl>& urls)
             paths.append(url.toLocalFile());
             continue;
         }
-        if (url.isEmpty())
+        if (url.isEmpty()) {
+            paths.append(QString()); // names no file: counted as not read
             continue;
+        }
         const QString text = url.toString();
         if (text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
             paths.append(QUrl(text, QUrl::TolerantMode).toLocalFile());
         else
             paths.append(text);
     }
-    importFiles(paths);
+    return importFiles(paths);
 }
 
-void AssetLibrary::importFiles(const QStringList& paths)
+int AssetLibrary::importFiles(const QStringList& paths)
 {
-    if (!project_)
-        return;
+    const int importId = nextImportId_++;
+    OpenImport open;
+    open.requested = int(paths.size());
+    if (!project_) {
+        reportImportLater(importId, open.requested, 0, 0);
+        return importId;
+    }
     for (const QString& path : paths) {
         const QFileInfo info(path);
         const QString absolute = info.absoluteFilePath();
-        if (!info.isFile())
+        if (path.isEmpty() || !info.isFile())
             continue;
         const int known = indexOfPath(absolute);
         if (known >= 0) {
+            // A row still being read counts once its result shows whether it stays.
+            const QString knownId = project_->assetOrder.at(known);
+            if (importInFlight_.contains(knownId))
+                open.pending.insert(knownId, true);
+            else
+                ++open.known;
             refreshMediaAt(known);
             continue;
         }
@@ -72,7 +86,44 @@ void AssetLibrary::importFiles(const QStringList& paths)
         beginInsertRows(QModelIndex(), row, row);
         project_->addAsset(record);
         endInsertRows();
+        open.pending.insert(record.id, false);
         startImportJob(record.id, absolute, isImage);
+    }
+    if (open.pending.isEmpty())
+        reportImportLater(importId, open.requested, open.added, open.known);
+    else
+        openImports_.insert(importId, open);
+    return importId;
+}
+
+void AssetLibrary::reportImportLater(int importId, int requested, int added, int known)
+{
+    // Queued, so that the caller holds the id before the outcome arrives.
+    const quint64 generation = jobGeneration_;
+    QMetaObject::invokeMethod(this, [this, generation, importId, requested, added, known] {
+        if (generation == jobGeneration_)
+            emit importFinished(importId, requested, added, known);
+    }, Qt::QueuedConnection);
+}
+
+void AssetLibrary::settleImports(const QString& assetId, bool ok)
+{
+    QList<int> done;
+    for (auto it = openImports_.begin(); it != openImports_.end(); ++it) {
+        OpenImport& open = it.value();
+        const auto pending = open.pending.constFind(assetId);
+        if (pending == open.pending.cend())
+            continue;
+        if (ok)
+            ++(pending.value() ? open.known : open.added);
+        open.pending.erase(pending);
+        if (open.pending.isEmpty())
+            done.append(it.key());
+    }
+    std::sort(done.begin(), done.end());
+    for (int importId : done) {
+        const OpenImport open = openImports_.take(importId);
+        emit importFinished(importId, open.requested, open.added, open.known);
     }
 }
 
@@ -92,8 +143,14 @@ void AssetLibrary::startImportJob(const QString& assetId, const QString& path, b
 void AssetLibrary::applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok)
 {
     importInFlight_.remove(assetId);
+    // Reported after the row was removed or filled in: a listener sees the library as the counts say.
+    settleImports(assetId, storeImportResult(assetId, record, ok));
+}
+
+bool AssetLibrary::storeImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok)
+{
     if (!project_ || indexOfId(assetId) < 0)
-        return;
+        return false;
     if (!ok) {
         project_->assets.remove(assetId);
         for (int row = indexOfId(assetId); row >= 0; row = indexOfId(assetId)) {
@@ -101,17 +158,18 @@ void AssetLibrary::applyImportResult(const QString& assetId, const ornik::MediaA
             project_->assetOrder.removeAt(row);
             endRemoveRows();
         }
-        return;
+        return false;
     }
     ornik::MediaAsset* asset = project_->asset(assetId);
     if (!asset)
-        return;
+        return false;
     ornik::MediaAsset filled = record;
     filled.id = asset->id;
     *asset = filled;
     emitAssetRowChanged(indexOfId(assetId), {NameRole, KindRole, DurationRole, DurationSecondsRole, PathRole,
                                              ThumbnailPathRole, FilmstripPathRole});
     emit assetMetadataChanged(assetId);
+    return true;
 }
 
 void AssetLibrary::refreshMediaAt(int row)

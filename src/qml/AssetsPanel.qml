@@ -9,6 +9,8 @@ PanelFrame {
     id: panel
 
     property bool importing: false
+    // Ids of the panel's imports whose outcome has not arrived yet.
+    property var _ownImports: []
     readonly property var tabIcons: [Theme.icons.film, Theme.icons.headphones, Theme.icons.type, Theme.icons.smile,
         Theme.icons.shapes, Theme.icons.wand, Theme.icons.blend, Theme.icons.settings, Theme.icons.keyboard,
         Theme.icons.layers]
@@ -66,26 +68,31 @@ PanelFrame {
         importUrlsReporting(urls)
     }
 
-    // Counts what the library's import call appended; a URL that added no row counts as not read. The
-    // library reads the files afterwards in the background and reports nothing of that here.
+    // Hands the URLs to the library and reports the outcome as one toast once the library has read the
+    // new files: a file already in the library counts as imported, one that is no regular file or fails
+    // to read as not read. `importing` covers the library call itself, which only checks the paths.
     function importUrlsReporting(urls) {
         if (!urls || urls.length === 0)
             return
         importing = true
-        const before = AssetLibrary.count
-        AssetLibrary.importUrls(urls)
-        const added = AssetLibrary.count - before
+        const importId = AssetLibrary.importUrls(urls)
         importing = false
-        const total = urls.length
-        const skipped = total - added
-        if (added > 0 && skipped > 0)
-            Toasts.warning(qsTr("Imported %1 of %2 files. %3 could not be read.").arg(added).arg(total).arg(skipped))
-        else if (added > 0)
-            Toasts.success(qsTr("Imported %n file(s).", "", added))
-        else if (total === 1)
+        _ownImports = _ownImports.concat([importId])
+    }
+
+    function _reportImport(requested, added, known) {
+        const imported = added + known
+        const skipped = requested - imported
+        if (known === requested)
+            Toasts.info(qsTr("Already in the library."))
+        else if (imported > 0 && skipped > 0)
+            Toasts.warning(qsTr("Imported %1 of %2 files. %3 could not be read.").arg(imported).arg(requested).arg(skipped))
+        else if (imported > 0)
+            Toasts.success(qsTr("Imported %n file(s).", "", imported))
+        else if (requested === 1)
             Toasts.error(qsTr("Could not import that file — the format may be unsupported."))
         else
-            Toasts.error(qsTr("Could not import any of the %n selected file(s).", "", total))
+            Toasts.error(qsTr("Could not import any of the %n selected file(s).", "", requested))
     }
 
     function toggleSort() {
@@ -97,6 +104,16 @@ PanelFrame {
     }
 
     Component.onCompleted: AssetLibrary.ensureAllMedia()
+
+    Connections {
+        target: AssetLibrary
+        function onImportFinished(importId, requested, added, known) {
+            if (panel._ownImports.indexOf(importId) < 0)
+                return
+            panel._ownImports = panel._ownImports.filter(id => id !== importId)
+            panel._reportImport(requested, added, known)
+        }
+    }
 
     DropArea {
         id: assetDropArea

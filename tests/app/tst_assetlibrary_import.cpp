@@ -326,6 +326,76 @@ private slots:
         QCOMPARE(library.assetAt(0).value("kind").toString(), QStringLiteral("video"));
     }
 
+    // One call's outcome arrives once, after the call has returned and after its new files were read:
+    // new files that read fine, files already in the library (by any spelling of their path), and the
+    // rest (folders, missing files, empty URLs, files that fail to read).
+    void importOutcomeCountsEachKindOfFile()
+    {
+        QTemporaryDir dir;
+        const QString known = placeFile(dir, QStringLiteral("known.mp4"), silentVideo());
+        const QString video = placeFile(dir, QStringLiteral("new.mp4"), silentVideo());
+        const QString png = placeFile(dir, QStringLiteral("new.png"), pngWithAlpha());
+        const QString broken = placeFile(dir, QStringLiteral("broken.mp4"), {}, QByteArray());
+        QVERIFY(!known.isEmpty() && !video.isEmpty() && !png.isEmpty() && !broken.isEmpty());
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        library.importFiles({known});
+        QVERIFY(waitIdle(library));
+
+        QList<QList<int>> outcomes;
+        connect(&library, &AssetLibrary::importFinished, this, [&](int id, int requested, int added, int knownCount) {
+            outcomes.append({id, requested, added, knownCount, library.count()});
+        });
+        const int importId = library.importUrls({QUrl::fromLocalFile(video), QUrl::fromLocalFile(known),
+                                                 QUrl::fromLocalFile(dir.path() + QStringLiteral("/./known.mp4")),
+                                                 QUrl::fromLocalFile(png), QUrl::fromLocalFile(broken),
+                                                 QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.filePath("missing.mp4")),
+                                                 QUrl()});
+        QCOMPARE(library.count(), 4);
+        QVERIFY(outcomes.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return !outcomes.isEmpty(); }, 60000));
+        // The broken file's row is gone by the time the outcome is told.
+        QCOMPARE(outcomes, (QList<QList<int>>{{importId, 8, 2, 2, 3}}));
+
+        // Nothing new to read: still told after the call, once.
+        const int second = library.importFiles({known, dir.path()});
+        QVERIFY(second != importId);
+        QCOMPARE(outcomes.size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 5000));
+        QCOMPARE(outcomes.last(), (QList<int>{second, 2, 0, 1, 3}));
+        QTest::qWait(50);
+        QCOMPARE(outcomes.size(), 2);
+    }
+
+    // A file asked for again while its first reading runs counts by that reading's result in both calls;
+    // a call whose project is replaced before its files are read tells nothing.
+    void importOutcomeFollowsTheReading()
+    {
+        QTemporaryDir dir;
+        const QString broken = placeFile(dir, QStringLiteral("broken.mp4"), {}, QByteArray());
+        const QString video = placeFile(dir, QStringLiteral("clip.mp4"), silentVideo());
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        QSignalSpy outcomes(&library, &AssetLibrary::importFinished);
+        const int first = library.importFiles({broken, video});
+        const int again = library.importFiles({broken, video});
+        QCOMPARE(library.count(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return outcomes.size() == 2; }, 60000));
+        QCOMPARE(outcomes.at(0), (QVariantList{first, 2, 1, 0}));
+        QCOMPARE(outcomes.at(1), (QVariantList{again, 2, 0, 1}));
+        QCOMPARE(library.count(), 1);
+
+        outcomes.clear();
+        const QString other = placeFile(dir, QStringLiteral("other.mp4"), silentVideo());
+        library.importFiles({other, video});
+        ornik::Project next;
+        library.setProject(&next);
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(50);
+        QCOMPARE(outcomes.size(), 0);
+        library.setProject(&checked.project);
+    }
+
     void picturesAreMadeOnlyWhenMissing()
     {
         QTemporaryDir dir;

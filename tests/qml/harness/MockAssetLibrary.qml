@@ -3,8 +3,9 @@ import QtQml.Models
 
 // Mock of the asset library: _assets holds the rows (maps with "id", "name", "kind", ...), mirrored
 // into the model's rows with the real library's roles; calls are recorded in _calls. importUrls
-// appends a row for each URL listed in _readableUrls (compared as text), as the real library appends
-// a row for each new file.
+// appends a row for each URL listed in _readableUrls (compared as text) that no row has as its path
+// yet, and reports the outcome with importFinished after it has returned, as the real library does
+// once it has read the new files.
 ListModel {
     id: library
 
@@ -34,11 +35,19 @@ ListModel {
             append(_row(asset))
     }
 
+    signal importFinished(int importId, int requested, int added, int known)
+    property int _nextImportId: 1
+
     function importUrls(urls) {
         _record("importUrls", [urls])
         const added = []
+        let known = 0
         for (const url of urls) {
             const text = url.toString()
+            if (_assets.concat(added).some(asset => asset.path === text)) {
+                ++known
+                continue
+            }
             if (_readableUrls.indexOf(text) < 0)
                 continue
             const name = text.substring(text.lastIndexOf("/") + 1)
@@ -46,6 +55,9 @@ ListModel {
         }
         if (added.length > 0)
             _assets = _assets.concat(added)
+        const importId = _nextImportId++
+        Qt.callLater(() => library.importFinished(importId, urls.length, added.length, known))
+        return importId
     }
     function assetAt(index) {
         _record("assetAt", [index])

@@ -149,18 +149,43 @@ TestCase {
             { tag: "three readable files", urls: ["file:///a.mp4", "file:///b.wav", "file:///c.png"],
               readable: ["file:///a.mp4", "file:///b.wav", "file:///c.png"], toast: ["success", "Imported 3 file(s)."] },
             { tag: "one readable file", urls: [video], readable: [video], toast: ["success", "Imported 1 file(s)."] },
+            // A file already in the library counts as imported; alone it says so.
+            { tag: "a file already there", urls: [known], readable: [], known: 1,
+              toast: ["info", "Already in the library."] },
+            { tag: "two files already there", urls: [known, known], readable: [], known: 1,
+              toast: ["info", "Already in the library."] },
+            { tag: "a new file and one already there", urls: [video, known], readable: [video], known: 1,
+              toast: ["success", "Imported 2 file(s)."] },
+            { tag: "new, already there and a folder", urls: [video, known, folder], readable: [video], known: 1,
+              toast: ["warning", "Imported 2 of 3 files. 1 could not be read."] },
         ]
     }
 
+    readonly property string known: "file:///media/known.mp4"
+
     function test_importOutcomes(data) {
+        if (data.known)
+            AssetLibrary._assets = [{ id: "known", name: "known.mp4", path: known }]
         AssetLibrary._readableUrls = data.readable
         panel.importUrlsReporting(data.urls)
         compare(panel.importing, false)
         const imports = calls(AssetLibrary, "importUrls")
         compare(imports.length, 1)
         compare(imports[0].args[0], data.urls)
+        tryCompare(Toasts.model, "count", 1, 5000)
         compare(toastRows(), [data.toast])
-        compare(AssetLibrary.count, data.readable.length)
+        compare(AssetLibrary.count, data.readable.length + (data.known || 0))
+    }
+
+    // Another component's import through the same library raises no toast of the panel's.
+    function test_onlyItsOwnImportsAreReported() {
+        AssetLibrary._readableUrls = ["file:///a.mp4", "file:///b.mp4"]
+        const finished = []
+        AssetLibrary.importFinished.connect((importId) => finished.push(importId))
+        AssetLibrary.importUrls(["file:///a.mp4"])
+        panel.importUrlsReporting(["file:///b.mp4"])
+        tryVerify(() => finished.length === 2, 5000)
+        compare(toastRows(), [["success", "Imported 1 file(s)."]])
     }
 
     function test_importingWhileTheLibraryCallRuns() {
@@ -170,6 +195,7 @@ TestCase {
         compare(seen, [true, false])
         compare(part("importButton").enabled, true)
         compare(part("importProgress").visible, false)
+        tryCompare(Toasts.model, "count", 1, 5000)
     }
 
     function test_nothingToImportPostsNothing() {
@@ -194,6 +220,7 @@ TestCase {
         AssetLibrary._readableUrls = picked
         mouseClick(findChild(part("body_media"), "action"))
         compare(calls(FileDialogs, "openFiles").length, 1)
+        tryCompare(Toasts.model, "count", 1, 5000)
         compare(toastRows(), [["success", "Imported 2 file(s)."]])
         compare(AssetLibrary.count, 2)
         compare(findChild(part("body_media"), "emptyState").visible, false)
@@ -262,6 +289,7 @@ TestCase {
         const imports = calls(AssetLibrary, "importUrls")
         compare(imports.length, 1)
         compare(imports[0].args[0].map(url => url.toString()), ["file:///media/dropped.mp4", "file:///media/folder"])
+        tryCompare(Toasts.model, "count", 1, 5000)
         compare(toastRows(), [["warning", "Imported 1 of 2 files. 1 could not be read."]])
     }
 

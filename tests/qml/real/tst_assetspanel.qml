@@ -4,9 +4,10 @@ import Ornik
 import OrnikTest
 
 // The library panel on the real controller and asset library: generated video and audio imported
-// through importUrlsReporting, a still dropped as a desktop file drop; each import's toast, the cards
-// once the files are probed (thumbnail, badge, icons), sorting, a file already in the library, and a
-// card click that adds the clip to the timeline. The grid and list views are grabbed for a look.
+// through importUrlsReporting, a still dropped as a desktop file drop; each import's toast once the
+// library has read the files, the cards once the files are probed (thumbnail, badge, icons), sorting,
+// a file already in the library, one import mixing a new, a known and a broken file, and a card click
+// that adds the clip to the timeline. The grid and list views are grabbed for a look.
 TestCase {
     id: testCase
     name: "AssetsPanelReal"
@@ -86,9 +87,11 @@ TestCase {
         waitForRendering(panel)
         grabImage(testCase).save(TestEnvironment.artifactPath("library-panel-empty-real.png"))
 
+        Toasts.clear()
         panel.importUrlsReporting([videoUrl, audioUrl])
-        compare(newestToast(), ["success", "Imported 2 file(s)."])
         compare(AssetLibrary.count, 2)
+        tryCompare(Toasts.model, "count", 1, 20000)
+        compare(newestToast(), ["success", "Imported 2 file(s)."])
         compare(part("cardRepeater").count, 2)
         verify(!part("emptyState").visible)
 
@@ -115,9 +118,11 @@ TestCase {
         const urls = { "text/uri-list": imageUrl.toString() + "\r\n" + "file://" + folder + "\r\n" }
         TestEnvironment.sendExternalDrag(part("tab_media"), "enter", 4, 4, urls)
         tryCompare(part("dropFeedback"), "opacity", 1, 5000)
+        Toasts.clear()
         verify(TestEnvironment.sendExternalDrag(part("body_media"), "drop", 100, 100, urls))
-        compare(newestToast(), ["warning", "Imported 1 of 2 files. 1 could not be read."])
         compare(AssetLibrary.count, 3)
+        tryCompare(Toasts.model, "count", 1, 20000)
+        compare(newestToast(), ["warning", "Imported 1 of 2 files. 1 could not be read."])
         const still = card(2)
         compare(still.kind, "image")
         tryCompare(inner(still, "thumbnail"), "status", Image.Ready, 20000)
@@ -126,9 +131,12 @@ TestCase {
     }
 
     function test_3_aFileAlreadyInTheLibrary() {
+        Toasts.clear()
         panel.importUrlsReporting([videoUrl])
         compare(AssetLibrary.count, 3)
-        compare(newestToast(), ["error", "Could not import that file — the format may be unsupported."])
+        tryCompare(Toasts.model, "count", 1, 20000)
+        compare(newestToast(), ["info", "Already in the library."])
+        compare(AssetLibrary.count, 3)
     }
 
     function test_4_screenshotsAndSort() {
@@ -167,5 +175,22 @@ TestCase {
         compare(added.kind, "video")
         fuzzyCompare(added.duration, 2, 0.05)
         verify(EditorState.selectedClip >= 0)
+    }
+
+    // A broken file gets a row at first and loses it once read; the toast waits for that and counts it
+    // as not read, while the known file counts as imported and stays one row.
+    function test_6_newKnownAndBrokenInOneImport() {
+        const fresh = RealMode.makeMedia("qml-library-fresh.wav", ["-f", "lavfi", "-i", "sine=frequency=220:duration=1"])
+        const broken = RealMode.writeTemporaryText("qml-library-broken.mp4", "")
+        verify(fresh.toString() !== "" && broken.toString() !== "")
+        Toasts.clear()
+        panel.importUrlsReporting([fresh, videoUrl, broken])
+        compare(AssetLibrary.count, 5)
+        tryCompare(Toasts.model, "count", 1, 20000)
+        compare(newestToast(), ["warning", "Imported 2 of 3 files. 1 could not be read."])
+        compare(AssetLibrary.count, 4)
+        verify(rowOf("qml-library-fresh.wav") >= 0)
+        compare(rowOf("qml-library-broken.mp4"), -1)
+        compare([0, 1, 2, 3].filter(row => AssetLibrary.assetAt(row).name === "qml-library-clip.mp4").length, 1)
     }
 }
