@@ -133,8 +133,11 @@ TestCase {
         part(part(inspector(), "fillColorField"), "hexField").focus = false
         compare(part(inspector(), "fillColorField").hex, "#ffff0000")
         compare(RealMode.undoCount(), undoBefore + 1)
-        typeInto(hexField, "#ffff0000")
+        hexField.forceActiveFocus()
+        hexField.text = "#ffff0000"
+        keyClick(Qt.Key_Return)
         hexField.focus = false
+        compare(hexField.text, "#ffff0000")
         compare(RealMode.undoCount(), undoBefore + 1)
         tryVerify(() => {
             const c = shapeCentrePixel()
