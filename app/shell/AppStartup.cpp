@@ -10,6 +10,7 @@
 #include "providers/TextStylePreviewImageProvider.h"
 #include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
+#include "shell/RenderLoopChoice.h"
 #include "update/UpdateChecker.h"
 
 #include "addons/EmojiCatalog.h"
@@ -74,6 +75,8 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 
     QApplication app(argc, argv);
+    // Before the first window: on a software OpenGL driver every window renders on the GUI thread.
+    RenderLoopChoice::apply();
     AppIdentity::apply();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/ornik.png")));
 

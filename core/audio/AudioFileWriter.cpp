@@ -64,20 +64,23 @@ struct AudioFileWriter::Impl
     std::vector<float> pending; // interleaved samples not yet encoded (fewer than one frame between calls)
 
     size_t frameFloats() const { return size_t(channels) * size_t(frameSize); }
-    bool encodeOneFrame(const float* interleaved, QString* error);
+    // Encodes `samples` (1..frameSize) samples per channel; only the last frame of a file may be shorter.
+    bool encodeOneFrame(const float* interleaved, int samples, QString* error);
 };
 
-bool AudioFileWriter::Impl::encodeOneFrame(const float* interleaved, QString* error)
+bool AudioFileWriter::Impl::encodeOneFrame(const float* interleaved, int samples, QString* error)
 {
     AVFrame* frame = sink.frame();
+    // The buffer holds frameSize samples; a shorter last frame uses its front.
+    frame->nb_samples = samples;
     if (av_frame_make_writable(frame) < 0)
         return fail(error, "Audio frame not writable");
     auto* out = reinterpret_cast<std::int16_t*>(frame->data[0]);
-    const size_t n = frameFloats();
+    const size_t n = size_t(channels) * size_t(samples);
     for (size_t i = 0; i < n; ++i)
         out[i] = toSample16(interleaved[i]);
     frame->pts = nextPts;
-    nextPts += frameSize;
+    nextPts += samples;
     return sink.send(frame, error);
 }
 
@@ -133,7 +136,7 @@ bool AudioFileWriter::writeFrames(const float* interleaved, int frames, QString*
     size_t done = 0;
     bool ok = true;
     while (ok && d->pending.size() - done >= block) {
-        ok = d->encodeOneFrame(d->pending.data() + done, error);
+        ok = d->encodeOneFrame(d->pending.data() + done, d->frameSize, error);
         done += block;
     }
     d->pending.erase(d->pending.begin(), d->pending.begin() + std::ptrdiff_t(done));
@@ -147,9 +150,10 @@ bool AudioFileWriter::finish(QString* error)
     if (!d->sink.isOpen())
         return fail(error, kTexts.notOpen);
 
+    // The FLAC encoder takes a shorter last frame, so the file holds exactly the samples written.
     if (!d->pending.empty()) {
-        d->pending.resize(d->frameFloats(), 0.0f);
-        const bool encoded = d->encodeOneFrame(d->pending.data(), error);
+        const int samples = int(d->pending.size() / size_t(d->channels));
+        const bool encoded = d->encodeOneFrame(d->pending.data(), samples, error);
         d->pending.clear();
         if (!encoded)
             return false;

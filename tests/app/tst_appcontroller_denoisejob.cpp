@@ -288,8 +288,7 @@ private slots:
         const Clip& made = Access::project(*c).tracks[1].clips[0];
         QCOMPARE(made.srcOutUs, 25 * kSecond); // the span, whatever was decoded
         const std::vector<float> written = decodeStereo(made.path);
-        const qint64 padded = (framesWritten + 4607) / 4608 * 4608;
-        QCOMPARE(qint64(written.size()) / 2, padded);
+        QCOMPARE(qint64(written.size()) / 2, framesWritten);
     }
 
     void progressBands_data()
@@ -470,8 +469,8 @@ private slots:
         QCOMPARE(Access::undoStack(*c).count(), 0);
     }
 
-    // The written file as ffprobe and ffmpeg see it: FLAC, 48 kHz stereo, the span padded to whole
-    // 4,608-frame encoder frames, and half the decoded source with a gain-0.5 denoiser.
+    // The written file as ffprobe and ffmpeg see it: FLAC, 48 kHz stereo, exactly the span's frames,
+    // and half the decoded source with a gain-0.5 denoiser.
     void appliedAudioIsHalfTheSource()
     {
         const QString wav = TestMedia::make(
@@ -500,13 +499,11 @@ private slots:
         const std::vector<float> cleaned = decodeStereo(out);
         const std::vector<float> source = decodeStereo(wav, QStringLiteral("atrim=start_sample=9600:end_sample=57600"));
         QCOMPARE(qint64(source.size()), qint64(2 * kRate));
-        QCOMPARE(qint64(cleaned.size()), qint64(2 * 4608 * 11)); // 48,000 frames padded
+        QCOMPARE(qint64(cleaned.size()), qint64(source.size())); // exactly the 48,000 frames
         double worst = 0.0;
         for (size_t i = 0; i < source.size(); ++i)
             worst = std::max(worst, std::abs(double(cleaned[i]) - 0.5 * source[i]));
         QVERIFY2(worst <= 3.0 / 32767.0, qPrintable(QString::number(worst * 32767.0)));
-        for (size_t i = source.size(); i < cleaned.size(); ++i)
-            QCOMPARE(cleaned[i], 0.0f);
     }
 
     // Noise removal runs beside the speech job; its preview and apply exclude each other.

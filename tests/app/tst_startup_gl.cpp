@@ -1,15 +1,21 @@
 #include "shell/AppStartup.h"
+#include "shell/RenderLoopChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProcess>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWindow>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(OrnikPlugin)
@@ -20,8 +26,11 @@ namespace {
 
 constexpr char kChildRootVariable[] = "ORNIK_STARTUP_CHILD_ROOT";
 constexpr char kWindowShownMark[] = "startup-child: window exposed";
+// Followed by "gui" or "render" and the OpenGL renderer's name.
+constexpr char kRenderThreadMark[] = "startup-child: renders on thread";
 
-// In a child, reports the first window that is exposed on screen.
+// In a child, reports the first window that is exposed on screen, and on which thread and renderer a
+// Qt Quick window draws its first frame.
 class WindowShownReporter : public QObject
 {
 public:
@@ -30,12 +39,33 @@ public:
         if (event->type() == QEvent::Expose && !reported && qobject_cast<QWindow*>(watched)) {
             reported = true;
             std::fprintf(stderr, "%s\n", kWindowShownMark);
+            if (auto* window = qobject_cast<QQuickWindow*>(watched))
+                reportRenderThread(window);
         }
         return false;
     }
 
 private:
+    // The frame is drawn on the window's render thread, GUI or its own, with its context current.
+    void reportRenderThread(QQuickWindow* window)
+    {
+        QObject::connect(
+            window, &QQuickWindow::afterRendering, window,
+            [this] {
+                if (renderReported.exchange(true))
+                    return;
+                const QOpenGLContext* context = QOpenGLContext::currentContext();
+                const auto* renderer =
+                    context ? reinterpret_cast<const char*>(context->functions()->glGetString(GL_RENDERER)) : nullptr;
+                const bool onGui = QThread::currentThread() == QCoreApplication::instance()->thread();
+                std::fprintf(stderr, "%s %s %s\n", kRenderThreadMark, onGui ? "gui" : "render",
+                             renderer ? renderer : "");
+            },
+            Qt::DirectConnection);
+    }
+
     bool reported = false;
+    std::atomic<bool> renderReported { false };
 };
 
 void installWindowShownReporter()
@@ -59,8 +89,10 @@ class TestStartup : public QObject
         QByteArray output;
     };
 
-    // Runs start-up on `root` with its own configuration, data and cache folders under `home`.
-    static ChildRun runChild(const QString& root, const QString& home, const QStringList& arguments = {})
+    // Runs start-up on `root` with its own configuration, data, cache, runtime and temporary folders
+    // under `home`, and the render loop Qt picks unless `renderLoop` names one.
+    static ChildRun runChild(const QString& root, const QString& home, const QStringList& arguments = {},
+                             const QString& renderLoop = {})
     {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -68,6 +100,15 @@ class TestStartup : public QObject
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        QDir(home).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                     QFileDevice::ExeOwner);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        QDir(home).mkpath(QStringLiteral("tmp"));
+        environment.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+        environment.remove(QStringLiteral("QSG_RENDER_LOOP"));
+        if (!renderLoop.isEmpty())
+            environment.insert(QStringLiteral("QSG_RENDER_LOOP"), renderLoop);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -83,15 +124,39 @@ class TestStartup : public QObject
         return run;
     }
 
+    // "gui" or "render" and the renderer's name, from the child's report of its first frame.
+    static QPair<QByteArray, QByteArray> renderThreadOf(const QByteArray& output)
+    {
+        for (const QByteArray& line : output.split('\n')) {
+            if (!line.startsWith(kRenderThreadMark))
+                continue;
+            const QByteArray rest = line.mid(qsizetype(sizeof(kRenderThreadMark)));
+            const qsizetype space = rest.indexOf(' ');
+            return { rest.left(space), space < 0 ? QByteArray() : rest.mid(space + 1) };
+        }
+        return {};
+    }
+
+    static QStringList entriesOf(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // A small PNG picture at `path`, the image the child's root loads; false when it cannot be written.
+    static bool writePicture(const QString& path)
+    {
+        QImage picture(16, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        return picture.save(path, "PNG");
+    }
+
 private slots:
     void publishesServicesProvidersAndSettings()
     {
         QTemporaryDir home;
         QVERIFY(home.isValid());
         const QString png = home.filePath(QStringLiteral("a b?#é.png"));
-        QImage picture(16, 8, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QVERIFY(picture.save(png, "PNG"));
+        QVERIFY(writePicture(png));
         const QString root = QFINDTESTDATA("startup_root.qml");
         QVERIFY(!root.isEmpty());
 
@@ -103,6 +168,28 @@ private slots:
         QVERIFY2(QFile::exists(conf), qPrintable(conf));
         QCOMPARE(QSettings(conf, QSettings::IniFormat).value(QStringLiteral("preview/guideType")).toString(),
                  QStringLiteral("safe"));
+
+        // A normal quit leaves nothing in the temporary folder.
+        QCOMPARE(entriesOf(home.filePath(QStringLiteral("tmp"))), QStringList());
+
+        // On a software OpenGL driver every window renders on the GUI thread.
+        const auto [thread, renderer] = renderThreadOf(run.output);
+        QVERIFY2(!renderer.isEmpty(), run.output.constData());
+        QCOMPARE(thread, RenderLoopChoice::isSoftwareRenderer(renderer) ? QByteArray("gui") : QByteArray("render"));
+    }
+
+    // A render loop the user sets is kept, also on a software driver.
+    void keepsTheUsersRenderLoop()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString png = home.filePath(QStringLiteral("card.png"));
+        QVERIFY(writePicture(png));
+
+        const ChildRun run =
+            runChild(QFINDTESTDATA("startup_root.qml"), home.path(), { png }, QStringLiteral("threaded"));
+        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, run.output.constData());
+        QCOMPARE(renderThreadOf(run.output).first, QByteArray("render"));
     }
 
     void brokenRootExitsWithoutAWindow()

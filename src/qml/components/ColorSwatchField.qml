@@ -3,8 +3,9 @@ import QtQuick.Dialogs
 import Ornik
 
 // One colour: a 24 px swatch that opens the colour dialog and a 92 px hex field. A colour is reported
-// only on commit (a valid hex text when editing finishes, or an accepted dialog) through `edited`; the
-// field never writes `hex` and follows it only while it lacks active focus.
+// only on commit (a valid hex text when editing finishes, or an accepted dialog) through `edited`, once,
+// and only when it differs from `hex`; the field never writes `hex` and follows it only while it lacks
+// active focus.
 Row {
     id: root
 
@@ -21,6 +22,18 @@ Row {
             return (n < 16 ? "0" : "") + n.toString(16)
         }
         return "#" + channel(c.a) + channel(c.r) + channel(c.g) + channel(c.b)
+    }
+
+    // The text the field last sent, cleared when `hex` changes: Enter and the focus loss after it finish
+    // one edit, which is reported once even when the user of the field did not store it.
+    property string _sent: ""
+
+    // Emits `value` unless it is the colour shown; true when emitted.
+    function _commit(value) {
+        if (Qt.colorEqual(value, root.hex))
+            return false
+        root.edited(value)
+        return true
     }
 
     spacing: 6
@@ -72,16 +85,20 @@ Row {
         errorText: text === "" || validHex ? "" : qsTr("Enter a color like #FF0000")
 
         Component.onCompleted: text = root.hex
-        // Emitted exactly as typed, also when equal to `hex`.
+        // Emitted exactly as typed.
         onEditingFinished: {
-            if (validHex)
-                root.edited(text)
+            const value = text
+            if (!validHex || (root._sent !== "" && Qt.colorEqual(value, root._sent)))
+                return
+            if (root._commit(value))
+                root._sent = value
         }
     }
 
     Connections {
         target: root
         function onHexChanged() {
+            root._sent = ""
             if (!hexField.activeFocus)
                 hexField.text = root.hex
         }
@@ -91,6 +108,6 @@ Row {
         id: colorDialog
         objectName: "colorDialog"
         title: qsTr("Select Color")
-        onAccepted: root.edited(root._toHex(selectedColor))
+        onAccepted: root._commit(root._toHex(selectedColor))
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,13 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Frame i of channel c is (i * 7 + c * 3001) mod 65,533 - 32,766: every value is exact in 16 bits
+// and neighbouring frames differ, so a dropped, repeated or padded frame shows.
+float rampSample(qint64 frame, int channel)
+{
+    return float((frame * 7 + channel * 3001) % 65533 - 32766) / 32767.0f;
+}
+
 } // namespace
 
 class TestAudioFileWriter : public QObject
@@ -56,7 +64,8 @@ class TestAudioFileWriter : public QObject
 
 private slots:
     void init();
-    void padsToWholeEncoderFrames();
+    void writesExactlyTheFramesGiven_data();
+    void writesExactlyTheFramesGiven();
     void convertsSamplesTo16Bit();
     void invalidFormat_data();
     void invalidFormat();
@@ -79,33 +88,61 @@ void TestAudioFileWriter::init()
     target_ = dir_->filePath(QStringLiteral("out.flac"));
 }
 
-// 10,000 frames: two 4,608-frame encoder frames at once, 784 pending, padded by finish to a third.
-void TestAudioFileWriter::padsToWholeEncoderFrames()
+void TestAudioFileWriter::writesExactlyTheFramesGiven_data()
 {
-    QList<float> samples(2 * 10000);
-    for (int i = 0; i < 10000; ++i) {
-        samples[2 * i] = 0.25f;
-        samples[2 * i + 1] = -0.25f;
-    }
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QList<int>>("chunks"); // frames per writeFrames call, repeated until all are written
+    QTest::newRow("10,000: two frames at once, 784 left") << 10000 << 2 << QList<int>{4000, 6000};
+    QTest::newRow("one encoder frame") << 4608 << 2 << QList<int>{4608};
+    QTest::newRow("one frame more") << 4609 << 2 << QList<int>{1000};
+    QTest::newRow("8 s at 48 kHz") << 384000 << 2 << QList<int>{48000};
+    QTest::newRow("one sample, mono") << 1 << 1 << QList<int>{1};
+    QTest::newRow("none") << 0 << 2 << QList<int>{};
+}
+
+// The stream's declared length and the decoded audio are exactly what was written, with no silence
+// after it.
+void TestAudioFileWriter::writesExactlyTheFramesGiven()
+{
+    QFETCH(int, frames);
+    QFETCH(int, channels);
+    QFETCH(QList<int>, chunks);
+    QList<float> samples(qsizetype(frames) * channels);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[qsizetype(i) * channels + c] = rampSample(i, c);
+
     AudioFileWriter writer;
     QString error;
-    QVERIFY2(writer.open(target_, 48000, 2, &error), qPrintable(error));
+    QVERIFY2(writer.open(target_, 48000, channels, &error), qPrintable(error));
     QVERIFY(QFile::exists(target_ + ".part"));
-    QVERIFY(writer.writeFrames(samples.constData(), 4000, &error));
-    QVERIFY(writer.writeFrames(samples.constData() + 8000, 6000, &error));
+    int written = 0;
+    for (int k = 0; written < frames; ++k) {
+        const int n = std::min(chunks.at(k % chunks.size()), frames - written);
+        QVERIFY2(writer.writeFrames(samples.constData() + qsizetype(written) * channels, n, &error),
+                 qPrintable(error));
+        written += n;
+    }
     QVERIFY(!QFile::exists(target_));
     QVERIFY2(writer.finish(&error), qPrintable(error));
     QVERIFY(!QFile::exists(target_ + ".part"));
 
-    QCOMPARE(probeStream(target_), QStringLiteral("flac|s16|48000|2"));
+    QCOMPARE(probeStream(target_), QStringLiteral("flac|s16|48000|%1").arg(channels));
+    if (frames > 0) {
+        const QString durationTs = QString::fromUtf8(TestMedia::run(
+            QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                        QStringLiteral("stream=duration_ts"), QStringLiteral("-of"),
+                                        QStringLiteral("csv=p=0"), target_})).trimmed();
+        QCOMPARE(durationTs, QString::number(frames));
+    }
     const QList<qint16> decoded = decodeS16(target_);
-    QCOMPARE(decoded.size(), 2 * 13824);
-    const qint16 quarter = qint16(std::lround(0.25 * 32767));
-    QCOMPARE(decoded.at(0), quarter);
-    QCOMPARE(decoded.at(1), qint16(-quarter));
-    QCOMPARE(decoded.at(2 * 9999), quarter);
-    QCOMPARE(decoded.at(2 * 10000), qint16(0));
-    QCOMPARE(decoded.last(), qint16(0));
+    QCOMPARE(decoded.size(), qsizetype(frames) * channels);
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const qint16 expected = qint16(std::lround(samples.at(i) * 32767.0f));
+        if (decoded.at(i) != expected)
+            QFAIL(qPrintable(QStringLiteral("sample %1: %2, expected %3").arg(i).arg(decoded.at(i)).arg(expected)));
+    }
 }
 
 void TestAudioFileWriter::convertsSamplesTo16Bit()
@@ -115,9 +152,7 @@ void TestAudioFileWriter::convertsSamplesTo16Bit()
     QVERIFY(writer.open(target_, 48000, 1, nullptr));
     QVERIFY(writer.writeFrames(samples, 6, nullptr));
     QVERIFY(writer.finish(nullptr));
-    const QList<qint16> decoded = decodeS16(target_);
-    QCOMPARE(decoded.size(), 4608);
-    QCOMPARE(decoded.mid(0, 7), (QList<qint16>{32767, -32767, -32767, 16384, 0, 32767, 0}));
+    QCOMPARE(decodeS16(target_), (QList<qint16>{32767, -32767, -32767, 16384, 0, 32767}));
 }
 
 void TestAudioFileWriter::invalidFormat_data()

@@ -72,14 +72,14 @@ TestCase {
     }
 
     function test_validity(row) {
-        const c = caller({ store: false })
+        const c = caller({ store: false, hex: "#ff123456" })
         const f = type(c, row.text)
         compare(f.validHex, row.valid)
         compare(f.errorText, row.valid ? "" : "Enter a color like #FF0000")
         keyClick(Qt.Key_Return)
         start.forceActiveFocus()
-        // Enter and the focus loss each commit a valid text, exactly as typed.
-        compare(c.values, row.valid ? [row.text, row.text] : [])
+        // Enter and the focus loss after it finish one edit: a valid text is sent once, exactly as typed.
+        compare(c.values, row.valid ? [row.text] : [])
         compare(f.text, row.text)
     }
 
@@ -98,25 +98,52 @@ TestCase {
         const f = hexFieldOf(c)
         compare(f.text, "#ffff0000")
 
-        // Enter: emitted as typed (also when equal), the field keeps focus and the typed text.
+        // The colour shown, typed in another form: nothing to send; the field keeps focus and the text.
         type(c, "#FF0000")
         keyClick(Qt.Key_Return)
-        compare(c.values, ["#FF0000"])
+        compare(c.values, [])
         verify(f.activeFocus)
         compare(f.text, "#FF0000")
 
-        // Leaving with a changed colour: the caller's stored form replaces the typed text.
+        // Enter sends a new colour as typed; the focus loss after it sends nothing more.
         f.text = "#00ff00"
-        start.forceActiveFocus()
-        compare(c.values, ["#FF0000", "#00ff00"])
+        keyClick(Qt.Key_Return)
+        compare(c.values, ["#00ff00"])
         compare(c.hex, "#ff00ff00")
-        compare(f.text, "#ff00ff00")
+        start.forceActiveFocus()
+        compare(c.values, ["#00ff00"])
 
-        // Leaving with the same colour: `hex` does not change and the typed text stays.
-        type(c, "#00FF00")
+        // Leaving with a changed colour sends it once; the caller's stored form replaces the typed text.
+        type(c, "#0000ff")
         start.forceActiveFocus()
-        compare(c.hex, "#ff00ff00")
-        compare(f.text, "#00FF00")
+        compare(c.values, ["#00ff00", "#0000ff"])
+        compare(c.hex, "#ff0000ff")
+        compare(f.text, "#ff0000ff")
+
+        // Leaving with the same colour: nothing is sent, `hex` does not change and the typed text stays.
+        type(c, "#0000FF")
+        start.forceActiveFocus()
+        compare(c.values, ["#00ff00", "#0000ff"])
+        compare(f.text, "#0000FF")
+
+        // A caller that does not store: Enter and the focus loss still send once. A later change of
+        // `hex` (an undo) makes the same text a change again.
+        c.store = false
+        c.values = []
+        type(c, "#123456")
+        keyClick(Qt.Key_Return)
+        start.forceActiveFocus()
+        compare(c.values, ["#123456"])
+        f.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(c.values, ["#123456"])
+        c.hex = "#ff000000"
+        keyClick(Qt.Key_Return)
+        compare(c.values, ["#123456", "#123456"])
+        start.forceActiveFocus()
+        compare(c.values, ["#123456", "#123456"])
+        c.store = true
+        c.hex = "#ff00ff00"
 
         // While focused a new `hex` recolours the swatch only; the next one without focus rewrites.
         type(c, "#1234")
@@ -167,7 +194,7 @@ TestCase {
         const plainDialog = findChild(plain, "colorDialog")
         tryCompare(plainDialog, "visible", true)
         plainDialog.accept()
-        compare(plain.values, ["#ffffffff"])
+        compare(plain.values, []) // the colour shown, accepted unchanged, is no change
     }
 
     function test_swatch() {

@@ -3,6 +3,7 @@
 // services that do not exist yet stay mocks, and so does the add-on manager until a test starts a
 // loopback add-on service (RealMode.serveAddonStore). RealMode (OrnikTest 1.0) offers the tests' own calls.
 #include "MockServices.h"
+#include "OwnedTemporaryDir.h"
 #include "QuickTestSetup.h"
 
 #include "TestFont.h"
@@ -44,7 +45,6 @@
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QUndoStack>
 #include <QUrl>
@@ -811,7 +811,8 @@ private:
         ++generation_;
     }
 
-    QTemporaryDir temporaryDir_;
+    // Named after this process, so a later run removes it when this one is killed or crashes.
+    OwnedTemporaryDir temporaryDir_ { QStringLiteral("ornik-qml-real") };
     TestTlsCertificate::Identity storeIdentity_;
     std::unique_ptr<TestHttpPeer> storePeer_;
     std::unique_ptr<AddonManager> addonStore_;

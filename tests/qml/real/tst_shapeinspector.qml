@@ -4,9 +4,9 @@ import Ornik
 import OrnikTest
 
 // The shape tab of the properties panel on the real controller, beside the preview (GL path), on a
-// rectangle added from the catalog: a fill colour typed into its field is stored and paints the preview,
-// stroke style and width are stored clamped, a slider press is one step, swapping to "Rounded rectangle"
-// keeps the style and renames the clip, and undo walks the steps back.
+// rectangle added from the catalog: a fill colour typed into its field is stored once and paints the
+// preview, stroke style and width are stored clamped, a slider press is one step, swapping to "Rounded
+// rectangle" keeps the style and renames the clip, and undo walks the steps back.
 TestCase {
     id: testCase
     name: "ShapeInspectorReal"
@@ -129,8 +129,16 @@ TestCase {
         compare(RealMode.undoCount(), undoBefore + 1)
         compare(RealMode.undoText(), "Shape style changed")
         compare(style().fill, "#ffff0000")
+        // Leaving the field after Enter, or committing the stored colour again, is no second step.
         part(part(inspector(), "fillColorField"), "hexField").focus = false
         compare(part(inspector(), "fillColorField").hex, "#ffff0000")
+        compare(RealMode.undoCount(), undoBefore + 1)
+        hexField.forceActiveFocus()
+        hexField.text = "#ffff0000"
+        keyClick(Qt.Key_Return)
+        hexField.focus = false
+        compare(hexField.text, "#ffff0000")
+        compare(RealMode.undoCount(), undoBefore + 1)
         tryVerify(() => {
             const c = shapeCentrePixel()
             return c.r > 0.9 && c.g < 0.1 && c.b < 0.1
