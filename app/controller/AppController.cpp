@@ -201,6 +201,8 @@ void AppController::construct()
     connect(this, &AppController::tracksChanged, this, [this] {
         timelineModel_.refresh();
         clipListModel_.refresh();
+        // An edit may move the selected title off the playhead or give it a style the overlay cannot draw.
+        syncTextOverlaySkip();
         playback_.setProject(&project_);
         emit selectedTransitionDataChanged();
     });

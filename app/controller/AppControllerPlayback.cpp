@@ -8,6 +8,17 @@
 
 using namespace ornik;
 
+namespace {
+
+// The transform overlay's vector text shows a style in full only without per-word accents, highlight
+// pills and underlines; a title styled with those stays in the composed frame.
+bool overlayDrawsTextStyle(const TextStyle& style)
+{
+    return style.accent.rule == WordAccentRule::None && !style.wordHighlight.enabled && !style.underlineEnabled;
+}
+
+} // namespace
+
 double AppController::playheadSeconds() const
 {
     return double(playheadUs_) / 1000000.0;
@@ -131,7 +142,7 @@ void AppController::syncTextOverlaySkip()
     if (!playing_ && !canvasCropMode_ && isValidClipIndex(selectedTrack_, selectedClip_)) {
         const Clip& clip = project_.tracks.at(selectedTrack_).clips.at(selectedClip_);
         if (clip.type == ClipType::Text && clip.timelineStartUs <= playheadUs_
-            && playheadUs_ < clip.timelineStartUs + clip.timelineDurationUs)
+            && playheadUs_ < clip.timelineStartUs + clip.timelineDurationUs && overlayDrawsTextStyle(clip.textStyle))
             clipId = clip.id;
     }
     playback_.setEditingClipId(clipId);

@@ -1,5 +1,6 @@
 #include "preview/CompositorWorker.h"
 
+#include <algorithm>
 #include <utility>
 
 CompositorWorker::CompositorWorker(ComposeFunction compose)
@@ -15,10 +16,22 @@ ornik::GpuFrameTexture CompositorWorker::composite(ornik::TimeUs timeUs, const o
 
     ornik::GpuFrameTexture result;
     if (snapshot_) {
+        timeUs = shownTimeUs(*snapshot_, timeUs);
         if (compose_)
             result = compose_(snapshot_, timeUs, options);
         else
             result = compositor_.compositeToTextureAt(timeUs, options);
     }
     return result;
+}
+
+ornik::TimeUs CompositorWorker::shownTimeUs(const ornik::Project& project, ornik::TimeUs timeUs)
+{
+    const ornik::TimeUs durationUs = project.durationUs();
+    if (durationUs <= 0 || timeUs < durationUs)
+        return timeUs;
+    const ornik::TimeUs fps = std::max(1, project.fps);
+    const ornik::TimeUs lastFrame = (durationUs - 1) * fps / ornik::kUsPerSecond;
+    // Rounded to the nearest microsecond, as the exporter places its frames; never past the end.
+    return std::min(durationUs - 1, (lastFrame * ornik::kUsPerSecond + fps / 2) / fps);
 }

@@ -28,6 +28,11 @@ public:
     ornik::GpuFrameTexture composite(ornik::TimeUs timeUs, const ornik::FrameCompositor::RenderOptions& options,
                               std::shared_ptr<const ornik::Project> snapshot);
 
+    // The time a preview frame requested at `timeUs` shows. At or past the end of the timeline, where no
+    // clip is active any more, it is the start of the last frame on the project's frame grid (the frame
+    // holding the final microsecond), so a playhead parked at the end shows the last picture.
+    static ornik::TimeUs shownTimeUs(const ornik::Project& project, ornik::TimeUs timeUs);
+
 private:
     ComposeFunction compose_;
     ornik::FrameCompositor compositor_;

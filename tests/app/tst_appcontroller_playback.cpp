@@ -77,6 +77,16 @@ class TestAppControllerPlayback : public QObject
         return controller;
     }
 
+    QString excludedClipId() { return fixture.composer.lastRenderOptions().excludedClipId; }
+
+    // Selects the title of makeWithTitle() with the playhead at 1.5 s; true once the frame leaves it out.
+    bool selectTitleUnderThePlayhead(AppController& c)
+    {
+        Access::setSelection(c, { ClipRef{ 1, 0 } }, 1, 0);
+        c.setPlayheadSeconds(1.5);
+        return QTest::qWaitFor([this] { return excludedClipId() == QLatin1String("t"); }, 10000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -234,17 +244,51 @@ private slots:
     {
         auto controller = makeWithTitle();
         AppController& c = *controller;
-        const auto excluded = [&] { return fixture.composer.lastRenderOptions().excludedClipId; };
+        const auto excluded = [&] { return excludedClipId(); };
 
-        Access::setSelection(c, { ClipRef{ 1, 0 } }, 1, 0);
-        c.setPlayheadSeconds(1.5);
-        QTRY_COMPARE(excluded(), QStringLiteral("t"));
+        QVERIFY(selectTitleUnderThePlayhead(c));
         c.setCanvasCropMode(true);
         QTRY_COMPARE(excluded(), QString());
         c.setPlayheadSeconds(1.6);
         QTRY_COMPARE(excluded(), QString());
         c.setCanvasCropMode(false);
         QTRY_COMPARE(excluded(), QStringLiteral("t"));
+    }
+
+    // A title whose style the overlay's vector text cannot show in full (underline, word highlight,
+    // accent) stays in the paused frame; a style edit on the selected title decides again.
+    void styledTitleStaysInTheFrame_data()
+    {
+        QTest::addColumn<QVariantMap>("style");
+        QTest::newRow("underline") << QVariantMap{{QStringLiteral("underlineEnabled"), true}};
+        QTest::newRow("word highlight")
+            << QVariantMap{{QStringLiteral("wordHighlight"), QVariantMap{{QStringLiteral("enabled"), true}}}};
+        QTest::newRow("accent")
+            << QVariantMap{{QStringLiteral("accent"), QVariantMap{{QStringLiteral("rule"), QStringLiteral("everyOther")}}}};
+    }
+    void styledTitleStaysInTheFrame()
+    {
+        QFETCH(QVariantMap, style);
+        auto controller = makeWithTitle();
+        AppController& c = *controller;
+        const auto excluded = [&] { return excludedClipId(); };
+
+        QVERIFY(selectTitleUnderThePlayhead(c));
+        c.setTextStyle(1, 0, style);
+        QTRY_COMPARE(excluded(), QString());
+        c.setPlayheadSeconds(2.0);
+        QTRY_COMPARE(excluded(), QString());
+        c.undo();
+        QTRY_COMPARE(excluded(), QStringLiteral("t"));
+        c.redo();
+        QTRY_COMPARE(excluded(), QString());
+
+        // The in-place editor stands in for the title whatever its style.
+        c.beginTextEdit(1, 0);
+        QTRY_COMPARE(excluded(), QStringLiteral("t"));
+        c.cancelPreviewDrag();
+        c.endTextEdit();
+        QTRY_COMPARE(excluded(), QString());
     }
 
     void assetIndexForClip()

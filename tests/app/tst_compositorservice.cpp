@@ -429,6 +429,46 @@ private slots:
         service->setProject(&project);
     }
 
+    // A request at or past the end of the timeline composes the last frame, which starts on the
+    // project's frame grid before the end (as the exporter's last frame does); earlier times are kept.
+    void timesAtTheEndShowTheLastFrame_data()
+    {
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<TimeUs>("durationUs");
+        QTest::addColumn<TimeUs>("requestUs");
+        QTest::addColumn<TimeUs>("composedUs");
+        QTest::newRow("at the end") << 30 << TimeUs(5000000) << TimeUs(5000000) << TimeUs(4966667);
+        QTest::newRow("past the end") << 30 << TimeUs(5000000) << TimeUs(5040000) << TimeUs(4966667);
+        QTest::newRow("just before the end") << 30 << TimeUs(5000000) << TimeUs(4999999) << TimeUs(4999999);
+        QTest::newRow("start") << 30 << TimeUs(5000000) << TimeUs(0) << TimeUs(0);
+        QTest::newRow("25 fps") << 25 << TimeUs(2000000) << TimeUs(2000000) << TimeUs(1960000);
+        QTest::newRow("end off the grid") << 30 << TimeUs(5010000) << TimeUs(5010000) << TimeUs(5000000);
+        QTest::newRow("shorter than a frame") << 30 << TimeUs(10000) << TimeUs(10000) << TimeUs(0);
+        QTest::newRow("no frame rate") << 0 << TimeUs(2500000) << TimeUs(2500000) << TimeUs(2000000);
+        QTest::newRow("empty timeline") << 30 << TimeUs(0) << TimeUs(3000) << TimeUs(3000);
+    }
+    void timesAtTheEndShowTheLastFrame()
+    {
+        QFETCH(int, fps);
+        QFETCH(TimeUs, durationUs);
+        QFETCH(TimeUs, requestUs);
+        QFETCH(TimeUs, composedUs);
+        project.fps = fps;
+        project.tracks = {Track()};
+        if (durationUs > 0) {
+            Clip clip;
+            clip.type = ClipType::Video;
+            clip.timelineDurationUs = durationUs;
+            clip.srcOutUs = durationUs;
+            project.tracks[0].clips.append(clip);
+        }
+        QCOMPARE(project.durationUs(), durationUs);
+        service->invalidateSnapshot();
+        service->requestComposite(requestUs, Options());
+        QTRY_COMPARE(finished->count(), 1);
+        QCOMPARE(recorder->times(), QList<TimeUs>({composedUs}));
+    }
+
     void metaTypesAreRegistered()
     {
         for (const char* name : {"ornik::TimeUs", "std::shared_ptr<const ornik::Project>",

@@ -280,8 +280,9 @@ private slots:
         f.engine.play();
         QVERIFY(f.engine.isPlaying());
         QTRY_VERIFY(!f.engine.isPlaying());
-        QTRY_COMPARE(f.composer.count(), 5); // the pause refreshes the frame at the end
-        QCOMPARE(f.composer.takeTimes(), std::vector<TimeUs>({ 0, 33333, 66666, 99999, 100000 }));
+        // The pause refreshes the frame at the end, which shows the last frame of the 30 fps grid.
+        QTRY_COMPARE(f.composer.count(), 5);
+        QCOMPARE(f.composer.takeTimes(), std::vector<TimeUs>({ 0, 33333, 66666, 99999, 66667 }));
         QList<quint64> reported;
         for (const QList<QVariant>& args : playhead)
             reported << args.at(0).toULongLong();

@@ -198,13 +198,20 @@ TestCase {
         ]
     }
 
+    // A title the vector text cannot show stays in the composed frame, its box too: the overlay then
+    // draws no box background over it.
     function test_vectorText(data) {
-        const tracks = [{ type: "video", clips: [{ kind: "text", textContent: "Title", textStyle: data.style }] }]
+        const hasStyle = Object.keys(data.style).length > 0
+        const style = hasStyle ? Object.assign({ boxEnabled: true, boxColor: "#202020" }, data.style) : data.style
+        const tracks = [{ type: "video", clips: [{ kind: "text", textContent: "Title", textStyle: style }] }]
         const overlay = makeOverlay([entry(0, 0, "text", 0, 0, 1920, 1080)], tracks)
         const text = findChild(handles(overlay)[0], "vectorText")
+        const box = findChild(handles(overlay)[0], "textBoxBackground")
         compare(text.visible, false, "not selected")
+        compare(box.visible, false, "not selected")
         EditorState.selectClip(0, 0)
         compare(text.visible, data.shown)
+        compare(box.visible, data.shown && hasStyle)
         compare(text.text, "Title")
         if (data.tag === "plain") {
             compare(text.font.pixelSize, 50)

@@ -85,4 +85,38 @@ TestCase {
         waitForRendering(panel)
         grabImage(testCase).save(TestEnvironment.artifactPath("preview-panel-real-fill.png"))
     }
+
+    // A playhead at the timeline's end shows the last frame, not the empty canvas past it: after a seek
+    // to the end, and after playback has run into the end and stopped there by itself.
+    function test_2_theEndShowsTheLastFrame() {
+        compare(EditorState.durationSeconds, 5)
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel)
+        const canvas = part(panel, "canvasRect")
+        const playButton = part(panel, "playButton")
+        EditorState.playheadSeconds = 2
+        tryVerify(() => isRed(pixelOf(canvas, canvas.width / 2, canvas.height / 2)), 20000, "the clip shows")
+
+        EditorState.playheadSeconds = EditorState.durationSeconds
+        compare(EditorState.playheadSeconds, 5)
+        frameSpy.clear()
+        frameSpy.wait(20000)
+        tryVerify(() => isRed(pixelOf(canvas, canvas.width / 2, canvas.height / 2)), 20000,
+                  "the last frame shows at the end")
+        waitForRendering(panel)
+        grabImage(testCase).save(TestEnvironment.artifactPath("preview-panel-real-end.png"))
+
+        EditorState.playheadSeconds = 4.7
+        EditorState.playing = true
+        tryCompare(playButton, "glyph", Theme.icons.pause, 5000)
+        tryCompare(EditorState, "playing", false, 20000)
+        compare(EditorState.playback.playing, false)
+        compare(EditorState.playheadSeconds, 5)
+        tryCompare(playButton, "glyph", Theme.icons.play, 5000)
+        tryVerify(() => isRed(pixelOf(canvas, canvas.width / 2, canvas.height / 2)), 20000,
+                  "the last frame shows after playback stopped at the end")
+        tryVerify(() => part(panel, "transformOverlay").visible, 5000, "the overlay returns")
+        waitForRendering(panel)
+        grabImage(testCase).save(TestEnvironment.artifactPath("preview-panel-real-ended.png"))
+    }
 }

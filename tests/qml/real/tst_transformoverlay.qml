@@ -109,4 +109,62 @@ TestCase {
         compare(RealMode.undoCount(), undoBefore + 2)
         compare(RealMode.undoText(), "Edit clip")
     }
+
+    // The count of window pixels on a grid over `item` that `test` accepts.
+    function countPixels(item, test) {
+        const image = grabImage(testCase)
+        let count = 0
+        for (let gy = 0; gy < 80; ++gy) {
+            for (let gx = 0; gx < 160; ++gx) {
+                const p = item.mapToItem(testCase, item.width * (gx + 0.5) / 160, item.height * (gy + 0.5) / 80)
+                if (test(image.pixel(Math.round(p.x), Math.round(p.y))))
+                    ++count
+            }
+        }
+        return count
+    }
+
+    // A selected title with an underline (which the vector text cannot draw) stays in the composed
+    // picture, box included, and the overlay draws neither text nor box background over it.
+    function test_3_styledTitleStaysInThePicture() {
+        TestEnvironment.holdWindowActive(testCase)
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel)
+        const canvas = part(panel, "canvasRect")
+        const overlay = part(panel, "transformOverlay")
+        EditorState.addTextClip("UNDER LINED", 60)
+        const track = EditorState.selectedTrack
+        const clip = EditorState.selectedClip
+        const start = EditorState.clipAt(track, clip).start
+        verify(start >= 60)
+        EditorState.playheadSeconds = start + 0.5
+        EditorState.setTextStyle(track, clip, { pixelSize: 200, color: "#ffffff", underlineEnabled: true,
+                                                underlineColor: "#00ff00", underlineWidth: 16,
+                                                boxEnabled: true, boxColor: "#203040" })
+        tryVerify(() => overlay.overlayClips.length === 1, 10000)
+        compare(overlay.overlayClips[0].track, track)
+        compare(overlay.overlayClips[0].clip, clip)
+        tryVerify(() => EditorState.clipAt(track, clip).textStyle.underlineEnabled === true, 5000)
+
+        const white = c => c.r > 0.8 && c.g > 0.8 && c.b > 0.8
+        const green = c => c.g > 0.7 && c.r < 0.3 && c.b < 0.3
+        const box = c => Math.abs(c.r - 0x20 / 255) < 0.05 && Math.abs(c.g - 0x30 / 255) < 0.05
+                         && Math.abs(c.b - 0x40 / 255) < 0.05
+        tryVerify(() => countPixels(canvas, white) > 40 && countPixels(canvas, green) > 10
+                        && countPixels(canvas, box) > 40, 20000,
+                  "the composed picture shows the title's text, underline and box")
+        verify(!part(overlay, "vectorText").visible, "no vector text for an underlined title")
+        verify(!part(overlay, "textBoxBackground").visible, "no box background over the composed title")
+        verify(part(overlay, "cornerGrip0").visible, "the selected title keeps its grips")
+        waitForRendering(panel)
+        grabImage(testCase).save(TestEnvironment.artifactPath("transform-overlay-real-underlined.png"))
+
+        // Without the underline the overlay draws the title again, over its own box background.
+        EditorState.setTextStyle(track, clip, { underlineEnabled: false })
+        tryVerify(() => part(overlay, "vectorText").visible, 10000)
+        verify(part(overlay, "textBoxBackground").visible)
+        tryVerify(() => countPixels(canvas, white) > 40 && countPixels(canvas, green) === 0, 20000,
+                  "the vector text shows without an underline")
+    }
 }
+

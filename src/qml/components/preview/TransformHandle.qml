@@ -93,11 +93,13 @@ Item {
         EditorState.commitPreviewDrag()
     }
 
+    // Stands in for the title's box while the composed frame leaves the title out: while it is edited,
+    // or selected with a style the vector text shows in full. Other titles keep their box in the frame.
     Rectangle {
         objectName: "textBoxBackground"
         anchors.fill: parent
-        visible: handle.isText && (handle.selected || handle.editing) && handle.liveStyle !== null
-                 && handle.liveStyle.boxEnabled === true
+        visible: handle.isText && ((handle.selected && handle.plainStyle) || handle.editing)
+                 && handle.liveStyle !== null && handle.liveStyle.boxEnabled === true
         color: handle.liveStyle && handle.liveStyle.boxColor !== undefined ? handle.liveStyle.boxColor : "transparent"
         radius: handle.liveStyle && handle.liveStyle.boxRadius !== undefined ? handle.liveStyle.boxRadius * handle.sy : 0
     }
