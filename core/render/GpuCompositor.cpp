@@ -164,7 +164,8 @@ GpuLayer fullCanvasLayer(QSize canvasSize)
     return layer;
 }
 
-// Draws such a layer straight over the canvas, without a target of its own. False when it could not.
+// Draws a layer that replaces the canvas (GpuCompositor::replacesCanvas) straight over it, without a
+// target of its own. False when it could not.
 bool drawOverCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuLayer& layer)
 {
     return ornik::gl::drawNv12OverTarget(
