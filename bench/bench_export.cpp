@@ -14,6 +14,10 @@
 //    timeline (the same clips, a 30-frame luma mix of video and a mix of sound, a pango title composited
 //    over the first 90 frames) with the same encoder settings. Both are timed from start to exit and
 //    report their peak resident memory (`peak_rss_mb`, from GNU time).
+//  - EncoderFloorTimeline: the encoder's own limit on that timeline: the tool encoding the timeline's
+//    330 frames (our export decoded once to raw yuv420p in the media folder) with the same x264 settings
+//    and no sound, its start-up (the same command stopped after one frame) subtracted. The ratios to it
+//    say how far from the encoder's limit each side is.
 // Counters: `fps` = exported frames per second; the ratios of the times and of the peak memory are
 // printed at the end.
 
@@ -387,6 +391,51 @@ int exportTimelineOnce(const QString& out)
     return ornik::Exporter::run(timelineProject(clips[0], clips[1]), benchSettings(), out, &error, {}) ? 0 : 1;
 }
 
+// The tool encoding the raw yuv420p frames of `raw` (1080p30) with the export's x264 settings into `out`,
+// `frames` of them (all when 0); seconds from start to exit, 0 when it fails.
+double encodeRawSeconds(const QString& raw, const QString& out, int frames)
+{
+    QStringList args{"-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "1920x1080", "-r", QString::number(kFps),
+                     "-i", raw};
+    if (frames > 0)
+        args << "-frames:v" << QString::number(frames);
+    args << QStringList{"-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf", "2", "-pix_fmt",
+                        "yuv420p", "-an", out};
+    const auto start = std::chrono::steady_clock::now();
+    return BenchMedia::runTool(args) ? BenchMedia::secondsSince(start) : 0.0;
+}
+
+void BM_EncoderFloorTimeline(benchmark::State& state)
+{
+    const QStringList clips = timelineClips();
+    if (clips.contains(QString())) {
+        state.SkipWithError("ffmpeg could not make the input clips");
+        return;
+    }
+    const QDir media(BenchMedia::folder());
+    const QString exported = media.filePath(QStringLiteral("export-timeline-floor-source.mp4"));
+    const QString raw = media.filePath(QStringLiteral("export-timeline-frames.yuv"));
+    const QString out = media.filePath(QStringLiteral("export-timeline-floor.mp4"));
+    QString error;
+    if (!ornik::Exporter::run(timelineProject(clips[0], clips[1]), benchSettings(), exported, &error, {})
+        || !BenchMedia::runTool({"-y", "-i", exported, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw})) {
+        state.SkipWithError("the timeline's raw frames could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        const double full = encodeRawSeconds(raw, out, 0);
+        const double startUp = encodeRawSeconds(raw, media.filePath(QStringLiteral("export-timeline-floor-1.mp4")), 1);
+        if (full <= 0.0 || startUp <= 0.0) {
+            state.SkipWithError("ffmpeg failed");
+            break;
+        }
+        state.SetIterationTime(std::max(0.0, full - startUp));
+    }
+    QFile::remove(raw); // a gigabyte; made again by the next run
+    if (checkOutput(state, out, kTimelineUs))
+        reportFps(state, kTimelineUs);
+}
+
 // The ratio reporter, with the peak memory of the process benchmarks set against melt's.
 class ExportReporter : public RatioReporter
 {
@@ -426,6 +475,7 @@ BENCHMARK(BM_ExportTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseR
 BENCHMARK(BM_FfmpegToolTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_ExportTimelineProcess)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_MeltTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_EncoderFloorTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -439,7 +489,11 @@ int main(int argc, char** argv)
                             {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/real_time"},
                             {"BM_ExportTimeline/iterations:2/real_time", "BM_MeltTimeline/iterations:2/manual_time"},
                             {"BM_ExportTimelineProcess/iterations:2/manual_time", "BM_MeltTimeline/iterations:2/manual_time"},
-                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_FfmpegToolTimeline/iterations:2/real_time"}});
+                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_FfmpegToolTimeline/iterations:2/real_time"},
+                            {"BM_ExportTimeline/iterations:2/real_time", "BM_EncoderFloorTimeline/iterations:2/manual_time"},
+                            {"BM_ExportTimelineProcess/iterations:2/manual_time",
+                             "BM_EncoderFloorTimeline/iterations:2/manual_time"},
+                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_EncoderFloorTimeline/iterations:2/manual_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -181,7 +181,10 @@ void ClipReaderPool::warmVideoFrames(const QList<VideoRequest>& requests)
         const Lease worker = acquire(videoWorkers, request.path);
         ClipReaderWorker* raw = worker.get();
         worker->post([raw, request] {
-            raw->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight, request.layout);
+            if (request.rgba)
+                raw->decodeVideo(request.sourceUs, request.maxWidth, request.maxHeight);
+            else
+                raw->decodeVideoNv12(request.sourceUs, request.maxWidth, request.maxHeight, request.layout);
         });
     }
 }

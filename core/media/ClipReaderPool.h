@@ -48,6 +48,7 @@ public:
         int maxWidth = 0;
         int maxHeight = 0;
         Nv12Frame::Layout layout = Nv12Frame::Layout::Nv12;
+        bool rgba = false; // warm the RGBA picture readVideoFrame() answers (a matte), not the 4:2:0 one
     };
 
     // Created on first use; registers the metatypes "ornik::TimeUs" and "Nv12Frame".
@@ -74,8 +75,8 @@ public:
     // then; `done` is called exactly once. Never blocks on decoding. Thread: any but a worker's.
     void postAudioRead(const QString& path, ornik::TimeUs sourceStartUs, int sampleCount, int outputSampleRate,
                        float* interleavedStereoOut, std::function<void(int frames)> done);
-    // Posts decodes (in each request's layout) whose frames land in the workers' NV12 caches. Never
-    // blocks on decoding.
+    // Posts decodes (in each request's layout, or as RGBA) whose frames land in the workers' NV12 or
+    // RGBA caches. Never blocks on decoding.
     void warmVideoFrames(const QList<VideoRequest>& requests);
     // Makes sure a video worker exists for every path of the first set and an audio worker for every
     // path of the second. Never stops a worker.

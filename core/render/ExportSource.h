@@ -27,6 +27,10 @@ public:
     // thread, after that picture was asked for and before the encoders open.
     virtual void startUp() {}
 
+    // Whether composed pictures may come as planar yuv420p frames (the encoder takes that format):
+    // called on the export thread before the first picture is asked for. Off until then.
+    virtual void setPlanarComposition(bool enabled) { static_cast<void>(enabled); }
+
     // The picture at `timeUs`; by default frameAt() as an image.
     virtual ExportFrame videoFrameAt(ornik::TimeUs timeUs) { return {frameAt(timeUs), {}}; }
 

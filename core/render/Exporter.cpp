@@ -198,6 +198,8 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
                 const std::function<bool(double)>& progress, ExportSource& source, QString* error, bool* cancelled)
 {
     // The first picture is composed while the encoders open and the file header is written.
+    // Pictures composed in 4:2:0 on the CPU suit a yuv420p encoder only; others get composed RGBA.
+    source.setPlanarComposition(videoRow.pixelFormat == AV_PIX_FMT_YUV420P);
     ExportFrameAhead ahead(source);
     if (progress && !progress(plan.progressBefore(0))) {
         *cancelled = true;

@@ -565,7 +565,7 @@ bool FrameCompositor::prepare(TimeUs timeUs, const RenderOptions& options, GpuSc
             const TimeUs sourceUs = clip.timelineToSourceUs(timeUs);
             if (clip.mask.shape == MaskShape::Matte && !clip.mask.mattePath.isEmpty())
                 warmUp.append({ clip.mask.mattePath, std::max<TimeUs>(0, sourceUs - clip.mask.matteSrcOffsetUs),
-                                canvasWidth, canvasHeight });
+                                canvasWidth, canvasHeight, Nv12Frame::Layout::Nv12, true });
             if (clip.type == ClipType::Video && !clip.path.isEmpty())
                 warmUp.append({ clip.path, sourceUs, canvasWidth, canvasHeight,
                                 options.planarVideo ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12 });

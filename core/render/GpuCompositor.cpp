@@ -164,22 +164,8 @@ GpuLayer fullCanvasLayer(QSize canvasSize)
     return layer;
 }
 
-// An opaque NV12 picture laid over the whole canvas as it is (no rotation, mirror, fade, mask or GPU
-// effect): drawing it in normal mode replaces every canvas pixel with the picture.
-bool replacesCanvas(const GpuLayer& layer, QSize canvasSize)
-{
-    if (!layer.valid || layer.nv12.isEmpty() || layer.nv12Size.width() < 1 || layer.nv12Size.height() < 1)
-        return false;
-    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
-        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
-            return false;
-    }
-    return layer.x == 0.0 && layer.y == 0.0 && layer.width == canvasSize.width()
-        && layer.height == canvasSize.height() && layer.rotation == 0.0 && !layer.flipH && !layer.flipV
-        && layer.opacity >= 1.0 && layer.mask.shape == ornik::MaskShape::None && layer.matteFrame.isNull();
-}
-
-// Draws such a layer straight over the canvas, without a target of its own. False when it could not.
+// Draws a layer that replaces the canvas (GpuCompositor::replacesCanvas) straight over it, without a
+// target of its own. False when it could not.
 bool drawOverCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuLayer& layer)
 {
     return ornik::gl::drawNv12OverTarget(
@@ -462,11 +448,12 @@ bool drawReplacingItem(
     GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& canvas, const GpuItem& item, QSize canvasSize)
 {
     if (!item.isTransition) {
-        return item.blendMode == ornik::BlendMode::Normal && replacesCanvas(item.layer, canvasSize)
+        return item.blendMode == ornik::BlendMode::Normal && GpuCompositor::replacesCanvas(item.layer, canvasSize)
             && drawOverCanvas(runtime, f, canvas, item.layer);
     }
     const bool crossfade = !item.transitionDef || !item.transitionDef->valid;
-    return crossfade && replacesCanvas(item.fromLayer, canvasSize) && replacesCanvas(item.toLayer, canvasSize)
+    return crossfade && GpuCompositor::replacesCanvas(item.fromLayer, canvasSize)
+        && GpuCompositor::replacesCanvas(item.toLayer, canvasSize)
         && drawOpaqueCrossfade(runtime, f, canvas, item, canvasSize);
 }
 
@@ -629,6 +616,19 @@ QImage GpuCompositor::render(const GpuScene& scene)
     return result;
 }
 
+bool GpuCompositor::replacesCanvas(const GpuLayer& layer, QSize canvasSize)
+{
+    if (!layer.valid || layer.nv12.isEmpty() || layer.nv12Size.width() < 1 || layer.nv12Size.height() < 1)
+        return false;
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
+            return false;
+    }
+    return layer.x == 0.0 && layer.y == 0.0 && layer.width == canvasSize.width()
+        && layer.height == canvasSize.height() && layer.rotation == 0.0 && !layer.flipH && !layer.flipV
+        && layer.opacity >= 1.0 && layer.mask.shape == ornik::MaskShape::None && layer.matteFrame.isNull();
+}
+
 const GpuLayer* GpuCompositor::plainVideoLayer(const GpuScene& scene)
 {
     if (!hasCanvas(scene) || scene.items.size() != 1)
@@ -636,7 +636,7 @@ const GpuLayer* GpuCompositor::plainVideoLayer(const GpuScene& scene)
     const GpuItem& item = scene.items.constFirst();
     const GpuLayer& layer = item.layer;
     const bool plain = !item.isTransition && item.blendMode == ornik::BlendMode::Normal
-        && replacesCanvas(layer, scene.canvasSize) && layer.nv12Size == scene.canvasSize
+        && GpuCompositor::replacesCanvas(layer, scene.canvasSize) && layer.nv12Size == scene.canvasSize
         && layer.nv12.size() >= Nv12Frame::byteCountFor(layer.nv12Size.width(), layer.nv12Size.height());
     return plain ? &layer : nullptr;
 }

@@ -34,6 +34,10 @@ public:
     // Texture 0 with size (-1, -1) in the failure cases of render().
     static GpuFrameTexture renderToTexture(const GpuScene& scene);
 
+    // Whether the layer is an opaque NV12 picture laid over the whole canvas as it is (no rotation,
+    // mirror, fade, mask or GPU effect), so that drawing it in normal mode replaces every canvas pixel.
+    static bool replacesCanvas(const GpuLayer& layer, QSize canvasSize);
+
     // The scene's only layer when drawing it would give back its decoded video picture unchanged: one
     // plain NV12 layer of the canvas size covering the canvas exactly, normal blending, full opacity, no
     // rotation, mirror, effect or mask (NV12 pictures are opaque, so the background does not show).

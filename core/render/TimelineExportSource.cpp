@@ -15,6 +15,11 @@ void TimelineExportSource::startUp()
     GpuCompositor::isAvailable();
 }
 
+void TimelineExportSource::setPlanarComposition(bool enabled)
+{
+    planarComposition_ = enabled;
+}
+
 ExportFrame TimelineExportSource::videoFrameAt(ornik::TimeUs timeUs)
 {
     GpuScene scene;
@@ -25,6 +30,11 @@ ExportFrame TimelineExportSource::videoFrameAt(ornik::TimeUs timeUs)
     if (const GpuLayer* plain = GpuCompositor::plainVideoLayer(scene))
         return {QImage(),
                 Nv12Frame{plain->nv12, plain->nv12Size.width(), plain->nv12Size.height(), plain->nv12Layout}};
+    if (planarComposition_) {
+        Nv12Frame composed = blender_.compose(scene);
+        if (composed.isValid())
+            return {QImage(), std::move(composed)};
+    }
     return {GpuCompositor::render(scene), {}};
 }
 

@@ -3,6 +3,7 @@
 #include "audio/AudioMixer.h"
 #include "render/ExportSource.h"
 #include "render/FrameCompositor.h"
+#include "render/PlanarFrameBlender.h"
 
 namespace ornik {
 
@@ -16,10 +17,13 @@ class TimelineExportSource : public ExportSource
 public:
     explicit TimelineExportSource(const ornik::Project& project);
 
-    // A frame that is one opaque full-canvas video picture with nothing applied comes as its decoded
-    // bytes in planar yuv420p, the encoder's usual form, without a GL pass; any other is composed.
     // Starts the GL runtime, so that it comes up while the first frame's pictures decode.
     void startUp() override;
+    void setPlanarComposition(bool enabled) override;
+    // A frame that is one opaque full-canvas video picture with nothing applied comes as its decoded
+    // bytes in planar yuv420p, the encoder's usual form, without a GL pass. With planar composition on,
+    // a plain crossfade of two such pictures and still pictures laid over one pixel for pixel are
+    // composed in yuv420p on the CPU (PlanarFrameBlender); any other frame is composed on the GPU.
     ExportFrame videoFrameAt(ornik::TimeUs timeUs) override;
     QImage frameAt(ornik::TimeUs timeUs) override;
     void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override;
@@ -27,6 +31,10 @@ public:
 private:
     FrameCompositor compositor_;
     ornik::AudioMixer mixer_;
+    // Set on the export thread before the first picture is asked for; read on the compose thread.
+    bool planarComposition_ = false;
+    // Compose thread only.
+    PlanarFrameBlender blender_;
 };
 
 } // namespace ornik

@@ -42,6 +42,7 @@ private slots:
     void boundedWorkers();
     void idleReadersCloseAndStop();
     void warmUp();
+    void warmUpAsRgba();
     void stress();
     void exitWithLiveWorkers();
 
@@ -431,6 +432,22 @@ void TestClipReaderPool::warmUp()
     QVERIFY(pool().readVideoFrameNv12(path, 400000, 0, 0).isValid());
     ClipReaderPoolTestAccess::withReader(worker, [&](ClipReaderTestAccess& reader) {
         QCOMPARE(reader.framesDecoded(), decoded + 2);
+    });
+}
+
+// A warm-up for an RGBA reader (a matte) fills the RGBA cache and decodes no 4:2:0 frame.
+void TestClipReaderPool::warmUpAsRgba()
+{
+    const QString path = spelling(luma_, 12);
+    pool().setReadAheadUs(0);
+    ClipReaderPool::VideoRequest request{path, 400000, 0, 0};
+    request.rgba = true;
+    pool().warmVideoFrames({request});
+    ClipReaderWorker* worker = ClipReaderPoolTestAccess::videoWorker(path);
+    QVERIFY(worker);
+    ClipReaderPoolTestAccess::withReader(worker, [&](ClipReaderTestAccess& reader) {
+        QCOMPARE(reader.rgbaCache().size(), 1);
+        QCOMPARE(reader.nv12Cache().size(), 0);
     });
 }
 

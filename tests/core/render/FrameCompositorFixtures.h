@@ -165,6 +165,16 @@ inline ornik::KeyframeTrack<double> constant(double value)
     return track;
 }
 
+// The clip with a constant box.
+inline Clip boxed(Clip c, double x, double y, double w, double h)
+{
+    c.x = constant(x);
+    c.y = constant(y);
+    c.width = constant(w);
+    c.height = constant(h);
+    return c;
+}
+
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -53,6 +53,9 @@ Project oneClipProject(const QString& path, int width, int height, int fps, Time
     return p;
 }
 
+// How an export frame of a clip is made.
+enum Composition { NotComposed, ComposedOnGpu, ComposedIn420 };
+
 // Frame `index` decoded by ffmpeg as planar 4:4:4 YUV (the chroma upsampled alike for every file),
 // after the optional filter text.
 Picture yuvOf(const QString& path, int index, int width, int height, const QString& filter = QString())
@@ -141,27 +144,31 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("matrix");
-        QTest::addColumn<bool>("composed");
+        QTest::addColumn<int>("composed");
 
         QTest::newRow("BT.709 source shown as it is: its own values") << "smptehdbars" << QSize(1920, 1080) << "bt709"
-                                                                       << false;
-        QTest::newRow("BT.709 source composed: its own values") << "smptehdbars" << QSize(1920, 1080) << "bt709"
-                                                                << true;
-        QTest::newRow("BT.601 source: converted to BT.709") << "smptebars" << QSize(720, 480) << "bt601" << false;
+                                                                       << int(NotComposed);
+        QTest::newRow("BT.709 source composed on the GPU: its own values")
+            << "smptehdbars" << QSize(1920, 1080) << "bt709" << int(ComposedOnGpu);
+        QTest::newRow("BT.709 source composed in 4:2:0: its own values, unclipped")
+            << "smptehdbars" << QSize(1920, 1080) << "bt709" << int(ComposedIn420);
+        QTest::newRow("BT.601 source: converted to BT.709") << "smptebars" << QSize(720, 480) << "bt601"
+                                                           << int(NotComposed);
     }
 
     // The export decodes to the source's Y, U and V within 2 on every bar and says BT.709 / tv. A frame
-    // that only shows a BT.709 picture as it is keeps the source's values exactly (no GL pass). Otherwise
-    // the judge takes the source through RGB as the composition does, which clips the bars outside the
-    // RGB gamut (-I, +Q) alike; `composed` puts an invisible shape above the clip, so the frame is
-    // composed though it looks the same.
+    // that only shows a BT.709 picture as it is keeps the source's values exactly (no GL pass), and so
+    // does one composed in 4:2:0 on the CPU. Otherwise the judge takes the source through RGB as the GPU
+    // composition does, which clips the bars outside the RGB gamut (-I, +Q) alike. A composed frame has
+    // an invisible shape above the clip, so it is composed though it looks the same; turned, the shape
+    // takes the frame to the GPU.
     void barsKeepTheirYuv()
     {
         QFETCH(QString, source);
         QFETCH(QSize, size);
         QFETCH(QString, matrix);
-        QFETCH(bool, composed);
-        const bool throughRgb = composed || matrix != QStringLiteral("bt709");
+        QFETCH(int, composed);
+        const bool throughRgb = composed == ComposedOnGpu || matrix != QStringLiteral("bt709");
         const QString judgeFilter = throughRgb
             ? QStringLiteral("scale=in_color_matrix=%1:in_range=tv:out_range=full,format=rgb24,"
                              "scale=out_color_matrix=bt709:out_range=tv")
@@ -176,9 +183,11 @@ private slots:
         const QString out = dir_.filePath(source + ".mp4");
         QString error;
         Project project = oneClipProject(path, size.width(), size.height(), 25, kSecond / 5);
-        if (composed) {
+        if (composed != NotComposed) {
             Clip shape = clip(ClipType::Shape, "invisible", 0, kSecond / 5);
             shape.opacity = constant(0);
+            if (composed == ComposedOnGpu)
+                shape.rotation = constant(45);
             project.tracks.prepend(track(TrackType::Shape, {shape}));
         }
         QVERIFY2(Exporter::run(project, settings, out, &error, {}), qPrintable(error));

@@ -700,6 +700,7 @@ void TestFrameCompositor::matteReadAtOffset()
         QCOMPARE(reader_.warmUps.value(0).size(), 1);
         QCOMPARE(reader_.warmUps.value(0).value(0).path, matte);
         QCOMPARE(reader_.warmUps.value(0).value(0).sourceUs, matteTime);
+        QVERIFY(reader_.warmUps.value(0).value(0).rgba); // read as RGBA, so warmed as RGBA
         QVERIFY(reader_.retainedVideo.value(0).contains(matte));
     }
     Q_UNUSED(video)

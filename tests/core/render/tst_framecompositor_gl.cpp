@@ -31,15 +31,6 @@ QString describe(const QColor& c)
     return QString("(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-Clip boxed(Clip c, double x, double y, double w, double h)
-{
-    c.x = constant(x);
-    c.y = constant(y);
-    c.width = constant(w);
-    c.height = constant(h);
-    return c;
-}
-
 } // namespace
 
 class TestFrameCompositorGl : public QObject
