@@ -4,6 +4,7 @@
 #include "controller/BackgroundJobs.h"
 #include "controller/ClipboardItem.h"
 #include "controller/JobEngines.h"
+#include "controller/RecoveryWriter.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -979,6 +980,7 @@ private:
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
+    RecoveryWriter recoveryWriter_; // its destructor finishes the copy handed over last
     bool projectLayoutChosen_ = false;
     JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
     BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor
