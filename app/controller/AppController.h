@@ -2,6 +2,7 @@
 
 #include "clippreview/ClipPreviewPlayer.h"
 #include "controller/BackgroundJobs.h"
+#include "controller/ClipMapCache.h"
 #include "controller/ClipboardItem.h"
 #include "controller/JobEngines.h"
 #include "controller/RecoveryWriter.h"
@@ -960,6 +961,7 @@ private:
     QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
     mutable ornik::WaveformBlockCache waveformCache_; // the const range view queues missing blocks
     mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
+    mutable ClipMapCache clipMapCache_; // the clip maps of the last tracks() read, reused while unchanged
     // Waveform views: filled by their const getters' jobs; GUI thread only.
     mutable QHash<QString, ornik::MediaWaveform::DensePeaks> densePeakCache_; // whole-file peaks per path
     mutable QSet<QString> densePeakPending_;

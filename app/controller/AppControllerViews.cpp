@@ -14,8 +14,9 @@
 
 using namespace ornik;
 
-// Every view here is built from the live project on each call and never cached. The loops read the
-// project through const references only, so nothing detaches or copies it.
+// Every view here is built from the live project on each call. Only tracks() keeps the clip maps of its
+// last read, reused for clips whose inputs are unchanged (ClipMapCache). The loops read the project
+// through const references only, so nothing detaches or copies it.
 
 namespace {
 
@@ -261,6 +262,8 @@ QVariantList AppController::tracks() const
     for (int i = 0; i < project_.assetOrder.size(); ++i)
         assetIndices.insert(project_.assetOrder.at(i), i);
 
+    // A clip map is rebuilt only when the clip or what its map reads has changed since the last read.
+    clipMapCache_.beginRead(&ornik::effectCatalog(), &ornik::audioEffectCatalog());
     QVariantList list;
     list.reserve(project_.tracks.size());
     for (const Track& track : project_.tracks) {
@@ -268,7 +271,8 @@ QVariantList AppController::tracks() const
         clips.reserve(track.clips.size());
         for (const Clip& clip : track.clips) {
             const int assetIndex = clip.assetId.isEmpty() ? -1 : assetIndices.value(clip.assetId, -1);
-            clips.append(buildClipMap(clip, project_, assetIndex));
+            clips.append(clipMapCache_.mapFor(clip, assetIndex, project_.asset(clip.assetId),
+                                              [&] { return buildClipMap(clip, project_, assetIndex); }));
         }
         QVariantList transitions;
         transitions.reserve(track.transitions.size());
@@ -282,6 +286,7 @@ QVariantList AppController::tracks() const
                                 {QStringLiteral("showWaveform"), track.showWaveform},
                                 {QStringLiteral("heightScale"), track.heightScale}});
     }
+    clipMapCache_.endRead();
     return list;
 }
 
