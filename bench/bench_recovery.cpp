@@ -1,7 +1,8 @@
-// The recovery copy written every 15 s on the GUI thread while there are unsaved changes: the whole
-// envelope of a 10-track, 50-clips-per-track project serialised and written beside the old copy, then
-// renamed over it. The outside reference is the frame budget of a 60 Hz display (16.7 ms): the counter
-// "frameRatio" is the write's time over it, so above 1 the write drops a frame of the interface.
+// The recovery copy written every 15 s while there are unsaved changes: the whole envelope of a 10-track,
+// 50-clips-per-track project serialised and written beside the old copy, then renamed over it. The GUI
+// thread only hands a snapshot over; a worker serialises and writes. The outside reference is the frame
+// budget of a 60 Hz display (16.7 ms): "frameRatio" is the GUI thread's time over it, so above 1 an
+// autosave drops a frame of the interface; "writeFrameRatio" is the whole write's time until on disk.
 
 #include "controller/AppController.h"
 #include "model/Project.h"
@@ -47,19 +48,29 @@ void writeRecoveryFile(benchmark::State& state)
     }
     AppControllerTestAccess::setDirty(*controller, true);
 
+    // The GUI thread's share is the hand-over of the snapshot; the worker's write is waited for outside
+    // the timed part, so that every iteration starts idle.
     double seconds = 0.0;
+    double wholeSeconds = 0.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        AppControllerTestAccess::writeRecoveryFile(*controller);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        AppControllerTestAccess::startRecoveryWrite(*controller);
+        const auto handedOver = std::chrono::steady_clock::now();
+        AppControllerTestAccess::recoveryWriter(*controller).waitForWrites();
+        const auto written = std::chrono::steady_clock::now();
+        const double elapsed = std::chrono::duration<double>(handedOver - start).count();
         seconds += elapsed;
+        wholeSeconds += std::chrono::duration<double>(written - start).count();
         state.SetIterationTime(elapsed);
     }
     const double average = seconds / double(state.iterations());
+    const double wholeAverage = wholeSeconds / double(state.iterations());
     state.counters["frameRatio"] = average / kFrameSeconds;
+    state.counters["writeFrameRatio"] = wholeAverage / kFrameSeconds;
     state.counters["fileKiB"] = double(QFileInfo(AppController::recoveryFilePath()).size()) / 1024.0;
-    std::printf("writeRecoveryFile: %.3f ms per write, %.3fx a 16.7 ms frame\n", average * 1000.0,
-                average / kFrameSeconds);
+    std::printf("writeRecoveryFile: %.3f ms on the GUI thread per write, %.3fx a 16.7 ms frame; %.3f ms until "
+                "written (worker), %.3fx a frame\n",
+                average * 1000.0, average / kFrameSeconds, wholeAverage * 1000.0, wholeAverage / kFrameSeconds);
 }
 
 } // namespace

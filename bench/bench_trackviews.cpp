@@ -1,5 +1,7 @@
 // The timeline view QML re-reads after every edit, undo step, preview-drag move and live trim: the
-// controller's `tracks` property, rebuilt from the live project on each read. The project has 10 tracks
+// controller's `tracks` property, built from the live project on each read, with the clip maps of clips
+// unchanged since the previous read reused. readTracksAllChanged changes every clip between reads (the
+// first read of a project, or an edit that moves every clip). The project has 10 tracks
 // of 50 clips, each clip with 3 catalogued effects and keyed opacity, plus a subtitle clip of 200 cues.
 // The outside references are the frame budget of a 60 Hz display (16.7 ms) and serialising the same
 // project to JSON text (QJsonDocument(project.toJson()).toJson()), measured in the same run.
@@ -90,11 +92,13 @@ void fillProject(ornik::Project& project)
     project.tracks.append(subtitles);
 }
 
-template <typename Body>
-void timed(benchmark::State& state, const char* label, Body body)
+// Times `body` per iteration; `prepare` runs before it, outside the timed part.
+template <typename Body, typename Prepare = void (*)()>
+void timed(benchmark::State& state, const char* label, Body body, Prepare prepare = [] {})
 {
     double seconds = 0.0;
     for (auto _ : state) {
+        prepare();
         const auto start = std::chrono::steady_clock::now();
         body();
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -137,6 +141,25 @@ void readTracks(benchmark::State& state)
     benchmark::DoNotOptimize(count);
 }
 
+void readTracksAllChanged(benchmark::State& state)
+{
+    ControllerFixture fixture;
+    auto controller = fixture.make();
+    ornik::Project& project = AppControllerTestAccess::project(*controller);
+    fillProject(project);
+    qsizetype count = 0;
+    int step = 0;
+    const auto renameEveryClip = [&] {
+        ++step;
+        for (ornik::Track& track : project.tracks) {
+            for (ornik::Clip& clip : track.clips)
+                clip.name = clip.id + QString::number(step);
+        }
+    };
+    timed(state, "readTracksAllChanged", [&] { count += controller->tracks().size(); }, renameEveryClip);
+    benchmark::DoNotOptimize(count);
+}
+
 void moveClipThenReadTracks(benchmark::State& state)
 {
     ControllerFixture fixture;
@@ -155,6 +178,7 @@ void moveClipThenReadTracks(benchmark::State& state)
 
 BENCHMARK(serialiseProject)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(readTracks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
+BENCHMARK(readTracksAllChanged)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(moveClipThenReadTracks)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 int main(int argc, char** argv)

@@ -220,7 +220,11 @@ void AppController::construct()
     };
     connect(autosaveTimer_, &QTimer::timeout, this, autosave);
     autosaveTimer_->start();
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, autosave);
+    // The event loop has ended: the copy of the last work is on disk before quit goes on.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this, autosave] {
+        autosave();
+        recoveryWriter_.waitForWrites();
+    });
 
     detectRecoveryFile();
     sweepExtractionDirs();

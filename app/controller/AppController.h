@@ -2,8 +2,10 @@
 
 #include "clippreview/ClipPreviewPlayer.h"
 #include "controller/BackgroundJobs.h"
+#include "controller/ClipMapCache.h"
 #include "controller/ClipboardItem.h"
 #include "controller/JobEngines.h"
+#include "controller/RecoveryWriter.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -959,6 +961,7 @@ private:
     QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
     mutable ornik::WaveformBlockCache waveformCache_; // the const range view queues missing blocks
     mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles
+    mutable ClipMapCache clipMapCache_; // the clip maps of the last tracks() read, reused while unchanged
     // Waveform views: filled by their const getters' jobs; GUI thread only.
     mutable QHash<QString, ornik::MediaWaveform::DensePeaks> densePeakCache_; // whole-file peaks per path
     mutable QSet<QString> densePeakPending_;
@@ -979,6 +982,7 @@ private:
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
+    RecoveryWriter recoveryWriter_; // its destructor finishes the copy handed over last
     bool projectLayoutChosen_ = false;
     JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
     BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor

@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "controller/ProjectEnvelope.h"
 
 #include "library/AssetLibrary.h"
 
@@ -94,11 +95,8 @@ QString missingCatalogMessage(const QSet<QString>& effectIds, const QSet<QString
 
 QByteArray AppController::serializeProjectJson() const
 {
-    QJsonObject object = project_.toJson();
-    object.insert(QStringLiteral("playheadUs"), double(playheadUs_));
-    object.insert(QStringLiteral("snapEnabled"), snapEnabled_);
-    object.insert(QStringLiteral("rippleEnabled"), rippleEnabled_);
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+    return QJsonDocument(projectEnvelope(project_, playheadUs_, snapEnabled_, rippleEnabled_))
+        .toJson(QJsonDocument::Indented);
 }
 
 bool AppController::applyProjectJson(const QByteArray& json, QString* error)

@@ -8,34 +8,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// Writes all of `bytes` to `path` (created or truncated) and closes it; false on any short write or a
-// failed close. POSIX calls so that every result is seen.
-bool writeWhole(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += n;
-    }
-    return ::close(fd) == 0 && ok;
-}
 
 QString stringOf(const QJsonObject& object, const char* key)
 {
@@ -51,19 +24,10 @@ QString AppController::recoveryFilePath()
 
 void AppController::writeRecoveryFile()
 {
-    const QString path = recoveryFilePath();
-    QDir().mkpath(QFileInfo(path).path());
-    QJsonObject object = QJsonDocument::fromJson(serializeProjectJson()).object();
-    object.insert(QStringLiteral("__recovery"),
-                  QJsonObject{{QStringLiteral("originalPath"), currentProjectPath_},
-                              {QStringLiteral("projectName"), project_.projectName},
-                              {QStringLiteral("savedAt"),
-                               QDateTime::currentDateTime().toString(Qt::ISODate)}});
-    // The previous copy stays until the new one is complete: written beside it, then renamed over it.
-    const QString temporary = path + QStringLiteral(".tmp");
-    if (!writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented)))
-        return;
-    std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData());
+    // Only the snapshot is taken here; the worker serialises and writes it.
+    recoveryWriter_.write({recoveryFilePath(), project_.detachedCopy(), playheadUs_, snapEnabled_, rippleEnabled_,
+                           currentProjectPath_, project_.projectName,
+                           QDateTime::currentDateTime().toString(Qt::ISODate)});
 }
 
 void AppController::detectRecoveryFile()
@@ -119,9 +83,7 @@ void AppController::discardUnsavedChanges()
 
 void AppController::deleteRecoveryFile()
 {
-    const QString path = recoveryFilePath();
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    recoveryWriter_.remove(recoveryFilePath());
     if (!recoveryAvailable_)
         return;
     recoveryAvailable_ = false;

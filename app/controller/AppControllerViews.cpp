@@ -14,8 +14,9 @@
 
 using namespace ornik;
 
-// Every view here is built from the live project on each call and never cached. The loops read the
-// project through const references only, so nothing detaches or copies it.
+// Every view here is built from the live project on each call. Only tracks() keeps the clip maps of its
+// last read, reused for clips whose inputs are unchanged (ClipMapCache). The loops read the project
+// through const references only, so nothing detaches or copies it.
 
 namespace {
 
@@ -158,8 +159,38 @@ QVariantMap clipKeyframeTracks(const Clip& clip)
             {QStringLiteral("volume"), trackMap(clip.volume, startUs)}};
 }
 
+// The map of the last value it was asked for, built again only for a different value: clips in a row
+// mostly share their text style, shape style and mask (the defaults), and then share one map.
+template <typename Value>
+class LastBuiltMap
+{
+public:
+    QVariantMap operator()(const Value& value, QVariantMap (*build)(const Value&))
+    {
+        if (!built_ || !(value == value_)) {
+            value_ = value;
+            map_ = build(value);
+            built_ = true;
+        }
+        return map_;
+    }
+
+private:
+    bool built_ = false;
+    Value value_;
+    QVariantMap map_;
+};
+
+// The style and mask maps of the clips of one read.
+struct ClipStyleMaps
+{
+    LastBuiltMap<TextStyle> textStyle;
+    LastBuiltMap<ShapeStyle> shapeStyle;
+    LastBuiltMap<Mask> mask;
+};
+
 // The 33-key map of a clip of `project`; `assetIndex` is the clip's asset position (-1 without one).
-QVariantMap buildClipMap(const Clip& clip, const Project& project, int assetIndex)
+QVariantMap buildClipMap(const Clip& clip, const Project& project, int assetIndex, ClipStyleMaps& styles)
 {
     const MediaAsset* asset = project.asset(clip.assetId);
     QVariantMap map;
@@ -170,16 +201,16 @@ QVariantMap buildClipMap(const Clip& clip, const Project& project, int assetInde
     map.insert(QStringLiteral("thumbnailPath"), clip.thumbnailPath);
     map.insert(QStringLiteral("filmstripPath"), clip.filmstripPath);
     map.insert(QStringLiteral("textContent"), clip.textContent);
-    map.insert(QStringLiteral("textStyle"), textStyleToMap(clip.textStyle));
+    map.insert(QStringLiteral("textStyle"), styles.textStyle(clip.textStyle, textStyleToMap));
     map.insert(QStringLiteral("subtitleCues"), subtitleCueList(clip.subtitleCues));
-    map.insert(QStringLiteral("shapeStyle"), shapeStyleToMap(clip.shapeStyle));
+    map.insert(QStringLiteral("shapeStyle"), styles.shapeStyle(clip.shapeStyle, shapeStyleToMap));
     map.insert(QStringLiteral("blendMode"), blendModeToString(clip.blendMode));
     map.insert(QStringLiteral("speed"), clip.speed);
     map.insert(QStringLiteral("hasSpeedCurve"), clip.speedCurve.isActive());
     map.insert(QStringLiteral("reverse"), clip.reverse);
     map.insert(QStringLiteral("flipH"), clip.flipH);
     map.insert(QStringLiteral("flipV"), clip.flipV);
-    map.insert(QStringLiteral("mask"), maskToMap(clip.mask));
+    map.insert(QStringLiteral("mask"), styles.mask(clip.mask, maskToMap));
     map.insert(QStringLiteral("hasFaceTrack"), !clip.faceTrackPath.isEmpty());
     map.insert(QStringLiteral("start"), usToSeconds(clip.timelineStartUs));
     map.insert(QStringLiteral("duration"), usToSeconds(clip.timelineDurationUs));
@@ -244,7 +275,8 @@ const Clip* lastClipAtPlayhead(const Project& project, TimeUs playheadUs, TrackT
 
 QVariantMap AppController::clipToMap(const Clip& clip) const
 {
-    return buildClipMap(clip, project_, assetIndexForClip(clip));
+    ClipStyleMaps styles;
+    return buildClipMap(clip, project_, assetIndexForClip(clip), styles);
 }
 
 QVariantMap AppController::clipAt(int trackIndex, int clipIndex) const
@@ -261,6 +293,9 @@ QVariantList AppController::tracks() const
     for (int i = 0; i < project_.assetOrder.size(); ++i)
         assetIndices.insert(project_.assetOrder.at(i), i);
 
+    // A clip map is rebuilt only when the clip or what its map reads has changed since the last read.
+    clipMapCache_.beginRead(&ornik::effectCatalog(), &ornik::audioEffectCatalog());
+    ClipStyleMaps styles;
     QVariantList list;
     list.reserve(project_.tracks.size());
     for (const Track& track : project_.tracks) {
@@ -268,7 +303,8 @@ QVariantList AppController::tracks() const
         clips.reserve(track.clips.size());
         for (const Clip& clip : track.clips) {
             const int assetIndex = clip.assetId.isEmpty() ? -1 : assetIndices.value(clip.assetId, -1);
-            clips.append(buildClipMap(clip, project_, assetIndex));
+            clips.append(clipMapCache_.mapFor(clip, assetIndex, project_.asset(clip.assetId),
+                                              [&] { return buildClipMap(clip, project_, assetIndex, styles); }));
         }
         QVariantList transitions;
         transitions.reserve(track.transitions.size());
@@ -282,6 +318,7 @@ QVariantList AppController::tracks() const
                                 {QStringLiteral("showWaveform"), track.showWaveform},
                                 {QStringLiteral("heightScale"), track.heightScale}});
     }
+    clipMapCache_.endRead();
     return list;
 }
 

@@ -20,8 +20,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,24 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 void rename(AppController& c, const QString& name)
 {
     Access::edit(c, [&](Project& p) { p.projectName = name; });
+}
+
+// Enough clips that a write is still running when the next step comes.
+void fillTimeline(AppController& c)
+{
+    Access::edit(c, [](Project& p) {
+        for (int t = 0; t < 10; ++t) {
+            Track track;
+            for (int i = 0; i < 50; ++i)
+                track.clips.append(clipOf(QStringLiteral("t%1c%2").arg(t).arg(i), i * kSecond, kSecond));
+            p.tracks.append(track);
+        }
+    });
+}
+
+QString recoveredName(const QString& path)
+{
+    return QJsonDocument::fromJson(readBytes(path)).object().value("__recovery").toObject().value("projectName").toString();
 }
 
 } // namespace
@@ -90,6 +110,9 @@ private slots:
         QVERIFY(writeBytes(recovery + ".tmp", QByteArray(1 << 20, 'x')));
         rename(*c, "Unsaved");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 2000);
+        // The copies are written off the GUI thread: no write may be under way when the folder is looked at.
+        timer->stop();
+        Access::recoveryWriter(*c).waitForWrites();
         QVERIFY(!QFileInfo::exists(recovery + ".tmp"));
         const QByteArray bytes = readBytes(recovery);
         QVERIFY(bytes.contains("\n    \"__recovery\": {")); // indented
@@ -102,7 +125,6 @@ private slots:
                  qPrintable(savedAt));
         QVERIFY(qAbs(QDateTime::fromString(savedAt, Qt::ISODate).secsTo(QDateTime::currentDateTime())) < 60);
         QVERIFY(object.contains("playheadUs") && object.contains("snapEnabled") && object.contains("rippleEnabled"));
-        timer->setInterval(15000);
     }
 
     void failedWriteKeepsThePreviousCopy()
@@ -235,6 +257,60 @@ private slots:
                 c->newProject();
             QVERIFY2(!QFileInfo::exists(recovery) && !c->recoveryAvailable(), step);
         }
+    }
+
+    void laterCopiesWinAndACleanSaveLeavesNone()
+    {
+        auto c = fixture.make();
+        fillTimeline(*c);
+        for (const char* name : {"First", "Second", "Third"}) {
+            rename(*c, name);
+            Access::startRecoveryWrite(*c);
+        }
+        Access::recoveryWriter(*c).waitForWrites();
+        QCOMPARE(recoveredName(recovery), QStringLiteral("Third"));
+        QVERIFY(!QFileInfo::exists(recovery + ".tmp"));
+
+        // A discard while a copy is being written: the ".tmp" is a pipe, so the write is held open until
+        // this thread reads it, after the discard. That copy never lands.
+        rename(*c, "Discarded");
+        QVERIFY(QFile::remove(recovery + ".tmp") || !QFileInfo::exists(recovery + ".tmp"));
+        QCOMPARE(mkfifo(QFile::encodeName(recovery + ".tmp").constData(), 0600), 0);
+        Access::startRecoveryWrite(*c);
+        const int pipe = ::open(QFile::encodeName(recovery + ".tmp").constData(), O_RDONLY);
+        QVERIFY(pipe >= 0);
+        c->discardUnsavedChanges();
+        QVERIFY(!QFileInfo::exists(recovery));
+        char buffer[65536];
+        qint64 piped = 0;
+        for (ssize_t n = 0; (n = ::read(pipe, buffer, sizeof buffer)) > 0;)
+            piped += n;
+        ::close(pipe);
+        QVERIFY(piped > 0);
+        Access::recoveryWriter(*c).waitForWrites();
+        QVERIFY(!QFileInfo::exists(recovery) && !QFileInfo::exists(recovery + ".tmp"));
+
+        // A clean save after a copy was handed over leaves none either.
+        rename(*c, "Saved");
+        Access::startRecoveryWrite(*c);
+        c->saveProject(QUrl::fromLocalFile(work.filePath("clean.ornik")));
+        QCOMPARE(c->lastMessage(), QStringLiteral("Project saved"));
+        Access::recoveryWriter(*c).waitForWrites();
+        QVERIFY(!QFileInfo::exists(recovery) && !QFileInfo::exists(recovery + ".tmp"));
+    }
+
+    void closingDuringAWriteFinishesIt()
+    {
+        auto c = fixture.make();
+        fillTimeline(*c);
+        rename(*c, "Closing");
+        const QByteArray expected = c->serializeProjectJson();
+        Access::startRecoveryWrite(*c);
+        c.reset();
+        QVERIFY(!QFileInfo::exists(recovery + ".tmp"));
+        QJsonObject written = QJsonDocument::fromJson(readBytes(recovery)).object();
+        QCOMPARE(written.take("__recovery").toObject().value("projectName").toString(), QStringLiteral("Closing"));
+        QCOMPARE(written, QJsonDocument::fromJson(expected).object());
     }
 
     // Last: runs the event loop to its end, so that the application emits aboutToQuit.

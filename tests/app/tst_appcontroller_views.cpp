@@ -1,12 +1,18 @@
 #include "controller/AppController.h"
 #include "controller/AppControllerSelectionInternal.h"
 
+#include "addons/EffectCatalog.h"
 #include "model/Project.h"
 
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -47,6 +53,35 @@ QStringList previewIds(const QVariantList& entries)
         ids.append(QStringLiteral("%1:%2").arg(map.value("track").toInt()).arg(map.value("clip").toInt()));
     }
     return ids;
+}
+
+// Every clip map of `tracks()` equals the map clipAt() builds afresh; the first difference otherwise.
+QString differenceFromFreshMaps(AppController& c)
+{
+    const QVariantList tracks = c.tracks();
+    for (int t = 0; t < tracks.size(); ++t) {
+        const QVariantList clips = tracks.at(t).toMap().value("clips").toList();
+        for (int i = 0; i < clips.size(); ++i) {
+            if (clips.at(i).toMap() != c.clipAt(t, i))
+                return QStringLiteral("track %1 clip %2").arg(t).arg(i);
+        }
+    }
+    return {};
+}
+
+QVariant clipValue(AppController& c, int trackIndex, int clipIndex, const char* key)
+{
+    return c.tracks().at(trackIndex).toMap().value("clips").toList().at(clipIndex).toMap().value(key);
+}
+
+// One compositor effect package, "glowish", shown as `displayName`.
+bool writeEffectPackage(const QString& root, const QString& displayName)
+{
+    const QJsonObject manifest{{"backend", "compositor"}, {"id", "glowish"}, {"displayName", displayName},
+                               {"parameters", QJsonArray{QJsonObject{{"key", "amount"}, {"default", 0.5}}}}};
+    QDir().mkpath(root + "/glowish");
+    QFile file(root + "/glowish/effect.json");
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(manifest).toJson()) > 0;
 }
 
 } // namespace
@@ -105,6 +140,59 @@ private slots:
 
         Access::project(c).tracks.clear();
         QCOMPARE(c.tracks(), QVariantList());
+    }
+
+    // The clip maps of one read are reused by the next only while nothing they show has changed.
+    void trackReadsFollowEveryChange()
+    {
+        QTemporaryDir packages;
+        QVERIFY(writeEffectPackage(packages.filePath("first"), "First glow"));
+        QVERIFY(writeEffectPackage(packages.filePath("second"), "Second glow"));
+        reloadEffectCatalog({packages.filePath("first")});
+        auto controller = fixture.make();
+        AppController& c = *controller;
+        Project& project = Access::project(c);
+        MediaAsset asset;
+        asset.id = "asset-a";
+        asset.durationUs = 4 * kSecond;
+        project.addAsset(asset);
+        asset.id = "asset-b";
+        project.addAsset(asset);
+        Clip first = namedClip("a", 0, kSecond);
+        first.assetId = "asset-b";
+        Effect glow;
+        glow.catalogId = "glowish";
+        glow.name = "glowish";
+        first.effects = {glow};
+        project.tracks = {trackOf(TrackType::Video, {first, namedClip("b", kSecond, kSecond)})};
+        QCOMPARE(differenceFromFreshMaps(c), QString());
+
+        c.moveClip(0, 0, 2.5);
+        QCOMPARE(clipValue(c, 0, 0, "start").toDouble(), 2.5);
+        QCOMPARE(differenceFromFreshMaps(c), QString());
+        c.undo();
+        QCOMPARE(clipValue(c, 0, 0, "start").toDouble(), 0.0);
+        c.redo();
+        QCOMPARE(clipValue(c, 0, 0, "start").toDouble(), 2.5);
+        QCOMPARE(differenceFromFreshMaps(c), QString());
+
+        // Changes that reach the map without an edit of the controller.
+        project.tracks[0].clips[1].name = "Renamed";
+        QCOMPARE(clipValue(c, 0, 1, "name").toString(), QStringLiteral("Renamed"));
+        project.asset("asset-b")->durationUs = 6 * kSecond;
+        QCOMPARE(clipValue(c, 0, 0, "sourceDuration").toDouble(), 6.0);
+        project.assetOrder = {"asset-b", "asset-a"};
+        QCOMPARE(clipValue(c, 0, 0, "assetIndex").toInt(), 0);
+        project.assets.remove("asset-b");
+        QCOMPARE(clipValue(c, 0, 0, "sourceDuration").toDouble(), 0.0);
+        const auto label = [&] {
+            return clipValue(c, 0, 0, "effects").toList().value(0).toMap().value("label").toString();
+        };
+        QCOMPARE(label(), QStringLiteral("First glow"));
+        reloadEffectCatalog({packages.filePath("second")});
+        QCOMPARE(label(), QStringLiteral("Second glow"));
+        QCOMPARE(differenceFromFreshMaps(c), QString());
+        reloadEffectCatalog({});
     }
 
     void selectedClipFallsBackToTheSelectionList()

@@ -30,7 +30,14 @@ public:
     static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
     static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
     static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
-    static void writeRecoveryFile(AppController& c) { c.writeRecoveryFile(); }
+    // The write and its wait for the worker: the file is on disk on return.
+    static void writeRecoveryFile(AppController& c)
+    {
+        c.writeRecoveryFile();
+        c.recoveryWriter_.waitForWrites();
+    }
+    static void startRecoveryWrite(AppController& c) { c.writeRecoveryFile(); }
+    static RecoveryWriter& recoveryWriter(AppController& c) { return c.recoveryWriter_; }
     static void startSegmentation(AppController& c, int trackIndex, int clipIndex, const QVariantList& points,
                                   const QString& outputMode, std::optional<ornik::TimeUs> seedSourceUs)
     {
