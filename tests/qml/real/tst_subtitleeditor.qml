@@ -157,4 +157,33 @@ TestCase {
         compare(cues().map(cue => cue.text), ["Good morning", "This is the second", "And the last"],
                 "one undo step restores the cues from before the import")
     }
+
+    // A typed end of 4.35 s reads back as typed, and passing through the field again stores nothing new.
+    function test_5_typedTimeReadsBackAsTyped() {
+        EditorState.selectedSubtitleCue = 1
+        const start = cues()[1].start
+        const end = ed("endField")
+        tryCompare(end, "text", "00:04.000")
+        mouseClick(end)
+        end.selectAll()
+        typeText("4.35")
+        keyClick(Qt.Key_Return)
+        fuzzyCompare(cues()[1].end, 4.35, 1e-9)
+        mouseClick(ed("cueText"))
+
+        // Another cue and back: the field shows the stored time.
+        EditorState.selectedSubtitleCue = 2
+        tryCompare(end, "text", "00:07.000")
+        EditorState.selectedSubtitleCue = 1
+        tryCompare(end, "text", "00:04.350")
+        const timeLine = findChild(findChild(ed("cueList"), "cueLine_1"), "timeLine")
+        tryVerify(() => timeLine.text.endsWith("→  00:04.350"), 5000, timeLine.text)
+
+        mouseClick(end)
+        mouseClick(ed("startField"))
+        mouseClick(ed("cueText"))
+        compare(EditorState.selectedSubtitleCue, 1)
+        fuzzyCompare(cues()[1].start, start, 1e-9)
+        fuzzyCompare(cues()[1].end, 4.35, 1e-9)
+    }
 }
