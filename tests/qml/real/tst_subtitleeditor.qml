@@ -186,4 +186,32 @@ TestCase {
         fuzzyCompare(cues()[1].start, start, 1e-9)
         fuzzyCompare(cues()[1].end, 4.35, 1e-9)
     }
+
+    // An edit goes to the cue it was started on, also when another cue is chosen before it is left.
+    function test_6_editStaysWithItsCue() {
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 0
+        const area = ed("cueText")
+        tryCompare(area, "text", "Good morning")
+        mouseClick(area)
+        area.selectAll()
+        typeText("Changed")
+        waitForRendering(editor())
+        mouseClick(findChild(findChild(ed("cueList"), "cueLine_2"), "card"), 30, 10)
+        compare(EditorState.selectedSubtitleCue, 2)
+        mouseClick(ed("startField"))
+        compare(cues().map(cue => cue.text), ["Changed", "This is the second", "And the last"])
+
+        // A start typed for the last cue and left after the first cue is chosen.
+        const startField = ed("startField")
+        startField.selectAll()
+        typeText("6")
+        EditorState.selectedSubtitleCue = 0
+        mouseClick(area)
+        fuzzyCompare(cues()[0].start, 1, 1e-9)
+        fuzzyCompare(cues()[2].start, 6, 1e-9)
+        compare(cues()[2].text, "And the last")
+        waitForRendering(editor())
+        grabImage(testCase).save(TestEnvironment.artifactPath("subtitle-editor-edits-real.png"))
+    }
 }
