@@ -40,14 +40,19 @@ Rectangle {
         return found
     }
 
+    // A commit from a field that has lost the focus ends its edit: the next one follows the selection.
     function commitPatch(field, patch) {
         const index = editedCueIndex(field)
+        if (!field.activeFocus)
+            field.editedCue = null
         if (index < 0 || index >= editor.cues.length)
             return
-        const cue = editor.cues[index]
-        field.editedCue = { index: index, start: cue.start, end: cue.end, text: cue.text }
-        for (const key in patch)
-            field.editedCue[key] = patch[key]
+        if (field.activeFocus) {
+            const cue = editor.cues[index]
+            field.editedCue = { index: index, start: cue.start, end: cue.end, text: cue.text }
+            for (const key in patch)
+                field.editedCue[key] = patch[key]
+        }
         editor.updateCue(index, patch)
     }
 

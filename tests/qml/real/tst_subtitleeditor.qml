@@ -213,5 +213,12 @@ TestCase {
         compare(cues()[2].text, "And the last")
         waitForRendering(editor())
         grabImage(testCase).save(TestEnvironment.artifactPath("subtitle-editor-edits-real.png"))
+
+        // Once the area is left, the apply area writes to the cue selected afterwards.
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 2
+        tryCompare(area, "text", "And the last")
+        mouseClick(ed("applyMouse"))
+        compare(cues().map(cue => cue.text), ["Changed", "This is the second", "And the last"])
     }
 }
