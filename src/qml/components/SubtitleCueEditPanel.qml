@@ -12,18 +12,61 @@ Rectangle {
     readonly property alias startField: startField
     readonly property alias endField: endField
 
+    // An edit belongs to the cue that was selected when its field took the focus: each field keeps that
+    // cue (its index and its values as the edit's commits left them), and a commit goes to it even when
+    // another cue has been selected since. Without a field's own edit, the selected cue takes it.
+    function beginEdit(field) {
+        const cue = editor.selectedCue
+        field.editedCue = cue ? { index: editor.selectedCueIndex, start: cue.start, end: cue.end, text: cue.text }
+                              : null
+    }
+
+    // Index of the field's edited cue in the current list: the cue with its values (times within a
+    // microsecond, the unit they are stored in), nearest its old place; else, while the selection has
+    // not moved, the selected cue; else -1.
+    function editedCueIndex(field) {
+        const edited = field.editedCue
+        if (!edited)
+            return editor.selectedCueIndex
+        let found = -1
+        editor.cues.forEach((cue, i) => {
+            const same = Math.abs(cue.start - edited.start) < 1e-6 && Math.abs(cue.end - edited.end) < 1e-6
+                         && cue.text === edited.text
+            if (same && (found < 0 || Math.abs(i - edited.index) < Math.abs(found - edited.index)))
+                found = i
+        })
+        if (found < 0 && editor.selectedCueIndex === edited.index)
+            found = edited.index
+        return found
+    }
+
+    // A commit from a field that has lost the focus ends its edit: the next one follows the selection.
+    function commitPatch(field, patch) {
+        const index = editedCueIndex(field)
+        if (!field.activeFocus)
+            field.editedCue = null
+        if (index < 0 || index >= editor.cues.length)
+            return
+        if (field.activeFocus) {
+            const cue = editor.cues[index]
+            field.editedCue = { index: index, start: cue.start, end: cue.end, text: cue.text }
+            for (const key in patch)
+                field.editedCue[key] = patch[key]
+        }
+        editor.updateCue(index, patch)
+    }
+
     function commitTime(field, key) {
         const v = editor.parseCueTime(field.text)
-        if (isNaN(v) || editor.selectedCueIndex < 0)
+        if (isNaN(v))
             return
         const patch = {}
         patch[key] = v
-        editor.updateCue(editor.selectedCueIndex, patch)
+        commitPatch(field, patch)
     }
 
     function commitText() {
-        if (editor.selectedCueIndex >= 0)
-            editor.updateCue(editor.selectedCueIndex, { text: cueText.text })
+        commitPatch(cueText, { text: cueText.text })
     }
 
     height: panelCol.implicitHeight + 24
@@ -60,6 +103,11 @@ Rectangle {
                     width: parent.width - 46
                     height: 56
                     placeholderText: qsTr("Type subtitle…")
+                    property var editedCue: null
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            editorPanel.beginEdit(cueText)
+                    }
                     onEditingFinished: editorPanel.commitText()
                 }
 
@@ -122,6 +170,11 @@ Rectangle {
                             id: startField
                             objectName: "startField"
                             width: parent.width - 4 - startPh.width
+                            property var editedCue: null
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    editorPanel.beginEdit(startField)
+                            }
                             onEditingFinished: editorPanel.commitTime(startField, "start")
                         }
 
@@ -157,6 +210,11 @@ Rectangle {
                             id: endField
                             objectName: "endField"
                             width: parent.width - 4 - endPh.width
+                            property var editedCue: null
+                            onActiveFocusChanged: {
+                                if (activeFocus)
+                                    editorPanel.beginEdit(endField)
+                            }
                             onEditingFinished: editorPanel.commitTime(endField, "end")
                         }
 

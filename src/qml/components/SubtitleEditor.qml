@@ -44,12 +44,14 @@ Item {
     }
 
     // MM:SS.mmm; minutes are not folded into hours and milliseconds are cut off.
+    // The time is first taken to whole microseconds, the unit cues are stored in: a double holds 2.3 s
+    // as 2.2999…, whose cut-off milliseconds would read 02.299.
     function formatCueTime(seconds) {
-        const c = Math.max(0, Number(seconds) || 0)
-        const m = Math.floor(c / 60)
-        const s = c - 60 * m
-        const whole = Math.floor(s)
-        const frac = Math.floor((s - whole) * 1000)
+        const us = Math.round(Math.max(0, Number(seconds) || 0) * 1e6)
+        const totalMs = Math.floor(us / 1000)
+        const m = Math.floor(totalMs / 60000)
+        const whole = Math.floor(totalMs / 1000) % 60
+        const frac = totalMs % 1000
         return _pad(m, 2) + ":" + _pad(whole, 2) + "." + _pad(frac, 3)
     }
 

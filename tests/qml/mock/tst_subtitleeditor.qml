@@ -91,6 +91,10 @@ TestCase {
             { tag: "99 minutes", seconds: 5999.5, text: "99:59.500" },
             { tag: "100 minutes", seconds: 6000, text: "100:00.000" },
             { tag: "cut, not rounded", seconds: 59.9999, text: "00:59.999" },
+            // Whole milliseconds that a double holds just below their value.
+            { tag: "2.3 s", seconds: 2.3, text: "00:02.300" },
+            { tag: "4.35 s", seconds: 4.35, text: "00:04.350" },
+            { tag: "3.07 s", seconds: 3.07, text: "00:03.070" },
         ]
     }
     function test_formatCueTime(data) {

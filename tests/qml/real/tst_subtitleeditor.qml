@@ -157,4 +157,68 @@ TestCase {
         compare(cues().map(cue => cue.text), ["Good morning", "This is the second", "And the last"],
                 "one undo step restores the cues from before the import")
     }
+
+    // A typed end of 4.35 s reads back as typed, and passing through the field again stores nothing new.
+    function test_5_typedTimeReadsBackAsTyped() {
+        EditorState.selectedSubtitleCue = 1
+        const start = cues()[1].start
+        const end = ed("endField")
+        tryCompare(end, "text", "00:04.000")
+        mouseClick(end)
+        end.selectAll()
+        typeText("4.35")
+        keyClick(Qt.Key_Return)
+        fuzzyCompare(cues()[1].end, 4.35, 1e-9)
+        mouseClick(ed("cueText"))
+
+        // Another cue and back: the field shows the stored time.
+        EditorState.selectedSubtitleCue = 2
+        tryCompare(end, "text", "00:07.000")
+        EditorState.selectedSubtitleCue = 1
+        tryCompare(end, "text", "00:04.350")
+        const timeLine = findChild(findChild(ed("cueList"), "cueLine_1"), "timeLine")
+        tryVerify(() => timeLine.text.endsWith("→  00:04.350"), 5000, timeLine.text)
+
+        mouseClick(end)
+        mouseClick(ed("startField"))
+        mouseClick(ed("cueText"))
+        compare(EditorState.selectedSubtitleCue, 1)
+        fuzzyCompare(cues()[1].start, start, 1e-9)
+        fuzzyCompare(cues()[1].end, 4.35, 1e-9)
+    }
+
+    // An edit goes to the cue it was started on, also when another cue is chosen before it is left.
+    function test_6_editStaysWithItsCue() {
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 0
+        const area = ed("cueText")
+        tryCompare(area, "text", "Good morning")
+        mouseClick(area)
+        area.selectAll()
+        typeText("Changed")
+        waitForRendering(editor())
+        mouseClick(findChild(findChild(ed("cueList"), "cueLine_2"), "card"), 30, 10)
+        compare(EditorState.selectedSubtitleCue, 2)
+        mouseClick(ed("startField"))
+        compare(cues().map(cue => cue.text), ["Changed", "This is the second", "And the last"])
+
+        // A start typed for the last cue and left after the first cue is chosen.
+        const startField = ed("startField")
+        startField.selectAll()
+        typeText("6")
+        EditorState.selectedSubtitleCue = 0
+        mouseClick(area)
+        fuzzyCompare(cues()[0].start, 1, 1e-9)
+        fuzzyCompare(cues()[2].start, 6, 1e-9)
+        compare(cues()[2].text, "And the last")
+        waitForRendering(editor())
+        grabImage(testCase).save(TestEnvironment.artifactPath("subtitle-editor-edits-real.png"))
+
+        // Once the area is left, the apply area writes to the cue selected afterwards.
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 2
+        tryCompare(area, "text", "And the last")
+        mouseClick(ed("applyMouse"))
+        compare(cues().map(cue => cue.text), ["Changed", "This is the second", "And the last"])
+    }
 }
