@@ -822,6 +822,7 @@ private:
     // The asset library's side of the controller (AppControllerLibrary.cpp).
     void attachAssetLibrary();    // points the library at the project
     void connectAssetLibrary();   // its metadata changes to editCapabilitiesChanged
+    void adoptAssetPictures(const QString& assetId); // pictures made late reach the clips that lack them
     void resetAssetLibraryRows(); // after an undo step changed the asset order
 
     void construct();

@@ -10,6 +10,7 @@
 #include "app/ClipLayoutText.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
+#include "TestMedia.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -258,6 +259,29 @@ private slots:
         const Clip* added = addedClip(c, {"A", "B"});
         QVERIFY(added);
         QCOMPARE(added->timelineStartUs, startUs);
+    }
+
+    // A clip added while its file is still being imported has no pictures yet; it takes them when the
+    // import has made them, so the timeline shows its filmstrip.
+    void clipAddedDuringImportGetsPictures()
+    {
+        const QString video = TestMedia::make("addclips_early.mp4", {"-f", "lavfi", "-i",
+                                                                     "testsrc2=size=64x48:rate=10:duration=0.5",
+                                                                     "-pix_fmt", "yuv420p"});
+        QVERIFY(!video.isEmpty());
+        AssetLibrary library;
+        auto controller = fixture.make(&library);
+        AppController& c = *controller;
+        QCOMPARE(library.importFiles({video}), 1);
+        c.addClipFromAsset(0);
+        QCOMPARE(clipAt(c, 0, 0).filmstripPath, QString()); // the import is still under way
+        QTRY_VERIFY_WITH_TIMEOUT(!clipAt(c, 0, 0).filmstripPath.isEmpty(), 20000);
+        const MediaAsset* asset = Access::project(c).asset(clipAt(c, 0, 0).assetId);
+        QVERIFY(asset);
+        QCOMPARE(clipAt(c, 0, 0).filmstripPath, asset->filmstripPath);
+        QCOMPARE(clipAt(c, 0, 0).thumbnailPath, asset->thumbnailPath);
+        QCOMPARE(c.tracks().value(0).toMap().value("clips").toList().value(0).toMap().value("filmstripPath").toString(),
+                 asset->filmstripPath);
     }
 };
 

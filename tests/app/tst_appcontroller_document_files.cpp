@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "library/AssetLibrary.h"
 
 #include "audio/DenoiseFolder.h"
 #include "fs/AppFolders.h"
@@ -205,6 +206,52 @@ private slots:
         QCOMPARE(c->lastMessage(), QStringLiteral("Project loaded"));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(Access::project(*c).id, QStringLiteral("plain-id"));
+    }
+
+    // Media unpacked from a bundle gets its pictures made again after the open; the clips that show it
+    // then take them, so the opened timeline shows its filmstrips as the saved one did.
+    void openedEmbeddedMediaClipsGetPictures()
+    {
+        const QString copy = work.filePath("pictures-source.mp4");
+        QVERIFY(copyTo(video, copy));
+        Project project;
+        project.id = QStringLiteral("pictures-id");
+        MediaAsset asset;
+        asset.id = QStringLiteral("pictures-asset");
+        asset.path = copy;
+        asset.name = QStringLiteral("pictures-source.mp4");
+        asset.kind = MediaKind::Video;
+        asset.durationUs = 500000;
+        project.addAsset(asset);
+        Clip clip = clipOf(QStringLiteral("clip"), 0, 500000);
+        clip.assetId = asset.id;
+        clip.path = copy;
+        clip.thumbnailPath = clip.filmstripPath = QStringLiteral("/gone/strip.jpg");
+        project.tracks[0].clips = {clip};
+        bundle::WriteRequest request;
+        request.document = project.toJson();
+        request.projectId = project.id;
+        request.title = project.id;
+        request.media = {bundle::MediaEntry{copy, QString(), bundle::MediaRole::Source, true, -1}};
+        const QString path = url("pictures.ornik");
+        QVERIFY(bundle::write(path, request, {}, nullptr));
+
+        AssetLibrary library;
+        auto c = fixture.make(&library);
+        c->loadProject(QUrl::fromLocalFile(path));
+        QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
+        const auto shownStrip = [&] {
+            return c->tracks().value(0).toMap().value("clips").toList().value(0).toMap().value("filmstripPath").toString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!shownStrip().isEmpty(), 20000);
+        const Clip& opened = Access::project(*c).tracks.at(0).clips.at(0);
+        const MediaAsset* openedAsset = Access::project(*c).asset(asset.id);
+        QVERIFY(openedAsset);
+        QCOMPARE(opened.path, extractionDir(project.id) + QStringLiteral("/pictures-source.mp4"));
+        QCOMPARE(opened.filmstripPath, openedAsset->filmstripPath);
+        QCOMPARE(opened.thumbnailPath, openedAsset->thumbnailPath);
+        QVERIFY(QFileInfo::exists(shownStrip()));
+        QVERIFY(!c->hasUnsavedChanges() && !c->undoAvailable());
     }
 
     void newestLoadWins()
