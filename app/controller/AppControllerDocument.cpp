@@ -212,7 +212,10 @@ void AppController::reportMissingCatalogEntries()
             }
         }
         for (const Transition& transition : track.transitions) {
-            if (!transition.kind.isEmpty() && !transitionDefForId(transition.kind))
+            // "crossfade" is the kind given when no catalogue entry fits; without one it is drawn as a
+            // plain crossfade, so it shows and is not missing.
+            if (!transition.kind.isEmpty() && transition.kind != QLatin1String("crossfade")
+                && !transitionDefForId(transition.kind))
                 transitionKinds.insert(transition.kind);
         }
     }

@@ -218,6 +218,12 @@ private slots:
                                                               "installed (x, x) — they won’t show. Open Extras to "
                                                               "install them.");
         QTest::newRow("none") << QList<QStringList>{{}} << QStringList() << QString();
+        // The controller's own fallback kind is drawn as a plain crossfade: never reported missing.
+        QTest::newRow("built-in crossfade") << QList<QStringList>{{}} << QStringList{"crossfade"} << QString();
+        QTest::newRow("crossfade beside a missing kind")
+            << QList<QStringList>{{}} << QStringList{"crossfade", "wipe"}
+            << QString::fromUtf8("This project uses \"wipe\", which isn’t installed — it won’t show. Open Extras to "
+                                 "install it.");
     }
 
     void missingCatalogEntries()
