@@ -212,9 +212,8 @@ void AppController::reportMissingCatalogEntries()
             }
         }
         for (const Transition& transition : track.transitions) {
-            // "crossfade" is the kind given when no catalogue entry fits; without one it is drawn as a
-            // plain crossfade, so it shows and is not missing.
-            if (!transition.kind.isEmpty() && transition.kind != QLatin1String("crossfade")
+            // The fallback kind shows as a plain crossfade without a catalogue entry: not missing.
+            if (!transition.kind.isEmpty() && transition.kind != kCrossfadeTransitionKind
                 && !transitionDefForId(transition.kind))
                 transitionKinds.insert(transition.kind);
         }

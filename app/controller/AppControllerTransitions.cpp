@@ -151,7 +151,7 @@ void AppController::addTransition(int trackIndex, int clipIndex, const QString& 
     const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
     const TimeUs durationUs =
         overlapUs >= 1 ? overlapUs : std::max(kShortestTransitionUs, secondsToUs(durationSeconds));
-    const QString chosenKind = transitionDefForId(kind) ? kind : QStringLiteral("crossfade");
+    const QString chosenKind = transitionDefForId(kind) ? kind : QString(kCrossfadeTransitionKind);
     const QString fromId = left.id;
     const QString toId = right.id;
     int existing = -1;

@@ -13,6 +13,9 @@ namespace ornik {
 struct Clip;
 struct Track;
 
+// The kind given when no catalogue entry fits; without an entry it is drawn as a plain crossfade.
+inline constexpr QLatin1String kCrossfadeTransitionKind("crossfade");
+
 // A blend between two clips of one track, named by clip id. Its window on the timeline is worked out
 // from the clips each time: their overlap, or durationUs centred on the outgoing clip's end.
 struct Transition
@@ -20,7 +23,7 @@ struct Transition
     QString id;
     QString fromClipId; // outgoing clip
     QString toClipId;   // incoming clip
-    QString kind = QStringLiteral("crossfade"); // transition catalogue entry
+    QString kind = kCrossfadeTransitionKind;     // transition catalogue entry
     QMap<QString, QVariant> parameters;          // absent keys take the catalogue's defaults
     TimeUs durationUs = 500000;                  // window length while the clips do not overlap
 
