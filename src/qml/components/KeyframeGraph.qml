@@ -259,7 +259,6 @@ Item {
 
     function xForSeconds(seconds) { return seconds * pxPerSecond }
     function secondsForX(x) { return x / pxPerSecond }
-    function graphHeight() { return graph.height }
     function yForValue(value, s) {
         const h = graph.height
         const span = Math.max(1e-6, s.valueMax - s.valueMin)

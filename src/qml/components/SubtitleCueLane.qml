@@ -194,6 +194,11 @@ Item {
         voiceWaveform.requestPeaks()
     }
 
+    onVisibleChanged: {
+        if (visible)
+            voiceWaveform.requestPeaks()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.panelBackground
@@ -276,7 +281,10 @@ Item {
                 }
                 property var peaks: []
 
+                // Only while the lane shows: a request the cache cannot answer mixes the timeline down.
                 function requestPeaks() {
+                    if (!root.visible)
+                        return
                     peaks = waveDuration > 0 ? EditorState.subtitleWaveformPeaks(waveStart, waveDuration, peakCount) : []
                 }
 

@@ -38,10 +38,10 @@ Canvas {
         if (lane.hasOnsets) {
             for (const onset of beats.onsets) {
                 const seconds = Number(onset.seconds)
-                if (lane.hasGrid && lane.nearAnyBeat(seconds))
-                    continue
                 const x = canvasX(seconds)
                 if (x < -2 || x > width + 2)
+                    continue
+                if (lane.hasGrid && lane.nearAnyBeat(seconds))
                     continue
                 const h = Math.max(6, Number(onset.strength) * height * 0.5)
                 rects.push({ x: x - 1, y: (height - h) / 2, w: 2, h: h, onset: true })

@@ -15,7 +15,6 @@ Item {
     property real dragDy: 0
     // The timeline time at which the key was last put; the next move addresses it.
     property real editSeconds: modelData.seconds
-    readonly property bool dragging: _dragging
     property bool _dragging: false
     property point _press: Qt.point(0, 0)
 
