@@ -303,7 +303,8 @@ QVariantList AppController::tracks() const
         clips.reserve(track.clips.size());
         for (const Clip& clip : track.clips) {
             const int assetIndex = clip.assetId.isEmpty() ? -1 : assetIndices.value(clip.assetId, -1);
-            clips.append(clipMapCache_.mapFor(clip, assetIndex, project_.asset(clip.assetId),
+            const MediaAsset* asset = project_.asset(clip.assetId);
+            clips.append(clipMapCache_.mapFor(clip, assetIndex, asset ? asset->durationUs : 0,
                                               [&] { return buildClipMap(clip, project_, assetIndex, styles); }));
         }
         QVariantList transitions;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/Clip.h"
-#include "model/MediaAsset.h"
 #include "model/TimeUs.h"
 
 #include <QHash>
@@ -10,7 +9,7 @@
 
 // The clip maps of the last read of the whole timeline, so that the next read rebuilds only the clips
 // that changed. A map is reused only when everything it is built from is equal to what it was built
-// from: the clip's value, its asset position and duration, and the effect and audio-effect catalogs
+// from: the clip's value, its asset position and source duration, and the effect and audio-effect catalogs
 // (a reload gives new catalogs and drops every map). Nothing else is looked at, so an edit, an undo or
 // a change made to the project directly all give fresh values on the next read.
 //
@@ -23,22 +22,20 @@ public:
     void beginRead(const void* effectCatalog, const void* audioCatalog);
 
     // The map of `clip` as `build()` makes it; the previous read's map when its inputs are unchanged.
-    // `asset` is the clip's asset (null without one).
+    // `sourceDurationUs` is the duration of the clip's asset (0 without one).
     template <typename Build>
-    QVariantMap mapFor(const ornik::Clip& clip, int assetIndex, const ornik::MediaAsset* asset, Build build)
+    QVariantMap mapFor(const ornik::Clip& clip, int assetIndex, ornik::TimeUs sourceDurationUs, Build build)
     {
-        const bool hasAsset = asset != nullptr;
-        const ornik::TimeUs assetDurationUs = asset ? asset->durationUs : 0;
         const auto kept = previous_.find(clip.id);
-        if (kept != previous_.end() && kept->assetIndex == assetIndex && kept->hasAsset == hasAsset
-            && kept->assetDurationUs == assetDurationUs && kept->clip == clip) {
+        if (kept != previous_.end() && kept->assetIndex == assetIndex && kept->sourceDurationUs == sourceDurationUs
+            && kept->clip == clip) {
             const QVariantMap map = kept->map;
             current_.insert(clip.id, std::move(kept.value()));
             previous_.erase(kept);
             return map;
         }
         QVariantMap map = build();
-        current_.insert(clip.id, Entry{clip, assetIndex, hasAsset, assetDurationUs, map});
+        current_.insert(clip.id, Entry{clip, assetIndex, sourceDurationUs, map});
         return map;
     }
 
@@ -49,8 +46,7 @@ private:
     {
         ornik::Clip clip;
         int assetIndex = -1;
-        bool hasAsset = false;
-        ornik::TimeUs assetDurationUs = 0;
+        ornik::TimeUs sourceDurationUs = 0;
         QVariantMap map;
     };
 

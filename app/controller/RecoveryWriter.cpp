@@ -36,14 +36,8 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
     return ::close(fd) == 0 && ok;
 }
 
-} // namespace
-
-RecoveryWriter::~RecoveryWriter()
-{
-    waitForWrites();
-}
-
-bool RecoveryWriter::writeTemporary(const Snapshot& snapshot, const QString& temporary)
+// Serialises `snapshot` and writes it to `temporary`; false when the file cannot be written in full.
+bool writeTemporary(const RecoveryWriter::Snapshot& snapshot, const QString& temporary)
 {
     QJsonObject object =
         projectEnvelope(snapshot.project, snapshot.playheadUs, snapshot.snapEnabled, snapshot.rippleEnabled);
@@ -51,6 +45,13 @@ bool RecoveryWriter::writeTemporary(const Snapshot& snapshot, const QString& tem
                                                             {QStringLiteral("projectName"), snapshot.projectName},
                                                             {QStringLiteral("savedAt"), snapshot.savedAt}});
     return writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+} // namespace
+
+RecoveryWriter::~RecoveryWriter()
+{
+    waitForWrites();
 }
 
 void RecoveryWriter::write(Snapshot snapshot)

@@ -55,10 +55,6 @@ public:
     // wait for a running write: that write removes its ".tmp" instead of renaming it.
     void remove(const QString& path);
 
-    // Serialises `snapshot` and writes it under the ".tmp" name; false when the file cannot be written
-    // in full. Any thread.
-    static bool writeTemporary(const Snapshot& snapshot, const QString& temporary);
-
 private:
     struct Job
     {

@@ -1,5 +1,7 @@
 #include "preview/CompositorWorker.h"
 
+#include "render/ExportRunPlan.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -30,8 +32,9 @@ ornik::TimeUs CompositorWorker::shownTimeUs(const ornik::Project& project, ornik
     const ornik::TimeUs durationUs = project.durationUs();
     if (durationUs <= 0 || timeUs < durationUs)
         return timeUs;
-    const ornik::TimeUs fps = std::max(1, project.fps);
-    const ornik::TimeUs lastFrame = (durationUs - 1) * fps / ornik::kUsPerSecond;
-    // Rounded to the nearest microsecond, as the exporter places its frames; never past the end.
-    return std::min(durationUs - 1, (lastFrame * ornik::kUsPerSecond + fps / 2) / fps);
+    ornik::ExportRunPlan frames;
+    frames.fps = std::max(1, project.fps);
+    const qint64 lastFrame = (durationUs - 1) * frames.fps / ornik::kUsPerSecond;
+    // Where the exporter places that frame; never past the end.
+    return std::min(durationUs - 1, frames.frameTimeUs(lastFrame));
 }

@@ -22,6 +22,15 @@ using ornik::gl::GlTarget;
 
 namespace {
 
+bool hasGpuEffect(const GpuLayer& layer)
+{
+    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
+            return true;
+    }
+    return false;
+}
+
 // Layer draw: straight-alpha pictures are premultiplied here (u_premultiplied 0); pictures that already
 // hold premultiplied alpha (isolated transition layers, their mix, pipeline outputs) are scaled as a whole.
 const char* const kLayerVertexShader = R"(#version 330 core
@@ -375,12 +384,8 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
 // drawn as it is, without a target of its own; empty for any other layer or when the upload fails.
 LayerPicture stillPicture(GlRuntime& runtime, QOpenGLExtraFunctions* f, const GpuLayer& layer)
 {
-    if (!layer.valid || !layer.nv12.isEmpty() || layer.image.isNull())
+    if (!GpuCompositor::isStillPicture(layer))
         return {};
-    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
-        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
-            return {};
-    }
     return { runtime.textures().upload(f, layer.image), layer.image.size() };
 }
 
@@ -618,15 +623,23 @@ QImage GpuCompositor::render(const GpuScene& scene)
 
 bool GpuCompositor::replacesCanvas(const GpuLayer& layer, QSize canvasSize)
 {
-    if (!layer.valid || layer.nv12.isEmpty() || layer.nv12Size.width() < 1 || layer.nv12Size.height() < 1)
+    if (!layer.valid || layer.nv12.isEmpty() || layer.nv12Size.width() < 1 || layer.nv12Size.height() < 1
+        || hasGpuEffect(layer))
         return false;
-    for (const ornik::LayerEffect& effect : layer.resolvedEffects) {
-        if (effect.kind == ornik::LayerEffect::Kind::Gpu)
-            return false;
-    }
     return layer.x == 0.0 && layer.y == 0.0 && layer.width == canvasSize.width()
         && layer.height == canvasSize.height() && layer.rotation == 0.0 && !layer.flipH && !layer.flipV
         && layer.opacity >= 1.0 && layer.mask.shape == ornik::MaskShape::None && layer.matteFrame.isNull();
+}
+
+bool GpuCompositor::showsDecodedPicture(const GpuLayer& layer, QSize canvasSize)
+{
+    return replacesCanvas(layer, canvasSize) && layer.nv12Size == canvasSize
+        && layer.nv12.size() >= Nv12Frame::byteCountFor(canvasSize.width(), canvasSize.height());
+}
+
+bool GpuCompositor::isStillPicture(const GpuLayer& layer)
+{
+    return layer.valid && layer.nv12.isEmpty() && !layer.image.isNull() && !hasGpuEffect(layer);
 }
 
 const GpuLayer* GpuCompositor::plainVideoLayer(const GpuScene& scene)
@@ -634,11 +647,9 @@ const GpuLayer* GpuCompositor::plainVideoLayer(const GpuScene& scene)
     if (!hasCanvas(scene) || scene.items.size() != 1)
         return nullptr;
     const GpuItem& item = scene.items.constFirst();
-    const GpuLayer& layer = item.layer;
     const bool plain = !item.isTransition && item.blendMode == ornik::BlendMode::Normal
-        && GpuCompositor::replacesCanvas(layer, scene.canvasSize) && layer.nv12Size == scene.canvasSize
-        && layer.nv12.size() >= Nv12Frame::byteCountFor(layer.nv12Size.width(), layer.nv12Size.height());
-    return plain ? &layer : nullptr;
+        && showsDecodedPicture(item.layer, scene.canvasSize);
+    return plain ? &item.layer : nullptr;
 }
 
 GpuFrameTexture GpuCompositor::renderToTexture(const GpuScene& scene)

@@ -38,6 +38,13 @@ public:
     // mirror, fade, mask or GPU effect), so that drawing it in normal mode replaces every canvas pixel.
     static bool replacesCanvas(const GpuLayer& layer, QSize canvasSize);
 
+    // Whether drawing the layer gives back its decoded video picture unchanged: replacesCanvas, and the
+    // picture holds all the bytes of a canvas-size 4:2:0 frame.
+    static bool showsDecodedPicture(const GpuLayer& layer, QSize canvasSize);
+
+    // Whether the layer is a picture (not NV12) without GPU effects, drawn from its texture as it is.
+    static bool isStillPicture(const GpuLayer& layer);
+
     // The scene's only layer when drawing it would give back its decoded video picture unchanged: one
     // plain NV12 layer of the canvas size covering the canvas exactly, normal blending, full opacity, no
     // rotation, mirror, effect or mask (NV12 pictures are opaque, so the background does not show).

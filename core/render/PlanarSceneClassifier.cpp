@@ -23,9 +23,7 @@ bool isWhole(double value)
 
 bool isPlanarCanvasPicture(const GpuLayer& layer, QSize canvasSize)
 {
-    return GpuCompositor::replacesCanvas(layer, canvasSize) && layer.nv12Layout == Nv12Frame::Layout::Planar
-        && layer.nv12Size == canvasSize
-        && layer.nv12.size() >= Nv12Frame::byteCountFor(canvasSize.width(), canvasSize.height());
+    return GpuCompositor::showsDecodedPicture(layer, canvasSize) && layer.nv12Layout == Nv12Frame::Layout::Planar;
 }
 
 } // namespace
@@ -42,13 +40,8 @@ bool PlanarSceneClassifier::isPlanarBase(const GpuItem& item, QSize canvasSize)
 bool PlanarSceneClassifier::isPlacedPicture(const GpuItem& item)
 {
     const GpuLayer& layer = item.layer;
-    if (item.isTransition || item.blendMode != BlendMode::Normal || !layer.valid || !layer.nv12.isEmpty()
-        || layer.image.isNull())
+    if (item.isTransition || item.blendMode != BlendMode::Normal || !GpuCompositor::isStillPicture(layer))
         return false;
-    for (const LayerEffect& effect : layer.resolvedEffects) {
-        if (effect.kind == LayerEffect::Kind::Gpu)
-            return false;
-    }
     return layer.mask.shape == MaskShape::None && layer.matteFrame.isNull() && layer.rotation == 0.0 && !layer.flipH
         && !layer.flipV && !(layer.opacity > 1.0) && isWhole(layer.x) && isWhole(layer.y)
         && std::abs(layer.width - layer.image.width()) <= kPixelTolerance

@@ -778,11 +778,9 @@ private:
 
     void dropController()
     {
-        // A scripted export or a held speech run still waiting would hold the pool below.
-        // A held stand-in would hold the pool below.
+        // A held stand-in, a scripted export or a held speech run still waiting would hold the pool below.
         if (toolStandIns_)
             toolStandIns_->hold = false;
-        // A scripted export still waiting would hold the pool below.
         if (scriptedExport_)
             scriptedExport_->end(false);
         releaseSpeech();
