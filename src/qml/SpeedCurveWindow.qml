@@ -267,29 +267,12 @@ Window {
                 frameWidth: Math.floor(width / frameCount)
             }
 
-            WaveformPlot {
-                id: stripWaveform
+            FileWaveformPlot {
                 objectName: "stripWaveform"
-
-                readonly property string clipPath: EditorState.speedCurveClipPath
-                // Bumped when the controller announces this file's peaks, so that they are read again.
-                property int peaksRevision: 0
-                peaks: {
-                    void peaksRevision
-                    return clipPath !== "" ? EditorState.waveformPeaks(clipPath) : []
-                }
-
+                path: EditorState.speedCurveClipPath
                 anchors.fill: parent
                 anchors.margins: Theme.borderWidth
                 visible: EditorState.speedCurveFilmstripPath === ""
-
-                Connections {
-                    target: EditorState
-                    function onWaveformReady(path) {
-                        if (path === stripWaveform.clipPath)
-                            ++stripWaveform.peaksRevision
-                    }
-                }
             }
 
             Rectangle {

@@ -16,19 +16,11 @@ Column {
     property real playerPosition: 0
     property real playerDuration: 0
     property bool playerStopped: true
-    property var peaks: path !== "" ? EditorState.waveformPeaks(path) : []
+    readonly property alias peaks: takeWaveform.peaks
 
     signal picked(bool clean)
 
     spacing: Theme.spacingSm
-
-    Connections {
-        target: EditorState
-        function onWaveformReady(readyPath) {
-            if (readyPath === lane.path)
-                lane.peaks = EditorState.waveformPeaks(readyPath)
-        }
-    }
 
     Row {
         spacing: Theme.spacingMd
@@ -66,12 +58,13 @@ Column {
             visible: lane.path === ""
         }
 
-        WaveformPlot {
+        FileWaveformPlot {
+            id: takeWaveform
             objectName: "waveform"
             anchors.fill: parent
             anchors.margins: Theme.spacingSm
             visible: lane.path !== ""
-            peaks: lane.peaks
+            path: lane.path
         }
 
         Rectangle {
