@@ -10,7 +10,6 @@ Flickable {
 
     property alias model: cards.model
     property alias delegate: cards.delegate
-    readonly property alias grid: presetGrid
 
     clip: true
     contentWidth: width

@@ -20,18 +20,19 @@ Item {
     readonly property string currentPageId: pageIndex >= 0 && pageIndex < pages.length && pages[pageIndex].id !== undefined
                                             ? String(pages[pageIndex].id) : ""
 
-    Component.onCompleted: {
+    function _readLists() {
         categories = EditorState.builtinStickerCategories() || []
         allStickers = EditorState.builtinStickers() || []
     }
+
+    Component.onCompleted: _readLists()
 
     Connections {
         target: Addons
         function onKindChanged(kind) {
             if (kind !== "stickers")
                 return
-            root.categories = EditorState.builtinStickerCategories() || []
-            root.allStickers = EditorState.builtinStickers() || []
+            root._readLists()
             root.pageIndex = 0
         }
     }

@@ -224,6 +224,7 @@ Item {
 
     Connections {
         target: EditorState
+        enabled: handle.editing
         // Text written from elsewhere reaches the editor unless the user is typing in it.
         function onSelectedClipDataChanged() {
             if (!handle.editing || editor.activeFocus)

@@ -12,7 +12,6 @@ Column {
     property alias to: slider.to
     property alias stepSize: slider.stepSize
     property alias storedValue: slider.storedValue
-    readonly property alias slider: slider
 
     signal liveChanged(string key, real value)
 

@@ -5,17 +5,9 @@ import Ornik
 // fill, its outline and the geometry parameters of its kind. It shows the clip map's `shapeStyle` and
 // sends every change as a patch of one key. Lists, colours, sections and sliders follow the style through
 // bindings; the number fields are written only by refreshFields(), which skips a field being typed into.
-Item {
+InspectorBody {
     id: root
 
-    property int clipDataRevision: 0
-    readonly property var clipData: {
-        root.clipDataRevision
-        return EditorState.selectedClipData
-    }
-    readonly property bool hasSelection: !!clipData && Object.keys(clipData).length > 0
-    readonly property string clipKind: hasSelection && clipData.kind !== undefined && clipData.kind !== null
-                                       ? String(clipData.kind) : ""
     readonly property bool hasShapeStyle: hasSelection && clipKind === "shape" && !!clipData.shapeStyle
     readonly property var placeholderStyle: ({
         kind: "rectangle", fillKind: "solid", fill: "#ff00b4ff", fillSecondary: "#ff7a00ff", gradientAngle: 90,
@@ -63,22 +55,12 @@ Item {
         EditorState.setShapeStyle(EditorState.selectedTrack, EditorState.selectedClip, patch)
     }
 
-    function _follow() {
-        root.clipDataRevision += 1
-        root.refreshFields()
-    }
+    // Every selection, clip-data and project change bumps the revision (InspectorBody).
+    onClipDataRevisionChanged: refreshFields()
 
     Component.onCompleted: {
         _catalog = EditorState.builtinShapes()
         refreshFields()
-    }
-
-    Connections {
-        target: EditorState
-
-        function onSelectionChanged() { root._follow() }
-        function onSelectedClipDataChanged() { root._follow() }
-        function onTracksChanged() { root._follow() }
     }
 
     Column {
