@@ -52,17 +52,23 @@ function(ornik_add_test name)
   else()
     ornik_test_environment(environment)
   endif()
-  set_tests_properties(${tests} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  # A home of its own for each test: the standard paths' test-mode folders (settings, data, caches)
+  # are not shared with tests running beside it, nor with another run of the suite.
+  foreach(test IN LISTS tests)
+    set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "${environment};HOME=${CMAKE_BINARY_DIR}/test-home/${test}")
+  endforeach()
 endfunction()
 
-# ornik_add_tests_in_folder([LIBS <targets...>]): one test per tst_*.cpp file of the calling folder.
-# A test whose file name ends in _gl.cpp runs on the GL platform.
+# ornik_add_tests_in_folder([LIBS <targets...>] [GL_TESTS <names...>]): one test per tst_*.cpp file of
+# the calling folder. A test whose file name ends in _gl.cpp, or that GL_TESTS names, runs on the GL
+# platform.
 function(ornik_add_tests_in_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;GL_TESTS" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(file IN LISTS test_files)
     get_filename_component(name ${file} NAME_WE)
-    if(name MATCHES "_gl$")
+    if(name MATCHES "_gl$" OR name IN_LIST ARG_GL_TESTS)
       ornik_add_test(${name} SOURCES ${file} LIBS ${ARG_LIBS} GL)
     else()
       ornik_add_test(${name} SOURCES ${file} LIBS ${ARG_LIBS})

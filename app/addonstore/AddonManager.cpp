@@ -29,8 +29,19 @@ QString cachedIndexPath()
     return QDir(ornik::addon::addonsDir()).filePath(QStringLiteral("index.json"));
 }
 
+int itemCount(const QJsonObject& entry)
+{
+    int items = 0;
+    const QJsonArray provides = entry.value(QLatin1String("provides")).toArray();
+    for (const QJsonValue& provide : provides)
+        items += provide.toObject().value(QLatin1String("items")).toInt();
+    return items;
+}
+
+} // namespace
+
 // The kinds an index entry provides, in order, repeats kept; the entry's own "kind" when none is named.
-QStringList kindsOf(const QJsonObject& entry)
+QStringList AddonManager::entryKinds(const QJsonObject& entry)
 {
     QStringList kinds;
     const QJsonArray provides = entry.value(QLatin1String("provides")).toArray();
@@ -43,17 +54,6 @@ QStringList kindsOf(const QJsonObject& entry)
         kinds.append(entry.value(QLatin1String("kind")).toString());
     return kinds;
 }
-
-int itemCount(const QJsonObject& entry)
-{
-    int items = 0;
-    const QJsonArray provides = entry.value(QLatin1String("provides")).toArray();
-    for (const QJsonValue& provide : provides)
-        items += provide.toObject().value(QLatin1String("items")).toInt();
-    return items;
-}
-
-} // namespace
 
 AddonManager::AddonManager(QObject* parent)
     : AddonManager(ornik::addon::kIndexUrl, ornik::addon::kClientToken, parent)
@@ -127,11 +127,14 @@ void AddonManager::refresh(bool force)
             return;
         }
         const QByteArray body = reply->readAll();
-        QSaveFile cache(cachedIndexPath());
-        if (cache.open(QIODevice::WriteOnly) && cache.write(body) == body.size())
-            cache.commit();
-        setStatus(QString());
-        applyIndex(body, false);
+        // Only an index that was read and applied replaces the cached one: a portal's page or a cut
+        // answer must not empty the store until the cache expires.
+        if (applyIndex(body, false)) {
+            setStatus(QString());
+            QSaveFile cache(cachedIndexPath());
+            if (cache.open(QIODevice::WriteOnly) && cache.write(body) == body.size())
+                cache.commit();
+        }
         finishIndexRequest();
     });
 }
@@ -144,13 +147,15 @@ void AddonManager::finishIndexRequest()
         startDownload(id, false);
 }
 
-void AddonManager::applyIndex(const QByteArray& bytes, bool fromCache)
+bool AddonManager::applyIndex(const QByteArray& bytes, bool fromCache)
 {
-    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
-    if (root.value(QLatin1String("schema")).toInt(0) != 1) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonObject root = document.object();
+    if (parseError.error != QJsonParseError::NoError || root.value(QLatin1String("schema")).toInt(0) != 1) {
         if (!fromCache)
             setStatus(QStringLiteral("The download store returned something this version can\u2019t read."));
-        return;
+        return false;
     }
     const QString platform = ornik::addon::currentPlatform();
     entries_.clear();
@@ -163,6 +168,7 @@ void AddonManager::applyIndex(const QByteArray& bytes, bool fromCache)
         entries_.append(entry);
     }
     emit catalogChanged();
+    return true;
 }
 
 QVariantList AddonManager::catalog() const
@@ -190,7 +196,7 @@ QVariantList AddonManager::catalog() const
         for (const char* key : { "id", "name", "description", "details", "author", "license", "kind" })
             row.insert(QLatin1String(key), entry.value(QLatin1String(key)).toString());
         row.insert(QStringLiteral("version"), version);
-        row.insert(QStringLiteral("kinds"), kindsOf(entry));
+        row.insert(QStringLiteral("kinds"), entryKinds(entry));
         row.insert(QStringLiteral("installedVersion"), installedVersion);
         row.insert(QStringLiteral("downloadSize"), entry.value(QLatin1String("downloadSize")).toDouble());
         row.insert(QStringLiteral("installedSize"), entry.value(QLatin1String("installedSize")).toDouble());
@@ -211,7 +217,7 @@ bool AddonManager::hasKind(const QString& kind) const
 QString AddonManager::firstAddonForKind(const QString& kind) const
 {
     for (const QJsonObject& entry : entries_) {
-        if (kindsOf(entry).contains(kind))
+        if (entryKinds(entry).contains(kind))
             return entry.value(QLatin1String("id")).toString();
     }
     return QString();

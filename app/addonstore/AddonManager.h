@@ -71,8 +71,9 @@ public:
     using RuntimeVariantSource = std::function<QString()>;
     void setRuntimeVariantSource(RuntimeVariantSource source);
 
-    // Applies an index document; `fromCache` keeps an unreadable one from setting the status.
-    void applyIndex(const QByteArray& bytes, bool fromCache);
+    // Applies an index document and says whether it could be read; an unreadable one leaves the
+    // catalog as it was, and sets the status unless `fromCache`.
+    bool applyIndex(const QByteArray& bytes, bool fromCache);
 
 signals:
     void catalogChanged();
@@ -97,6 +98,7 @@ private:
     void failTransfer(const QString& id, const QString& message);
     void reloadForKinds(const QStringList& kinds);
     void sweepDownloadCache();
+    static QStringList entryKinds(const QJsonObject& entry);
 
     const QString indexUrl_;
     const QString clientToken_;

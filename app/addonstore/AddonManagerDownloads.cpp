@@ -18,6 +18,7 @@
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -30,6 +31,33 @@ QJsonObject entryFor(const QList<QJsonObject>& entries, const QString& id)
             return entry;
     }
     return {};
+}
+
+// Whether a verified package is the one its index entry announced: the same id and version, and the
+// same kinds where the entry names any. A signed package of another add-on or an older version (a
+// replayed download) is refused before anything is written.
+ornik::addon::AcceptPackage acceptFor(const QString& id, const QString& version, const QStringList& entryKinds)
+{
+    return [id, version, entryKinds](const ornik::addon::PackageInfo& package, QString* error) {
+        if (package.id != id) {
+            *error = QStringLiteral("The download for %1 holds another add-on (%2)").arg(id, package.id);
+            return false;
+        }
+        if (package.version != version) {
+            *error = QStringLiteral("The download for %1 %2 holds version %3").arg(id, version, package.version);
+            return false;
+        }
+        QSet<QString> expected(entryKinds.cbegin(), entryKinds.cend());
+        expected.remove(QString());
+        QSet<QString> provided;
+        for (const ornik::addon::PackageProvide& provide : package.provides)
+            provided.insert(provide.kind);
+        if (!expected.isEmpty() && provided != expected) {
+            *error = QStringLiteral("The download for %1 provides other content than the store listed").arg(id);
+            return false;
+        }
+        return true;
+    };
 }
 
 } // namespace
@@ -73,6 +101,7 @@ void AddonManager::startDownload(const QString& id, bool fromInstall)
     auto transfer = std::make_shared<Transfer>();
     transfer->id = id;
     transfer->version = version;
+    transfer->kinds = entryKinds(entry);
     transfer->packagePath
         = QDir(ornik::addon::addonDownloadCacheDir()).filePath(QStringLiteral("%1-%2.ornikpkg").arg(id, version));
     transfer->file.setFileName(transfer->packagePath + QStringLiteral(".part"));
@@ -213,12 +242,13 @@ void AddonManager::beginExtract(const QString& id, const QString& packagePath)
     connect(watcher, &QFutureWatcher<InstallResult>::finished, this,
         [this, id, packagePath, watcher] { finishExtract(id, packagePath, watcher); });
     const QString installFolder = ornik::addon::addonInstallDir(id);
-    watcher->setFuture(
-        QtConcurrent::run(QThreadPool::globalInstance(), [transfer, packagePath, installFolder]() -> InstallResult {
+    const ornik::addon::AcceptPackage accept = acceptFor(id, transfer->version, transfer->kinds);
+    watcher->setFuture(QtConcurrent::run(
+        QThreadPool::globalInstance(), [transfer, packagePath, installFolder, accept]() -> InstallResult {
             const auto progress = [&transfer](qint64, qint64) { return !transfer->cancelled.load(); };
             ornik::addon::PackageInfo info;
             QString error;
-            if (!ornik::addon::install(packagePath, installFolder, progress, &info, &error))
+            if (!ornik::addon::install(packagePath, installFolder, progress, &info, &error, accept))
                 return { false, error };
             if (!ornik::addon::recordInstalledAddon(info, &error))
                 return { false, error };

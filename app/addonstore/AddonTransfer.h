@@ -19,6 +19,7 @@ struct AddonManager::Transfer
 
     QString id;
     QString version; // the index entry's "version"
+    QStringList kinds; // the kinds the index entry provides (AddonManager::entryKinds)
     QString packagePath; // the finished package in the download cache
     QPointer<QNetworkReply> reply; // null once the reply is gone
     QFile file; // packagePath + ".part", open for appending while downloading

@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -17,6 +18,63 @@
 #ifndef ORNIK_UPDATE_FEED_URL
 #define ORNIK_UPDATE_FEED_URL ""
 #endif
+
+namespace {
+
+bool isWebLink(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+bool isWebLink(const QString& link)
+{
+    return isWebLink(QUrl(link.trimmed()));
+}
+
+// `text` with every match of `pattern` replaced by what `replace` makes of it.
+template<typename Replace>
+QString replaced(const QString& text, const QRegularExpression& pattern, Replace replace)
+{
+    QString result;
+    qsizetype last = 0;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(last, match.capturedStart() - last);
+        result += replace(match);
+        last = match.capturedEnd();
+    }
+    result += QStringView(text).mid(last);
+    return result;
+}
+
+// The release notes as shown: at most kMaxNotesLength code units, and every Markdown link, autolink
+// and link definition whose address is not https turned into plain text, so that only web pages
+// look clickable.
+QString shownNotes(QString notes)
+{
+    if (notes.size() > UpdateChecker::kMaxNotesLength) {
+        const qsizetype lineEnd = notes.lastIndexOf(u'\n', UpdateChecker::kMaxNotesLength);
+        notes.truncate(lineEnd > 0 ? lineEnd : UpdateChecker::kMaxNotesLength);
+        notes += QStringLiteral("\n\n\u2026");
+    }
+    // [text](address "title"), the address with at most one level of balanced parentheses.
+    static const QRegularExpression inlineLink(
+        QStringLiteral(R"(\[([^\]]*)\]\(\s*<?((?:[^()\s>]|\([^()\s]*\))*)>?(?:\s+"[^"]*")?\s*\))"));
+    static const QRegularExpression autoLink(QStringLiteral(R"(<([A-Za-z][A-Za-z0-9+.-]*:[^>\s]*)>)"));
+    static const QRegularExpression definition(
+        QStringLiteral(R"(^[ ]{0,3}\[[^\]]+\]:[ \t]*<?(\S*?)>?(?:[ \t].*)?$)"), QRegularExpression::MultilineOption);
+    notes = replaced(notes, inlineLink, [](const QRegularExpressionMatch& link) {
+        return isWebLink(link.captured(2)) ? link.captured(0) : link.captured(1);
+    });
+    notes = replaced(notes, autoLink, [](const QRegularExpressionMatch& link) {
+        return isWebLink(link.captured(1)) ? link.captured(0) : QStringLiteral("`%1`").arg(link.captured(1));
+    });
+    return replaced(notes, definition, [](const QRegularExpressionMatch& link) {
+        return isWebLink(link.captured(1)) ? link.captured(0) : QString();
+    });
+}
+
+} // namespace
 
 const QString UpdateChecker::kFeedUrl = QStringLiteral(ORNIK_UPDATE_FEED_URL);
 const QString UpdateChecker::kCurrentVersion = QString::fromLatin1(ornik::kAppVersion);
@@ -79,11 +137,14 @@ void UpdateChecker::skipVersion()
 
 void UpdateChecker::openDownloadPage()
 {
-    if (releaseUrl_.isEmpty())
-        return;
+    openNotesLink(releaseUrl_);
+}
+
+void UpdateChecker::openNotesLink(const QString& link)
+{
     // The address comes from the feed: only a web page is handed to the desktop, never another scheme.
-    const QUrl url(releaseUrl_);
-    if (url.scheme() != QLatin1String("https"))
+    const QUrl url(link);
+    if (link.isEmpty() || !isWebLink(url))
         return;
     QDesktopServices::openUrl(url);
 }
@@ -103,9 +164,22 @@ void UpdateChecker::check(bool manual)
     request.setTransferTimeout(kTransferTimeoutMs);
 
     QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] {
+    // A feed answer is a few kilobytes; a larger one is cut off rather than held in memory.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > kMaxFeedBytes || total > kMaxFeedBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manual, tooLarge] {
         reply->deleteLater();
         setChecking(false);
+        if (*tooLarge) {
+            if (manual)
+                setStatus(tr("Couldn’t check for updates: the answer was too large."));
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             if (manual)
                 setStatus(tr("Couldn’t check for updates: %1").arg(reply->errorString()));
@@ -129,7 +203,7 @@ void UpdateChecker::applyRelease(const QByteArray& bytes, bool manual)
     const QString version = tag.startsWith(QLatin1Char('v')) ? tag.mid(1) : tag;
     if (ornik::compareVersions(kCurrentVersion, version) == -1) {
         latestVersion_ = version;
-        releaseNotes_ = release.value(QLatin1String("body")).toString();
+        releaseNotes_ = shownNotes(release.value(QLatin1String("body")).toString());
         releaseUrl_ = release.value(QLatin1String("html_url")).toString();
         emit resultChanged();
         if (manual)

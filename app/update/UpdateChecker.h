@@ -33,6 +33,10 @@ public:
     static constexpr int kTransferTimeoutMs = 15000;
     // A successful check younger than this many seconds makes the automatic check wait for a later run.
     static constexpr qint64 kCheckIntervalSecs = 86400;
+    // Largest feed answer read, and the most of its release notes shown (code units; longer notes are
+    // cut at a line end and end with an ellipsis).
+    static constexpr qint64 kMaxFeedBytes = 1 << 20;
+    static constexpr int kMaxNotesLength = 20000;
 
     // With the build's feed address.
     explicit UpdateChecker(QObject* parent = nullptr);
@@ -50,6 +54,7 @@ public:
     bool updateAvailable() const { return !latestVersion_.isEmpty() && latestVersion_ != skippedVersion_; }
     QString currentVersion() const { return kCurrentVersion; }
     QString latestVersion() const { return latestVersion_; }
+    // Markdown; links other than https are shown as their text only.
     QString releaseNotes() const { return releaseNotes_; }
     QString releaseUrl() const { return releaseUrl_; }
     QString status() const { return status_; }
@@ -60,6 +65,8 @@ public:
     Q_INVOKABLE void skipVersion();
     // Opens the release page when its address is https; nothing otherwise.
     Q_INVOKABLE void openDownloadPage();
+    // Opens a link from the release notes when it is https; nothing otherwise.
+    Q_INVOKABLE void openNotesLink(const QString& link);
 
 signals:
     void enabledChanged();

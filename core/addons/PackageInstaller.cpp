@@ -329,7 +329,7 @@ struct StagingGuard
 } // namespace
 
 bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress, PackageInfo* info,
-    QString* error)
+    QString* error, const AcceptPackage& accept)
 {
     QFile file(packagePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -374,6 +374,11 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
         return fail(error, QStringLiteral("package contents do not match its digest"));
     if (!signatureIsValid(storedDigest, signature))
         return fail(error, QStringLiteral("package signature is not valid for this build of Ornik"));
+    if (accept) {
+        QString refusal;
+        if (!accept(package, &refusal))
+            return fail(error, refusal);
+    }
 
     // Unpacking pass. It digests the file again, so bytes that changed since verification are caught
     // before anything moves into place.

@@ -16,12 +16,17 @@ namespace ornik::addon {
 // payload's total; returning false cancels the install. Runs on the installing thread.
 using InstallProgress = std::function<bool(qint64 done, qint64 total)>;
 
+// Called on the installing thread once the package is verified and before anything is written; returning
+// false refuses the package with *error (never null) as the install's error.
+using AcceptPackage = std::function<bool(const PackageInfo& package, QString* error)>;
+
 // Verifies the package (size, digest and signature against kSigningPublicKey) before anything is
 // written, then unpacks it into destDir + ".partial" and moves that into place, so that destDir holds
 // exactly the package's files. An earlier install in destDir is kept until the new one is in place.
+// `accept`, when set, may refuse the verified package before that.
 // On success fills *info (when not null); on failure sets *error (when not null) and leaves *info alone.
 bool install(const QString& packagePath, const QString& destDir, const InstallProgress& progress, PackageInfo* info,
-    QString* error);
+    QString* error, const AcceptPackage& accept = {});
 
 // The package's metadata, unverified: neither the payload, the platform, the digest nor the signature
 // is checked. Empty on failure, with *error set when not null.

@@ -7,12 +7,18 @@ namespace ornik::fs {
 
 namespace {
 
+// C0 controls and DEL: a NUL ends the name at the system call, the others break listings and logs.
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
 bool isSafeComponent(QStringView part)
 {
-    if (part.isEmpty() || part == u"." || part == u"..")
+    if (part.isEmpty() || part.endsWith(u'.') || part.endsWith(u' '))
         return false;
     for (const QChar c : part) {
-        if (c == u'/' || c == u'\\' || c == u':')
+        if (c == u'/' || c == u'\\' || c == u':' || isControl(c))
             return false;
     }
     return true;

@@ -16,16 +16,26 @@ QString cut(const QString& text, qsizetype length)
     return text.left(length);
 }
 
-// The stored name for `sourceName` with collision counter `counter` (1 = none): separators and ':' become
-// '_', and the base name is shortened so that base, "-N" and the last suffix fit one safe file name.
+// A name whose last character is not one a safe file name may end in.
+QString withSafeEnd(QString name)
+{
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        name.back() = u'_';
+    return name;
+}
+
+// The stored name for `sourceName` with collision counter `counter` (1 = none): separators, ':' and
+// control characters become '_', as does a final '.' or ' ', and the base name is shortened so that
+// base, "-N" and the last suffix fit one safe file name.
 QString storedName(QString sourceName, int counter)
 {
     for (QChar& c : sourceName) {
-        if (c == u'/' || c == u'\\' || c == u':')
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = u'_';
     }
     if (sourceName.isEmpty() || sourceName == QLatin1String(".") || sourceName == QLatin1String(".."))
         sourceName = QStringLiteral("media");
+    sourceName = withSafeEnd(sourceName);
     const QString tag = counter > 1 ? QStringLiteral("-%1").arg(counter) : QString();
     const qsizetype dot = sourceName.lastIndexOf(u'.');
     QString base = dot >= 0 ? sourceName.left(dot) : sourceName;
@@ -35,7 +45,7 @@ QString storedName(QString sourceName, int counter)
         base = sourceName;
         suffix.clear();
     }
-    return cut(base, fs::kMaxFileNameLength - tag.size() - suffix.size()) + tag + suffix;
+    return withSafeEnd(cut(base, fs::kMaxFileNameLength - tag.size() - suffix.size()) + tag + suffix);
 }
 
 } // namespace

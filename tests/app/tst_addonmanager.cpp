@@ -207,7 +207,8 @@ void TestAddonManager::unreadableFetchedIndexIsRejected_data()
 void TestAddonManager::unreadableFetchedIndexIsRejected()
 {
     QFETCH(QByteArray, body);
-    QVERIFY(writeFile(cachedIndexPath(), indexDocument({ QJsonObject { { "id", "cached" } } })));
+    const QByteArray cached = indexDocument({ QJsonObject { { "id", "cached" } } });
+    QVERIFY(writeFile(cachedIndexPath(), cached));
     fixture_.peer->setResponse(kIndexPath, ok(body));
     AddonManager& manager = fixture_.start();
     QCOMPARE(manager.catalog().size(), 1);
@@ -218,7 +219,12 @@ void TestAddonManager::unreadableFetchedIndexIsRejected()
     QCOMPARE(manager.status(), QStringLiteral("The download store returned something this version can\u2019t read."));
     QCOMPARE(catalogSpy.count(), 0);
     QCOMPARE(rowFor(manager, "cached").isEmpty(), false);
-    QCOMPARE(readFile(cachedIndexPath()), body);
+    // The cache keeps the last index that was read, so a portal's page does not empty the next start.
+    QCOMPARE(readFile(cachedIndexPath()), cached);
+    fixture_.manager.reset();
+    AddonManager& next = fixture_.start();
+    QVERIFY(fixture_.settle());
+    QCOMPARE(rowFor(next, "cached").isEmpty(), false);
 }
 
 void TestAddonManager::unreadableYoungCacheWaitsForForcedRefresh()

@@ -103,6 +103,8 @@ private slots:
     void startupSweepsFinishedPackages();
     void unsafeIdsAndAddressesAreRefused_data();
     void unsafeIdsAndAddressesAreRefused();
+    void packageUnlikeItsEntryIsRefused_data();
+    void packageUnlikeItsEntryIsRefused();
 
 private:
     // Serves an index with `entries` and starts the manager on it.
@@ -553,6 +555,48 @@ void TestAddonManagerInstall::unsafeIdsAndAddressesAreRefused()
     manager.uninstall(id);
     QCOMPARE(TestPackageWriter::readTree(appData), before);
     QVERIFY(QFile::exists(QDir(appData).filePath("evil/keep")));
+}
+
+// A signed package is installed only as what its index entry offered: another add-on's package would
+// land under the entry's folder as an orphan, an older version would be a downgrade.
+void TestAddonManagerInstall::packageUnlikeItsEntryIsRefused_data()
+{
+    QTest::addColumn<QString>("packageId");
+    QTest::addColumn<QString>("packageVersion");
+    QTest::addColumn<QString>("packageKind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("another add-on") << "evil" << "1.0.0" << "misc"
+                                    << "The download for pack holds another add-on (evil)";
+    QTest::newRow("older version") << "pack" << "0.0.1" << "misc" << "The download for pack 1.0.0 holds version 0.0.1";
+    QTest::newRow("newer version") << "pack" << "2.0.0" << "misc" << "The download for pack 1.0.0 holds version 2.0.0";
+    QTest::newRow("another kind") << "pack" << "1.0.0" << "stickers"
+                                  << "The download for pack provides other content than the store listed";
+}
+
+void TestAddonManagerInstall::packageUnlikeItsEntryIsRefused()
+{
+    QFETCH(QString, packageId);
+    QFETCH(QString, packageVersion);
+    QFETCH(QString, packageKind);
+    QFETCH(QString, error);
+    TestPackageWriter writer = packageWriter(packageId, { packageKind });
+    writer.metadata.insert("version", packageVersion);
+    const QByteArray package = writer.build();
+    fixture_.peer->setResponse(kPackagePath, ok(package));
+    QJsonObject offered = entry("pack", package);
+    offered.insert("provides", QJsonArray { QJsonObject { { "kind", "misc" }, { "items", 1 } } });
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    AddonManager& manager = startWith({ offered });
+    const TestPackageWriter::FileTree before = TestPackageWriter::readTree(appData);
+
+    manager.install("pack");
+    QVERIFY(waitIdle("pack"));
+    QCOMPARE(state("pack"), QStringLiteral("failed"));
+    QCOMPARE(rowFor(manager, "pack").value("error").toString(), error);
+    QCOMPARE(ornik::addon::installedAddon("pack"), nullptr);
+    QCOMPARE(ornik::addon::installedAddon(packageId), nullptr);
+    // Nothing written: no folder for either id, no staging folder, the cached package removed.
+    QCOMPARE(TestPackageWriter::readTree(appData), before);
 }
 
 QTEST_MAIN(TestAddonManagerInstall)

@@ -93,6 +93,9 @@ private slots:
     void downloadPageOpensOnlyHttps_data();
     void downloadPageOpensOnlyHttps();
     void buildWithoutFeedIsUnsupported();
+    void oversizedFeedIsRefused();
+    void notesShowOnlyWebLinks_data();
+    void notesShowOnlyWebLinks();
 
 private:
     // A checker on the peer's feed, built while no automatic check is due.
@@ -424,10 +427,12 @@ void TestUpdateChecker::downloadPageOpensOnlyHttps()
     QVERIFY(checkWith(*checker, release("v0.2.0", QStringLiteral("notes"), url)));
     QCOMPARE(checker->releaseUrl(), url);
     QVERIFY(QMetaObject::invokeMethod(checker.get(), "openDownloadPage"));
+    // A link clicked in the release notes passes the same gate.
+    QVERIFY(QMetaObject::invokeMethod(checker.get(), "openNotesLink", Q_ARG(QString, url)));
     for (const QString& scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
 
-    QCOMPARE(sink.opened, opened ? QList<QUrl> { QUrl(url) } : QList<QUrl> {});
+    QCOMPARE(sink.opened, opened ? (QList<QUrl> { QUrl(url), QUrl(url) }) : QList<QUrl> {});
 }
 
 void TestUpdateChecker::buildWithoutFeedIsUnsupported()
@@ -449,6 +454,45 @@ void TestUpdateChecker::buildWithoutFeedIsUnsupported()
     QCOMPARE(names,
         (QStringList { "supported", "enabled", "checking", "updateAvailable", "currentVersion", "latestVersion",
             "releaseNotes", "releaseUrl", "status" }));
+}
+
+// A feed answer over the cap is cut off and leaves the earlier result.
+void TestUpdateChecker::oversizedFeedIsRefused()
+{
+    auto checker = makeChecker();
+    QVERIFY(checkWith(*checker, release("v0.2.0")));
+    QVERIFY(checkWith(*checker, release("v0.3.0", QString(2 << 20, QLatin1Char('n')))));
+    QCOMPARE(checker->status(), kErrorPrefix + QStringLiteral("the answer was too large."));
+    QCOMPARE(checker->latestVersion(), QStringLiteral("0.2.0"));
+    QCOMPARE(checker->releaseNotes(), QStringLiteral("notes"));
+}
+
+void TestUpdateChecker::notesShowOnlyWebLinks_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("https link kept") << "See [the page](https://127.0.0.1/p \"t\")."
+                                     << "See [the page](https://127.0.0.1/p \"t\").";
+    QTest::newRow("file link as text") << "Read [this](file:///etc/passwd) now" << "Read this now";
+    QTest::newRow("script link as text") << "[click](javascript:alert(1))" << "click";
+    QTest::newRow("http link as text") << "[old](http://127.0.0.1/)" << "old";
+    QTest::newRow("autolinks") << "<https://127.0.0.1/a> and <file:///tmp/x>"
+                               << "<https://127.0.0.1/a> and `file:///tmp/x`";
+    QTest::newRow("definitions") << "[a][1] [b][2]\n\n[1]: https://127.0.0.1/a\n[2]: file:///x \"t\""
+                                 << "[a][1] [b][2]\n\n[1]: https://127.0.0.1/a\n";
+    const QString line = QString(99, QLatin1Char('x')) + QLatin1Char('\n');
+    QTest::newRow("long notes cut at a line end")
+        << line.repeated(300) << line.repeated(UpdateChecker::kMaxNotesLength / 100).chopped(1) + "\n\n\u2026";
+}
+
+void TestUpdateChecker::notesShowOnlyWebLinks()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, shown);
+    auto checker = makeChecker();
+    QVERIFY(checkWith(*checker, release("v0.2.0", notes)));
+    QCOMPARE(checker->releaseNotes(), shown);
 }
 
 QTEST_MAIN(TestUpdateChecker)

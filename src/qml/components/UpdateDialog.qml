@@ -79,7 +79,7 @@ ThemedDialog {
                 tone: "default"
                 textFormat: Text.MarkdownText
                 text: Updates.releaseNotes
-                onLinkActivated: (link) => Qt.openUrlExternally(link)
+                onLinkActivated: (link) => Updates.openNotesLink(link)
             }
         }
 

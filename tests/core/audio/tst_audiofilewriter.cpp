@@ -23,7 +23,9 @@ QList<qint16> decodeS16(const QString& path)
     if (!ok)
         return {};
     QList<qint16> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.constData(), size_t(samples.size()) * 2);
+    // An empty list has no storage: memcpy is not called with a null pointer even for no bytes.
+    if (!samples.isEmpty())
+        std::memcpy(samples.data(), raw.constData(), size_t(samples.size()) * 2);
     return samples;
 }
 

@@ -22,7 +22,18 @@ void TestSafePath::rules_data()
 
     QTest::newRow("clip.mp4") << QStringLiteral("clip.mp4") << true << true;
     QTest::newRow("..x") << QStringLiteral("..x") << true << true;
-    QTest::newRow("...") << QStringLiteral("...") << true << true;
+    QTest::newRow("...") << QStringLiteral("...") << false << false;
+    QTest::newRow("clip.") << QStringLiteral("clip.") << false << false;
+    QTest::newRow("clip ") << QStringLiteral("clip ") << false << false;
+    QTest::newRow(" clip") << QStringLiteral(" clip") << true << true;
+    QTest::newRow("a./b") << QStringLiteral("a./b") << false << false;
+    QTest::newRow("NUL") << QString::fromLatin1("a\0b", 3) << false << false;
+    QTest::newRow("newline") << QStringLiteral("a\nb") << false << false;
+    QTest::newRow("tab") << QStringLiteral("a\tb") << false << false;
+    QTest::newRow("escape") << QStringLiteral("a\x1b[1mb") << false << false;
+    QTest::newRow("DEL") << QStringLiteral("a\x7f") << false << false;
+    QTest::newRow("control in a folder") << QStringLiteral("a\nb/c") << false << false;
+    QTest::newRow("NBSP and accents") << QString::fromUtf8("caf\xC3\xA9\xC2\xA0x") << true << true;
     QTest::newRow("a/b.png") << QStringLiteral("a/b.png") << false << true;
     QTest::newRow("empty") << QString() << false << false;
     QTest::newRow(".") << QStringLiteral(".") << false << false;

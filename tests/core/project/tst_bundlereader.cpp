@@ -156,7 +156,8 @@ void TestBundleReader::refusals_data()
     row("blob 0.5", changed([](Sections& s) { s.setIn(QStringLiteral("media"), 0, QStringLiteral("blob"), 0.5); }),
         QStringLiteral("project media entry names no blob"));
     for (const QString& name :
-        { QStringLiteral("../x"), QStringLiteral("a:b"), QString(), QString(256, QLatin1Char('n')) }) {
+        { QStringLiteral("../x"), QStringLiteral("a:b"), QString(), QString(256, QLatin1Char('n')),
+            QString::fromLatin1("a\0b", 3), QStringLiteral("a\nb"), QStringLiteral("clip.") }) {
         const QByteArray tag = "embedded name " + name.left(8).toUtf8() + " (" + QByteArray::number(name.size()) + ")";
         row(tag.constData(),
             changed([&](Sections& s) { s.setIn(QStringLiteral("media"), 1, QStringLiteral("fileName"), name); }),

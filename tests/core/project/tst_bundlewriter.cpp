@@ -313,6 +313,9 @@ void TestBundleWriter::storedNames_data()
     QTest::newRow("case differs") << QStringList { "Clip.mp4", "clip.mp4" } << QStringList { "Clip.mp4", "clip.mp4" };
     QTest::newRow(": and \\") << QStringList { "a:b.wav", "c\\d.wav", "a_b.wav" }
                               << QStringList { "a_b.wav", "c_d.wav", "a_b-2.wav" };
+    QTest::newRow("controls and a final dot or space")
+        << QStringList { "line\nbreak.wav", "take.", "take 1 ", "bell\x07.wav" }
+        << QStringList { "line_break.wav", "take_", "take 1_", "bell_.wav" };
     // 255 units, the longest name a file can have here: the counter takes room from the base name.
     QTest::newRow("255 units x2") << QStringList { p255 + ".wav", p255 + ".wav" }
                                   << QStringList { p255 + ".wav", p255.left(249) + "-2.wav" };
