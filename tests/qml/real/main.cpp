@@ -170,6 +170,22 @@ public:
         return ok ? QJsonDocument::fromJson(json).object().toVariantMap() : QVariantMap();
     }
 
+    // The frame of the video at `path` shown at `seconds`, written by the ffmpeg tool as the PNG
+    // `fileName` of this run's temporary folder; its file URL, or empty when ffmpeg fails.
+    Q_INVOKABLE QUrl extractFrame(const QString& path, double seconds, const QString& fileName) const
+    {
+        const QString target = temporaryPath(fileName);
+        if (target.isEmpty() || fileName.contains(QLatin1Char('/')))
+            return QUrl();
+        bool ok = false;
+        TestMedia::run(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                        QString::number(seconds), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
+                        QStringLiteral("1"), target},
+                       &ok);
+        return ok && QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl();
+    }
+
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFileInfo::exists(path); }
 
     // The next test file's engine gets a controller built afresh, after this file has prepared what the

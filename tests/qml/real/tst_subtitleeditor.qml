@@ -114,6 +114,8 @@ TestCase {
     }
 
     function test_3_addAndDeleteAtThePlayhead() {
+        // The imported clip ends with its last cue, at 7 s: lengthened to 30 s for room after it.
+        EditorState.setClipDuration(EditorState.selectedTrack, EditorState.selectedClip, 30)
         EditorState.playheadSeconds = 2 + 8
         tryCompare(ed("positionLine"), "text", "At 00:08.000")
         mouseClick(ed("addAtPlayheadButton"))
@@ -129,6 +131,8 @@ TestCase {
         compare(cues().length, 4)
         EditorState.undo()
         compare(cues().length, 3)
+        EditorState.undo()
+        compare(EditorState.selectedClipData.duration, 7)
     }
 
     function test_4_importIntoTheClipAndExport() {
@@ -220,5 +224,52 @@ TestCase {
         tryCompare(area, "text", "And the last")
         mouseClick(ed("applyMouse"))
         compare(cues().map(cue => cue.text), ["Changed", "This is the second", "And the last"])
+    }
+
+    // Typed times that are no time, or that put an end at or before its start, are refused like "abc":
+    // nothing is sent and nothing is stored. An SRT time reads as its seconds.
+    function test_7_typedTimesThatAreNoTime_data() {
+        return [
+            { tag: "Infinity", field: "endField", text: "Infinity" },
+            { tag: "-Infinity", field: "startField", text: "-Infinity" },
+            { tag: "NaN", field: "endField", text: "NaN" },
+            { tag: "1e400", field: "endField", text: "1e400" },
+            { tag: "end before the start", field: "endField", text: "00:02.000" },
+            { tag: "end at the start", field: "endField", text: "00:03.000" },
+            { tag: "start after the end", field: "startField", text: "9" },
+        ]
+    }
+    function test_7_typedTimesThatAreNoTime(data) {
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 1
+        tryCompare(ed("cueText"), "text", "This is the second")
+        fuzzyCompare(cues()[1].start, 3, 1e-9)
+        const before = JSON.stringify(cues())
+        const undoBefore = RealMode.undoCount()
+        const field = ed(data.field)
+        mouseClick(field)
+        field.selectAll()
+        typeText(data.text)
+        keyClick(Qt.Key_Return)
+        compare(JSON.stringify(cues()), before)
+        compare(RealMode.undoCount(), undoBefore)
+        compare(field.text, data.text, "the refused text stays in its field")
+        testCase.forceActiveFocus()
+        compare(JSON.stringify(cues()), before)
+    }
+
+    function test_8_srtTimeReadsAsSeconds() {
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 1
+        tryCompare(ed("cueText"), "text", "This is the second")
+        const end = ed("endField")
+        mouseClick(end)
+        end.selectAll()
+        typeText("00:00:03,200")
+        keyClick(Qt.Key_Return)
+        fuzzyCompare(cues()[1].end, 3.2, 1e-9)
+        compare(RealMode.undoText(), "Subtitles updated")
+        testCase.forceActiveFocus()
+        tryCompare(end, "text", "00:03.200")
     }
 }

@@ -27,6 +27,8 @@ TestCase {
 
     SignalSpy { id: inlineEdits; target: EditorState; signalName: "inlineTextEditRequested" }
 
+    Image { id: exportedFrame; width: 320; height: 180; visible: false }
+
     function part(root, name) {
         const item = findChild(root, name)
         verify(item, name)
@@ -129,5 +131,74 @@ TestCase {
         EditorState.clearSelection()
         compare(tab.captionClipKind, "")
         verify(!part(tab, "autoCaptionButton").enabled)
+    }
+
+    // Bright pixels in the caption band (the lower quarter) of an extracted frame.
+    function captionPixels(url) {
+        exportedFrame.source = ""
+        exportedFrame.source = url
+        tryCompare(exportedFrame, "status", Image.Ready)
+        exportedFrame.visible = true
+        waitForRendering(exportedFrame)
+        const picture = grabImage(exportedFrame)
+        exportedFrame.visible = false
+        let bright = 0
+        for (let y = 135; y < 180; y += 2) {
+            for (let x = 0; x < 320; x += 2) {
+                const c = picture.pixel(x, y)
+                if (c.r + c.g + c.b > 2.4)
+                    ++bright
+            }
+        }
+        return bright
+    }
+
+    // A subtitle file imported with the playhead away from 0 keeps its times: its clip starts at 0 and
+    // ends with its last cue, the export keeps the video's length, and each caption shows at its time.
+    function test_subtitleFileKeepsItsTimes() {
+        EditorState.newProject()
+        const media = RealMode.makeMedia("subtitleTimes.mp4", ["-f", "lavfi", "-i",
+                                                               "color=c=0x203060:size=320x180:rate=25:duration=4",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"])
+        verify(String(media) !== "")
+        const tab = createTemporaryObject(tabComponent, testCase)
+        verify(tab)
+        const before = AssetLibrary.count
+        AssetLibrary.importUrls([media])
+        tryVerify(() => AssetLibrary.assetAt(before).kind === "video", 20000)
+        EditorState.addClipFromAsset(before)
+        fuzzyCompare(EditorState.durationSeconds, 4, 0.05)
+        EditorState.playheadSeconds = 2.04
+        verify(EditorState.playheadSeconds > 2)
+
+        FileDialogs._openFileResult = RealMode.writeTemporaryText("times.srt",
+            "1\n00:00:00,500 --> 00:00:01,500\nFIRST LINE\n\n2\n00:00:02,500 --> 00:00:03,500\nSECOND LINE\n\n")
+        mouseClick(part(tab, "importSubtitleButton"))
+        compare(EditorState.lastMessage, "Imported 2 subtitle(s)")
+        compare(selectedClip().kind, "subtitle")
+        compare(selectedClip().start, 0)
+        compare(selectedClip().duration, 3.5)
+        fuzzyCompare(EditorState.durationSeconds, 4, 0.05)
+
+        const path = RealMode.temporaryPath("subtitle-times.mp4")
+        const settings = EditorState.exportDefaultSettings()
+        settings.targetHeight = 360
+        EditorState.exportWithSettings(EditorState.fileUrl(path), settings)
+        tryCompare(EditorState, "exportInProgress", false, 180000)
+        compare(EditorState.lastMessage, "Export complete")
+        const probe = RealMode.probeMedia(path)
+        verify(probe.format, "ffprobe reads the export")
+        fuzzyCompare(Number(probe.format.duration), 4, 0.15)
+
+        const times = [[1.0, "first"], [2.0, "gap"], [3.0, "second"]]
+        const counts = {}
+        for (const [seconds, name] of times) {
+            const url = RealMode.extractFrame(path, seconds, "subtitle-times-" + name + ".png")
+            verify(String(url) !== "", name)
+            counts[name] = captionPixels(url)
+        }
+        verify(counts.first > 20, "the first caption at 1 s: " + counts.first)
+        verify(counts.second > 20, "the second caption at 3 s: " + counts.second)
+        compare(counts.gap, 0, "no caption between the cues")
     }
 }
