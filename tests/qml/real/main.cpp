@@ -186,6 +186,23 @@ public:
         return ok && QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl();
     }
 
+    // Pixels of the picture at `url` brighter than light grey (each channel above 200) in its rows from
+    // the fraction `fromY` of its height down; -1 when it does not load.
+    Q_INVOKABLE int brightPixelCount(const QUrl& url, double fromY) const
+    {
+        const QImage image(url.toLocalFile());
+        if (image.isNull())
+            return -1;
+        int bright = 0;
+        for (int y = int(fromY * image.height()); y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                bright += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+            }
+        }
+        return bright;
+    }
+
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFileInfo::exists(path); }
 
     // The next test file's engine gets a controller built afresh, after this file has prepared what the

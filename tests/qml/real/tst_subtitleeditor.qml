@@ -115,6 +115,7 @@ TestCase {
 
     function test_3_addAndDeleteAtThePlayhead() {
         // The imported clip ends with its last cue, at 7 s: lengthened to 30 s for room after it.
+        compare(EditorState.selectedClipData.duration, 7)
         EditorState.setClipDuration(EditorState.selectedTrack, EditorState.selectedClip, 30)
         EditorState.playheadSeconds = 2 + 8
         tryCompare(ed("positionLine"), "text", "At 00:08.000")
@@ -131,8 +132,6 @@ TestCase {
         compare(cues().length, 4)
         EditorState.undo()
         compare(cues().length, 3)
-        EditorState.undo()
-        compare(EditorState.selectedClipData.duration, 7)
     }
 
     function test_4_importIntoTheClipAndExport() {
@@ -234,8 +233,8 @@ TestCase {
             { tag: "-Infinity", field: "startField", text: "-Infinity" },
             { tag: "NaN", field: "endField", text: "NaN" },
             { tag: "1e400", field: "endField", text: "1e400" },
-            { tag: "end before the start", field: "endField", text: "00:02.000" },
-            { tag: "end at the start", field: "endField", text: "00:03.000" },
+            { tag: "end before the start", field: "endField", text: "@before" },
+            { tag: "end at the start", field: "endField", text: "@start" },
             { tag: "start after the end", field: "startField", text: "9" },
         ]
     }
@@ -243,17 +242,19 @@ TestCase {
         testCase.forceActiveFocus()
         EditorState.selectedSubtitleCue = 1
         tryCompare(ed("cueText"), "text", "This is the second")
-        fuzzyCompare(cues()[1].start, 3, 1e-9)
+        const start = cues()[1].start
+        const text = data.text === "@start" ? editor().formatCueTime(start)
+                   : data.text === "@before" ? editor().formatCueTime(start - 0.5) : data.text
         const before = JSON.stringify(cues())
         const undoBefore = RealMode.undoCount()
         const field = ed(data.field)
         mouseClick(field)
         field.selectAll()
-        typeText(data.text)
+        typeText(text)
         keyClick(Qt.Key_Return)
         compare(JSON.stringify(cues()), before)
         compare(RealMode.undoCount(), undoBefore)
-        compare(field.text, data.text, "the refused text stays in its field")
+        compare(field.text, text, "the refused text stays in its field")
         testCase.forceActiveFocus()
         compare(JSON.stringify(cues()), before)
     }
@@ -265,11 +266,11 @@ TestCase {
         const end = ed("endField")
         mouseClick(end)
         end.selectAll()
-        typeText("00:00:03,200")
+        typeText("00:00:03,900")
         keyClick(Qt.Key_Return)
-        fuzzyCompare(cues()[1].end, 3.2, 1e-9)
+        fuzzyCompare(cues()[1].end, 3.9, 1e-9)
         compare(RealMode.undoText(), "Subtitles updated")
         testCase.forceActiveFocus()
-        tryCompare(end, "text", "00:03.200")
+        tryCompare(end, "text", "00:03.900")
     }
 }

@@ -27,7 +27,16 @@ TestCase {
 
     SignalSpy { id: inlineEdits; target: EditorState; signalName: "inlineTextEditRequested" }
 
-    Image { id: exportedFrame; width: 320; height: 180; visible: false }
+    // The frames extracted from an export, side by side for the artefact picture.
+    Column {
+        id: extractedFrames
+        property var sources: []
+        z: 10
+        Repeater {
+            model: extractedFrames.sources
+            Image { required property var modelData; source: modelData; width: 256; height: 144 }
+        }
+    }
 
     function part(root, name) {
         const item = findChild(root, name)
@@ -133,26 +142,6 @@ TestCase {
         verify(!part(tab, "autoCaptionButton").enabled)
     }
 
-    // Bright pixels in the caption band (the lower quarter) of an extracted frame.
-    function captionPixels(url) {
-        exportedFrame.source = ""
-        exportedFrame.source = url
-        tryCompare(exportedFrame, "status", Image.Ready)
-        exportedFrame.visible = true
-        waitForRendering(exportedFrame)
-        const picture = grabImage(exportedFrame)
-        exportedFrame.visible = false
-        let bright = 0
-        for (let y = 135; y < 180; y += 2) {
-            for (let x = 0; x < 320; x += 2) {
-                const c = picture.pixel(x, y)
-                if (c.r + c.g + c.b > 2.4)
-                    ++bright
-            }
-        }
-        return bright
-    }
-
     // A subtitle file imported with the playhead away from 0 keeps its times: its clip starts at 0 and
     // ends with its last cue, the export keeps the video's length, and each caption shows at its time.
     function test_subtitleFileKeepsItsTimes() {
@@ -165,7 +154,7 @@ TestCase {
         verify(tab)
         const before = AssetLibrary.count
         AssetLibrary.importUrls([media])
-        tryVerify(() => AssetLibrary.assetAt(before).kind === "video", 20000)
+        tryVerify(() => AssetLibrary.assetAt(before).durationSeconds > 0, 20000, "the file is probed")
         EditorState.addClipFromAsset(before)
         fuzzyCompare(EditorState.durationSeconds, 4, 0.05)
         EditorState.playheadSeconds = 2.04
@@ -195,8 +184,13 @@ TestCase {
         for (const [seconds, name] of times) {
             const url = RealMode.extractFrame(path, seconds, "subtitle-times-" + name + ".png")
             verify(String(url) !== "", name)
-            counts[name] = captionPixels(url)
+            counts[name] = RealMode.brightPixelCount(url, 0.75)
         }
+        extractedFrames.sources = times.map(([seconds, name]) => RealMode.extractFrame(path, seconds, "frame-" + name + ".png"))
+        tryVerify(() => extractedFrames.childrenRect.height >= 3 * 144, 5000)
+        waitForRendering(extractedFrames)
+        grabImage(extractedFrames).save(TestEnvironment.artifactPath("subtitle-times-export-real.png"))
+        extractedFrames.sources = []
         verify(counts.first > 20, "the first caption at 1 s: " + counts.first)
         verify(counts.second > 20, "the second caption at 3 s: " + counts.second)
         compare(counts.gap, 0, "no caption between the cues")
