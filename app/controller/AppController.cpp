@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace ornik {
 
@@ -87,14 +88,19 @@ QByteArray number(double value)
 
 } // namespace
 
-TimeUs secondsToUs(double seconds)
+std::optional<TimeUs> secondsToUs(double seconds)
 {
     const double us = seconds * 1000000.0;
     // 2^63: the first double past the 64-bit range; -2^63 itself still fits.
     constexpr double kLimit = 9223372036854775808.0;
     if (!std::isfinite(us) || us >= kLimit || us < -kLimit)
-        return std::numeric_limits<TimeUs>::min();
+        return std::nullopt;
     return TimeUs(std::trunc(us));
+}
+
+QString invalidTimeText()
+{
+    return QCoreApplication::translate("AppController", "Invalid time value");
 }
 
 void syncOverlapTransitions(Project& project)
@@ -273,6 +279,8 @@ void AppController::onUndoIndexChanged()
 {
     timelineModel_.refresh();
     clipListModel_.refresh();
+    if (undoStepSelection_)
+        reselectByIds(*std::exchange(undoStepSelection_, std::nullopt));
     normalizeSelection();
     setDirty(true);
     emit tracksChanged();
@@ -284,14 +292,77 @@ void AppController::onUndoIndexChanged()
 
 void AppController::undo()
 {
-    if (undoStack_.canUndo())
-        undoStack_.undo();
+    stepUndoStack(false);
 }
 
 void AppController::redo()
 {
-    if (undoStack_.canRedo())
+    stepUndoStack(true);
+}
+
+void AppController::stepUndoStack(bool forward)
+{
+    cancelDragForUndoStep();
+    if (forward ? !undoStack_.canRedo() : !undoStack_.canUndo())
+        return;
+    // Read back by the index handler that the step runs.
+    undoStepSelection_ = selectedIds();
+    if (forward)
         undoStack_.redo();
+    else
+        undoStack_.undo();
+    undoStepSelection_.reset();
+}
+
+AppController::SelectedIds AppController::selectedIds() const
+{
+    const auto idAt = [this](int track, int clip) {
+        return isValidClipIndex(track, clip) ? project_.tracks.at(track).clips.at(clip).id : QString();
+    };
+    SelectedIds ids;
+    for (const ClipRef& ref : selection_)
+        ids.list.append(idAt(ref.trackIndex, ref.clipIndex));
+    ids.primary = idAt(selectedTrack_, selectedClip_);
+    ids.transitionLeft = idAt(selectedTransitionTrack_, selectedTransitionLeftClip_);
+    return ids;
+}
+
+void AppController::reselectByIds(const SelectedIds& ids)
+{
+    const auto find = [this](const QString& id) -> std::optional<ClipRef> {
+        if (id.isEmpty())
+            return std::nullopt;
+        for (int t = 0; t < project_.tracks.size(); ++t) {
+            const QList<Clip>& clips = project_.tracks.at(t).clips;
+            for (int c = 0; c < clips.size(); ++c) {
+                if (clips.at(c).id == id)
+                    return ClipRef{t, c};
+            }
+        }
+        return std::nullopt;
+    };
+    QList<ClipRef> kept;
+    for (const QString& id : ids.list) {
+        if (const std::optional<ClipRef> ref = find(id))
+            kept.append(*ref);
+    }
+    selection_ = kept;
+    const std::optional<ClipRef> primary = find(ids.primary);
+    selectedTrack_ = primary ? primary->trackIndex : -1;
+    selectedClip_ = primary ? primary->clipIndex : -1;
+    const std::optional<ClipRef> left = find(ids.transitionLeft);
+    selectedTransitionTrack_ = left ? left->trackIndex : -1;
+    selectedTransitionLeftClip_ = left ? left->clipIndex : -1;
+}
+
+void AppController::cancelDragForUndoStep()
+{
+    if (!previewDragActive_)
+        return;
+    const bool fromGesture = previewDragFromGesture_;
+    cancelPreviewDrag();
+    // The gesture goes on in QML: its moves and its release must not bring the drag back.
+    previewDragAbandoned_ = fromGesture;
 }
 
 bool AppController::isValidClipIndex(int trackIndex, int clipIndex) const
@@ -352,6 +423,14 @@ void AppController::setLastMessage(const QString& message)
         return;
     lastMessage_ = message;
     emit lastMessageChanged();
+}
+
+std::optional<TimeUs> AppController::commandTimeUs(double seconds)
+{
+    const std::optional<TimeUs> us = secondsToUs(seconds);
+    if (!us)
+        setLastMessage(invalidTimeText());
+    return us;
 }
 
 QByteArray AppController::audioLayoutFingerprint() const

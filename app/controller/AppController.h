@@ -775,15 +775,33 @@ private:
     // `status` is not shown: the message is cleared; set one afterwards with setLastMessage.
     void finishEdit(const QString& status);
     void onUndoIndexChanged();
+    // Undo and redo first put back the project from before an open drag.
+    void cancelDragForUndoStep();
+    // Undo and redo keep the selection by clip id: the ids before the step, the pairs after it.
+    struct SelectedIds
+    {
+        QStringList list; // of selection_, in order
+        QString primary;
+        QString transitionLeft;
+    };
+    SelectedIds selectedIds() const;
+    void reselectByIds(const SelectedIds& ids);
+    void stepUndoStack(bool forward);
     void normalizeSelection();
     void setDirty(bool dirty);
     // Runs `job` on the global thread pool; the destructor waits for it. GUI thread.
     void startPoolJob(std::function<void()> job);
     void setLastMessage(const QString& message);
+    // Seconds from QML as a time for a command; nothing, with the message saying why, for NaN,
+    // infinities and times outside the 64-bit range. The command then changes nothing.
+    std::optional<ornik::TimeUs> commandTimeUs(double seconds);
     // Resumes the waiting effect-template request once a beat analysis is stored (AppControllerBeats.cpp).
     void resumeTemplateAfterBeatAnalysis();
-    // The freeze job's result step: the still at `stillPath` as a clip at `playheadUs` (AppControllerFreeze.cpp).
-    void addFreezeFrameClip(const QString& stillPath, ornik::TimeUs playheadUs);
+    // The freeze job's result step (AppControllerFreeze.cpp): the still at `stillPath`, first moved there
+    // from `partPath` when that is not empty, as a clip at `playheadUs`; dropped, the part file deleted,
+    // when the project is no longer the one of `projectSerial`.
+    void addFreezeFrameClip(const QString& stillPath, const QString& partPath, ornik::TimeUs playheadUs,
+                            quint64 projectSerial);
 
     // Construction steps of other areas.
     void loadEditorSettings();       // shortcuts, guides, auto-key (AppControllerSettings.cpp)
@@ -802,6 +820,9 @@ private:
     void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
+    // Cuts the clip at the project frame nearest `atUs`, keeping the part after it (`keepRight`) or
+    // before it in its place; one undo step, then the clip is selected. Nothing when the cut is refused.
+    void splitKeepingOnePart(int trackIndex, int clipIndex, ornik::TimeUs atUs, bool keepRight);
     // The end of every adding command (AppControllerAddClips.cpp): `clip` placed on the track from the
     // requested start without overlap, appended, one undo entry from `before`, then selected. Returns
     // its clip index.
@@ -814,10 +835,13 @@ private:
     // One edit that replaces a valid clip with `edited` (AppControllerKeyframes.cpp).
     void commitClipEdit(int trackIndex, int clipIndex, const ornik::Clip& edited, const QString& undoText);
     // A live change of the clip at valid indices (AppControllerDrags.cpp): `change` edits a copy; when it
-    // returns true, a drag `undoText` opens unless one is open, the copy replaces the clip and a frame is
-    // asked for. False, with nothing changed, when `change` refused.
+    // returns true, a drag `undoText` opens unless one is open, the copy replaces the clip (its linked
+    // partners take its timing with `syncPartners`) and a frame is asked for. False, with nothing
+    // changed, when `change` refused.
     bool applyPreviewClipChange(int trackIndex, int clipIndex, const QString& undoText,
-                                const std::function<bool(ornik::Clip&)>& change);
+                                const std::function<bool(ornik::Clip&)>& change, bool syncPartners = false);
+    // Opens a drag of a setter's own (AppControllerDrags.cpp): the snapshot and the undo text.
+    void openPreviewDrag(const QString& undoText);
 
     // The asset library's side of the controller (AppControllerLibrary.cpp).
     void attachAssetLibrary();    // points the library at the project
@@ -932,6 +956,7 @@ private:
     bool segmentEncoding_ = false;
     int segmentRevision_ = 0;
     int loadGeneration_ = 0;
+    quint64 projectSerial_ = 0; // advanced whenever the live project is replaced; jobs carry it
     QImage segmentFrame_;
     QVariantList segmentPoints_;
     int segmentTrackIndex_ = -1;
@@ -947,6 +972,7 @@ private:
     int selectedTransitionTrack_ = -1;
     int selectedTransitionLeftClip_ = -1;
     QList<ornik::ClipRef> selection_; // distinct valid pairs after every edit and undo step
+    std::optional<SelectedIds> undoStepSelection_; // set while undo or redo steps the stack
     int trimCursorDirection_ = 0; // -1 left edge, 0 none, 1 right edge
     int trimCursorSize_ = 0;
     bool guidesEnabled_ = false;
@@ -959,6 +985,8 @@ private:
     bool previewDragActive_ = false;
     ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
     QString previewDragText_ = QStringLiteral("Edit clip");
+    bool previewDragFromGesture_ = false; // the open drag came from beginPreviewDrag
+    bool previewDragAbandoned_ = false;   // undo or redo cancelled that gesture: its later moves and commit do nothing
     QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
     mutable ornik::WaveformBlockCache waveformCache_; // the const range view queues missing blocks
     mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles

@@ -23,10 +23,7 @@ constexpr double kDefaultAspect = 1.6;
 // A start that QML sent in seconds; none for NaN and infinities, which no command accepts.
 std::optional<TimeUs> startFromSeconds(double seconds)
 {
-    const TimeUs us = secondsToUs(seconds);
-    if (us == std::numeric_limits<TimeUs>::min())
-        return std::nullopt;
-    return us;
+    return secondsToUs(seconds);
 }
 
 // The generated-clip commands read a negative time as the playhead.

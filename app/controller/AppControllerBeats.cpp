@@ -60,8 +60,8 @@ void AppController::analyzeBeats(double startSeconds, double durSeconds)
     const quint64 generation = ++beatGeneration_;
     emit beatAnalysisChanged();
 
-    const TimeUs startUs = secondsToUs(startSeconds);
-    const TimeUs durUs = secondsToUs(durSeconds);
+    const TimeUs startUs = secondsToUs(startSeconds).value_or(0);
+    const TimeUs durUs = secondsToUs(durSeconds).value_or(0);
     jobs_.start([this, copy = project_, fingerprint = audioLayoutFingerprint(), startUs, durUs, startSeconds,
                  durSeconds, generation](const BackgroundJobs::Poster& poster) {
         AudioBeatAnalysis result;

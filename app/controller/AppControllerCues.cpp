@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace ornik;
@@ -20,8 +21,8 @@ namespace {
 
 // A new cue typed between cues lasts this long at most.
 constexpr TimeUs kTypedCueUs = 3 * kUsPerSecond;
-// An imported subtitle clip is at least this long.
-constexpr TimeUs kShortestImportedClipUs = 30 * kUsPerSecond;
+// An imported subtitle clip lasts until its last cue ends, and at least as long as the shortest clip.
+constexpr TimeUs kShortestImportedClipUs = 100000;
 // The aspect the layout rule is given; a subtitle clip gets its full-width box whatever it is.
 constexpr double kSubtitleLayoutAspect = 1.6;
 
@@ -57,15 +58,17 @@ SubtitleCue newCueAt(const QList<SubtitleCue>& cues, TimeUs t, TimeUs clipDurati
 
 namespace ornik {
 
-QList<SubtitleCue> subtitleCuesFromMap(const QVariantList& cues)
+std::optional<QList<SubtitleCue>> subtitleCuesFromMap(const QVariantList& cues)
 {
     QList<SubtitleCue> result;
     result.reserve(cues.size());
     for (const QVariant& entry : cues) {
         const QVariantMap map = entry.toMap();
-        result.append({secondsToUs(map.value(QStringLiteral("start")).toDouble()),
-                       secondsToUs(map.value(QStringLiteral("end")).toDouble()),
-                       map.value(QStringLiteral("text")).toString()});
+        const std::optional<TimeUs> startUs = secondsToUs(map.value(QStringLiteral("start")).toDouble());
+        const std::optional<TimeUs> endUs = secondsToUs(map.value(QStringLiteral("end")).toDouble());
+        if (!startUs || !endUs)
+            return std::nullopt;
+        result.append({*startUs, *endUs, map.value(QStringLiteral("text")).toString()});
     }
     sortSubtitleCues(result);
     return result;
@@ -95,8 +98,13 @@ void AppController::setSubtitleCues(int trackIndex, int clipIndex, const QVarian
 {
     if (!isSubtitleClip(project_, trackIndex, clipIndex))
         return;
+    std::optional<QList<SubtitleCue>> converted = subtitleCuesFromMap(cues);
+    if (!converted) {
+        setLastMessage(invalidTimeText());
+        return;
+    }
     const Project before = project_;
-    setCues(project_.tracks[trackIndex].clips[clipIndex], subtitleCuesFromMap(cues));
+    setCues(project_.tracks[trackIndex].clips[clipIndex], std::move(*converted));
     pushProjectEdit(before, QStringLiteral("Subtitles updated"));
     finishEdit(QStringLiteral("Subtitles updated"));
 }
@@ -105,8 +113,13 @@ void AppController::previewSetSubtitleCues(int trackIndex, int clipIndex, const 
 {
     if (!isSubtitleClip(project_, trackIndex, clipIndex))
         return;
+    std::optional<QList<SubtitleCue>> converted = subtitleCuesFromMap(cues);
+    if (!converted) {
+        setLastMessage(invalidTimeText());
+        return;
+    }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Adjust subtitle timing"), [&](Clip& clip) {
-        setCues(clip, subtitleCuesFromMap(cues));
+        setCues(clip, std::move(*converted));
         return true;
     });
 }
@@ -146,9 +159,10 @@ bool AppController::importSubtitleFile(const QUrl& url, double atSeconds)
         setLastMessage(message);
         return false;
     }
-    const TimeUs requestedUs = atSeconds < 0 ? playheadUs_ : secondsToUs(atSeconds);
-    // NaN and infinities name no time: refused like every other command's bad time.
-    if (requestedUs == std::numeric_limits<TimeUs>::min())
+    // A negative time means the playhead; an infinite one is no time at all.
+    const bool atPlayhead = atSeconds < 0 && std::isfinite(atSeconds);
+    const std::optional<TimeUs> requestedUs = atPlayhead ? std::optional<TimeUs>(playheadUs_) : commandTimeUs(atSeconds);
+    if (!requestedUs)
         return false;
     const qsizetype cueCount = cues.size();
 
@@ -159,7 +173,7 @@ bool AppController::importSubtitleFile(const QUrl& url, double atSeconds)
     if (const TextStyle* style = textStyleForPresetId(QStringLiteral("subtitle")))
         clip.textStyle = *style;
     applyDefaultVisualLayout(clip, project_.width, project_.height, kSubtitleLayoutAspect);
-    placeNewClip(before, trackIndex, std::move(clip), requestedUs, QStringLiteral("Subtitles imported"));
+    placeNewClip(before, trackIndex, std::move(clip), *requestedUs, QStringLiteral("Subtitles imported"));
     setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cueCount));
     return true;
 }

@@ -11,14 +11,17 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include <optional>
+
 namespace ornik {
 
 // Cues of maps {start, end (seconds), text} from QML: times truncated toward zero to microseconds, a
-// missing key read as 0 or "", then sorted by start, ties by end. Nothing is clamped or checked.
-QList<SubtitleCue> subtitleCuesFromMap(const QVariantList& cues);
+// missing key read as 0 or "", then sorted by start, ties by end. Nothing when a time is NaN, infinite
+// or outside the 64-bit range; nothing else is clamped or checked.
+std::optional<QList<SubtitleCue>> subtitleCuesFromMap(const QVariantList& cues);
 
 // The cues of the SRT file at the local `url` and the length a clip needs for them: the last cue end,
-// at least 30 s. False with the message to show when there is no path or the file does not parse.
+// at least 100 ms. False with the message to show when there is no path or the file does not parse.
 bool readSubtitleFileCues(const QUrl& url, QList<SubtitleCue>* cues, TimeUs* clipDurationUs, QString* message);
 
 } // namespace ornik

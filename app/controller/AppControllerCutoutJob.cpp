@@ -343,7 +343,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
                 }
                 c.setLastMessage(outcome.message);
                 emit c.segmentationFinished(outcome.ok, outcome.message);
-            });
+            }, [path = outcome.mattePath] { QFile::remove(path); });
         });
 }
 

@@ -142,7 +142,7 @@ void AppController::requestSegmentationFrame(double seconds)
     if (!clip)
         return;
     const QString path = clip->path;
-    const TimeUs sourceUs = segmentationSourceUs(*clip, secondsToUs(seconds));
+    const TimeUs sourceUs = segmentationSourceUs(*clip, secondsToUs(seconds).value_or(0));
     segmentSourceUs_ = sourceUs;
     segmentEncoding_ = true;
     segmentPoints_.clear(); // points belong to one frame

@@ -203,6 +203,9 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
         const bool ok = renderGuarded(r, engines, channel, &error);
         channel.finish([ok, error, clean = r.outPath, original = r.originalPath](AppController& c) {
             c.finishDenoisePreview(ok, error, clean, original);
+        }, [clean = r.outPath, original = r.originalPath] {
+            QFile::remove(clean);
+            QFile::remove(original);
         });
     });
 }
@@ -259,7 +262,7 @@ void AppController::applyDenoise(int trackIndex, int clipIndex)
                                            QFile::remove(outPath);
                                            c.setLastMessage(error);
                                            emit c.denoiseFinished(false, error);
-                                       });
+                                       }, [outPath = r.outPath] { QFile::remove(outPath); });
                                    });
 }
 

@@ -109,6 +109,7 @@ bool AppController::applyProjectJson(const QByteArray& json, QString* error)
     }
     const QJsonObject object = document.object();
     project_ = Project::fromJson(object, nullptr);
+    ++projectSerial_;
 
     for (MediaAsset& asset : project_.assets) {
         const QString resolved = resolveLegacyStickerPath(asset.path);
@@ -231,6 +232,7 @@ void AppController::newProject()
     // A load still unpacking must not replace the new project when it finishes.
     ++loadGeneration_;
     project_ = Project();
+    ++projectSerial_;
     project_.author = QSettings().value(kAuthorNameKey).toString();
     embeddedSources_.clear();
     attachAssetLibrary();

@@ -2,6 +2,7 @@
 
 #include "controller/AppControllerInternal.h"
 #include "controller/AppControllerStylesInternal.h"
+#include "controller/AppControllerTimelineInternal.h"
 #include "controller/AppControllerTransitionsInternal.h"
 
 #include "addons/EffectCatalog.h"
@@ -32,14 +33,6 @@ TimeUs localTimeUs(TimeUs timelineUs, TimeUs clipStartUs)
     return std::max<TimeUs>(0, local);
 }
 
-// Clip-local time of timeline seconds from QML; none for seconds that give no time.
-std::optional<TimeUs> localTimeForSeconds(double seconds, const Clip& clip)
-{
-    const TimeUs us = secondsToUs(seconds);
-    if (us == std::numeric_limits<TimeUs>::min())
-        return std::nullopt;
-    return localTimeUs(us, clip.timelineStartUs);
-}
 
 using TransformWrite = std::pair<KeyframeTrack<double> Clip::*, double>;
 
@@ -83,13 +76,22 @@ int transitionIndexWithId(const Track& track, const QString& id)
 
 void AppController::beginPreviewDrag(const QString& undoText)
 {
+    openPreviewDrag(undoText);
+    previewDragFromGesture_ = true;
+    previewDragAbandoned_ = false;
+}
+
+void AppController::openPreviewDrag(const QString& undoText)
+{
     previewDragBefore_ = project_;
     previewDragActive_ = true;
+    previewDragFromGesture_ = false;
     previewDragText_ = undoText.isEmpty() ? QStringLiteral("Edit clip") : undoText;
 }
 
 void AppController::commitPreviewDrag()
 {
+    previewDragAbandoned_ = false;
     if (!previewDragActive_)
         return;
     // Closed first: a setter called from the signals of the push opens a drag of its own.
@@ -102,6 +104,7 @@ void AppController::commitPreviewDrag()
 
 void AppController::cancelPreviewDrag()
 {
+    previewDragAbandoned_ = false;
     if (!previewDragActive_)
         return;
     previewDragActive_ = false;
@@ -110,15 +113,20 @@ void AppController::cancelPreviewDrag()
 }
 
 bool AppController::applyPreviewClipChange(int trackIndex, int clipIndex, const QString& undoText,
-                                           const std::function<bool(Clip&)>& change)
+                                           const std::function<bool(Clip&)>& change, bool syncPartners)
 {
+    // A move of a gesture that undo or redo cancelled: nothing changes, and nothing is refused either.
+    if (previewDragAbandoned_)
+        return true;
     Clip edited = project_.tracks.at(trackIndex).clips.at(clipIndex);
     if (!change(edited))
         return false;
     // The snapshot is taken before the live project is written.
     if (!previewDragActive_)
-        beginPreviewDrag(undoText);
-    project_.tracks[trackIndex].clips[clipIndex] = std::move(edited);
+        openPreviewDrag(undoText);
+    project_.tracks[trackIndex].clips[clipIndex] = edited;
+    if (syncPartners)
+        syncLinkedPartnersFrom(project_, edited, {});
     emitPreviewFrame();
     return true;
 }
@@ -128,20 +136,30 @@ void AppController::previewSetClipSpeed(int trackIndex, int clipIndex, double sp
     if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex)))
         return;
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
-    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Speed changed"), [&](Clip& clip) {
-        applyConstantSpeed(clip, speed, sourceUs);
-        return true;
-    });
+    applyPreviewClipChange(
+        trackIndex, clipIndex, QStringLiteral("Speed changed"),
+        [&](Clip& clip) {
+            applyConstantSpeed(clip, speed, sourceUs);
+            return true;
+        },
+        true);
 }
 
 void AppController::previewSetClipFade(int trackIndex, int clipIndex, double fadeInSeconds, double fadeOutSeconds)
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
-    applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Adjust fade"), [&](Clip& clip) {
-        applyPreviewFades(clip, secondsToUs(fadeInSeconds), secondsToUs(fadeOutSeconds));
-        return true;
-    });
+    const std::optional<TimeUs> fadeInUs = commandTimeUs(fadeInSeconds);
+    const std::optional<TimeUs> fadeOutUs = fadeInUs ? commandTimeUs(fadeOutSeconds) : std::nullopt;
+    if (!fadeInUs || !fadeOutUs)
+        return;
+    applyPreviewClipChange(
+        trackIndex, clipIndex, QStringLiteral("Adjust fade"),
+        [&](Clip& clip) {
+            applyPreviewFades(clip, *fadeInUs, *fadeOutUs);
+            return true;
+        },
+        true);
 }
 
 void AppController::previewSetClipMask(int trackIndex, int clipIndex, const QVariantMap& mask)
@@ -237,12 +255,15 @@ void AppController::previewSetClipKeyframe(int trackIndex, int clipIndex, const 
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
     const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
-    const std::optional<TimeUs> t = localTimeForSeconds(atSeconds, current);
     // A name that denotes nothing is no refusal: nothing changes and nothing is reported.
     int effectIndex = -1;
-    if (!t || !isKnownKeyframeProp(prop)
+    if (!isKnownKeyframeProp(prop)
         || (parseEffectProp(prop, &effectIndex, nullptr) && effectIndex >= current.effects.size()))
         return;
+    const std::optional<TimeUs> atUs = commandTimeUs(atSeconds);
+    if (!atUs)
+        return;
+    const std::optional<TimeUs> t = localTimeUs(*atUs, current.timelineStartUs);
     const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit keyframe"),
                                                 [&](Clip& clip) {
                                                     return writeClipPropValue(clip, prop, *t, value, autoKeyEnabled_,
@@ -258,10 +279,14 @@ void AppController::previewMoveClipKeyframe(int trackIndex, int clipIndex, const
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
     const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
-    const std::optional<TimeUs> from = localTimeForSeconds(fromSeconds, current);
-    const std::optional<TimeUs> to = localTimeForSeconds(toSeconds, current);
-    if (!from || !to || !keyframeTrackForProp(current, prop))
+    if (!keyframeTrackForProp(current, prop))
         return;
+    const std::optional<TimeUs> fromUs = commandTimeUs(fromSeconds);
+    const std::optional<TimeUs> toUs = fromUs ? commandTimeUs(toSeconds) : std::nullopt;
+    if (!fromUs || !toUs)
+        return;
+    const std::optional<TimeUs> from = localTimeUs(*fromUs, current.timelineStartUs);
+    const std::optional<TimeUs> to = localTimeUs(*toUs, current.timelineStartUs);
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Move keyframe"), [&](Clip& clip) {
         KeyframeTrack<double>& track = *keyframeTrackForProp(clip, prop, false);
         if (const std::optional<TimeUs> moved = nearestKeyframeTime(track, *from, kKeyframeEditWindowUs))
@@ -312,8 +337,10 @@ void AppController::previewSetTransitionParam(int trackIndex, const QString& tra
     const TransitionPresetEntry* definition =
         transitionDefForId(std::as_const(project_).tracks.at(trackIndex).transitions.at(index).kind);
     const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+    if (previewDragAbandoned_)
+        return;
     if (!previewDragActive_)
-        beginPreviewDrag(QStringLiteral("Edit transition"));
+        openPreviewDrag(QStringLiteral("Edit transition"));
     project_.tracks[trackIndex].transitions[index].parameters.insert(key, stored);
     emitPreviewFrame();
 }

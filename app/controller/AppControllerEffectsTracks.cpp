@@ -87,9 +87,11 @@ void AppController::addTrack(const QString& type)
 
 void AppController::addBookmark(double seconds, const QString& label)
 {
+    const std::optional<TimeUs> us = commandTimeUs(seconds);
+    if (!us)
+        return;
     const Project before = project_;
-    // NaN, infinities and times out of range land at 0 with the negative ones.
-    const TimeUs timeUs = std::max<TimeUs>(0, secondsToUs(seconds));
+    const TimeUs timeUs = std::max<TimeUs>(0, *us);
     project_.bookmarks.append({timeUs, label.isEmpty() ? QStringLiteral("Bookmark") : label});
     pushProjectEdit(before, QStringLiteral("Add bookmark"));
     finishEdit(QStringLiteral("Add bookmark"));

@@ -143,7 +143,7 @@ void AppController::detectFacesForClip(int trackIndex, int clipIndex)
                 }
                 c.setLastMessage(outcome.message);
                 emit c.faceDetectionFinished(outcome.ok, outcome.message);
-            });
+            }, [path = outcome.trackPath] { QFile::remove(path); });
         });
 }
 

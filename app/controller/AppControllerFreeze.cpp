@@ -1,14 +1,19 @@
 #include "controller/AppController.h"
 
 #include "fs/AppFolders.h"
+#include "media/MediaFileStamp.h"
 #include "media/MediaThumbnail.h"
 #include "model/TimelineOps.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 using namespace ornik;
@@ -22,33 +27,44 @@ const QString kNoStillText = QStringLiteral("Couldn\u2019t capture a still frame
 const QString kCapturingText = QStringLiteral("Capturing freeze frame\u2026");
 const QString kUndoText = QStringLiteral("Freeze frame added");
 
-// The still kept for a clip: a copy of the cached picture `cachedStill` in the freeze folder under the
-// same name, which the thumbnail cache may drop. An existing copy is reused; a new one is written under
-// a temporary ".part" name and renamed over the target, so a copy is always whole. "" on failure.
-// Thread: any.
-QString keptFreezeStill(const QString& cachedStill)
+// Where a still lands: `path` in the freeze folder, already there (`partPath` empty) or still to be
+// moved there from the whole file `partPath`.
+struct FreezeStill
 {
-    if (cachedStill.isEmpty())
+    QString path;
+    QString partPath;
+};
+
+// The still of the frame shown at `seconds` of `source`: the exact frame at the source's own size, as a
+// PNG in the freeze folder, named after the source file (path, inode, size, time of change) and the time
+// in whole milliseconds. An existing still of that name is reused without decoding; a new one is written
+// whole under a temporary ".part" name that the result step renames into place. Empty on failure.
+// Thread: any.
+FreezeStill makeFreezeStill(const QString& source, double seconds)
+{
+    if (!std::isfinite(seconds) || std::fabs(seconds * 1000.0) >= double(INT_MAX))
+        return {};
+    const QString absolute = QFileInfo(source).absoluteFilePath();
+    const MediaFileStamp stamp = MediaFileStamp::of(absolute);
+    if (!stamp.exists)
         return {};
     const QString folder = fs::ensureAppFolder(fs::AppFolder::Freeze);
     if (folder.isEmpty())
         return {};
-    const QString target = folder + QLatin1Char('/') + QFileInfo(cachedStill).fileName();
-    if (QFileInfo(target).isFile())
-        return target;
-    QFile source(cachedStill);
-    if (!source.open(QIODevice::ReadOnly))
+    const QByteArray identity = absolute.toUtf8() + '|' + QByteArray::number(stamp.inode) + '|'
+        + QByteArray::number(stamp.size) + '|' + QByteArray::number(stamp.modifiedNs);
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha1).toHex().left(20));
+    const QString target = QStringLiteral("%1/%2_%3.png").arg(folder, key).arg(int(seconds * 1000.0));
+    if (QFileInfo(target).size() > 0)
+        return {target, QString()};
+    const QImage frame = MediaThumbnail::shownFrameImage(absolute, seconds);
+    if (frame.isNull())
         return {};
-    const QByteArray bytes = source.readAll();
     QTemporaryFile part(target + QStringLiteral(".XXXXXX.part"));
-    part.setAutoRemove(true);
-    if (bytes.isEmpty() || !part.open() || part.write(bytes) != bytes.size() || !part.flush())
-        return {};
-    // rename(2) replaces a copy another freeze of the same time finished meanwhile by an equal one.
-    if (std::rename(QFile::encodeName(part.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    if (!part.open() || !frame.save(&part, "PNG") || !part.flush())
         return {};
     part.setAutoRemove(false);
-    return target;
+    return {target, part.fileName()};
 }
 
 } // namespace
@@ -68,14 +84,31 @@ void AppController::freezeFrameAtPlayhead()
     }
     setLastMessage(kCapturingText);
     const TimeUs playheadUs = playheadUs_;
-    jobs_.start([this, path, sourceSeconds, playheadUs](const BackgroundJobs::Poster& poster) {
-        const QString still = keptFreezeStill(MediaThumbnail::generateShownFrameAtTime(path, sourceSeconds));
-        poster.post([this, still, playheadUs] { addFreezeFrameClip(still, playheadUs); });
+    const quint64 serial = projectSerial_;
+    jobs_.start([this, path, sourceSeconds, playheadUs, serial](const BackgroundJobs::Poster& poster) {
+        const FreezeStill still = makeFreezeStill(path, sourceSeconds);
+        poster.post([this, still, playheadUs, serial] {
+            addFreezeFrameClip(still.path, still.partPath, playheadUs, serial);
+        });
     });
 }
 
-void AppController::addFreezeFrameClip(const QString& stillPath, TimeUs playheadUs)
+void AppController::addFreezeFrameClip(const QString& stillPath, const QString& partPath, TimeUs playheadUs,
+                                       quint64 projectSerial)
 {
+    // Made for a project that was replaced since: dropped without a word, and its new file with it.
+    if (projectSerial != projectSerial_) {
+        if (!partPath.isEmpty())
+            QFile::remove(partPath);
+        return;
+    }
+    // rename(2) replaces a still that another freeze of the same frame placed meanwhile by an equal one.
+    if (!partPath.isEmpty()
+        && std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(stillPath).constData()) != 0) {
+        QFile::remove(partPath);
+        setLastMessage(kNoStillText);
+        return;
+    }
     if (stillPath.isEmpty()) {
         setLastMessage(kNoStillText);
         return;

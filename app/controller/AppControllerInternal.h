@@ -6,12 +6,17 @@
 #include "model/TimeUs.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <optional>
 
 namespace ornik {
 
-// Seconds from QML to microseconds, truncated toward zero. NaN, infinities and values outside the
-// 64-bit range give the smallest 64-bit value, which every command treats as out of range.
-TimeUs secondsToUs(double seconds);
+// Seconds from QML to microseconds, truncated toward zero; nothing for NaN, infinities and values
+// outside the 64-bit range. Commands refuse such a time through AppController::commandTimeUs.
+std::optional<TimeUs> secondsToUs(double seconds);
+// The message of a command refused for such a time.
+QString invalidTimeText();
 
 // Automatic crossfades on video and shape tracks: neighbours in (start, id) order that overlap by at
 // least 50 ms get a "crossfade" of the overlap, or their existing transition takes the overlap as its

@@ -40,9 +40,18 @@ void JobChannel::progress(double fraction, const QString& text) const
     });
 }
 
-void JobChannel::finish(std::function<void(AppController&)> finish) const
+void JobChannel::finish(std::function<void(AppController&)> finish, std::function<void()> discard) const
 {
-    poster_.post([c = controller_, finish = std::move(finish)] { finish(*c); });
+    poster_.post([c = controller_, job = job_, serial = projectSerial_, finish = std::move(finish),
+                  discard = std::move(discard)] {
+        if (AppControllerJobs::projectSerial(*c) == serial) {
+            finish(*c);
+            return;
+        }
+        AppControllerJobs::dropStaleFinish(*c, job);
+        if (discard)
+            discard();
+    });
 }
 
 std::optional<Clip> AppControllerJobs::checkLaunch(AppController& c, ControllerJob job, int trackIndex,
@@ -87,8 +96,9 @@ void AppControllerJobs::startWorker(AppController& c, ControllerJob job, std::fu
 {
     AppController* controller = &c;
     const std::atomic<int>* cancel = &(c.*members(job).cancel);
-    c.jobs_.start([controller, job, cancel, work = std::move(work)](const BackgroundJobs::Poster& poster) {
-        work(JobChannel(controller, job, cancel, poster));
+    const quint64 serial = c.projectSerial_;
+    c.jobs_.start([controller, job, cancel, serial, work = std::move(work)](const BackgroundJobs::Poster& poster) {
+        work(JobChannel(controller, job, cancel, poster, serial));
     });
 }
 
@@ -119,6 +129,22 @@ void AppControllerJobs::applyFinish(AppController& c, ControllerJob job, bool ok
     c.*m.progress = ok ? 1.0 : 0.0;
     (c.*m.progressChanged)();
     c.*m.status = ok ? successStatus : message;
+    (c.*m.statusChanged)();
+}
+
+quint64 AppControllerJobs::projectSerial(const AppController& c)
+{
+    return c.projectSerial_;
+}
+
+void AppControllerJobs::dropStaleFinish(AppController& c, ControllerJob job)
+{
+    const Members& m = members(job);
+    c.*m.running = false;
+    (c.*m.runningChanged)();
+    c.*m.progress = 0.0;
+    (c.*m.progressChanged)();
+    (c.*m.status).clear();
     (c.*m.statusChanged)();
 }
 

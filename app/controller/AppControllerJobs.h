@@ -29,31 +29,36 @@ struct JobLaunchTexts
     QString start;       // the message after the reset; empty sets none
 };
 
-// A worker's side of one run: the job's cancel flag and its posts to the controller. Copyable; the
-// controller outlives every run (its destructor waits for its workers). Thread: the worker's.
+// A worker's side of one run: the job's cancel flag and its posts to the controller, and the identity
+// of the project the run was started for. Copyable; the controller outlives every run (its destructor
+// waits for its workers). Thread: the worker's.
 class JobChannel
 {
 public:
     JobChannel(AppController* controller, ControllerJob job, const std::atomic<int>* cancel,
-               BackgroundJobs::Poster poster)
+               BackgroundJobs::Poster poster, quint64 projectSerial)
         : controller_(controller)
         , job_(job)
         , cancel_(cancel)
         , poster_(std::move(poster))
+        , projectSerial_(projectSerial)
     {
     }
 
     bool cancelled() const { return cancel_->load(std::memory_order_relaxed) != 0; }
     // Queues progress = fraction and, when `text` is not empty and differs, status = text.
     void progress(double fraction, const QString& text) const;
-    // Queues the run's one finish call; `finish` gets the controller on its thread.
-    void finish(std::function<void(AppController&)> finish) const;
+    // Queues the run's one finish call; `finish` gets the controller on its thread. When the project was
+    // replaced meanwhile (new, opened, restored), the result is dropped instead: the job ends with no
+    // message and no finished signal, and `discard` removes what the run wrote.
+    void finish(std::function<void(AppController&)> finish, std::function<void()> discard = {}) const;
 
 private:
     AppController* controller_;
     ControllerJob job_;
     const std::atomic<int>* cancel_;
     BackgroundJobs::Poster poster_;
+    quint64 projectSerial_;
 };
 
 // The shared steps, on the controller's members of each job. GUI thread.
@@ -78,6 +83,10 @@ public:
     // signalled. The job's result step follows.
     static void applyFinish(AppController& c, ControllerJob job, bool ok, const QString& message,
                             const QString& successStatus = QStringLiteral("Done"));
+    // Identity of the live project: changes whenever the project is replaced, never by an edit.
+    static quint64 projectSerial(const AppController& c);
+    // A result for a replaced project: running false, progress 0, status empty, each signalled.
+    static void dropStaleFinish(AppController& c, ControllerJob job);
     // The first clip whose id is `clipId` (exact), searching the tracks in order and each track's clips
     // in order; nothing when there is none. For result steps that find their clip again.
     static std::optional<ornik::ClipRef> findClipById(const AppController& c, const QString& clipId);

@@ -55,10 +55,10 @@ std::optional<TimeUs> lookupKeyTime(const Project& project, int trackIndex, int 
                                     double atSeconds)
 {
     const Clip* clip = clipAtIndex(project, trackIndex, clipIndex);
-    const TimeUs atUs = secondsToUs(atSeconds);
-    if (!clip || atUs == std::numeric_limits<TimeUs>::min())
+    const std::optional<TimeUs> atUs = secondsToUs(atSeconds);
+    if (!clip || !atUs)
         return std::nullopt;
-    return addressedKeyTime(*clip, prop, clipLocalUs(atUs, clip->timelineStartUs), kKeyframeLookupWindowUs);
+    return addressedKeyTime(*clip, prop, clipLocalUs(*atUs, clip->timelineStartUs), kKeyframeLookupWindowUs);
 }
 
 bool isFlat(double handle)
@@ -145,10 +145,12 @@ void AppController::setClipKeyframe(int trackIndex, int clipIndex, const QString
                                     double value)
 {
     const Clip* current = clipAtIndex(project_, trackIndex, clipIndex);
-    const TimeUs atUs = secondsToUs(atSeconds);
-    if (!current || atUs == std::numeric_limits<TimeUs>::min())
+    if (!current)
         return;
-    const TimeUs t = std::max<TimeUs>(0, clipLocalUs(atUs, current->timelineStartUs));
+    const std::optional<TimeUs> atUs = commandTimeUs(atSeconds);
+    if (!atUs)
+        return;
+    const TimeUs t = std::max<TimeUs>(0, clipLocalUs(*atUs, current->timelineStartUs));
     Clip edited = *current;
     if (!writeClipPropValue(edited, prop, t, value, autoKeyEnabled_, true))
         return;
@@ -158,10 +160,12 @@ void AppController::setClipKeyframe(int trackIndex, int clipIndex, const QString
 void AppController::removeClipKeyframe(int trackIndex, int clipIndex, const QString& prop, double atSeconds)
 {
     const Clip* current = clipAtIndex(project_, trackIndex, clipIndex);
-    const TimeUs atUs = secondsToUs(atSeconds);
-    if (!current || atUs == std::numeric_limits<TimeUs>::min())
+    if (!current)
         return;
-    const TimeUs t = std::max<TimeUs>(0, clipLocalUs(atUs, current->timelineStartUs));
+    const std::optional<TimeUs> atUs = commandTimeUs(atSeconds);
+    if (!atUs)
+        return;
+    const TimeUs t = std::max<TimeUs>(0, clipLocalUs(*atUs, current->timelineStartUs));
     const std::optional<TimeUs> time = addressedKeyTime(*current, prop, t, kKeyframeEditWindowUs);
     if (!time)
         return;
@@ -250,7 +254,10 @@ double AppController::propertyValueAt(int trackIndex, int clipIndex, const QStri
     const KeyframeTrack<double>* track = keyframeTrackForProp(*clip, prop);
     if (!track || track->keyframes.isEmpty())
         return propertyBaseValue(trackIndex, clipIndex, prop, fallback);
-    return track->evaluateAt(clipLocalUs(secondsToUs(atSeconds), clip->timelineStartUs));
+    const std::optional<TimeUs> atUs = secondsToUs(atSeconds);
+    if (!atUs)
+        return fallback;
+    return track->evaluateAt(clipLocalUs(*atUs, clip->timelineStartUs));
 }
 
 double AppController::propertyBaseValue(int trackIndex, int clipIndex, const QString& prop, double fallback) const

@@ -2,6 +2,8 @@
 
 #include "controller/AppControllerInternal.h"
 
+#include "model/FrameGrid.h"
+
 #include <QUrl>
 
 #include <algorithm>
@@ -26,7 +28,9 @@ double AppController::playheadSeconds() const
 
 void AppController::setPlayheadSeconds(double seconds)
 {
-    setPlayheadUs(secondsToUs(seconds));
+    // A time that is none goes to 0 with the times before it; paused, the playhead lands on a frame.
+    const TimeUs us = secondsToUs(seconds).value_or(0);
+    setPlayheadUs(playing_ ? us : nearestFrameTimeUs(us, project_.fps));
 }
 
 double AppController::durationSeconds() const

@@ -119,7 +119,7 @@ void AppController::pauseSpeedCurvePreview()
 void AppController::seekSpeedCurvePreview(double seconds)
 {
     if (speedCurveSessionActive_)
-        clipPreviewPlayer_.seek(secondsToUs(seconds));
+        clipPreviewPlayer_.seek(secondsToUs(seconds).value_or(0));
 }
 
 void AppController::seekSpeedCurvePreviewAtSource(double position)

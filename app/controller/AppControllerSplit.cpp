@@ -2,6 +2,7 @@
 
 #include "controller/AppControllerInternal.h"
 
+#include "model/FrameGrid.h"
 #include "model/TimelineSplit.h"
 
 using namespace ornik;
@@ -9,7 +10,7 @@ using namespace ornik;
 void AppController::splitAtPlayhead()
 {
     const Project before = project_;
-    if (project_.tracks.isEmpty() || splitClipsAtTime(project_, playheadUs_) == 0) {
+    if (project_.tracks.isEmpty() || splitClipsAtTime(project_, nearestFrameTimeUs(playheadUs_, project_.fps)) == 0) {
         setLastMessage(tr("Nothing to split here — move to a clip first"));
         return;
     }
@@ -19,8 +20,13 @@ void AppController::splitAtPlayhead()
 
 void AppController::splitClipAt(int trackIndex, int clipIndex, double seconds)
 {
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const std::optional<TimeUs> us = commandTimeUs(seconds);
+    if (!us)
+        return;
     const Project before = project_;
-    if (!splitClipAtTime(project_, trackIndex, clipIndex, secondsToUs(seconds)))
+    if (!splitClipAtTime(project_, trackIndex, clipIndex, nearestFrameTimeUs(*us, project_.fps)))
         return;
     pushProjectEdit(before, QStringLiteral("Split clip"));
     finishEdit(tr("Split clip"));

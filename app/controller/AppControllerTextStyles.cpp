@@ -41,7 +41,7 @@ void seconds(const QVariantMap& patch, const char* key, TimeUs& fieldUs, double 
         return;
     double value = 0.0;
     stylepatch::number(patch, key, value, 0.0, maxSeconds);
-    fieldUs = secondsToUs(value);
+    fieldUs = secondsToUs(value).value_or(0);
 }
 
 void applyTextHighlightPatch(TextHighlight* highlight, const QVariantMap& patch)

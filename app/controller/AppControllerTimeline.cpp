@@ -8,6 +8,7 @@
 #include "library/AssetLibrary.h"
 #include "model/ClipTiming.h"
 #include "model/Enums.h"
+#include "model/FrameGrid.h"
 #include "model/ModelId.h"
 #include "model/TimelineOps.h"
 #include "model/Transition.h"
@@ -28,10 +29,16 @@ QList<ClipRef> ornik::selectedPairs(const QList<ClipRef>& selection, int primary
     return !selection.isEmpty() ? selection : hasPrimary ? QList<ClipRef>{{primaryTrack, primaryClip}} : QList<ClipRef>{};
 }
 
+void ornik::syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds)
+{
+    for (const ClipRef& ref : linkedPartners(project, clip)) {
+        if (!skipIds.contains(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).id))
+            syncLinkedTiming(project.tracks[ref.trackIndex].clips[ref.clipIndex], clip);
+    }
+}
+
 namespace {
 
-// What secondsToUs gives for NaN, infinities and times outside the 64-bit range.
-constexpr TimeUs kOutOfRangeUs = std::numeric_limits<TimeUs>::min();
 constexpr double kSmallestNudgeSeconds = 1e-12;
 
 bool isClipAt(const Project& project, const ClipRef& ref)
@@ -55,24 +62,11 @@ TimeUs shiftedStart(const Clip& clip, TimeUs deltaUs)
     return std::clamp<TimeUs>(shifted, 0, latestStartUs(clip));
 }
 
-// Every linked partner of `clip` whose id is not in skipIds takes the clip's timing. `clip` is a copy:
-// writing the partners may move the list it came from.
-void syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds)
+// A time snapped as ornik::snapTime does. Below 0 every answer is 0: starting there keeps the snap
+// distances inside the 64-bit range.
+TimeUs snappedTime(const Project& project, TimeUs us, bool snapEnabled, TimeUs playheadUs,
+                   const QList<TimeUs>& extraTargets)
 {
-    for (const ClipRef& ref : linkedPartners(project, clip)) {
-        if (!skipIds.contains(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).id))
-            syncLinkedTiming(project.tracks[ref.trackIndex].clips[ref.clipIndex], clip);
-    }
-}
-
-// Seconds snapped as ornik::snapTime does; nothing for NaN, infinities and times out of range. Below 0
-// every answer is 0: starting there keeps the snap distances inside the 64-bit range.
-std::optional<TimeUs> snappedTime(const Project& project, double seconds, bool snapEnabled, TimeUs playheadUs,
-                                  const QList<TimeUs>& extraTargets)
-{
-    const TimeUs us = secondsToUs(seconds);
-    if (us == kOutOfRangeUs)
-        return std::nullopt;
     return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets);
 }
 
@@ -164,9 +158,12 @@ void AppController::deleteSelectedClip()
 
 void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
 {
-    const TimeUs newStartUs = secondsToUs(newStart);
-    if (!isValidClipIndex(trackIndex, clipIndex) || newStartUs == kOutOfRangeUs)
+    if (!isValidClipIndex(trackIndex, clipIndex))
         return;
+    const std::optional<TimeUs> wantedUs = commandTimeUs(newStart);
+    if (!wantedUs)
+        return;
+    const TimeUs newStartUs = *wantedUs;
     const ClipRef anchor{trackIndex, clipIndex};
     const QList<ClipRef> moving = selection_.contains(anchor) ? selection_ : QList<ClipRef>{anchor};
     const Project before = project_;
@@ -192,9 +189,10 @@ void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
 
 void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackIndex, double newStart)
 {
-    const TimeUs wantedUs = secondsToUs(newStart);
-    if (!isValidClipIndex(trackIndex, clipIndex) || newTrackIndex < 0 || newTrackIndex >= project_.tracks.size()
-        || wantedUs == kOutOfRangeUs)
+    if (!isValidClipIndex(trackIndex, clipIndex) || newTrackIndex < 0 || newTrackIndex >= project_.tracks.size())
+        return;
+    const std::optional<TimeUs> wantedUs = commandTimeUs(newStart);
+    if (!wantedUs)
         return;
     Clip clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
     if (!project_.tracks.at(newTrackIndex).allowsClipType(clip.type))
@@ -203,7 +201,7 @@ void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackI
     project_.tracks[trackIndex].clips.removeAt(clipIndex);
     // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range.
     clip.timelineStartUs = resolveClipStart(project_, project_.tracks.at(newTrackIndex), -1,
-                                            std::clamp<TimeUs>(wantedUs, 0, latestStartUs(clip)),
+                                            std::clamp<TimeUs>(*wantedUs, 0, latestStartUs(clip)),
                                             clip.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
     QList<Clip>& target = project_.tracks[newTrackIndex].clips;
     target.append(clip);
@@ -220,12 +218,15 @@ void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackI
 
 void AppController::nudgeSelection(double deltaSeconds)
 {
-    const TimeUs deltaUs = secondsToUs(deltaSeconds);
-    if (!(std::abs(deltaSeconds) > kSmallestNudgeSeconds) || deltaUs == kOutOfRangeUs)
+    if (!std::isnan(deltaSeconds) && !(std::abs(deltaSeconds) > kSmallestNudgeSeconds))
         return;
     const QList<ClipRef> pairs = selectedPairs(selection_, selectedTrack_, selectedClip_);
     if (pairs.isEmpty())
         return;
+    const std::optional<TimeUs> deltaOrNone = commandTimeUs(deltaSeconds);
+    if (!deltaOrNone)
+        return;
+    const TimeUs deltaUs = *deltaOrNone;
     const Project before = project_;
     for (const ClipRef& ref : pairs) {
         if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
@@ -239,31 +240,23 @@ void AppController::nudgeSelection(double deltaSeconds)
 
 void AppController::splitClipLeftAt(int trackIndex, int clipIndex, double seconds)
 {
-    if (const auto before = cutClip(project_, trackIndex, clipIndex, secondsToUs(seconds), KeptPart::Right)) {
-        pushProjectEdit(*before, QStringLiteral("Split left"));
-        finishEdit(tr("Split left"));
-        selectClip(trackIndex, clipIndex);
-    }
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    if (const std::optional<TimeUs> us = commandTimeUs(seconds))
+        splitKeepingOnePart(trackIndex, clipIndex, *us, true);
 }
 
 void AppController::splitClipRightAt(int trackIndex, int clipIndex, double seconds)
 {
-    if (const auto before = cutClip(project_, trackIndex, clipIndex, secondsToUs(seconds), KeptPart::Left)) {
-        pushProjectEdit(*before, QStringLiteral("Split right"));
-        finishEdit(tr("Split right"));
-        selectClip(trackIndex, clipIndex);
-    }
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    if (const std::optional<TimeUs> us = commandTimeUs(seconds))
+        splitKeepingOnePart(trackIndex, clipIndex, *us, false);
 }
 
 void AppController::splitSelectedClipLeft()
 {
-    const int trackIndex = selectedTrack_;
-    const int clipIndex = selectedClip_;
-    if (const auto before = cutClip(project_, trackIndex, clipIndex, playheadUs_, KeptPart::Right)) {
-        pushProjectEdit(*before, QStringLiteral("Split left"));
-        finishEdit(tr("Split left"));
-        selectClip(trackIndex, clipIndex);
-    }
+    splitKeepingOnePart(selectedTrack_, selectedClip_, playheadUs_, true);
 }
 
 void AppController::alignSelectedClipLeft()
@@ -273,11 +266,15 @@ void AppController::alignSelectedClipLeft()
 
 void AppController::splitSelectedClipRight()
 {
-    const int trackIndex = selectedTrack_;
-    const int clipIndex = selectedClip_;
-    if (const auto before = cutClip(project_, trackIndex, clipIndex, playheadUs_, KeptPart::Left)) {
-        pushProjectEdit(*before, QStringLiteral("Split right"));
-        finishEdit(tr("Split right"));
+    splitKeepingOnePart(selectedTrack_, selectedClip_, playheadUs_, false);
+}
+
+void AppController::splitKeepingOnePart(int trackIndex, int clipIndex, TimeUs atUs, bool keepRight)
+{
+    const KeptPart kept = keepRight ? KeptPart::Right : KeptPart::Left;
+    if (const auto before = cutClip(project_, trackIndex, clipIndex, nearestFrameTimeUs(atUs, project_.fps), kept)) {
+        pushProjectEdit(*before, keepRight ? QStringLiteral("Split left") : QStringLiteral("Split right"));
+        finishEdit(keepRight ? tr("Split left") : tr("Split right"));
         selectClip(trackIndex, clipIndex);
     }
 }
@@ -353,8 +350,10 @@ void AppController::unlinkSelectedClips()
 
 double AppController::snapTime(double seconds) const
 {
-    const auto snapped = snappedTime(project_, seconds, snapEnabled_, playheadUs_, beatSnapTargets_);
-    return double(snapped.value_or(0)) / double(kUsPerSecond);
+    const std::optional<TimeUs> us = secondsToUs(seconds);
+    if (!us)
+        return 0.0;
+    return double(snappedTime(project_, *us, snapEnabled_, playheadUs_, beatSnapTargets_)) / double(kUsPerSecond);
 }
 
 bool AppController::trackAcceptsAsset(int trackIndex, int assetIndex) const
@@ -404,10 +403,14 @@ void AppController::setClipTrim(int trackIndex, int clipIndex, double inPoint, d
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
+    const std::optional<TimeUs> inUs = commandTimeUs(inPoint);
+    const std::optional<TimeUs> outUs = inUs ? commandTimeUs(outPoint) : std::nullopt;
+    if (!inUs || !outUs)
+        return;
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
     Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
-    applySourceTrim(clip, secondsToUs(inPoint), secondsToUs(outPoint), sourceUs);
+    applySourceTrim(clip, *inUs, *outUs, sourceUs);
     syncLinkedPartnersFrom(project_, Clip(clip), {});
     pushProjectEdit(before, QStringLiteral("Trim updated"));
     finishEdit(tr("Trim updated"));
@@ -415,21 +418,24 @@ void AppController::setClipTrim(int trackIndex, int clipIndex, double inPoint, d
 
 void AppController::setClipStart(int trackIndex, int clipIndex, double start)
 {
-    const TimeUs wantedUs = secondsToUs(start);
-    if (!isValidClipIndex(trackIndex, clipIndex) || wantedUs == kOutOfRangeUs)
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const std::optional<TimeUs> wantedUs = commandTimeUs(start);
+    if (!wantedUs)
         return;
     const Project before = project_;
     const Clip& current = project_.tracks.at(trackIndex).clips.at(clipIndex);
     // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range, as the
     // latest start keeps the clip's end.
     const TimeUs newStartUs = resolveClipStart(project_, project_.tracks.at(trackIndex), clipIndex,
-                                               std::clamp<TimeUs>(wantedUs, 0, latestStartUs(current)),
+                                               std::clamp<TimeUs>(*wantedUs, 0, latestStartUs(current)),
                                                current.timelineDurationUs,
                                                snapEnabled_, playheadUs_, beatSnapTargets_);
     const TimeUs deltaUs = newStartUs - current.timelineStartUs;
     Track& track = project_.tracks[trackIndex];
     track.clips[clipIndex].timelineStartUs = newStartUs;
     applyRippleShift(track, clipIndex, deltaUs);
+    syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
     pushProjectEdit(before, QStringLiteral("Start updated"));
     finishEdit(tr("Start updated"));
 }
@@ -438,29 +444,43 @@ void AppController::setClipDuration(int trackIndex, int clipIndex, double durati
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
+    const std::optional<TimeUs> durationUs = commandTimeUs(duration);
+    if (!durationUs)
+        return;
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
-    applyDuration(project_.tracks[trackIndex].clips[clipIndex], secondsToUs(duration), sourceUs);
+    applyDuration(project_.tracks[trackIndex].clips[clipIndex], *durationUs, sourceUs);
+    syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
     pushProjectEdit(before, QStringLiteral("Duration updated"));
     finishEdit(tr("Duration updated"));
 }
 
 void AppController::trimClipLeft(int trackIndex, int clipIndex, double newStart)
 {
-    const auto startUs = snappedTime(project_, newStart, snapEnabled_, playheadUs_, beatSnapTargets_);
-    const auto trim = [&](Clip& clip) { return trimStartEdge(clip, *startUs, sourceDurationForClip(clip)); };
-    if (startUs && liveTrim(project_, trackIndex, clipIndex, trim))
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const std::optional<TimeUs> wantedUs = commandTimeUs(newStart);
+    if (!wantedUs)
+        return;
+    const TimeUs startUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const auto trim = [&](Clip& clip) { return trimStartEdge(clip, startUs, sourceDurationForClip(clip)); };
+    if (liveTrim(project_, trackIndex, clipIndex, trim))
         emit tracksChanged();
 }
 
 void AppController::trimClipRight(int trackIndex, int clipIndex, double newEnd)
 {
-    const auto endUs = snappedTime(project_, newEnd, snapEnabled_, playheadUs_, beatSnapTargets_);
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    const std::optional<TimeUs> wantedUs = commandTimeUs(newEnd);
+    if (!wantedUs)
+        return;
+    const TimeUs endUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
     const auto trim = [&](Clip& clip) {
-        trimEndEdge(clip, *endUs, sourceDurationForClip(clip));
+        trimEndEdge(clip, endUs, sourceDurationForClip(clip));
         return true;
     };
-    if (endUs && liveTrim(project_, trackIndex, clipIndex, trim))
+    if (liveTrim(project_, trackIndex, clipIndex, trim))
         emit tracksChanged();
 }
 
@@ -503,6 +523,7 @@ void AppController::setClipSpeed(int trackIndex, int clipIndex, double speed)
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
     applyConstantSpeed(project_.tracks[trackIndex].clips[clipIndex], speed, sourceUs);
+    syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
     pushProjectEdit(before, QStringLiteral("Speed changed"));
     finishEdit(tr("Clip speed updated"));
 }
@@ -516,6 +537,7 @@ void AppController::setClipReverse(int trackIndex, int clipIndex, bool reverse)
         return;
     const Project before = project_;
     project_.tracks[trackIndex].clips[clipIndex].reverse = reverse;
+    syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
     pushProjectEdit(before, reverse ? QStringLiteral("Reverse on") : QStringLiteral("Reverse off"));
     finishEdit(reverse ? tr("Clip reversed") : tr("Clip forward"));
 }
@@ -534,11 +556,16 @@ void AppController::setClipFade(int trackIndex, int clipIndex, double fadeInSeco
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
+    const std::optional<TimeUs> fadeInUs = commandTimeUs(fadeInSeconds);
+    const std::optional<TimeUs> fadeOutUs = fadeInUs ? commandTimeUs(fadeOutSeconds) : std::nullopt;
+    if (!fadeInUs || !fadeOutUs)
+        return;
     Clip faded = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    if (!applyFades(faded, secondsToUs(fadeInSeconds), secondsToUs(fadeOutSeconds)))
+    if (!applyFades(faded, *fadeInUs, *fadeOutUs))
         return;
     const Project before = project_;
     project_.tracks[trackIndex].clips[clipIndex] = faded;
+    syncLinkedPartnersFrom(project_, faded, {});
     pushProjectEdit(before, QStringLiteral("Fade updated"));
     finishEdit(tr("Fade updated"));
 }

@@ -10,6 +10,8 @@
 #include "model/Transition.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace ornik {
 
@@ -18,6 +20,16 @@ namespace {
 constexpr TimeUs kShortestTransitionUs = 100000;
 // An overlapped transition stays this much shorter than the shorter of its clips.
 constexpr TimeUs kTransitionClipMarginUs = 50000;
+
+// A transition between two clips asked to last `wantedUs`: at least 100 ms and at most what the clips
+// can overlap, the shorter one's length less 50 ms (100 ms when even that is shorter).
+TimeUs fittedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs)
+{
+    const TimeUs limitUs = std::min(left.timelineDurationUs, right.timelineDurationUs) - kTransitionClipMarginUs;
+    if (limitUs <= kShortestTransitionUs)
+        return kShortestTransitionUs;
+    return std::clamp(wantedUs, kShortestTransitionUs, limitUs);
+}
 
 int transitionIndexById(const Track& track, const QString& id)
 {
@@ -81,8 +93,14 @@ QVariant typedParamValue(const QList<EffectParamSpec>* specs, const QString& key
 {
     if (specs) {
         for (const EffectParamSpec& spec : *specs) {
-            if (spec.key == key && spec.isBool)
+            if (spec.key != key)
+                continue;
+            if (spec.isBool)
                 return QVariant(value > 0.5);
+            if (std::isnan(value))
+                return QVariant(spec.defaultValue);
+            return QVariant(std::clamp(value, std::min(spec.minValue, spec.maxValue),
+                                       std::max(spec.minValue, spec.maxValue)));
         }
     }
     return QVariant(value);
@@ -149,8 +167,10 @@ void AppController::addTransition(int trackIndex, int clipIndex, const QString& 
     const Clip& left = track.clips.at(clipIndex);
     const Clip& right = track.clips.at(neighbour);
     const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
-    const TimeUs durationUs =
-        overlapUs >= 1 ? overlapUs : std::max(kShortestTransitionUs, secondsToUs(durationSeconds));
+    std::optional<TimeUs> wantedUs = overlapUs >= 1 ? std::optional<TimeUs>(overlapUs) : commandTimeUs(durationSeconds);
+    if (!wantedUs)
+        return;
+    const TimeUs durationUs = overlapUs >= 1 ? overlapUs : fittedTransitionUs(left, right, *wantedUs);
     const QString chosenKind = transitionDefForId(kind) ? kind : QString(kCrossfadeTransitionKind);
     const QString fromId = left.id;
     const QString toId = right.id;
@@ -217,7 +237,10 @@ void AppController::setTransitionDuration(int trackIndex, const QString& transit
     const int index = transitionIndexById(std::as_const(project_).tracks.at(trackIndex), transitionId);
     if (index < 0)
         return;
-    const TimeUs wantedUs = std::max(kShortestTransitionUs, secondsToUs(durationSeconds));
+    const std::optional<TimeUs> askedUs = commandTimeUs(durationSeconds);
+    if (!askedUs)
+        return;
+    const TimeUs wantedUs = std::max(kShortestTransitionUs, *askedUs);
 
     const Project before = project_;
     Track& live = project_.tracks[trackIndex];
@@ -227,11 +250,12 @@ void AppController::setTransitionDuration(int trackIndex, const QString& transit
     if (overlappingClipsOf(live, transition, leftIndex, rightIndex)) {
         const Clip& left = live.clips.at(leftIndex);
         const TimeUs leftEndUs = clipEndUs(left);
-        const TimeUs limitUs =
-            std::min(left.timelineDurationUs, live.clips.at(rightIndex).timelineDurationUs) - kTransitionClipMarginUs;
-        const TimeUs durationUs = limitUs <= kShortestTransitionUs ? kShortestTransitionUs : std::min(wantedUs, limitUs);
+        const TimeUs durationUs = fittedTransitionUs(left, live.clips.at(rightIndex), wantedUs);
         live.clips[rightIndex].timelineStartUs = leftEndUs - durationUs;
         transition.durationUs = durationUs;
+    } else if (const Clip* from = clipById(live, transition.fromClipId), *to = clipById(live, transition.toClipId);
+               from && to) {
+        transition.durationUs = fittedTransitionUs(*from, *to, wantedUs);
     } else {
         transition.durationUs = wantedUs;
     }

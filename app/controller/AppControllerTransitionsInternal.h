@@ -20,7 +20,8 @@ namespace ornik {
 Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap& overrides);
 
 // A parameter value from QML as it is stored: a bool (value > 0.5) when `specs` has a boolean spec with
-// exactly that key, else the double. `specs` may be null (the catalog entry is missing).
+// exactly that key; the double kept within a numeric spec's range (its default for NaN); else the
+// double. `specs` may be null (the catalog entry is missing).
 QVariant typedParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value);
 
 } // namespace ornik

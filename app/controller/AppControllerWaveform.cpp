@@ -103,8 +103,12 @@ QVariantList AppController::subtitleWaveformPeaks(double startSeconds, double du
     if (!(durSeconds > 0.0) || sampleCount <= 0)
         return {};
     const int count = std::min(sampleCount, kVoiceMaxValues);
-    const TimeUs startUs = secondsToUs(startSeconds);
-    const TimeUs durUs = secondsToUs(durSeconds);
+    const std::optional<TimeUs> startOrNone = secondsToUs(startSeconds);
+    const std::optional<TimeUs> durOrNone = secondsToUs(durSeconds);
+    if (!startOrNone || !durOrNone)
+        return {};
+    const TimeUs startUs = *startOrNone;
+    const TimeUs durUs = *durOrNone;
     const QString key = QStringLiteral("%1:%2:%3").arg(startUs).arg(durUs).arg(count);
     const auto cached = subtitlePeakCache_.constFind(key);
     if (cached != subtitlePeakCache_.constEnd())

@@ -249,9 +249,14 @@ private:
         }
     }
 
-    // The frame in full-range RGB by its own matrix and range, as the clip reader shows it.
+    // The frame in full-range RGB by its own matrix and range, as the clip reader shows it; at its own
+    // size when width or height is 0.
     QImage toImage(const AVFrame* frame, int width, int height)
     {
+        if (width == 0 || height == 0) {
+            width = frame->width;
+            height = frame->height;
+        }
         if (frame->width < 1 || frame->height < 1 || width < 1 || height < 1)
             return {};
         const VideoColour colour = VideoColour::ofFrame(frame);
@@ -411,6 +416,17 @@ QString MediaThumbnail::generateAtTime(const QString& path, double seconds)
 QString MediaThumbnail::generateShownFrameAtTime(const QString& path, double seconds)
 {
     return stillAtTime(path, seconds, QStringLiteral("_shown"), true);
+}
+
+QImage MediaThumbnail::shownFrameImage(const QString& path, double seconds)
+{
+    if (!std::isfinite(seconds) || std::fabs(seconds * 1000.0) >= double(INT_MAX))
+        return {};
+    const QString absolute = existingAbsolutePath(path);
+    ThumbnailVideo video;
+    if (absolute.isEmpty() || !video.open(absolute))
+        return {};
+    return video.decodeShownAt(qint64(seconds * 1000000.0), 0, 0);
 }
 
 bool MediaThumbnail::opensVideo(const QString& path)

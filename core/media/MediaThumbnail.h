@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -31,6 +32,11 @@ public:
     // 320 x 180 picture of the frame shown at `seconds` (decoded forward from the key frame before it),
     // named by whole milliseconds apart from the key-frame pictures.
     static QString generateShownFrameAtTime(const QString& path, double seconds);
+
+    // The frame shown at `seconds` as `generateShownFrameAtTime` finds it, at the stream's own decoded
+    // size and in full-range RGB by the stream's matrix and range; nothing is cached. A null image when
+    // the file or the time gives no frame.
+    static QImage shownFrameImage(const QString& path, double seconds);
 
     // Whether the file exists and its first video stream opens with a decoder.
     static bool opensVideo(const QString& path);

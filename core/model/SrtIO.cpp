@@ -5,15 +5,11 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include <limits>
-
 namespace ornik {
 
 namespace {
 
 constexpr TimeUs kUsPerHour = 3600LL * kUsPerSecond;
-// Largest time a timestamp may give: a cue starting there can still be widened to its 1 ms span.
-constexpr TimeUs kMaxTimestampUs = std::numeric_limits<TimeUs>::max() - 1000;
 
 bool fail(QString* error, const char* text)
 {
@@ -24,7 +20,8 @@ bool fail(QString* error, const char* text)
 
 const QRegularExpression& timestampExpression()
 {
-    static const QRegularExpression expression(QStringLiteral("^\\s*(\\d+):(\\d{2}):(\\d{2})[,.](\\d{1,3})\\s*$"));
+    // Up to three hour digits: the most the writer gives for a time an SRT file can mean.
+    static const QRegularExpression expression(QStringLiteral("^\\s*(\\d{1,3}):(\\d{2}):(\\d{2})[,.](\\d{1,3})\\s*$"));
     return expression;
 }
 
@@ -39,18 +36,13 @@ bool readTimestamp(const QString& text, TimeUs* out)
     const QRegularExpressionMatch m = timestampExpression().match(text);
     if (!m.hasMatch())
         return false;
-    // Hours have as many digits as the time needs (the writer does not wrap them), up to what a TimeUs holds.
-    bool hoursFit = false;
-    const qint64 hours = m.captured(1).toLongLong(&hoursFit);
+    const qint64 hours = m.captured(1).toLongLong();
     const qint64 minutes = m.captured(2).toLongLong();
     const qint64 seconds = m.captured(3).toLongLong();
     if (minutes >= 60 || seconds >= 60)
         return false;
     const qint64 millis = m.captured(4).leftJustified(3, QLatin1Char('0')).toLongLong();
-    const TimeUs withinHour = (minutes * 60 + seconds) * kUsPerSecond + millis * 1000;
-    if (!hoursFit || hours > (kMaxTimestampUs - withinHour) / kUsPerHour)
-        return false;
-    *out = hours * kUsPerHour + withinHour;
+    *out = hours * kUsPerHour + (minutes * 60 + seconds) * kUsPerSecond + millis * 1000;
     return true;
 }
 

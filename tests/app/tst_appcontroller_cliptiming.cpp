@@ -124,7 +124,6 @@ private slots:
         QTest::newRow("outside the source") << 1.0 << false << -1.0 << 20.0 << Timing{0, 10 * kSecond, 0, 10 * kSecond};
         QTest::newRow("in at the source end") << 1.0 << false << 9.95 << 12.0
                                               << Timing{0, 100000, 9900000, 10 * kSecond};
-        QTest::newRow("not numbers") << 1.0 << false << qQNaN() << qInf() << Timing{0, 100000, 0, 100000};
         QTest::newRow("speed 0 plays at 1") << 0.0 << false << 1.0 << 3.0 << Timing{0, 2 * kSecond, kSecond, 3 * kSecond};
     }
 
@@ -200,7 +199,6 @@ private slots:
         QTest::newRow("shorter at speed 2") << "video" << 1.5 << Timing{0, 1500000, 2 * kSecond, 5 * kSecond};
         QTest::newRow("reversed moves its source in") << "reversed" << 1000.0 << Timing{0, 6 * kSecond, 0, 6 * kSecond};
         QTest::newRow("reversed, shorter") << "reversed" << 1.0 << Timing{0, kSecond, 5 * kSecond, 6 * kSecond};
-        QTest::newRow("out of range") << "video" << 1e30 << Timing{0, 100000, 2 * kSecond, 2200000};
     }
 
     void setClipDuration()
@@ -323,9 +321,12 @@ private slots:
         ControllerSignalCounts counts(c);
         c.trimClipLeft(0, 1, 2.0);
         c.trimClipRight(1, 0, 2.0);
+        QCOMPARE(counts.take(), (QMap<QString, int>()));
+        // A time that is none is refused with the reason.
         c.trimClipLeft(0, 0, qQNaN());
         c.trimClipRight(0, 0, qInf());
-        QCOMPARE(counts.take(), (QMap<QString, int>()));
+        QCOMPARE(counts.take(), (QMap<QString, int>{{"lastMessageChanged", 1}}));
+        QCOMPARE(c.lastMessage(), QStringLiteral("Invalid time value"));
         QCOMPARE(Access::project(c).toJson(), json);
     }
 

@@ -131,11 +131,21 @@ private slots:
                                        << "1500000-2000000:  two\nlines ";
     }
 
+    // A time that is none makes the whole list none, wherever it stands.
+    void cuesFromMapRefusesNoTime()
+    {
+        QVERIFY(!subtitleCuesFromMap({cueMap(1, 2, "a"), cueMap(qInf(), 3, "b")}));
+        QVERIFY(!subtitleCuesFromMap({cueMap(1, qQNaN(), "a")}));
+        QVERIFY(!subtitleCuesFromMap({cueMap(-1e300, 2, "a")}));
+    }
+
     void cuesFromMap()
     {
         QFETCH(QVariantList, cues);
         QFETCH(QString, expected);
-        QCOMPARE(cuesText(subtitleCuesFromMap(cues)), expected);
+        const std::optional<Cues> converted = subtitleCuesFromMap(cues);
+        QVERIFY(converted);
+        QCOMPARE(cuesText(*converted), expected);
     }
 
     void setSubtitleCues_data()
@@ -342,8 +352,10 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("last cue ends at 95 s") << srtText(0, "00:01:35,000") << 95 * kSecond << "Imported 1 subtitle(s)";
-        QTest::newRow("cues end by 10 s: 30 s") << srtText(5) << 30 * kSecond << "Imported 5 subtitle(s)";
-        QTest::newRow("twelve cues") << srtText(12) << 30 * kSecond << "Imported 12 subtitle(s)";
+        QTest::newRow("cues end at 9 s: no longer minimum") << srtText(5) << 9 * kSecond << "Imported 5 subtitle(s)";
+        QTest::newRow("twelve cues") << srtText(12) << 23 * kSecond << "Imported 12 subtitle(s)";
+        QTest::newRow("a cue of 1 ms: the shortest clip")
+            << QByteArray("1\n00:00:00,000 --> 00:00:00,001\nx\n") << TimeUs(100000) << "Imported 1 subtitle(s)";
     }
 
     void importedClipLength()

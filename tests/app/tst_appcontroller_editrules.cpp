@@ -62,20 +62,20 @@ private slots:
     void secondsToUs_data()
     {
         QTest::addColumn<double>("seconds");
-        QTest::addColumn<qint64>("us");
-        const qint64 smallest = std::numeric_limits<qint64>::min();
-        QTest::newRow("truncates toward zero") << 1.9999999 << qint64(1999999);
-        QTest::newRow("negative truncates toward zero") << -0.0000015 << qint64(-1);
-        QTest::newRow("exact") << 1.5 << qint64(1500000);
-        QTest::newRow("too large") << 1e30 << smallest;
-        QTest::newRow("too small") << -1e30 << smallest;
-        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << smallest;
-        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << smallest;
+        QTest::addColumn<std::optional<qint64>>("us");
+        const std::optional<qint64> none;
+        QTest::newRow("truncates toward zero") << 1.9999999 << std::optional<qint64>(1999999);
+        QTest::newRow("negative truncates toward zero") << -0.0000015 << std::optional<qint64>(-1);
+        QTest::newRow("exact") << 1.5 << std::optional<qint64>(1500000);
+        QTest::newRow("too large") << 1e30 << none;
+        QTest::newRow("too small") << -1e30 << none;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << none;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << none;
     }
     void secondsToUs()
     {
         QFETCH(double, seconds);
-        QFETCH(qint64, us);
+        QFETCH(std::optional<qint64>, us);
         QCOMPARE(ornik::secondsToUs(seconds), us);
     }
 

@@ -273,10 +273,10 @@ private slots:
         const QList<Bookmark> expected{{0, "Bookmark"},
                                        {10 * kSecond, " "},
                                        {5000001, "Mark 5"},
-                                       {1000 * kSecond, "past the end"},
-                                       {0, "no time"}};
+                                       {1000 * kSecond, "past the end"}};
         QCOMPARE(Access::project(c).bookmarks, expected);
-        QCOMPARE(Access::undoStack(c).count(), 6);
+        QCOMPARE(Access::undoStack(c).count(), 5);
+        QCOMPARE(c.lastMessage(), QStringLiteral("Invalid time value"));
     }
 };
 

@@ -162,6 +162,16 @@ class TestAppControllerFaceJob : public QObject
         return track;
     }
 
+    // Starts a scan of a five-frame clip and waits until it holds at its second read.
+    bool startHeldScan()
+    {
+        faceTimeline(*c, faceClip(0, 5 * kStep30));
+        fake->script = Script(5, Slots{faceAt(0.5)});
+        fake->holdReadAt = 1;
+        c->detectFacesForClip(1, 0);
+        return fake->waitUntil([](FakeFace& f) { return f.readHeld; });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -425,12 +435,8 @@ private slots:
 
     void deletedClipDropsTheFile()
     {
-        faceTimeline(*c, faceClip(0, 5 * kStep30));
-        fake->script = Script(5, Slots{faceAt(0.5)});
-        fake->holdReadAt = 1;
         QSignalSpy finished(c.get(), &AppController::faceDetectionFinished);
-        c->detectFacesForClip(1, 0);
-        QVERIFY(fake->waitUntil([](FakeFace& f) { return f.readHeld; }));
+        QVERIFY(startHeldScan());
         Access::edit(*c, [](Project& p) { p.tracks[1].clips.clear(); });
         const QJsonObject before = Access::project(*c).toJson();
         const int undoCount = int(Access::undoStack(*c).count());
@@ -443,6 +449,25 @@ private slots:
         QCOMPARE(faceTrackFiles(), QStringList());
         QCOMPARE(Access::project(*c).toJson(), before);
         QCOMPARE(int(Access::undoStack(*c).count()), undoCount);
+    }
+
+    // New Project during the scan: the track file is deleted, nothing lands, nothing is said.
+    void replacedProjectDropsTheResult()
+    {
+        QSignalSpy finished(c.get(), &AppController::faceDetectionFinished);
+        QVERIFY(startHeldScan());
+        c->newProject();
+        const QJsonObject fresh = Access::project(*c).toJson();
+        fake->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->faceDetecting(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Access::runningJobs(*c), 0, 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(c->lastMessage(), QStringLiteral("New project"));
+        QCOMPARE(c->faceDetectStatus(), QString());
+        QCOMPARE(faceTrackFiles(), QStringList());
+        QCOMPARE(Access::project(*c).toJson(), fresh);
+        QCOMPARE(Access::undoStack(*c).count(), 0);
     }
 
     void clearFaceTrackKeepsFileAndSelection()

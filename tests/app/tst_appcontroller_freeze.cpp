@@ -41,13 +41,14 @@ QString frameCodedVideo()
                             "yuv420p"});
 }
 
-// The frame whose range-expanded grey is nearest to the still's centre; -1 when the still does not load.
+// The frame whose range-expanded grey is nearest to the still's centre; -1 when the still is not a PNG
+// at the source's own size.
 int frameOfStill(const QString& still)
 {
-    const QImage image(still);
-    if (image.size() != QSize(320, 180))
+    const QImage image(still, "PNG");
+    if (image.size() != QSize(320, 240))
         return -1;
-    const int grey = qRed(image.pixel(160, 90));
+    const int grey = qRed(image.pixel(160, 120));
     int best = -1;
     double bestDistance = 1e9;
     for (int n = 0; n < kFrames; ++n) {
@@ -133,7 +134,12 @@ private slots:
         video = frameCodedVideo();
         QVERIFY(!video.isEmpty());
     }
-    void init() { c = fixture.make(); }
+    void init()
+    {
+        c = fixture.make();
+        // The paused playhead lands on frames: at 100 fps every time of these tests is one.
+        Access::project(*c).fps = 100;
+    }
     void cleanup() { c.reset(); }
 
     // The still is the frame shown at the source time, not the key frame before it.
@@ -247,9 +253,9 @@ private slots:
         QCOMPARE(freeze->timelineStartUs, 3000000);
     }
 
-    // Freezes of one source time share one kept file, which outlives the thumbnail cache; the cache
-    // folder comes back for the next still.
-    void keptStillsOutliveTheCache()
+    // Freezes of one source time share one still, the exact frame, made without the thumbnail cache;
+    // no partial file is left behind.
+    void freezesOfOneFrameShareTheStill()
     {
         Access::project(*c).tracks = {videoTrack({videoClip(video, 0, 1200000)})};
         const QStringList keptBefore = QDir(freezeFolder()).entryList(QDir::Files);
@@ -261,26 +267,31 @@ private slots:
         QCOMPARE(clips.size(), 2);
         QCOMPARE(clips.at(0).path, clips.at(1).path);
         QVERIFY(clips.at(0).id != clips.at(1).id);
+        QVERIFY(clips.at(0).path.endsWith(QLatin1String(".png")));
         QCOMPARE(frameOfStill(clips.at(0).path), 21);
-        // One new file, and no partial one left behind.
         QStringList keptAfter = keptBefore;
         keptAfter << QFileInfo(clips.at(0).path).fileName();
         keptAfter.sort();
         QCOMPARE(QDir(freezeFolder()).entryList(QDir::Files), keptAfter);
+        QVERIFY(QDir(thumbnailFolder()).entryList(QDir::Files).filter(QStringLiteral("shown")).isEmpty());
+    }
 
-        // The kept copy holds the cached still's bytes.
-        QFile kept(clips.at(0).path);
-        QFile cached(thumbnailFolder() + QLatin1Char('/') + QFileInfo(clips.at(0).path).fileName());
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QVERIFY(cached.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), cached.readAll());
-
-        QVERIFY(QDir(thumbnailFolder()).removeRecursively());
-        QCOMPARE(frameOfStill(clips.at(0).path), 21);
-        const Clip* later = freezeAt(0.3);
-        QVERIFY(later);
-        QCOMPARE(frameOfStill(later->path), 7);
-        QVERIFY(QFileInfo::exists(thumbnailFolder()));
+    // New Project right after the command: the still lands nowhere, no message, no file.
+    void replacedProjectDropsTheStill()
+    {
+        Access::project(*c).tracks = {videoTrack({videoClip(video, 0, 1200000)})};
+        const QStringList keptBefore = QDir(freezeFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        c->setPlayheadSeconds(0.42);
+        c->freezeFrameAtPlayhead();
+        c->newProject();
+        const QByteArray fresh = json(*c);
+        QTRY_VERIFY_WITH_TIMEOUT(Access::runningJobs(*c) == 0, 20000);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(json(*c), fresh);
+        QCOMPARE(Access::undoStack(*c).count(), 0);
+        QCOMPARE(c->lastMessage(), QStringLiteral("New project"));
+        QCOMPARE(QDir(freezeFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), keptBefore);
     }
 
     void failures_data()

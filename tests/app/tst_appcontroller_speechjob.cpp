@@ -473,6 +473,28 @@ private slots:
         QTest::newRow("source deleted meanwhile") << false << QStringLiteral("delete") << ClipRef{0, 0};
     }
 
+    // New Project during the run: its cues land nowhere, with no message and no finished signal.
+    void replacedProjectDropsTheResult()
+    {
+        speechTimeline(*c, speechClip(0, 10 * kSecond));
+        fake->holdTranscribe = true;
+        QSignalSpy finished(c.get(), &AppController::subtitleGenerationFinished);
+        c->generateSubtitlesForClip(1, 0, QString());
+        QVERIFY(fake->waitUntil([](FakeSpeech& f) { return f.transcribeEntered; }));
+        c->newProject();
+        const QJsonObject fresh = Access::project(*c).toJson();
+        fake->release();
+        QTRY_VERIFY_WITH_TIMEOUT(!c->subtitleGenerating(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Access::runningJobs(*c), 0, 10000);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(c->lastMessage(), QStringLiteral("New project"));
+        QCOMPARE(c->subtitleGenStatus(), QString());
+        QCOMPARE(c->subtitleGenProgress(), 0.0);
+        QCOMPARE(Access::project(*c).toJson(), fresh);
+        QCOMPARE(Access::undoStack(*c).count(), 0);
+    }
+
     void resultIsOneUndoableSubtitleClip()
     {
         QFETCH(bool, subtitleTrack);

@@ -148,7 +148,8 @@ private slots:
         QTest::newRow("on the start") << two << 0 << 1 << 5.0 << QString();
         QTest::newRow("on the end") << two << 0 << 0 << 4.0 << QString();
         QTest::newRow("outside the clip") << two << 0 << 0 << 6.0 << QString();
-        QTest::newRow("left part under 100 ms") << two << 0 << 0 << 0.0999 << QString();
+        // At 30 fps: frame 2, 66,667 us.
+        QTest::newRow("left part under 100 ms") << two << 0 << 0 << 0.06 << QString();
         QTest::newRow("right part under 100 ms") << two << 0 << 1 << 7.95 << QString();
         QTest::newRow("no such clip") << two << 0 << 2 << 1.0 << QString();
         QTest::newRow("no such track") << two << 1 << 0 << 1.0 << QString();

@@ -153,7 +153,8 @@ private slots:
         QTest::addColumn<QString>("lastEnd"); // SRT time of the last cue's end
         QTest::addColumn<TimeUs>("expectedUs");
 
-        QTest::newRow("12 s into a 10 s clip") << 10 * kSecond << "00:00:12,000" << 30 * kSecond;
+        QTest::newRow("12 s into a 10 s clip: no longer than its last cue") << 10 * kSecond << "00:00:12,000"
+                                                                           << 12 * kSecond;
         QTest::newRow("45 s into a 10 s clip") << 10 * kSecond << "00:00:45,000" << 45 * kSecond;
         QTest::newRow("12 s into a 60 s clip") << 60 * kSecond << "00:00:12,000" << 60 * kSecond;
     }

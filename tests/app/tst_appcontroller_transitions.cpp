@@ -169,6 +169,8 @@ private slots:
                                          << TimeUs(0);
         QTest::newRow("touching, 0.3 s") << TrackType::Video << touching << 0 << "soft_wipe" << 0.3 << "soft_wipe"
                                          << TimeUs(300000);
+        QTest::newRow("touching, 10 s: what the clips can overlap")
+            << TrackType::Video << touching << 0 << "soft_wipe" << 10.0 << "soft_wipe" << TimeUs(1950000);
         QTest::newRow("overlap of 0.8 s wins over 2 s")
             << TrackType::Video << TimeUs(1200000) << 0 << "dissolve" << 2.0 << "dissolve" << TimeUs(800000);
         QTest::newRow("shape track") << TrackType::Shape << touching << 0 << "dissolve" << 0.4 << "dissolve"
@@ -283,7 +285,10 @@ private slots:
                                           << TimeUs(100000) << TimeUs(20000);
         QTest::newRow("overlap shortened") << 3 * kSecond << 2 * kSecond << 3 * kSecond << 0.4 << TimeUs(400000)
                                            << TimeUs(2600000);
-        QTest::newRow("apart, 2 s") << kSecond << kSecond << kSecond << 2.0 << 2 * kSecond << kSecond;
+        QTest::newRow("touching, 2 s: what two 1 s clips can overlap")
+            << kSecond << kSecond << kSecond << 2.0 << TimeUs(950000) << kSecond;
+        QTest::newRow("touching 5 s clips, 100 s asked")
+            << 5 * kSecond << 5 * kSecond << 5 * kSecond << 100.0 << TimeUs(4950000) << 5 * kSecond;
         QTest::newRow("apart, too short") << kSecond << kSecond << kSecond << 0.05 << TimeUs(100000) << kSecond;
         QTest::newRow("apart, unchanged") << kSecond << kSecond << kSecond << 0.5 << TimeUs(500000) << kSecond;
     }
@@ -347,6 +352,10 @@ private slots:
         QTest::newRow("effect, boolean 0.7") << "effect" << "tint" << "mirror" << 0.7 << QVariant(true);
         QTest::newRow("effect, boolean 0.4") << "effect" << "tint" << "mirror" << 0.4 << QVariant(false);
         QTest::newRow("effect, numeric") << "effect" << "tint" << "amount" << 0.7 << QVariant(0.7);
+        QTest::newRow("effect, above its range") << "effect" << "tint" << "amount" << 5.0 << QVariant(1.0);
+        QTest::newRow("effect, NaN: the default") << "effect" << "tint" << "amount" << qQNaN() << QVariant(0.2);
+        QTest::newRow("transition, below its range")
+            << "transition" << "soft_wipe" << "softness" << -2.0 << QVariant(0.0);
         QTest::newRow("effect, key without spec") << "effect" << "tint" << "other" << 0.7 << QVariant(0.7);
         QTest::newRow("effect, entry missing") << "effect" << "gone" << "mirror" << 0.7 << QVariant(0.7);
         QTest::newRow("effect, empty key") << "effect" << "tint" << "" << 0.7 << QVariant(0.7);

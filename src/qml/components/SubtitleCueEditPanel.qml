@@ -56,9 +56,14 @@ Rectangle {
         editor.updateCue(index, patch)
     }
 
+    // A time that is no number, or that puts the end at or before the start, is refused like "abc".
     function commitTime(field, key) {
         const v = editor.parseCueTime(field.text)
         if (isNaN(v))
+            return
+        const index = editedCueIndex(field)
+        const cue = index >= 0 && index < editor.cues.length ? editor.cues[index] : null
+        if (cue && (key === "end" ? v <= cue.start : v >= cue.end))
             return
         const patch = {}
         patch[key] = v

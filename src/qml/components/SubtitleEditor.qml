@@ -55,18 +55,21 @@ Item {
         return _pad(m, 2) + ":" + _pad(whole, 2) + "." + _pad(frac, 3)
     }
 
-    // "M:S" or plain seconds; NaN when unreadable.
+    // "M:S", "H:M:S" (an SRT time such as 00:00:03,200, its comma read as the decimal point) or plain
+    // seconds; NaN when unreadable or not finite ("Infinity", 1e400).
     function parseCueTime(str) {
-        const t = String(str).trim()
+        const t = String(str).trim().replace(",", ".")
+        let value = NaN
         if (t.indexOf(":") >= 0) {
-            const pieces = t.split(":")
-            const m = parseFloat(pieces[0])
-            const s = parseFloat(pieces[1])
-            if (isNaN(m) || isNaN(s))
+            const pieces = t.split(":").map(piece => parseFloat(piece))
+            const used = pieces.slice(0, 3)
+            if (used.some(piece => isNaN(piece)))
                 return NaN
-            return m * 60 + s
+            value = used.reduce((total, piece) => total * 60 + piece, 0)
+        } else {
+            value = parseFloat(t)
         }
-        return parseFloat(t)
+        return isFinite(value) ? value : NaN
     }
 
     function replaceCues(newCues) {

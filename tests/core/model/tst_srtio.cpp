@@ -57,8 +57,8 @@ void TestSrtIO::parse_data()
                             << Cues{{1000000, 2000000, "early"}, {9000000, 10000000, "late"}};
     QTest::newRow("three hour digits") << "100:00:00,000 --> 100:00:01,000\nx"
                                        << Cues{{360000000000LL, 360001000000LL, "x"}};
-    QTest::newRow("largest time") << "2562047788:00:54,774 --> 2562047788:00:54,774\nx"
-                                  << Cues{{9223372036854774000LL, 9223372036854775000LL, "x"}};
+    QTest::newRow("largest time: 999 hours") << "999:59:59,999 --> 999:59:59,999\nx"
+                                             << Cues{{3599999999000LL, 3600000000000LL, "x"}};
     QTest::newRow("digits as text") << "00:00:01,000 --> 00:00:02,000\n42" << Cues{{1000000, 2000000, "42"}};
     QTest::newRow("no text lines") << "7\n00:00:01,000 --> 00:00:02,000" << Cues{{1000000, 2000000, ""}};
 }
@@ -84,6 +84,10 @@ void TestSrtIO::errors_data()
     QTest::newRow("seconds 60") << "00:00:60,000 --> 00:01:00,000\nx" << "Invalid subtitle timestamp";
     QTest::newRow("past the largest time") << "2562047788:00:54,775 --> 2562047788:00:55,000\nx"
                                            << "Invalid subtitle timestamp";
+    QTest::newRow("1000 hours: four digits") << "1000:00:00,000 --> 1000:00:01,000\nx" << "Invalid subtitle timestamp";
+    QTest::newRow("2,000,000 hours") << "00:00:01,000 --> 2000000:00:00,000\nx" << "Invalid subtitle timestamp";
+    QTest::newRow("hour digits padded to four") << "0001:00:00,000 --> 0001:00:01,000\nx"
+                                                << "Invalid subtitle timestamp";
     QTest::newRow("hours past 64 bits") << "99999999999999999999:00:00,000 --> 00:00:01,000\nx"
                                         << "Invalid subtitle timestamp";
     QTest::newRow("trailing text") << "00:00:01,000 --> 00:00:02,000 align:start\nx" << "Invalid subtitle timestamp";

@@ -107,7 +107,13 @@ TestCase {
             { tag: "minutes", text: "1:02.5", seconds: 62.5 },
             { tag: "blanks", text: "  75.125 ", seconds: 75.125 },
             { tag: "unit", text: "12.5s", seconds: 12.5 },
-            { tag: "third piece ignored", text: "1:02:03", seconds: 62 },
+            { tag: "hours, minutes, seconds", text: "1:02:03", seconds: 3723 },
+            { tag: "SRT time", text: "00:00:03,200", seconds: 3.2 },
+            { tag: "infinity", text: "Infinity", seconds: NaN },
+            { tag: "minus infinity", text: "-Infinity", seconds: NaN },
+            { tag: "NaN", text: "NaN", seconds: NaN },
+            { tag: "past the double range", text: "1e400", seconds: NaN },
+            { tag: "infinite minutes", text: "Infinity:00", seconds: NaN },
             { tag: "sign on the minutes", text: "-1:30", seconds: -30 },
             { tag: "empty", text: "", seconds: NaN },
             { tag: "word", text: "abc", seconds: NaN },
@@ -288,7 +294,7 @@ TestCase {
     }
 
     function test_timeFields() {
-        makeEditor([[2, 4, "A"]], 3)
+        makeEditor([[2, 80, "A"]], 3)
         EditorState.selectedSubtitleCue = 0
         const start = part("startField")
         mouseClick(start)
@@ -314,6 +320,14 @@ TestCase {
         keyClick(Qt.Key_Enter)
         fuzzyCompare(editor.cues[0].end, 75, 1e-9)
         compare(start.text, "01:05.500", "the unfocused field is re-synced")
+        const sent = sentCount()
+        for (const text of ["Infinity", "1e400", "65.5", "1:00"]) {
+            end.selectAll()
+            typeText(text)
+            keyClick(Qt.Key_Return)
+            compare(sentCount(), sent, text + ": no time, or an end not after the start, is refused")
+            compare(end.text, text)
+        }
     }
 
     function test_startEditThatResortsKeepsTheIndex() {

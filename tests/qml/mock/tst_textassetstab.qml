@@ -134,7 +134,7 @@ TestCase {
         const imports = callsNamed("importSubtitleFile")
         compare(imports.length, 1)
         compare(String(imports[0][0]), "file:///tmp/cues.srt")
-        compare(imports[0][1], -1)
+        compare(imports[0][1], 0, "a subtitle file's times are the video's: its clip starts at 0")
     }
 
     function test_captionTarget_data() {

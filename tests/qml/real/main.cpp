@@ -170,6 +170,39 @@ public:
         return ok ? QJsonDocument::fromJson(json).object().toVariantMap() : QVariantMap();
     }
 
+    // The frame of the video at `path` shown at `seconds`, written by the ffmpeg tool as the PNG
+    // `fileName` of this run's temporary folder; its file URL, or empty when ffmpeg fails.
+    Q_INVOKABLE QUrl extractFrame(const QString& path, double seconds, const QString& fileName) const
+    {
+        const QString target = temporaryPath(fileName);
+        if (target.isEmpty() || fileName.contains(QLatin1Char('/')))
+            return QUrl();
+        bool ok = false;
+        TestMedia::run(QStringLiteral("ffmpeg"),
+                       {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"),
+                        QString::number(seconds), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
+                        QStringLiteral("1"), target},
+                       &ok);
+        return ok && QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl();
+    }
+
+    // Pixels of the picture at `url` brighter than light grey (each channel above 200) in its rows from
+    // the fraction `fromY` of its height down; -1 when it does not load.
+    Q_INVOKABLE int brightPixelCount(const QUrl& url, double fromY) const
+    {
+        const QImage image(url.toLocalFile());
+        if (image.isNull())
+            return -1;
+        int bright = 0;
+        for (int y = int(fromY * image.height()); y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb c = image.pixel(x, y);
+                bright += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+            }
+        }
+        return bright;
+    }
+
     Q_INVOKABLE bool fileExists(const QString& path) const { return QFileInfo::exists(path); }
 
     // The next test file's engine gets a controller built afresh, after this file has prepared what the

@@ -74,6 +74,9 @@ TestCase {
         verify(subtitleTrack() >= 0)
         compare(EditorState.selectedClipData.kind, "subtitle")
         compare(cueSpans(), [[1, 2], [3, 4.5]])
+        compare(EditorState.selectedClipData.duration, 4.5, "the clip ends with its last cue")
+        // Room after the last cue for the drags below.
+        EditorState.setClipDuration(EditorState.selectedTrack, EditorState.selectedClip, 30)
 
         compare(lane().visible, false, "hidden until the subtitles tab is open")
         mouseClick(findChild(properties, "tab_subtitles"))

@@ -114,6 +114,9 @@ TestCase {
     }
 
     function test_3_addAndDeleteAtThePlayhead() {
+        // The imported clip ends with its last cue, at 7 s: lengthened to 30 s for room after it.
+        compare(EditorState.selectedClipData.duration, 7)
+        EditorState.setClipDuration(EditorState.selectedTrack, EditorState.selectedClip, 30)
         EditorState.playheadSeconds = 2 + 8
         tryCompare(ed("positionLine"), "text", "At 00:08.000")
         mouseClick(ed("addAtPlayheadButton"))
@@ -220,5 +223,54 @@ TestCase {
         tryCompare(area, "text", "And the last")
         mouseClick(ed("applyMouse"))
         compare(cues().map(cue => cue.text), ["Changed", "This is the second", "And the last"])
+    }
+
+    // Typed times that are no time, or that put an end at or before its start, are refused like "abc":
+    // nothing is sent and nothing is stored. An SRT time reads as its seconds.
+    function test_7_typedTimesThatAreNoTime_data() {
+        return [
+            { tag: "Infinity", field: "endField", text: "Infinity" },
+            { tag: "-Infinity", field: "startField", text: "-Infinity" },
+            { tag: "NaN", field: "endField", text: "NaN" },
+            { tag: "1e400", field: "endField", text: "1e400" },
+            { tag: "end before the start", field: "endField", text: "@before" },
+            { tag: "end at the start", field: "endField", text: "@start" },
+            { tag: "start after the end", field: "startField", text: "9" },
+        ]
+    }
+    function test_7_typedTimesThatAreNoTime(data) {
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 1
+        tryCompare(ed("cueText"), "text", "This is the second")
+        const start = cues()[1].start
+        const text = data.text === "@start" ? editor().formatCueTime(start)
+                   : data.text === "@before" ? editor().formatCueTime(start - 0.5) : data.text
+        const before = JSON.stringify(cues())
+        const undoBefore = RealMode.undoCount()
+        const field = ed(data.field)
+        mouseClick(field)
+        field.selectAll()
+        typeText(text)
+        keyClick(Qt.Key_Return)
+        compare(JSON.stringify(cues()), before)
+        compare(RealMode.undoCount(), undoBefore)
+        compare(field.text, text, "the refused text stays in its field")
+        testCase.forceActiveFocus()
+        compare(JSON.stringify(cues()), before)
+    }
+
+    function test_8_srtTimeReadsAsSeconds() {
+        testCase.forceActiveFocus()
+        EditorState.selectedSubtitleCue = 1
+        tryCompare(ed("cueText"), "text", "This is the second")
+        const end = ed("endField")
+        mouseClick(end)
+        end.selectAll()
+        typeText("00:00:03,900")
+        keyClick(Qt.Key_Return)
+        fuzzyCompare(cues()[1].end, 3.9, 1e-9)
+        compare(RealMode.undoText(), "Subtitles updated")
+        testCase.forceActiveFocus()
+        tryCompare(end, "text", "00:03.900")
     }
 }

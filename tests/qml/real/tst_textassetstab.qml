@@ -27,6 +27,17 @@ TestCase {
 
     SignalSpy { id: inlineEdits; target: EditorState; signalName: "inlineTextEditRequested" }
 
+    // The frames extracted from an export, side by side for the artefact picture.
+    Column {
+        id: extractedFrames
+        property var sources: []
+        z: 10
+        Repeater {
+            model: extractedFrames.sources
+            Image { required property var modelData; source: modelData; width: 256; height: 144 }
+        }
+    }
+
     function part(root, name) {
         const item = findChild(root, name)
         verify(item, name)
@@ -129,5 +140,59 @@ TestCase {
         EditorState.clearSelection()
         compare(tab.captionClipKind, "")
         verify(!part(tab, "autoCaptionButton").enabled)
+    }
+
+    // A subtitle file imported with the playhead away from 0 keeps its times: its clip starts at 0 and
+    // ends with its last cue, the export keeps the video's length, and each caption shows at its time.
+    function test_subtitleFileKeepsItsTimes() {
+        EditorState.newProject()
+        const media = RealMode.makeMedia("subtitleTimes.mp4", ["-f", "lavfi", "-i",
+                                                               "color=c=0x203060:size=320x180:rate=25:duration=4",
+                                                               "-c:v", "libx264", "-pix_fmt", "yuv420p"])
+        verify(String(media) !== "")
+        const tab = createTemporaryObject(tabComponent, testCase)
+        verify(tab)
+        const before = AssetLibrary.count
+        AssetLibrary.importUrls([media])
+        tryVerify(() => AssetLibrary.assetAt(before).durationSeconds > 0, 20000, "the file is probed")
+        EditorState.addClipFromAsset(before)
+        fuzzyCompare(EditorState.durationSeconds, 4, 0.05)
+        EditorState.playheadSeconds = 2.04
+        verify(EditorState.playheadSeconds > 2)
+
+        FileDialogs._openFileResult = RealMode.writeTemporaryText("times.srt",
+            "1\n00:00:00,500 --> 00:00:01,500\nFIRST LINE\n\n2\n00:00:02,500 --> 00:00:03,500\nSECOND LINE\n\n")
+        mouseClick(part(tab, "importSubtitleButton"))
+        compare(EditorState.lastMessage, "Imported 2 subtitle(s)")
+        compare(selectedClip().kind, "subtitle")
+        compare(selectedClip().start, 0)
+        compare(selectedClip().duration, 3.5)
+        fuzzyCompare(EditorState.durationSeconds, 4, 0.05)
+
+        const path = RealMode.temporaryPath("subtitle-times.mp4")
+        const settings = EditorState.exportDefaultSettings()
+        settings.targetHeight = 360
+        EditorState.exportWithSettings(EditorState.fileUrl(path), settings)
+        tryCompare(EditorState, "exportInProgress", false, 180000)
+        compare(EditorState.lastMessage, "Export complete")
+        const probe = RealMode.probeMedia(path)
+        verify(probe.format, "ffprobe reads the export")
+        fuzzyCompare(Number(probe.format.duration), 4, 0.15)
+
+        const times = [[1.0, "first"], [2.0, "gap"], [3.0, "second"]]
+        const counts = {}
+        for (const [seconds, name] of times) {
+            const url = RealMode.extractFrame(path, seconds, "subtitle-times-" + name + ".png")
+            verify(String(url) !== "", name)
+            counts[name] = RealMode.brightPixelCount(url, 0.75)
+        }
+        extractedFrames.sources = times.map(([seconds, name]) => RealMode.extractFrame(path, seconds, "frame-" + name + ".png"))
+        tryVerify(() => extractedFrames.childrenRect.height >= 3 * 144, 5000)
+        waitForRendering(extractedFrames)
+        grabImage(extractedFrames).save(TestEnvironment.artifactPath("subtitle-times-export-real.png"))
+        extractedFrames.sources = []
+        verify(counts.first > 20, "the first caption at 1 s: " + counts.first)
+        verify(counts.second > 20, "the second caption at 3 s: " + counts.second)
+        compare(counts.gap, 0, "no caption between the cues")
     }
 }

@@ -102,8 +102,9 @@ Column {
         onClicked: {
             const url = FileDialogs.openFile(qsTr("Import Subtitles"),
                                              [qsTr("SubRip subtitles (*.srt)"), qsTr("All files (*)")])
+            // A subtitle file's times are times of the video: its clip starts at 0.
             if (String(url) !== "")
-                EditorState.importSubtitleFile(url, -1)
+                EditorState.importSubtitleFile(url, 0)
         }
     }
 
