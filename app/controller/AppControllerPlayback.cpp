@@ -13,10 +13,11 @@ using namespace ornik;
 namespace {
 
 // The transform overlay's vector text shows a style in full only without per-word accents, highlight
-// pills and underlines; a title styled with those stays in the composed frame.
+// pills, underlines, an outline, a shadow or a glow; a title styled with those stays in the composed frame.
 bool overlayDrawsTextStyle(const TextStyle& style)
 {
-    return style.accent.rule == WordAccentRule::None && !style.wordHighlight.enabled && !style.underlineEnabled;
+    return style.accent.rule == WordAccentRule::None && !style.wordHighlight.enabled && !style.underlineEnabled
+           && style.outlineWidth <= 0.0 && !style.shadowEnabled && !style.glowEnabled;
 }
 
 } // namespace

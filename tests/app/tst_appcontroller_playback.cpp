@@ -256,7 +256,7 @@ private slots:
     }
 
     // A title whose style the overlay's vector text cannot show in full (underline, word highlight,
-    // accent) stays in the paused frame; a style edit on the selected title decides again.
+    // accent, outline, shadow, glow) stays in the paused frame; a style edit on the selected title decides again.
     void styledTitleStaysInTheFrame_data()
     {
         QTest::addColumn<QVariantMap>("style");
@@ -265,6 +265,9 @@ private slots:
             << QVariantMap{{QStringLiteral("wordHighlight"), QVariantMap{{QStringLiteral("enabled"), true}}}};
         QTest::newRow("accent")
             << QVariantMap{{QStringLiteral("accent"), QVariantMap{{QStringLiteral("rule"), QStringLiteral("everyOther")}}}};
+        QTest::newRow("outline") << QVariantMap{{QStringLiteral("outlineWidth"), 2.5}};
+        QTest::newRow("shadow") << QVariantMap{{QStringLiteral("shadowEnabled"), true}};
+        QTest::newRow("glow") << QVariantMap{{QStringLiteral("glowEnabled"), true}};
     }
     void styledTitleStaysInTheFrame()
     {

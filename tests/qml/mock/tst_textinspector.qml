@@ -20,40 +20,10 @@ TestCase {
         "wordHighlightRadiusField", "underlineWidthField", "underlineOffsetField", "accentEveryNField",
         "accentSizeScaleField", "accentOutlineWidthField", "animInDurationField", "animOutDurationField",
         "animStaggerField"]
-    // The fields the tab does not hold itself yet; its own rows hold size, line height and letter spacing.
-    readonly property var probeFieldNames: numberFieldNames.slice(3)
 
-    // The tab with every refreshed field that its section rows do not hold yet, beside its own columns.
     Component {
         id: inspectorComponent
-        TextInspector {
-            id: tab
-            width: 300
-
-            Column {
-                x: 320
-                spacing: 4
-                StyleColorEditor { inspector: tab; styleKey: "outlineColor"; fieldName: "outlineColorField" }
-                StyleColorEditor { objectName: "shadowEditor"; inspector: tab; styleKey: "shadowColor"; fieldName: "shadowColorField" }
-                StyleColorEditor { inspector: tab; styleKey: "boxColor"; fieldName: "boxColorField" }
-                StyleGroupToggle { objectName: "highlightToggle"; inspector: tab; width: 80; text: "Highlight"; group: "wordHighlight"; styleKey: "enabled" }
-                StyleNumberField { objectName: "blurRow"; inspector: tab; width: 160; caption: "Blur"; fieldName: "probeBlurField"; styleKey: "shadowBlur" }
-                StyleNumberField { objectName: "paddingRow"; inspector: tab; width: 160; caption: "Padding"; fieldName: "probePaddingField"; group: "wordHighlight"; styleKey: "padding" }
-            }
-            Column {
-                x: 520
-                Repeater {
-                    model: testCase.probeFieldNames
-                    StyleNumberField {
-                        required property string modelData
-                        inspector: tab
-                        width: 120
-                        fieldName: modelData
-                        decimals: 2
-                    }
-                }
-            }
-        }
+        TextInspector { width: 300 }
     }
 
     SignalSpy {
@@ -111,6 +81,14 @@ TestCase {
     function waitForLayout(inspector) {
         for (const name of ["contentCol", "styleCol", "fontRows"])
             tryVerify(() => !isPolishScheduled(part(inspector, name)), 1000, name + " is laid out")
+    }
+
+    // Moves the laid-out tab so that `item` shows near the top of the window.
+    function reveal(inspector, item) {
+        waitForLayout(inspector)
+        inspector.y = 0
+        inspector.y = 20 - item.mapToItem(inspector, 0, 0).y
+        waitForRendering(inspector)
     }
 
     function part(item, name) {
@@ -250,28 +228,34 @@ TestCase {
         compare(argsOf("textPresets").length, 1)
     }
 
+    // Every patch function sends only its key, nested as deep as the key lives; the tab's own group
+    // toggle and number field use them.
     function test_patches() {
         const inspector = makeInspector()
         select([textClip("a", "Hello"), textClip("b", "Other")], 1)
         EditorState._calls = []
         inspector.setTextStyleKey("color", "#FF0000")
         inspector.setTextGroupKey("wordHighlight", "enabled", true)
-        // The group toggle writes the negation of the stored key; the number rows write their key.
-        mouseClick(part(inspector, "highlightToggle"))
-        const blur = part(inspector, "probeBlurField")
-        blur.forceActiveFocus()
-        blur.text = "9"
-        keyClick(Qt.Key_Return)
-        const padding = part(inspector, "probePaddingField")
-        padding.forceActiveFocus()
-        padding.text = "3"
+        inspector.setTextAccentHighlightKey("color", "#ff00ff00")
+        inspector.setTextAnim("animOut", "kind", "pop")
+        inspector.setTextReveal("order", "random")
+        const toggle = part(inspector, "wordHighlightToggle")
+        reveal(inspector, toggle)
+        mouseClick(toggle)
+        const blur = part(inspector, "shadowBlurField")
+        reveal(inspector, blur)
+        mouseClick(blur)
+        blur.selectAll()
+        keyClick("9")
         keyClick(Qt.Key_Return)
         compare(argsOf("setTextStyle"), [
             [0, 1, { color: "#FF0000" }],
             [0, 1, { wordHighlight: { enabled: true } }],
+            [0, 1, { accent: { highlight: { color: "#ff00ff00" } } }],
+            [0, 1, { animOut: { kind: "pop" } }],
+            [0, 1, { animIn: { order: "random" }, animOut: { order: "random" } }],
             [0, 1, { wordHighlight: { enabled: true } }],
-            [0, 1, { shadowBlur: 9 }],
-            [0, 1, { wordHighlight: { padding: 3 } }]
+            [0, 1, { shadowBlur: 9 }]
         ])
     }
 
@@ -289,7 +273,9 @@ TestCase {
         dialog.accept()
         compare(argsOf("setTextStyle"), [])
 
-        mouseClick(part(part(inspector, "shadowEditor"), "swatchMouse"))
+        const shadowSwatch = part(inspector, "swatch_shadowColor")
+        reveal(inspector, shadowSwatch)
+        mouseClick(shadowSwatch)
         compare(dialog.targetStyleKey, "shadowColor")
         compare(dialog.colorToHex(dialog.selectedColor), "#ff778899")
         tryCompare(dialog, "visible", true)
@@ -298,7 +284,9 @@ TestCase {
         compare(argsOf("setTextStyle"), [[0, 0, { shadowColor: "#80336699" }]])
         tryCompare(dialog, "visible", false)
 
-        mouseClick(part(part(inspector, "textColorEditor"), "swatchMouse"))
+        const textSwatch = part(part(inspector, "textColorEditor"), "swatchMouse")
+        reveal(inspector, textSwatch)
+        mouseClick(textSwatch)
         compare(dialog.targetStyleKey, "color")
         tryCompare(dialog, "visible", true)
         dialog.reject()
@@ -395,7 +383,7 @@ TestCase {
         compare(inspector.editTarget.clipId, "b")
 
         // A number typed on B and committed after A was selected goes to B; A's text never reaches B.
-        const blur = part(inspector, "probeBlurField")
+        const blur = part(inspector, "shadowBlurField")
         blur.forceActiveFocus()
         blur.text = "21"
         EditorState._calls = []

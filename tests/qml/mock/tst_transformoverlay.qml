@@ -195,6 +195,10 @@ TestCase {
             { tag: "underline", style: { pixelSize: 100, underlineEnabled: true }, shown: false },
             { tag: "word highlight", style: { pixelSize: 100, wordHighlight: { enabled: true } }, shown: false },
             { tag: "accent", style: { pixelSize: 100, accent: { rule: "longest" } }, shown: false },
+            { tag: "outline", style: { pixelSize: 100, outlineWidth: 2 }, shown: false },
+            { tag: "no outline width", style: { pixelSize: 100, outlineWidth: 0 }, shown: true },
+            { tag: "shadow", style: { pixelSize: 100, shadowEnabled: true }, shown: false },
+            { tag: "glow", style: { pixelSize: 100, glowEnabled: true }, shown: false },
         ]
     }
 

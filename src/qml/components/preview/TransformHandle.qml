@@ -30,7 +30,9 @@ Item {
     readonly property bool plainStyle: liveStyle === null
                                        || ((!liveStyle.accent || liveStyle.accent.rule === "none")
                                            && (!liveStyle.wordHighlight || !liveStyle.wordHighlight.enabled)
-                                           && !liveStyle.underlineEnabled)
+                                           && !liveStyle.underlineEnabled
+                                           && !(liveStyle.outlineWidth > 0)
+                                           && !liveStyle.shadowEnabled && !liveStyle.glowEnabled)
 
     readonly property real canvasW: Math.max(1, modelData.canvasWidth || 0)
     readonly property real canvasH: Math.max(1, modelData.canvasHeight || 0)

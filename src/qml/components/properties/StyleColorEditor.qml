@@ -13,6 +13,8 @@ Row {
     // objectName of the hex field, the name the inspector's refresh finds it by.
     property string fieldName: ""
     property string tooltip: ""
+    // objectName of the swatch's mouse area.
+    property string swatchName: "swatchMouse"
 
     readonly property string hex: inspector && inspector.textStyle[styleKey] !== undefined
                                   ? String(inspector.textStyle[styleKey]) : ""
@@ -36,7 +38,7 @@ Row {
 
         MouseArea {
             id: swatchMouse
-            objectName: "swatchMouse"
+            objectName: editor.swatchName
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor

@@ -82,6 +82,25 @@ Item {
         700: "Bold", 800: "ExtraBold", 900: "Black"
     })
 
+    // Stored values and the combo boxes' fixed labels of the word accent rule.
+    readonly property var accentRules: ["none", "firstWord", "lastWord", "everyOther", "everyNth", "longestWord",
+                                        "randomStable", "karaoke"]
+    readonly property var accentRuleLabels: ["No accent", "First word", "Last word", "Every other word",
+                                             "Every Nth word", "Longest word", "Random words",
+                                             "Spoken word (karaoke)"]
+
+    // Stored values and fixed labels of the animation kinds, easings, reveal units and reveal orders.
+    readonly property var animKinds: ["none", "fade", "slideUp", "slideDown", "slideLeft", "slideRight", "pop", "blur",
+                                      "typewriter", "rise", "bounce", "wave"]
+    readonly property var animKindLabels: ["None", "Fade", "Slide up", "Slide down", "Slide left", "Slide right", "Pop",
+                                           "Blur", "Typewriter", "Rise", "Bounce", "Wave"]
+    readonly property var easeKinds: ["linear", "easeOut", "easeInOut", "back"]
+    readonly property var easeLabels: ["Linear", "Ease out", "Ease in-out", "Back"]
+    readonly property var animUnits: ["block", "character", "word", "line"]
+    readonly property var animUnitLabels: ["Whole block", "Character", "Word", "Line"]
+    readonly property var animOrders: ["forward", "backward", "centerOut", "random"]
+    readonly property var animOrderLabels: ["Forward", "Backward", "Center out", "Random"]
+
     // The fields refreshFields() fills, in order: objectName, value from the style map, hex (text) or
     // number (value) field.
     readonly property var refreshRows: [
@@ -137,6 +156,31 @@ Item {
         const patch = {}
         patch[group] = inner
         _writeStyle(patch)
+    }
+
+    // One key of the accent's pill, "accent" → "highlight" → key.
+    function setTextAccentHighlightKey(key, value) {
+        const pill = {}
+        pill[key] = value
+        _writeStyle({ accent: { highlight: pill } })
+    }
+
+    // One key of the entrance ("animIn") or exit ("animOut") group.
+    function setTextAnim(which, key, value) {
+        const inner = {}
+        inner[key] = value
+        const patch = {}
+        patch[which] = inner
+        _writeStyle(patch)
+    }
+
+    // One reveal key into both groups, as one edit.
+    function setTextReveal(key, value) {
+        const entrance = {}
+        entrance[key] = value
+        const exit = {}
+        exit[key] = value
+        _writeStyle({ animIn: entrance, animOut: exit })
     }
 
     function _writeStyle(patch) {
@@ -367,6 +411,30 @@ Item {
 
             TextFontRows {
                 objectName: "fontRows"
+                width: styleCol.width
+                inspector: root
+            }
+
+            TextOutlineShadowRows {
+                objectName: "outlineShadowRows"
+                width: styleCol.width
+                inspector: root
+            }
+
+            TextDecorationRows {
+                objectName: "decorationRows"
+                width: styleCol.width
+                inspector: root
+            }
+
+            TextAccentRows {
+                objectName: "accentRows"
+                width: styleCol.width
+                inspector: root
+            }
+
+            TextAnimationRows {
+                objectName: "animationRows"
                 width: styleCol.width
                 inspector: root
             }

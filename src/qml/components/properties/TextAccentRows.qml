@@ -1,0 +1,174 @@
+import QtQuick
+import Ornik
+
+// The word accent rows of the text tab: the rule that picks the words, N for "every Nth", and the
+// accented words' colour, size, outline and pill, shown while a rule is chosen. Every control writes one
+// key of the style's "accent" group (the pill's keys one level further down); nothing else.
+Column {
+    id: rows
+
+    // The TextInspector whose style, rule lists and patch functions these rows use.
+    property Item inspector
+
+    readonly property var style: inspector ? inspector.textStyle : ({})
+    readonly property var accent: style.accent || ({})
+    readonly property var pill: accent.highlight || ({})
+    readonly property var rules: inspector ? inspector.accentRules : []
+    readonly property bool everyNth: accent.rule === "everyNth"
+
+    component Caption: Text {
+        color: Theme.mutedForeground
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.floor(Theme.fontSizeXs)
+    }
+
+    // A toggle of one accent switch and, while it is on, its colour.
+    component SwitchRow: Row {
+        id: switchRow
+
+        property alias toggle: toggleButton
+        property alias swatch: swatchField
+        property bool isOn: false
+        property string hex: ""
+
+        signal toggled()
+        signal colorEdited(string value)
+
+        width: rows.width
+        spacing: 8
+
+        ThemedToggleButton {
+            id: toggleButton
+            width: 112
+            checked: switchRow.isOn
+            onClicked: switchRow.toggled()
+        }
+
+        ColorSwatchField {
+            id: swatchField
+            anchors.verticalCenter: parent.verticalCenter
+            visible: switchRow.isOn
+            hex: switchRow.hex
+            onEdited: (value) => switchRow.colorEdited(value)
+        }
+    }
+
+    spacing: 8
+
+    Caption {
+        objectName: "accentCaption"
+        text: qsTr("Word accent")
+
+        HoverHandler { id: captionHover }
+
+        ThemedToolTip {
+            text: qsTr("Style some words differently from the rest, chosen by rule")
+            visible: captionHover.hovered
+        }
+    }
+
+    Row {
+        id: ruleRow
+        objectName: "accentRuleRow"
+        width: rows.width
+        spacing: 8
+
+        ThemedComboBox {
+            objectName: "accentRuleBox"
+            width: rows.everyNth ? (ruleRow.width - 8) * 0.66 : ruleRow.width
+            model: rows.inspector ? rows.inspector.accentRuleLabels : []
+            currentIndex: Math.max(0, rows.rules.indexOf(rows.accent.rule))
+            onActivated: (index) => rows.inspector.setTextGroupKey("accent", "rule", rows.rules[index])
+        }
+
+        ThemedNumberField {
+            objectName: "accentEveryNField"
+            width: (ruleRow.width - 8) * 0.34
+            visible: rows.everyNth
+            from: 1
+            to: 16
+            decimals: 0
+            step: 1
+            onEdited: (value) => rows.inspector.setTextGroupKey("accent", "n", value)
+        }
+    }
+
+    Column {
+        id: accentGroup
+        objectName: "accentGroup"
+        width: rows.width
+        spacing: 8
+        visible: rows.accent.rule !== undefined && rows.accent.rule !== "none"
+
+        SwitchRow {
+            objectName: "accentColorRow"
+            toggle.objectName: "accentColorToggle"
+            toggle.text: qsTr("Accent colour")
+            toggle.tooltip: qsTr("Recolour the words the rule picks out")
+            swatch.objectName: "accentColorSwatch"
+            swatch.tooltip: qsTr("Choose accent colour")
+            isOn: rows.accent.colorEnabled === true
+            hex: rows.accent.color !== undefined ? String(rows.accent.color) : ""
+            onToggled: rows.inspector.setTextGroupKey("accent", "colorEnabled", rows.accent.colorEnabled !== true)
+            onColorEdited: (value) => rows.inspector.setTextGroupKey("accent", "color", value)
+        }
+
+        StyleNumberField {
+            objectName: "accentSizeRow"
+            width: (accentGroup.width - 8) / 2
+            inspector: rows.inspector
+            caption: qsTr("Accent size")
+            captionTooltip: qsTr("Size of the accented words relative to the rest of the line")
+            fieldName: "accentSizeScaleField"
+            group: "accent"
+            styleKey: "sizeScale"
+            unit: "x"
+            decimals: 2
+            step: 0.05
+            from: 0.25
+            to: 4
+        }
+
+        SwitchRow {
+            objectName: "accentOutlineRow"
+            toggle.objectName: "accentOutlineToggle"
+            toggle.text: qsTr("Accent outline")
+            toggle.tooltip: qsTr("Give the accented words their own outline")
+            swatch.objectName: "accentOutlineColorSwatch"
+            swatch.tooltip: qsTr("Choose accent outline colour")
+            isOn: rows.accent.outlineEnabled === true
+            hex: rows.accent.outlineColor !== undefined ? String(rows.accent.outlineColor) : ""
+            onToggled: rows.inspector.setTextGroupKey("accent", "outlineEnabled", rows.accent.outlineEnabled !== true)
+            onColorEdited: (value) => rows.inspector.setTextGroupKey("accent", "outlineColor", value)
+        }
+
+        StyleNumberField {
+            objectName: "accentOutlineWidthRow"
+            width: (accentGroup.width - 8) / 2
+            visible: rows.accent.outlineEnabled === true
+            inspector: rows.inspector
+            caption: qsTr("Accent outline width")
+            fieldName: "accentOutlineWidthField"
+            group: "accent"
+            styleKey: "outlineWidth"
+            unit: "px"
+            decimals: 1
+            step: 0.5
+            from: 0
+            to: 100
+        }
+
+        SwitchRow {
+            objectName: "accentPillRow"
+            toggle.objectName: "accentPillToggle"
+            toggle.text: qsTr("Accent pill")
+            toggle.tooltip: qsTr("Highlight only the accented words, instead of every word")
+            swatch.objectName: "accentPillColorSwatch"
+            swatch.tooltip: qsTr("Choose accent highlight colour")
+            isOn: rows.pill.enabled === true
+            hex: rows.pill.color !== undefined ? String(rows.pill.color) : ""
+            onToggled: rows.inspector.setTextAccentHighlightKey("enabled", rows.pill.enabled !== true)
+            onColorEdited: (value) => rows.inspector.setTextAccentHighlightKey("color", value)
+        }
+    }
+}
