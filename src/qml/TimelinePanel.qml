@@ -1101,6 +1101,18 @@ PanelFrame {
                             acceptedButtons: Qt.NoButton
                             onWheel: (wheel) => root.handleTimelineWheel(wheel)
                         }
+
+                        // The same below the rows, down to the bottom of the view.
+                        MouseArea {
+                            objectName: "belowTracksWheelArea"
+                            z: 150
+                            x: 0
+                            y: trackWheelArea.y + trackWheelArea.height
+                            width: timelineContent.width
+                            height: Math.max(0, timelineContent.height - y)
+                            acceptedButtons: Qt.NoButton
+                            onWheel: (wheel) => root.handleTimelineWheel(wheel)
+                        }
                     }
                 }
             }
