@@ -35,6 +35,15 @@ packages=(
 packages+=(python3-onnx python3-numpy)
 if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
+# What a run found complete is remembered: the stamp holds a hash of this script (its package list,
+# the runtime's version and place) and of the resolved package list, then the runtime library's path.
+# While both still hold, nothing is queried again.
+stamp="${ORNIK_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ornik}/install-deps.stamp"
+stamp_key=$({ cat "${BASH_SOURCE[0]}"; printf '%s\n' "${packages[@]}"; } | sha256sum | cut -d' ' -f1)
+if [ -f "$stamp" ] && [ "$(sed -n 1p "$stamp")" = "$stamp_key" ] && [ -f "$(sed -n 2p "$stamp")" ]; then
+  exit 0
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -69,3 +78,7 @@ if [ ! -f "$ort_lib" ]; then
   mv "$ort_tmp/package/bin/napi-v6/linux/x64/libonnxruntime.so.1" "$ort_lib.part"
   mv "$ort_lib.part" "$ort_lib"
 fi
+
+mkdir -p "$(dirname "$stamp")"
+printf '%s\n%s\n' "$stamp_key" "$ort_lib" > "$stamp.part"
+mv "$stamp.part" "$stamp"

@@ -43,6 +43,11 @@ PanelFrame {
     readonly property real tickStepSeconds: _tickStepFor(pxPerSecond)
 
     readonly property var tracks: EditorState.tracks
+    // The same tracks by rows: rows, clip items and lookups read them here, never by indexing `tracks`.
+    readonly property TimelineTrackModel trackModel: trackModelObject
+    // Per track type and height scale, for the geometry; they change only with the track layout.
+    readonly property var _trackTypes: trackModelObject.types
+    readonly property var _trackScales: trackModelObject.heightScales
     readonly property real playheadSeconds: EditorState.playheadSeconds
     readonly property int selectedTrack: EditorState.selectedTrack
     readonly property int selectedClip: EditorState.selectedClip
@@ -64,6 +69,27 @@ PanelFrame {
     property int moveLeaderTrack: -1
     property int moveLeaderClip: -1
     property real moveFollowDeltaX: 0
+
+    // The clips that have items: those within two and a half view widths of the visible part of the
+    // time axis, the window moving in steps of a quarter view (widened by a move's offset, so that
+    // followers stay drawn). Content x.
+    readonly property real _windowStep: Math.max(64, flick.width / 4)
+    readonly property real _windowMargin: 2.5 * Math.max(200, flick.width)
+    readonly property real _windowSlack: moveFollowActive ? Math.abs(moveFollowDeltaX) : 0
+    readonly property real _windowLeft: Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep
+    readonly property real _windowRight: Math.ceil((flick.contentX + flick.width + _windowMargin + _windowSlack) / _windowStep)
+                                         * _windowStep
+    readonly property real clipWindowStart: Math.max(0, _windowLeft) / pxPerSecond
+    readonly property real clipWindowEnd: _windowRight / pxPerSecond
+
+    TimelineTrackModel {
+        id: trackModelObject
+        tracks: root.tracks
+        windowStart: root.clipWindowStart
+        windowEnd: root.clipWindowEnd
+        pinnedTrack: root.moveFollowActive ? root.moveLeaderTrack : -1
+        pinnedClip: root.moveFollowActive ? root.moveLeaderClip : -1
+    }
 
     // Ruler steps in seconds; the first one that keeps two ticks 66 px apart applies.
     readonly property var _tickSteps: [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900,
@@ -113,17 +139,16 @@ PanelFrame {
 
     // Whole-pixel row height, at least 20; an index outside the list gives the video height.
     function trackHeight(index) {
-        const list = tracks || []
-        if (index < 0 || index >= list.length)
+        const types = _trackTypes || []
+        if (index < 0 || index >= types.length)
             return Theme.trackHeightVideo
-        const track = list[index]
-        const scale = track.heightScale > 0 ? track.heightScale : 1
-        return Math.round(Math.max(20, trackBaseHeight(track.type) * scale))
+        const scale = _trackScales[index] > 0 ? _trackScales[index] : 1
+        return Math.round(Math.max(20, trackBaseHeight(types[index]) * scale))
     }
 
     // Track-column y of the top of row `index`; past the last row, one gap below it.
     function trackOffsetY(index) {
-        const rows = Math.min(index, (tracks || []).length)
+        const rows = Math.min(index, (_trackTypes || []).length)
         let y = 0
         for (let i = 0; i < rows; ++i)
             y += trackHeight(i) + Theme.trackGap
@@ -131,7 +156,7 @@ PanelFrame {
     }
 
     function totalTracksHeight() {
-        const count = (tracks || []).length
+        const count = (_trackTypes || []).length
         let total = 0
         for (let i = 0; i < count; ++i)
             total += trackHeight(i)
@@ -154,7 +179,7 @@ PanelFrame {
 
     // Track under track-column y: row i covers [top, top + height); gaps, above and below give -1.
     function trackIndexAtY(y) {
-        const count = (tracks || []).length
+        const count = (_trackTypes || []).length
         let top = 0
         for (let i = 0; i < count; ++i) {
             const height = trackHeight(i)
@@ -167,20 +192,12 @@ PanelFrame {
 
     // First clip in list order whose timeline span [start, start + duration) holds the content x.
     function clipIndexAtPosition(trackIndex, xPixels) {
-        const list = tracks || []
-        if (trackIndex < 0 || trackIndex >= list.length)
-            return -1
-        const seconds = xPixels / pxPerSecond
-        const clips = list[trackIndex].clips || []
-        for (let i = 0; i < clips.length; ++i) {
-            if (clips[i].start <= seconds && seconds < clips[i].start + clips[i].duration)
-                return i
-        }
-        return -1
+        const clips = trackModel.clipModel(trackIndex)
+        return clips ? clips.clipIndexAt(xPixels / pxPerSecond) : -1
     }
 
     function timelineHasClips() {
-        return (tracks || []).some(track => (track.clips || []).length > 0)
+        return trackModel.hasClips
     }
 
     // Where a span [desiredStart, desiredStart + duration] comes to rest: snapped by the edge that
@@ -259,34 +276,10 @@ PanelFrame {
     // a clip j starting at or after it at most 1 ms past its end; its region is the overlap, or half a
     // second centred on the cut. The nearest region midpoint wins, ties keep the first pair.
     function transitionLeftClipAtPosition(trackIndex, xPixels) {
-        const list = tracks || []
-        if (trackIndex < 0 || trackIndex >= list.length)
+        const type = (_trackTypes || [])[trackIndex]
+        if (type !== "video" && type !== "shape")
             return -1
-        const track = list[trackIndex]
-        if (track.type !== "video" && track.type !== "shape")
-            return -1
-        const seconds = xPixels / pxPerSecond
-        const clips = track.clips || []
-        let best = -1
-        let bestDistance = Infinity
-        for (let i = 0; i < clips.length; ++i) {
-            const end = clips[i].start + clips[i].duration
-            for (let j = 0; j < clips.length; ++j) {
-                const start = clips[j].start
-                if (j === i || start < clips[i].start || start - end > 0.001)
-                    continue
-                const low = start < end ? start : end - 0.25
-                const high = start < end ? end : end + 0.25
-                if (seconds < low || seconds > high)
-                    continue
-                const distance = Math.abs((low + high) / 2 - seconds)
-                if (distance < bestDistance) {
-                    best = i
-                    bestDistance = distance
-                }
-            }
-        }
-        return best
+        return trackModel.clipModel(trackIndex).transitionLeftClipAt(xPixels / pxPerSecond)
     }
 
     function applyTransitionDrop(trackIndex, xPixels, kind) {
@@ -306,7 +299,7 @@ PanelFrame {
     }
 
     function firstCompatibleTrackIndex(assetIndex) {
-        const count = (tracks || []).length
+        const count = trackModel.count
         for (let i = 0; i < count; ++i) {
             if (EditorState.trackAcceptsAsset(i, assetIndex))
                 return i
@@ -462,19 +455,13 @@ PanelFrame {
     // Clips whose timeline span touches the box (content x, track-column y), by track then clip index.
     function clipsInMarquee(left, top, right, bottom) {
         const hits = []
-        const list = tracks || []
-        for (let t = 0; t < list.length; ++t) {
+        const count = trackModel.count
+        for (let t = 0; t < count; ++t) {
             const trackTop = trackOffsetY(t)
             if (trackTop + trackHeight(t) < top || trackTop > bottom)
                 continue
-            const clips = list[t].clips || []
-            for (let c = 0; c < clips.length; ++c) {
-                const clipLeft = clips[c].start * pxPerSecond
-                const clipRight = (clips[c].start + clips[c].duration) * pxPerSecond
-                if (clipRight < left || clipLeft > right)
-                    continue
+            for (const c of trackModel.clipModel(t).clipsTouching(left / pxPerSecond, right / pxPerSecond))
                 hits.push({ track: t, clip: c })
-            }
         }
         return hits
     }
@@ -684,7 +671,7 @@ PanelFrame {
                             Repeater {
                                 id: trackRows
                                 objectName: "trackRows"
-                                model: (root.tracks || []).length
+                                model: trackModelObject.count
                                 delegate: TrackRow {
                                     objectName: "trackRow"
                                     width: trackColumn.width
@@ -1038,7 +1025,7 @@ PanelFrame {
                             id: emptyTimeline
                             objectName: "emptyTimeline"
                             z: 4
-                            visible: (root.tracks || []).length === 0
+                            visible: trackModelObject.count === 0
                             width: Math.min(flick.width - Theme.spacing3xl, 320)
                             x: flick.contentX + (flick.width - width) / 2
                             y: flick.contentY + flick.headerHeight + Math.max(0, (flick.height - flick.headerHeight - height) / 2)
@@ -1111,6 +1098,18 @@ PanelFrame {
                             y: flick.headerHeight - root.assetDropTopSlop
                             width: timelineContent.width
                             height: Math.max(root.totalTracksHeight() + root.assetDropTopSlop, Theme.trackHeightVideo)
+                            acceptedButtons: Qt.NoButton
+                            onWheel: (wheel) => root.handleTimelineWheel(wheel)
+                        }
+
+                        // The same below the rows, down to the bottom of the view.
+                        MouseArea {
+                            objectName: "belowTracksWheelArea"
+                            z: 150
+                            x: 0
+                            y: trackWheelArea.y + trackWheelArea.height
+                            width: timelineContent.width
+                            height: Math.max(0, timelineContent.height - y)
                             acceptedButtons: Qt.NoButton
                             onWheel: (wheel) => root.handleTimelineWheel(wheel)
                         }

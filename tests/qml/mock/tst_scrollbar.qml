@@ -46,7 +46,8 @@ TestCase {
         compare(bar.contentItem.implicitWidth, 8)
         compare(bar.width, 12)
         compare(bar.contentItem.radius, 4)
-        verify(Qt.colorEqual(bar.contentItem.color, Theme.panelBorder))
+        // The handle stands out from the panels it is drawn over.
+        verify(Qt.colorEqual(bar.contentItem.color, Theme.mutedForeground))
         compare(bar.background.opacity, 0)
         bar.policy = ScrollBar.AlwaysOn
         compare(bar.background.opacity, 0.2)
@@ -56,9 +57,9 @@ TestCase {
 
         mousePress(bar, 6, bar.contentItem.y + 10)
         verify(bar.pressed)
-        verify(Qt.colorEqual(bar.contentItem.color, Theme.mutedForeground))
+        verify(Qt.colorEqual(bar.contentItem.color, Theme.panelForeground))
         mouseRelease(bar, 6, bar.contentItem.y + 10)
-        verify(Qt.colorEqual(bar.contentItem.color, Theme.panelBorder))
+        verify(Qt.colorEqual(bar.contentItem.color, Theme.mutedForeground))
 
         bar.interactive = false
         compare(bar.contentItem.implicitWidth, 2)

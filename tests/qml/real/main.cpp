@@ -24,6 +24,7 @@
 #include "addonstore/AddonManager.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
+#include "app/ManyClipsProject.h"
 #include "audio/AudioEffectCatalog.h"
 #include "controller/EditorState.h"
 #include "controller/JobEngines.h"
@@ -778,6 +779,15 @@ public:
                                                           fields.value(QStringLiteral("kinds")).toStringList()});
         }
         return ornik::bundle::write(path, request, {}, nullptr);
+    }
+
+    // Writes a project bundle of `clipCount` clips over six tracks (ManyClipsProject) whose media clips
+    // show the file at `mediaUrl`, `mediaSeconds` long; false when it cannot be written.
+    Q_INVOKABLE bool writeManyClipsBundle(const QString& path, int clipCount, const QUrl& mediaUrl,
+                                          double mediaSeconds) const
+    {
+        return ManyClipsProject::writeBundle(
+            path, ManyClipsProject::make(clipCount, mediaUrl.toLocalFile(), ornik::TimeUs(mediaSeconds * 1e6)));
     }
 
     // Before an engine loads its test file: the previous engine is gone.

@@ -5,6 +5,9 @@ import Ornik
 // unselected clips too (a press selects the clip); only the bar's look and tooltip need the selection.
 // A trim is one live drag: press opens it, each move trims to the time under the pointer (kept at
 // least the item's minDurationSeconds from the other edge), release commits and a cancel restores.
+// The bar narrows under the pointer, but its hover handler and zone keep the bar's rest size: were
+// they to follow the bar, a pointer near their inner edge would leave them by their own narrowing
+// and enter them again by the widening, on every frame.
 Rectangle {
     id: handle
 
@@ -34,16 +37,26 @@ Rectangle {
         NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
     }
 
-    HoverHandler {
-        id: trimHover
-        margin: 10
-        cursorShape: Qt.BlankCursor
+    // Where the bar lies at rest, at the body's end.
+    Item {
+        id: restBox
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.left: handle.leftEnd ? parent.left : undefined
+        anchors.right: handle.leftEnd ? undefined : parent.right
+        width: Theme.clipTrimHandleWidth
+
+        HoverHandler {
+            id: trimHover
+            margin: 10
+            cursorShape: Qt.BlankCursor
+        }
     }
 
     MouseArea {
         id: trimMouse
         objectName: handle.zoneName
-        anchors.fill: parent
+        anchors.fill: restBox
         anchors.leftMargin: handle.leftEnd ? -10 : -4
         anchors.rightMargin: handle.leftEnd ? -4 : -10
         anchors.bottomMargin: -6

@@ -5,8 +5,8 @@ import Ornik
 // effect-drop highlight, fade ramps, the filmstrip or the waveform slice, the name band or the title
 // column; and its pointer handling: selection, context menu, the move drag (as the leader of the
 // panel's follow state), trim zones with the trim cursor, and fade dots. Everything is bound to the
-// clip map at (trackIndex, clipIndex); every edit is one EditorState call. Times in seconds, x in the
-// row's pixels.
+// clip map of its row of the track's clip model (clipData, clipIndex); every edit is one EditorState
+// call. Times in seconds, x in the row's pixels.
 Item {
     id: clipItem
 
@@ -16,18 +16,17 @@ Item {
     readonly property var trackRow: parent
     // The column of track rows, the coordinate space of track lookups during a move.
     property var timelineColumn: null
-    required property int index
     property int trackIndex: -1
-    property int clipIndex: index
-
-    readonly property var _track: panel && panel.tracks ? panel.tracks[trackIndex] : undefined
-    readonly property var clipData: _track && _track.clips ? _track.clips[clipIndex] : undefined
+    // The row's type and waveform switch, set by the row.
+    property string trackType: ""
+    property bool showWaveform: false
+    // From the clip model: the clip's index in its track and its clip map.
+    required property int clipIndex
+    required property var clipData
     readonly property bool selected: {
         EditorState.selection
         return EditorState.selectionContains(trackIndex, clipIndex)
     }
-    readonly property string trackType: _track ? (_track.type || "") : ""
-    readonly property bool showWaveform: _track ? _track.showWaveform === true : false
     readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
     readonly property bool effectDropTarget: panel !== null && panel.effectDropTrackIndex === trackIndex
                                              && panel.effectDropClipIndex === clipIndex

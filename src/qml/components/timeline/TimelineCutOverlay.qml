@@ -15,13 +15,11 @@ Item {
     readonly property bool trimMode: panel.timelineTool === "trimStart" || panel.timelineTool === "trimEnd"
     // The clip map under the hover indices, or null when they name none.
     readonly property var hoverClip: {
-        const list = panel.tracks || []
-        const trackIndex = panel.cutHoverTrack
-        const clipIndex = panel.cutHoverClip
-        if (trackIndex < 0 || clipIndex < 0 || trackIndex >= list.length)
+        panel.trackModel.revision
+        const clips = panel.trackModel.clipModel(panel.cutHoverTrack)
+        if (!clips || panel.cutHoverClip < 0 || panel.cutHoverClip >= clips.clipCount)
             return null
-        const clips = list[trackIndex].clips || []
-        return clipIndex < clips.length ? clips[clipIndex] : null
+        return clips.clipAt(panel.cutHoverClip)
     }
 
     // Snapped timeline seconds for an overlay x in pixels; the pointer is clamped at 0 first.

@@ -2,7 +2,8 @@ import QtQuick
 import Ornik
 
 // One track of the timeline: its band, its clip items, the landing outline of a drag, the new-track
-// marker on the first row, and a transition region per clip over everything else.
+// marker on the first row, and a transition region per clip over everything else. Items exist for
+// the clips of the track's clip model, which holds those near the visible part of the time axis.
 Rectangle {
     id: row
 
@@ -13,8 +14,21 @@ Rectangle {
     required property int index
     readonly property int trackIndex: index
 
-    readonly property var _track: panel && panel.tracks ? panel.tracks[trackIndex] : undefined
-    readonly property int clipCount: _track && _track.clips ? _track.clips.length : 0
+    // The track's clips by rows; the same object while the track exists.
+    readonly property var clipModel: {
+        if (!panel)
+            return null
+        panel.trackModel.count
+        return panel.trackModel.clipModel(trackIndex)
+    }
+    readonly property int clipCount: clipModel ? clipModel.clipCount : 0
+    readonly property string trackType: panel ? (panel._trackTypes[trackIndex] || "") : ""
+    readonly property bool showWaveform: {
+        if (!panel)
+            return false
+        panel.trackModel.revision
+        return panel.trackModel.trackAt(trackIndex).showWaveform === true
+    }
     readonly property bool hovered: trackHover.hovered
 
     height: panel ? panel.trackHeight(trackIndex) : Theme.trackHeightVideo
@@ -42,11 +56,13 @@ Rectangle {
     Repeater {
         id: clipRepeater
         objectName: "clipRepeater"
-        model: row.clipCount
+        model: row.clipModel
         delegate: TimelineClipItem {
             panel: row.panel
             timelineColumn: row.timelineColumn
             trackIndex: row.trackIndex
+            trackType: row.trackType
+            showWaveform: row.showWaveform
         }
     }
 
@@ -77,10 +93,11 @@ Rectangle {
     Repeater {
         id: regionRepeater
         objectName: "regionRepeater"
-        model: row.clipCount
+        model: row.clipModel
         delegate: TransitionRegion {
             panel: row.panel
             trackIndex: row.trackIndex
+            trackType: row.trackType
         }
     }
 }

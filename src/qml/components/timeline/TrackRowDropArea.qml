@@ -39,10 +39,6 @@ DropArea {
         return drop.y + rowTop + panel.assetDropTopSlop
     }
 
-    function _track() {
-        const list = panel.tracks || []
-        return trackIndex >= 0 && trackIndex < list.length ? list[trackIndex] : null
-    }
 
     function updateAssetPreview(drop) {
         if (isTransitionDrag(drop)) {
@@ -57,8 +53,7 @@ DropArea {
         panel.clearEffectDropHighlight()
         const at = Math.max(0, drop.x / panel.pxPerSecond)
         if (isShapeDrag(drop)) {
-            const track = _track()
-            if (track && track.type === "shape")
+            if (panel._trackTypes[trackIndex] === "shape")
                 panel.showLandingPreview(trackIndex, at, 5.0)
             else
                 panel.clearLandingPreview()

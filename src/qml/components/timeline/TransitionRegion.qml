@@ -7,29 +7,32 @@ import Ornik
 Item {
     id: region
 
-    // The TimelinePanel: tracks and time scale.
+    // The TimelinePanel: track model and time scale.
     property var panel: null
     property int trackIndex: -1
-    required property int index
-    // The clip whose outgoing cut this region serves.
-    readonly property int leftClipIndex: index
+    // The row's type, set by the row.
+    property string trackType: ""
+    // From the clip model: the clip whose outgoing cut this region serves, its map, and its partner
+    // (see the clip model's partnerOf) with the partner's map.
+    required property int clipIndex
+    required property var clipData
+    required property int partnerIndex
+    required property var partnerData
+    readonly property int leftClipIndex: clipIndex
 
     readonly property string dropKey: "application/x-ornik-transition"
 
-    readonly property var _track: panel && panel.tracks ? panel.tracks[trackIndex] : undefined
-    readonly property var _clips: _track && _track.clips ? _track.clips : []
-    readonly property var leftClip: _clips[leftClipIndex]
-    readonly property string trackType: _track ? (_track.type || "") : ""
+    readonly property var leftClip: clipData
     // Read again on every published track list, so an edit shows without re-creating the region.
     readonly property var transitionData: {
-        EditorState.tracks
+        if (panel)
+            panel.trackModel.revision
         return EditorState.transitionBetweenClips(trackIndex, leftClipIndex)
     }
     readonly property bool hasTransition: !!transitionData && Object.keys(transitionData).length > 0
     readonly property bool transitionSelected: EditorState.selectedTransitionTrack === trackIndex
                                                && EditorState.selectedTransitionLeftClip === leftClipIndex
-    readonly property int partnerIndex: _partnerOf(leftClipIndex)
-    readonly property var rightClip: partnerIndex >= 0 ? _clips[partnerIndex] : null
+    readonly property var rightClip: partnerIndex >= 0 ? partnerData : null
     readonly property bool clipsLinked: partnerIndex >= 0
     readonly property var _span: _spanOf()
     readonly property real regionStart: _span[0]
@@ -41,37 +44,6 @@ Item {
     readonly property real _hotspotHalfSeconds: 0.25
     readonly property real _minWidth: 8
     readonly property real _glyphMinWidth: 28
-    // The controller's pairing rule, in its whole microseconds: a partner may start this long after
-    // the clip's end.
-    readonly property real _maxGapUs: 1000
-
-    function _us(seconds) {
-        return Math.round(seconds * 1e6)
-    }
-
-    // The clip that starts earliest at or after the clip's start and at most 1 ms after its end;
-    // the lowest index among equal starts. -1 when none.
-    function _partnerOf(clipIndex) {
-        const left = _clips[clipIndex]
-        if (!left)
-            return -1
-        const leftStartUs = _us(left.start)
-        const leftEndUs = leftStartUs + _us(left.duration)
-        let best = -1
-        let bestStartUs = 0
-        for (let i = 0; i < _clips.length; ++i) {
-            if (i === clipIndex)
-                continue
-            const startUs = _us(_clips[i].start)
-            if (startUs < leftStartUs || startUs - leftEndUs > _maxGapUs)
-                continue
-            if (best < 0 || startUs < bestStartUs) {
-                best = i
-                bestStartUs = startUs
-            }
-        }
-        return best
-    }
 
     // [start, end] in seconds: the transition's window, the overlap, or the hotspot on a touching cut.
     function _spanOf() {

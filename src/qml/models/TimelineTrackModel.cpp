@@ -1,0 +1,210 @@
+#include "models/TimelineTrackModel.h"
+
+#include "models/TrackClipModel.h"
+
+#include <QQmlEngine>
+
+TimelineTrackModel::TimelineTrackModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int TimelineTrackModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant TimelineTrackModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows_.size())
+        return {};
+    const TrackRow& row = rows_.at(index.row());
+    switch (role) {
+    case TypeRole:
+        return row.type;
+    case MutedRole:
+        return row.muted;
+    case HiddenRole:
+        return row.hidden;
+    case ShowWaveformRole:
+        return row.showWaveform;
+    case HeightScaleRole:
+        return row.heightScale;
+    case ClipCountRole:
+        return row.clipCount;
+    case ClipModelRole:
+        return QVariant::fromValue(row.clips);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TimelineTrackModel::roleNames() const
+{
+    return {
+        { TypeRole, "type" },
+        { MutedRole, "muted" },
+        { HiddenRole, "hidden" },
+        { ShowWaveformRole, "showWaveform" },
+        { HeightScaleRole, "heightScale" },
+        { ClipCountRole, "clipCount" },
+        { ClipModelRole, "clipModel" },
+    };
+}
+
+void TimelineTrackModel::setTracks(const QVariantList& tracks)
+{
+    tracks_ = tracks;
+    const int oldCount = int(rows_.size());
+    const int newCount = int(tracks.size());
+    bool layout = oldCount != newCount;
+
+    if (newCount < oldCount) {
+        beginRemoveRows(QModelIndex(), newCount, oldCount - 1);
+        // Later, so that views letting go of a removed row never see its model gone first.
+        for (int i = newCount; i < oldCount; ++i)
+            rows_.at(i).clips->deleteLater();
+        rows_.resize(newCount);
+        endRemoveRows();
+    } else if (newCount > oldCount) {
+        beginInsertRows(QModelIndex(), oldCount, newCount - 1);
+        for (int i = oldCount; i < newCount; ++i) {
+            TrackRow row;
+            row.clips = new TrackClipModel(this);
+            QQmlEngine::setObjectOwnership(row.clips, QQmlEngine::CppOwnership);
+            row.clips->setWindowStart(windowStart_);
+            row.clips->setWindowEnd(windowEnd_);
+            row.clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
+            rows_.append(row);
+        }
+        endInsertRows();
+    }
+
+    bool anyClips = false;
+    for (int i = 0; i < newCount; ++i) {
+        const QVariantMap map = tracks.at(i).toMap();
+        TrackRow& row = rows_[i];
+        const QVariantList clips = map.value(QStringLiteral("clips")).toList();
+        TrackRow next;
+        next.type = map.value(QStringLiteral("type")).toString();
+        next.muted = map.value(QStringLiteral("muted")).toBool();
+        next.hidden = map.value(QStringLiteral("hidden")).toBool();
+        next.showWaveform = map.value(QStringLiteral("showWaveform")).toBool();
+        next.heightScale = map.value(QStringLiteral("heightScale"), 1.0).toDouble();
+        next.clipCount = int(clips.size());
+        QList<int> roles;
+        if (next.type != row.type)
+            roles.append(TypeRole);
+        if (next.muted != row.muted)
+            roles.append(MutedRole);
+        if (next.hidden != row.hidden)
+            roles.append(HiddenRole);
+        if (next.showWaveform != row.showWaveform)
+            roles.append(ShowWaveformRole);
+        if (next.heightScale != row.heightScale)
+            roles.append(HeightScaleRole);
+        if (next.clipCount != row.clipCount)
+            roles.append(ClipCountRole);
+        layout = layout || next.type != row.type || next.heightScale != row.heightScale;
+        next.clips = row.clips;
+        row = next;
+        row.clips->setClips(clips);
+        anyClips = anyClips || !clips.isEmpty();
+        if (!roles.isEmpty() && i < oldCount) {
+            const QModelIndex at = index(i);
+            emit dataChanged(at, at, roles);
+        }
+    }
+
+    ++revision_;
+    if (oldCount != newCount)
+        emit countChanged();
+    if (layout)
+        emit geometryChanged();
+    if (anyClips != hasClips_) {
+        hasClips_ = anyClips;
+        emit hasClipsChanged();
+    }
+    emit tracksChanged();
+}
+
+void TimelineTrackModel::setWindowStart(double seconds)
+{
+    if (seconds == windowStart_)
+        return;
+    windowStart_ = seconds;
+    for (const TrackRow& row : rows_)
+        row.clips->setWindowStart(seconds);
+    emit windowChanged();
+}
+
+void TimelineTrackModel::setWindowEnd(double seconds)
+{
+    if (seconds == windowEnd_)
+        return;
+    windowEnd_ = seconds;
+    for (const TrackRow& row : rows_)
+        row.clips->setWindowEnd(seconds);
+    emit windowChanged();
+}
+
+void TimelineTrackModel::setPinnedTrack(int trackIndex)
+{
+    if (trackIndex == pinnedTrack_)
+        return;
+    pinnedTrack_ = trackIndex;
+    applyPin();
+}
+
+void TimelineTrackModel::setPinnedClip(int clipIndex)
+{
+    if (clipIndex == pinnedClip_)
+        return;
+    pinnedClip_ = clipIndex;
+    applyPin();
+}
+
+void TimelineTrackModel::applyPin()
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        rows_.at(i).clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
+    emit pinChanged();
+}
+
+QStringList TimelineTrackModel::types() const
+{
+    QStringList list;
+    list.reserve(rows_.size());
+    for (const TrackRow& row : rows_)
+        list.append(row.type);
+    return list;
+}
+
+QVariantList TimelineTrackModel::heightScales() const
+{
+    QVariantList list;
+    list.reserve(rows_.size());
+    for (const TrackRow& row : rows_)
+        list.append(row.heightScale);
+    return list;
+}
+
+TrackClipModel* TimelineTrackModel::clipModel(int trackIndex) const
+{
+    return trackIndex >= 0 && trackIndex < rows_.size() ? rows_.at(trackIndex).clips : nullptr;
+}
+
+QVariantMap TimelineTrackModel::trackAt(int trackIndex) const
+{
+    if (trackIndex < 0 || trackIndex >= rows_.size())
+        return {};
+    const TrackRow& row = rows_.at(trackIndex);
+    return {
+        { QStringLiteral("type"), row.type },
+        { QStringLiteral("muted"), row.muted },
+        { QStringLiteral("hidden"), row.hidden },
+        { QStringLiteral("showWaveform"), row.showWaveform },
+        { QStringLiteral("heightScale"), row.heightScale },
+        { QStringLiteral("clipCount"), row.clipCount },
+    };
+}

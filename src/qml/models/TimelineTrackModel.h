@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <QtQml/qqmlregistration.h>
+
+#include "models/TrackClipModel.h"
+
+// The timeline's tracks as the panel draws them, fed with the controller's track maps (`tracks`).
+// Row i is track i with its display values; each track's clips come through its own TrackClipModel
+// (clipModel(i)), which stays the same object while the track exists. Every new track list is applied
+// by rows: changed tracks announce the roles that changed, and each clip model takes its track's clips
+// the same way. Nothing keeps a copy for QML to walk: the geometry lists (types, heightScales) are a
+// few values per track, and the lookups over clips run here.
+//
+// Thread: GUI thread only.
+class TimelineTrackModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList tracks READ tracks WRITE setTracks NOTIFY tracksChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QStringList types READ types NOTIFY geometryChanged)
+    Q_PROPERTY(QVariantList heightScales READ heightScales NOTIFY geometryChanged)
+    Q_PROPERTY(bool hasClips READ hasClips NOTIFY hasClipsChanged)
+    // Raised by every new track list, for bindings that ask the controller again on each of them.
+    Q_PROPERTY(int revision READ revision NOTIFY tracksChanged)
+    // The time window (seconds) whose clips every clip model holds; a negative end leaves it open.
+    Q_PROPERTY(double windowStart READ windowStart WRITE setWindowStart NOTIFY windowChanged)
+    Q_PROPERTY(double windowEnd READ windowEnd WRITE setWindowEnd NOTIFY windowChanged)
+    // A clip its model keeps wherever the window is (the clip being dragged); -1 none.
+    Q_PROPERTY(int pinnedTrack READ pinnedTrack WRITE setPinnedTrack NOTIFY pinChanged)
+    Q_PROPERTY(int pinnedClip READ pinnedClip WRITE setPinnedClip NOTIFY pinChanged)
+
+public:
+    enum Role {
+        TypeRole = Qt::UserRole + 1,
+        MutedRole,
+        HiddenRole,
+        ShowWaveformRole,
+        HeightScaleRole,
+        ClipCountRole,
+        ClipModelRole,
+    };
+    Q_ENUM(Role)
+
+    explicit TimelineTrackModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    QVariantList tracks() const { return tracks_; }
+    void setTracks(const QVariantList& tracks);
+    int count() const { return int(rows_.size()); }
+    QStringList types() const;
+    QVariantList heightScales() const;
+    bool hasClips() const { return hasClips_; }
+    int revision() const { return revision_; }
+    double windowStart() const { return windowStart_; }
+    double windowEnd() const { return windowEnd_; }
+    void setWindowStart(double seconds);
+    void setWindowEnd(double seconds);
+    int pinnedTrack() const { return pinnedTrack_; }
+    int pinnedClip() const { return pinnedClip_; }
+    void setPinnedTrack(int trackIndex);
+    void setPinnedClip(int clipIndex);
+
+    // The display values of track `trackIndex` (type, muted, hidden, showWaveform, heightScale,
+    // clipCount); empty outside the list.
+    Q_INVOKABLE QVariantMap trackAt(int trackIndex) const;
+    // The clip model of track `trackIndex`; null outside the list.
+    Q_INVOKABLE TrackClipModel* clipModel(int trackIndex) const;
+
+signals:
+    void tracksChanged();
+    void countChanged();
+    void geometryChanged();
+    void hasClipsChanged();
+    void windowChanged();
+    void pinChanged();
+
+private:
+    struct TrackRow
+    {
+        QString type;
+        bool muted = false;
+        bool hidden = false;
+        bool showWaveform = false;
+        double heightScale = 1.0;
+        int clipCount = 0;
+        TrackClipModel* clips = nullptr;
+    };
+
+    void applyPin();
+
+    QVariantList tracks_;
+    QVector<TrackRow> rows_;
+    bool hasClips_ = false;
+    int revision_ = 0;
+    double windowStart_ = 0.0;
+    double windowEnd_ = -1.0;
+    int pinnedTrack_ = -1;
+    int pinnedClip_ = -1;
+};

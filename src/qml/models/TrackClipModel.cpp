@@ -1,0 +1,329 @@
+#include "models/TrackClipModel.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The controller's pairing rule, in its whole microseconds: a partner may start this long after the end.
+constexpr qint64 kMaxPartnerGapUs = 1000;
+constexpr double kHotspotHalfSeconds = 0.25;
+
+qint64 toUs(double seconds)
+{
+    return qint64(std::llround(seconds * 1e6));
+}
+
+QString idOf(const QVariantMap& clip)
+{
+    return clip.value(QStringLiteral("id")).toString();
+}
+
+} // namespace
+
+TrackClipModel::TrackClipModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int TrackClipModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant TrackClipModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rows_.size())
+        return {};
+    const int clip = rows_.at(index.row());
+    switch (role) {
+    case ClipIndexRole:
+        return clip;
+    case ClipDataRole:
+        return clips_.at(clip);
+    case PartnerIndexRole:
+        return partners_.at(clip);
+    case PartnerDataRole:
+        return partners_.at(clip) >= 0 ? QVariant(clips_.at(partners_.at(clip))) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TrackClipModel::roleNames() const
+{
+    return {
+        { ClipIndexRole, "clipIndex" },
+        { ClipDataRole, "clipData" },
+        { PartnerIndexRole, "partnerIndex" },
+        { PartnerDataRole, "partnerData" },
+    };
+}
+
+void TrackClipModel::setWindowStart(double seconds)
+{
+    if (seconds == windowStart_)
+        return;
+    windowStart_ = seconds;
+    resync();
+    emit windowChanged();
+}
+
+void TrackClipModel::setWindowEnd(double seconds)
+{
+    if (seconds == windowEnd_)
+        return;
+    windowEnd_ = seconds;
+    resync();
+    emit windowChanged();
+}
+
+void TrackClipModel::setPinnedClip(int clipIndex)
+{
+    if (clipIndex == pinnedClip_)
+        return;
+    pinnedClip_ = clipIndex;
+    resync();
+    emit pinnedClipChanged();
+}
+
+void TrackClipModel::resync()
+{
+    QVector<int> same(clips_.size());
+    for (int i = 0; i < same.size(); ++i)
+        same[i] = i;
+    sync(clips_, same);
+}
+
+void TrackClipModel::setClips(const QVariantList& list)
+{
+    QVector<QVariantMap> clips;
+    clips.reserve(list.size());
+    for (const QVariant& value : list)
+        clips.append(value.toMap());
+
+    // Old clips find their new place by id while ids are unique on both sides, else by position.
+    QVector<int> oldToNew(clips_.size(), -1);
+    QHash<QString, int> newById;
+    bool unique = true;
+    for (int i = 0; i < clips.size() && unique; ++i) {
+        const QString id = idOf(clips.at(i));
+        unique = !id.isEmpty() && !newById.contains(id);
+        newById.insert(id, i);
+    }
+    QSet<QString> oldIds;
+    for (int i = 0; i < clips_.size() && unique; ++i) {
+        const QString id = idOf(clips_.at(i));
+        unique = !id.isEmpty() && !oldIds.contains(id);
+        oldIds.insert(id);
+    }
+    for (int i = 0; i < clips_.size(); ++i) {
+        if (unique)
+            oldToNew[i] = newById.value(idOf(clips_.at(i)), -1);
+        else
+            oldToNew[i] = i < clips.size() ? i : -1;
+    }
+    const int oldCount = int(clips_.size());
+    sync(clips, oldToNew);
+    if (oldCount != clips_.size())
+        emit clipCountChanged();
+}
+
+QVector<TrackClipModel::Span> TrackClipModel::spansOf(const QVector<QVariantMap>& clips)
+{
+    QVector<Span> spans;
+    spans.reserve(clips.size());
+    for (const QVariantMap& clip : clips) {
+        const double start = clip.value(QStringLiteral("start")).toDouble();
+        spans.append({ start, start + clip.value(QStringLiteral("duration")).toDouble() });
+    }
+    return spans;
+}
+
+QVector<int> TrackClipModel::partnersOf(const QVector<Span>& spans)
+{
+    QVector<int> partners(spans.size(), -1);
+    QVector<qint64> startUs(spans.size());
+    QVector<qint64> endUs(spans.size());
+    for (int i = 0; i < spans.size(); ++i) {
+        startUs[i] = toUs(spans.at(i).start);
+        endUs[i] = startUs[i] + toUs(spans.at(i).end - spans.at(i).start);
+    }
+    for (int left = 0; left < spans.size(); ++left) {
+        int best = -1;
+        for (int i = 0; i < spans.size(); ++i) {
+            if (i == left || startUs[i] < startUs[left] || startUs[i] - endUs[left] > kMaxPartnerGapUs)
+                continue;
+            if (best < 0 || startUs[i] < startUs[best])
+                best = i;
+        }
+        partners[left] = best;
+    }
+    return partners;
+}
+
+QVector<int> TrackClipModel::visibleRows(const QVector<Span>& spans) const
+{
+    QVector<int> rows;
+    const bool open = windowEnd_ < 0;
+    for (int i = 0; i < spans.size(); ++i) {
+        if (i == pinnedClip_ || (spans.at(i).end >= windowStart_ && (open || spans.at(i).start <= windowEnd_)))
+            rows.append(i);
+    }
+    return rows;
+}
+
+void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<int>& oldToNew)
+{
+    const QVector<QVariantMap> oldClips = clips_;
+    const QVector<int> oldPartners = partners_;
+    const bool sameClips = clips.constData() == clips_.constData();
+    const QVector<Span> spans = sameClips ? spans_ : spansOf(clips);
+    const QVector<int> partners = sameClips ? partners_ : partnersOf(spans);
+    const QVector<int> wanted = visibleRows(spans);
+    QVector<bool> shown(clips.size(), false);
+    for (const int clip : wanted)
+        shown[clip] = true;
+
+    // Keep the rows whose clip stays shown, in ascending new order; remove the others from the back.
+    QVector<bool> keep(rows_.size(), false);
+    int lastKept = -1;
+    for (int row = 0; row < rows_.size(); ++row) {
+        const int target = oldToNew.value(rows_.at(row), -1);
+        if (target >= 0 && shown.at(target) && target > lastKept) {
+            keep[row] = true;
+            lastKept = target;
+        }
+    }
+    const int countBefore = int(rows_.size());
+    for (int row = int(rows_.size()) - 1; row >= 0;) {
+        if (keep.at(row)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && !keep.at(first - 1))
+            --first;
+        beginRemoveRows(QModelIndex(), first, row);
+        rows_.remove(first, row - first + 1);
+        keep.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+
+    // The kept rows now name the new clips; their old clip index stays for the change check.
+    QVector<int> oldIndexOfRow(rows_.size());
+    for (int row = 0; row < rows_.size(); ++row) {
+        oldIndexOfRow[row] = rows_.at(row);
+        rows_[row] = oldToNew.at(rows_.at(row));
+    }
+    clips_ = clips;
+    spans_ = spans;
+    partners_ = partners;
+
+    // Insert the wanted clips that no kept row shows, in runs.
+    int row = 0;
+    for (int w = 0; w < wanted.size();) {
+        if (row < rows_.size() && rows_.at(row) == wanted.at(w)) {
+            ++row;
+            ++w;
+            continue;
+        }
+        int end = w;
+        while (end < wanted.size() && !(row < rows_.size() && rows_.at(row) == wanted.at(end)))
+            ++end;
+        beginInsertRows(QModelIndex(), row, row + (end - w) - 1);
+        rows_.insert(row, end - w, 0);
+        oldIndexOfRow.insert(row, end - w, -1);
+        for (int k = w; k < end; ++k)
+            rows_[row + (k - w)] = wanted.at(k);
+        endInsertRows();
+        row += end - w;
+        w = end;
+    }
+
+    // Kept rows announce only what changed.
+    for (int r = 0; r < rows_.size(); ++r) {
+        const int before = oldIndexOfRow.at(r);
+        if (before < 0)
+            continue;
+        const int now = rows_.at(r);
+        QList<int> roles;
+        if (before != now)
+            roles.append(ClipIndexRole);
+        if (oldClips.at(before) != clips_.at(now))
+            roles.append(ClipDataRole);
+        const int oldPartner = oldPartners.at(before);
+        const int newPartner = partners_.at(now);
+        if (oldPartner != newPartner)
+            roles.append(PartnerIndexRole);
+        const bool partnerDataChanged = oldPartner < 0 || newPartner < 0
+                                            ? (oldPartner < 0) != (newPartner < 0)
+                                            : oldToNew.value(oldPartner, -1) != newPartner
+                                                  || oldClips.at(oldPartner) != clips_.at(newPartner);
+        if (partnerDataChanged)
+            roles.append(PartnerDataRole);
+        if (!roles.isEmpty()) {
+            const QModelIndex at = index(r);
+            emit dataChanged(at, at, roles);
+        }
+    }
+    if (countBefore != rows_.size())
+        emit countChanged();
+}
+
+QVariantMap TrackClipModel::clipAt(int clipIndex) const
+{
+    return clipIndex >= 0 && clipIndex < clips_.size() ? clips_.at(clipIndex) : QVariantMap();
+}
+
+int TrackClipModel::clipIndexAt(double seconds) const
+{
+    for (int i = 0; i < spans_.size(); ++i) {
+        if (spans_.at(i).start <= seconds && seconds < spans_.at(i).end)
+            return i;
+    }
+    return -1;
+}
+
+QVariantList TrackClipModel::clipsTouching(double startSeconds, double endSeconds) const
+{
+    QVariantList hits;
+    for (int i = 0; i < spans_.size(); ++i) {
+        if (spans_.at(i).end >= startSeconds && spans_.at(i).start <= endSeconds)
+            hits.append(i);
+    }
+    return hits;
+}
+
+int TrackClipModel::transitionLeftClipAt(double seconds) const
+{
+    int best = -1;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < spans_.size(); ++i) {
+        const double end = spans_.at(i).end;
+        for (int j = 0; j < spans_.size(); ++j) {
+            const double start = spans_.at(j).start;
+            if (j == i || start < spans_.at(i).start || start - end > 0.001)
+                continue;
+            const double low = start < end ? start : end - kHotspotHalfSeconds;
+            const double high = start < end ? end : end + kHotspotHalfSeconds;
+            if (seconds < low || seconds > high)
+                continue;
+            const double distance = std::abs((low + high) / 2 - seconds);
+            if (distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
+int TrackClipModel::partnerOf(int clipIndex) const
+{
+    return clipIndex >= 0 && clipIndex < partners_.size() ? partners_.at(clipIndex) : -1;
+}

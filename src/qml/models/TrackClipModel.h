@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVector>
+#include <QtQml/qqmlregistration.h>
+
+// The clips of one timeline track, as the track rows draw them: one row per clip whose time span
+// meets the window [windowStart, windowEnd] (seconds), plus the pinned clip, in the track's clip
+// order. A new clip list or window changes the model by rows: rows that leave are removed, rows that
+// come are inserted, and a kept row announces only the roles whose values changed, so the items of
+// unchanged clips are neither re-created nor re-bound. Clips are matched across lists by their "id"
+// (by position when ids are missing or repeated).
+//
+// Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
+class TrackClipModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Track clip models belong to a TimelineTrackModel")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(int clipCount READ clipCount NOTIFY clipCountChanged)
+    Q_PROPERTY(double windowStart READ windowStart WRITE setWindowStart NOTIFY windowChanged)
+    // A negative end leaves the window open to the right.
+    Q_PROPERTY(double windowEnd READ windowEnd WRITE setWindowEnd NOTIFY windowChanged)
+    // A clip kept in the model wherever the window is (the clip being dragged); -1 none.
+    Q_PROPERTY(int pinnedClip READ pinnedClip WRITE setPinnedClip NOTIFY pinnedClipChanged)
+
+public:
+    enum Role {
+        ClipIndexRole = Qt::UserRole + 1,
+        ClipDataRole,
+        PartnerIndexRole,
+        PartnerDataRole,
+    };
+    Q_ENUM(Role)
+
+    explicit TrackClipModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(rows_.size()); }
+    int clipCount() const { return int(clips_.size()); }
+    double windowStart() const { return windowStart_; }
+    double windowEnd() const { return windowEnd_; }
+    int pinnedClip() const { return pinnedClip_; }
+    void setWindowStart(double seconds);
+    void setWindowEnd(double seconds);
+    void setPinnedClip(int clipIndex);
+
+    // The track's clip maps, in the track's order.
+    void setClips(const QVariantList& clips);
+
+    // The clip map at `clipIndex` of the whole track (not only the window); empty when none.
+    Q_INVOKABLE QVariantMap clipAt(int clipIndex) const;
+    // First clip in list order whose span [start, start + duration) holds `seconds`; -1 none.
+    Q_INVOKABLE int clipIndexAt(double seconds) const;
+    // Clips whose span touches [startSeconds, endSeconds], in list order.
+    Q_INVOKABLE QVariantList clipsTouching(double startSeconds, double endSeconds) const;
+    // Left clip of the cut nearest `seconds` whose region holds it (the overlap with its partner, or
+    // half a second centred on a touching cut); -1 none. Ties keep the first pair in list order.
+    Q_INVOKABLE int transitionLeftClipAt(double seconds) const;
+    // The partner of `clipIndex`: the clip starting earliest at or after its start and at most 1 ms
+    // after its end (whole microseconds), the lowest index among equal starts; -1 none.
+    Q_INVOKABLE int partnerOf(int clipIndex) const;
+
+signals:
+    void countChanged();
+    void clipCountChanged();
+    void windowChanged();
+    void pinnedClipChanged();
+
+private:
+    struct Span
+    {
+        double start = 0.0;
+        double end = 0.0;
+    };
+
+    // Applies a new clip list (or the same one with a new window). `oldToNew` maps each old clip index
+    // to its index in `clips`, -1 when gone.
+    void sync(const QVector<QVariantMap>& clips, const QVector<int>& oldToNew);
+    // The same clips again, after a window or pin change.
+    void resync();
+    QVector<int> visibleRows(const QVector<Span>& spans) const;
+    static QVector<int> partnersOf(const QVector<Span>& spans);
+    static QVector<Span> spansOf(const QVector<QVariantMap>& clips);
+
+    QVector<QVariantMap> clips_;
+    QVector<Span> spans_;
+    QVector<int> partners_;
+    QVector<int> rows_; // clip index per row, ascending
+    double windowStart_ = 0.0;
+    double windowEnd_ = -1.0;
+    int pinnedClip_ = -1;
+};
