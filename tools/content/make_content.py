@@ -195,6 +195,20 @@ TEMPLATES = [
 ]
 
 
+# Category order of each kind: a package's "order" is its category's place times 100 plus its own
+# order, so that the browsers list the categories in this order.
+CATEGORY_ORDER = {
+    "effects": ["glitch", "retro", "dreamy", "impact"],
+    "transitions": ["basic", "geometric", "liquid", "glitch", "cinematic"],
+    "audio-effects": ["voice", "transmission", "texture", "space"],
+    "effect-templates": ["hype", "dreamy", "cinematic", "chaos", "clone"],
+}
+
+
+def ordered(kind, category, order):
+    return (CATEGORY_ORDER[kind].index(category) + 1) * 100 + order
+
+
 def write_json(path, value):
     with open(path, "w", encoding="utf-8") as out:
         json.dump(value, out, indent=2, ensure_ascii=False)
@@ -228,19 +242,19 @@ def main(root):
     fresh_folder(effects)
     for effect_id, name, category, order, params in GPU_EFFECTS:
         write_package(effects, "effect.json",
-                      {"backend": "gpu", "id": effect_id, "displayName": name, "category": category, "order": order,
-                       "parameters": params, "pipeline": gpu_pipeline("effect.frag", False)},
+                      {"backend": "gpu", "id": effect_id, "displayName": name, "category": category,
+                       "order": ordered("effects", category, order), "parameters": params, "pipeline": gpu_pipeline("effect.frag", False)},
                       ("effect.frag", EFFECT_PRELUDE + HELPERS + EFFECTS[effect_id]))
     for effect_id, name, category, order, members in LIBAV_EFFECTS:
         write_package(effects, "effect.json",
-                      {"backend": "libav", "id": effect_id, "displayName": name, "category": category, "order": order,
-                       **members})
+                      {"backend": "libav", "id": effect_id, "displayName": name, "category": category,
+                       "order": ordered("effects", category, order), **members})
 
     transitions = os.path.join(root, "transitions")
     fresh_folder(transitions)
     for tid, name, category, order, shader, curve, params, fixed in TRANSITION_LIST:
-        manifest = {"id": tid, "displayName": name, "category": category, "order": order, "audioCurve": curve,
-                    "parameters": params}
+        manifest = {"id": tid, "displayName": name, "category": category,
+                    "order": ordered("transitions", category, order), "audioCurve": curve, "parameters": params}
         if fixed:
             manifest["fixedParams"] = fixed
         manifest["pipeline"] = gpu_pipeline("transition.frag", True)
@@ -251,13 +265,14 @@ def main(root):
     fresh_folder(audio)
     for processor, name, category, order, icon, params, preroll in AUDIO_EFFECTS:
         write_package(audio, "audio-effect.json",
-                      {"backend": "juce", "id": processor, "displayName": name, "category": category, "order": order,
-                       "processor": processor, "prerollMs": preroll, "icon": icon, "parameters": params})
+                      {"backend": "juce", "id": processor, "displayName": name, "category": category,
+                       "order": ordered("audio-effects", category, order), "processor": processor, "prerollMs": preroll, "icon": icon, "parameters": params})
 
     templates = os.path.join(root, "effect-templates")
     fresh_folder(templates)
     for manifest in TEMPLATES:
-        write_package(templates, "template.json", manifest)
+        write_package(templates, "template.json",
+                      {**manifest, "order": ordered("effect-templates", manifest["category"], manifest["order"])})
 
 
 if __name__ == "__main__":

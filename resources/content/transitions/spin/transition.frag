@@ -25,7 +25,7 @@ void main()
     float angle = turns * 6.2831853 * p * (1.0 - p) * 2.0;
     float zoom = 1.0 + sin(p * 3.14159265);
     vec2 aspect = vec2(u_resolution.x / u_resolution.y, 1.0);
-    vec2 d = (v_texCoord - 0.5) * aspect * zoom;
+    vec2 d = (v_texCoord - 0.5) * aspect / zoom;
     vec2 r = vec2(cos(angle) * d.x - sin(angle) * d.y, sin(angle) * d.x + cos(angle) * d.y) / aspect + 0.5;
     vec2 uv = clamp(r, 0.0, 1.0);
     fragColor = mix(texture(u_fromTexture, uv), texture(u_toTexture, uv), smoothstep(0.35, 0.65, p));
