@@ -44,3 +44,8 @@ install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(CREATE_LINK ../${ornik_install_dir}/ornik \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ornik\" SYMBOLIC)
 ")
+
+# The generator of the effects' thumbnails and the transitions' preview strips (output committed).
+add_executable(ornik_content_previews EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tools/content/make_previews.cpp)
+target_compile_options(ornik_content_previews PRIVATE ${ORNIK_WARNINGS})
+target_link_libraries(ornik_content_previews PRIVATE ornik_core)

@@ -3,6 +3,8 @@
 folder per package, each in its installed layout: GPU and FFmpeg effects ("effect.json"), transitions
 ("transition.json"), audio effects ("audio-effect.json") and effect templates ("template.json").
 The sticker pack has its own generator (make_stickers.py); the emoji font is Debian's, copied by the build.
+Each kind's folder is written afresh: run make_previews (the effects' thumbnails and the transitions'
+preview strips) after it.
 
     /usr/bin/python3 tools/content/make_content.py resources/content
 """
