@@ -26,6 +26,8 @@ packages=(
   libgl1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev mesa-utils xvfb xauth x11-utils
   # fonts
   fonts-inter fonts-dejavu-core
+  # the emoji pack that comes with the program (and its stickers' source)
+  fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libbenchmark-dev python3-fonttools sox soundstretch pulseaudio strace
 )

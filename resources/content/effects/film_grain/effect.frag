@@ -1,0 +1,29 @@
+#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_currentTexture;
+uniform vec2 u_resolution;
+uniform float u_time;
+out vec4 fragColor;
+
+float hash12(vec2 p)
+{
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+float luma(vec3 c)
+{
+    return dot(c, vec3(0.2126, 0.7152, 0.0722));
+}
+
+uniform float amount;
+uniform float size;
+void main()
+{
+    vec4 c = texture(u_currentTexture, v_texCoord);
+    vec2 cell = floor(v_texCoord * u_resolution / max(size, 1.0));
+    float grain = hash12(cell + floor(u_time * 24.0) * 17.0) - 0.5;
+    c.rgb = clamp(c.rgb + grain * amount * 0.5, 0.0, 1.0);
+    fragColor = c;
+}
