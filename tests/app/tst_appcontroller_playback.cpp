@@ -108,7 +108,9 @@ private slots:
     {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<qint64>("expectedUs");
-        QTest::newRow("truncated, not rounded") << 1.9999999 << qint64(1999999);
+        // Paused, the playhead lands on the project's frames (30 fps).
+        QTest::newRow("the nearest frame") << 1.9999999 << qint64(2000000);
+        QTest::newRow("between frames") << 6.044513 << qint64(6033333);
         QTest::newRow("negative") << -3.0 << qint64(0);
         QTest::newRow("past the end") << 12.0 << qint64(10000000);
         QTest::newRow("the end") << 10.0 << qint64(10000000);

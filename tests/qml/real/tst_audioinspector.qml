@@ -117,8 +117,8 @@ TestCase {
         compare(RealMode.undoText(), "Add keyframe")
         EditorState.setClipKeyframe(clipTrack(), 0, "volume", 1.5, 0)
         compare(volumePoints().length, 2)
-        EditorState.playheadSeconds = 0.75
-        tryCompare(part(volumeRow(), "valueReadout"), "text", "50%")
+        EditorState.playheadSeconds = 0.6
+        tryCompare(part(volumeRow(), "valueReadout"), "text", "60%")
         verify(RealMode.mixLevel(1.6, 0.2) < 0.01, "silent after the last key")
         mouseMove(testCase, testCase.width - 2, testCase.height - 2)
         wait(Theme.durationFast + 150)

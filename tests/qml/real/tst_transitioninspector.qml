@@ -116,14 +116,19 @@ TestCase {
         compare(paramRows().length, 0)
     }
 
-    // A 2 s transition at the cut spans a second on each side; Enter keeps the entry in the field.
+    // A 1.5 s transition at the cut spans 0.75 s on each side; Enter keeps the entry in the field.
     function test_3_duration() {
-        const field = typeDuration("2", false)
+        const field = typeDuration("1.5", false)
         compare(RealMode.undoText(), "Transition duration")
-        fuzzyCompare(EditorState.selectedTransitionData.duration, 2, 1e-6)
-        fuzzyCompare(EditorState.selectedTransitionData.start, 1, 1e-3)
-        fuzzyCompare(EditorState.selectedTransitionData.end, 3, 1e-3)
-        compare(field.text, "2.00")
+        fuzzyCompare(EditorState.selectedTransitionData.duration, 1.5, 1e-6)
+        fuzzyCompare(EditorState.selectedTransitionData.start, 1.25, 1e-3)
+        fuzzyCompare(EditorState.selectedTransitionData.end, 2.75, 1e-3)
+        compare(field.text, "1.50")
+
+        // Above what the two 2 s clips can overlap: stored as 1.95 s.
+        typeDuration("5", true)
+        fuzzyCompare(EditorState.selectedTransitionData.duration, 1.95, 1e-6)
+        compare(field.text, "1.95")
 
         // Below the range: clamped by the field to 0.05, stored by the controller as 0.1 s.
         typeDuration("0.01", true)
