@@ -22,6 +22,33 @@ QString idOf(const QVariantMap& clip)
     return clip.value(QStringLiteral("id")).toString();
 }
 
+// What a clip item draws of a clip map: its scalar display values and its effects' labels. Items hold
+// this in place of the whole map (text, shape and mask styles, keyframes, cues), which they never read.
+QVariantMap shownOf(const QVariantMap& clip)
+{
+    static const QStringList keys = {
+        QStringLiteral("id"),         QStringLiteral("name"),          QStringLiteral("kind"),
+        QStringLiteral("path"),       QStringLiteral("start"),         QStringLiteral("duration"),
+        QStringLiteral("inPoint"),    QStringLiteral("outPoint"),      QStringLiteral("sourceDuration"),
+        QStringLiteral("fadeIn"),     QStringLiteral("fadeOut"),       QStringLiteral("filmstripPath"),
+        QStringLiteral("textContent"), QStringLiteral("linked"),
+    };
+    QVariantMap shown;
+    for (const QString& key : keys) {
+        const auto at = clip.constFind(key);
+        if (at != clip.constEnd())
+            shown.insert(key, at.value());
+    }
+    const auto effects = clip.constFind(QStringLiteral("effects"));
+    if (effects != clip.constEnd()) {
+        QVariantList labels;
+        for (const QVariant& effect : effects.value().toList())
+            labels.append(QVariantMap{{QStringLiteral("label"), effect.toMap().value(QStringLiteral("label"))}});
+        shown.insert(QStringLiteral("effects"), labels);
+    }
+    return shown;
+}
+
 } // namespace
 
 TrackClipModel::TrackClipModel(QObject* parent)
@@ -43,11 +70,11 @@ QVariant TrackClipModel::data(const QModelIndex& index, int role) const
     case ClipIndexRole:
         return clip;
     case ClipDataRole:
-        return clips_.at(clip);
+        return shown_.at(clip);
     case PartnerIndexRole:
         return partners_.at(clip);
     case PartnerDataRole:
-        return partners_.at(clip) >= 0 ? QVariant(clips_.at(partners_.at(clip))) : QVariant();
+        return partners_.at(clip) >= 0 ? QVariant(shown_.at(partners_.at(clip))) : QVariant();
     default:
         return {};
     }
@@ -95,7 +122,7 @@ void TrackClipModel::resync()
     QVector<int> same(clips_.size());
     for (int i = 0; i < same.size(); ++i)
         same[i] = i;
-    sync(clips_, same);
+    sync(clips_, shown_, same);
 }
 
 void TrackClipModel::setClips(const QVariantList& list)
@@ -126,8 +153,19 @@ void TrackClipModel::setClips(const QVariantList& list)
         else
             oldToNew[i] = i < clips.size() ? i : -1;
     }
+    // A clip whose map is unchanged keeps what its item was shown.
+    QVector<QVariantMap> shown(clips.size());
+    QVector<int> newToOld(clips.size(), -1);
+    for (int i = 0; i < oldToNew.size(); ++i) {
+        if (oldToNew.at(i) >= 0)
+            newToOld[oldToNew.at(i)] = i;
+    }
+    for (int i = 0; i < clips.size(); ++i) {
+        const int before = newToOld.at(i);
+        shown[i] = before >= 0 && clips_.at(before) == clips.at(i) ? shown_.at(before) : shownOf(clips.at(i));
+    }
     const int oldCount = int(clips_.size());
-    sync(clips, oldToNew);
+    sync(clips, shown, oldToNew);
     if (oldCount != clips_.size())
         emit clipCountChanged();
 }
@@ -176,24 +214,25 @@ QVector<int> TrackClipModel::visibleRows(const QVector<Span>& spans) const
     return rows;
 }
 
-void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<int>& oldToNew)
+void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown,
+                          const QVector<int>& oldToNew)
 {
-    const QVector<QVariantMap> oldClips = clips_;
+    const QVector<QVariantMap> oldShown = shown_;
     const QVector<int> oldPartners = partners_;
     const bool sameClips = clips.constData() == clips_.constData();
     const QVector<Span> spans = sameClips ? spans_ : spansOf(clips);
     const QVector<int> partners = sameClips ? partners_ : partnersOf(spans);
     const QVector<int> wanted = visibleRows(spans);
-    QVector<bool> shown(clips.size(), false);
+    QVector<bool> isWanted(clips.size(), false);
     for (const int clip : wanted)
-        shown[clip] = true;
+        isWanted[clip] = true;
 
     // Keep the rows whose clip stays shown, in ascending new order; remove the others from the back.
     QVector<bool> keep(rows_.size(), false);
     int lastKept = -1;
     for (int row = 0; row < rows_.size(); ++row) {
         const int target = oldToNew.value(rows_.at(row), -1);
-        if (target >= 0 && shown.at(target) && target > lastKept) {
+        if (target >= 0 && isWanted.at(target) && target > lastKept) {
             keep[row] = true;
             lastKept = target;
         }
@@ -221,6 +260,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<int>&
         rows_[row] = oldToNew.at(rows_.at(row));
     }
     clips_ = clips;
+    shown_ = shown;
     spans_ = spans;
     partners_ = partners;
 
@@ -254,7 +294,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<int>&
         QList<int> roles;
         if (before != now)
             roles.append(ClipIndexRole);
-        if (oldClips.at(before) != clips_.at(now))
+        if (oldShown.at(before) != shown_.at(now))
             roles.append(ClipDataRole);
         const int oldPartner = oldPartners.at(before);
         const int newPartner = partners_.at(now);
@@ -263,7 +303,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<int>&
         const bool partnerDataChanged = oldPartner < 0 || newPartner < 0
                                             ? (oldPartner < 0) != (newPartner < 0)
                                             : oldToNew.value(oldPartner, -1) != newPartner
-                                                  || oldClips.at(oldPartner) != clips_.at(newPartner);
+                                                  || oldShown.at(oldPartner) != shown_.at(newPartner);
         if (partnerDataChanged)
             roles.append(PartnerDataRole);
         if (!roles.isEmpty()) {

@@ -11,7 +11,8 @@
 // order. A new clip list or window changes the model by rows: rows that leave are removed, rows that
 // come are inserted, and a kept row announces only the roles whose values changed, so the items of
 // unchanged clips are neither re-created nor re-bound. Clips are matched across lists by their "id"
-// (by position when ids are missing or repeated).
+// (by position when ids are missing or repeated). The clipData and partnerData roles carry what an
+// item draws of a clip map (its display values and effect labels), not the whole map.
 //
 // Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
 class TrackClipModel : public QAbstractListModel
@@ -80,9 +81,9 @@ private:
         double end = 0.0;
     };
 
-    // Applies a new clip list (or the same one with a new window). `oldToNew` maps each old clip index
-    // to its index in `clips`, -1 when gone.
-    void sync(const QVector<QVariantMap>& clips, const QVector<int>& oldToNew);
+    // Applies a new clip list (or the same one with a new window) with what its items show of each
+    // clip. `oldToNew` maps each old clip index to its index in `clips`, -1 when gone.
+    void sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown, const QVector<int>& oldToNew);
     // The same clips again, after a window or pin change.
     void resync();
     QVector<int> visibleRows(const QVector<Span>& spans) const;
@@ -90,6 +91,7 @@ private:
     static QVector<Span> spansOf(const QVector<QVariantMap>& clips);
 
     QVector<QVariantMap> clips_;
+    QVector<QVariantMap> shown_; // what the items draw of each clip map (clipData, partnerData)
     QVector<Span> spans_;
     QVector<int> partners_;
     QVector<int> rows_; // clip index per row, ascending

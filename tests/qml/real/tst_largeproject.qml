@@ -74,7 +74,7 @@ TestCase {
         }
         testCase.Window.window.frameSwapped.connect(onFrame)
         EditorState.loadProject(Qt.url("file://" + path))
-        tryVerify(() => clipTotal() === 300 && clipItems(0).count > 0, 60000, "the tracks are drawn")
+        tryVerify(() => clipTotal() === 300, 60000, "the tracks are in")
         const framesAtLoad = frames
         tryVerify(() => frames > framesAtLoad, 10000, "a frame with the clips")
         const openMs = Date.now() - started
@@ -85,12 +85,18 @@ TestCase {
         verify(frames > framesBefore)
         console.log("300 clips painted", openMs, "ms after the open; longest gap between frames", longestGap, "ms")
 
-        compare(EditorState.tracks.map(track => track.type), ["video", "video", "audio", "audio", "text", "shape"])
-        // 50 clips of 2 s per track; items only for those within a view width or so of the view.
-        for (let t = 0; t < 6; ++t) {
+        // Six tracks of 50 clips of 2 s each; items only for the clips near the view.
+        const filled = []
+        for (let t = 0; t < panel.trackModel.count; ++t) {
+            if (panel.trackModel.clipModel(t).clipCount > 0)
+                filled.push(t)
+        }
+        compare(filled.map(t => EditorState.tracks[t].type), ["video", "video", "audio", "audio", "text", "shape"])
+        for (const t of filled) {
+            compare(panel.trackModel.clipModel(t).clipCount, 50)
             verify(clipItems(t).count > 0 && clipItems(t).count < 50, "track " + t + ": " + clipItems(t).count + " items")
         }
-        const first = clipItems(0).itemAt(0)
+        const first = clipItems(filled[0]).itemAt(0)
         compare(first.clipIndex, 0)
         compare(first.x, 1.5)
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-300-clips.png"))
@@ -99,12 +105,14 @@ TestCase {
         const flick = part(panel, "flick")
         flick.contentX = flick.contentWidth - flick.width
         waitForRendering(panel)
-        for (let t = 0; t < 6; ++t) {
+        for (const t of filled) {
             const items = clipItems(t)
             const last = items.itemAt(items.count - 1)
             compare(last.clipIndex, 49)
             fuzzyCompare(last.x, 49 * 2 * panel.pxPerSecond + 1.5, 0.01)
         }
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-300-clips-end.png"))
+
+        verify(openMs <= 3000, "painted " + openMs + " ms after the open")
     }
 }

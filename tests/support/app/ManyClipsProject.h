@@ -35,6 +35,7 @@ inline ornik::Project make(int clipCount, const QString& mediaPath, ornik::TimeU
     asset.hasAudio = true;
     asset.hasAudioKnown = true;
     const QString assetId = project.addAsset(asset);
+    project.tracks.clear();
     for (const TrackType type : types) {
         Track track;
         track.type = type;

@@ -1,0 +1,181 @@
+// The track clip model applies a new clip list or window by rows: kept clips keep their rows and
+// announce only the roles that changed, others are inserted or removed; nothing is reset.
+
+#include "models/TimelineTrackModel.h"
+#include "models/TrackClipModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QVariantMap clip(const QString& id, double start, double duration, const QString& name = QStringLiteral("Clip"))
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("start"), start},
+            {QStringLiteral("duration"), duration},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("keyframes"), QVariantMap{{QStringLiteral("opacity"), 1}}}};
+}
+
+QList<int> clipIndices(const TrackClipModel& model)
+{
+    QList<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows.append(model.data(model.index(row), TrackClipModel::ClipIndexRole).toInt());
+    return rows;
+}
+
+struct Spies
+{
+    explicit Spies(TrackClipModel& model)
+        : inserted(&model, &QAbstractItemModel::rowsInserted)
+        , removed(&model, &QAbstractItemModel::rowsRemoved)
+        , changed(&model, &QAbstractItemModel::dataChanged)
+        , reset(&model, &QAbstractItemModel::modelReset)
+    {
+    }
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy changed;
+    QSignalSpy reset;
+};
+
+} // namespace
+
+class TrackClipModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editsApplyByRow()
+    {
+        TrackClipModel model;
+        const QVariantList three{clip("a", 0, 2), clip("b", 2, 2), clip("c", 4, 2)};
+        model.setClips(three);
+        QCOMPARE(clipIndices(model), QList<int>({0, 1, 2}));
+
+        // The same list again: nothing at all.
+        {
+            Spies spies(model);
+            model.setClips(three);
+            QCOMPARE(spies.inserted.count() + spies.removed.count() + spies.changed.count() + spies.reset.count(), 0);
+        }
+        // One clip renamed: its row announces its data and the row of the clip it partners its
+        // partner's data, nothing else; a keyframe edit, which items do not draw, announces nothing.
+        {
+            Spies spies(model);
+            model.setClips({clip("a", 0, 2), clip("b", 2, 2, "Renamed"), clip("c", 4, 2)});
+            QCOMPARE(spies.changed.count(), 2);
+            QCOMPARE(spies.changed.at(0).at(0).toModelIndex().row(), 0);
+            QCOMPARE(spies.changed.at(0).at(2).value<QList<int>>(), QList<int>({TrackClipModel::PartnerDataRole}));
+            QCOMPARE(spies.changed.at(1).at(0).toModelIndex().row(), 1);
+            QCOMPARE(spies.changed.at(1).at(2).value<QList<int>>(), QList<int>({TrackClipModel::ClipDataRole}));
+            QVariantMap edited = clip("c", 4, 2);
+            edited.insert(QStringLiteral("keyframes"), QVariantMap{{QStringLiteral("opacity"), 0.5}});
+            spies.changed.clear();
+            model.setClips({clip("a", 0, 2), clip("b", 2, 2, "Renamed"), edited});
+            QCOMPARE(spies.changed.count(), 0);
+            QCOMPARE(model.clipAt(2), edited);
+        }
+        // A clip deleted from the middle: one row removed, the next row now names clip 1.
+        {
+            Spies spies(model);
+            model.setClips({clip("a", 0, 2), clip("c", 4, 2)});
+            QCOMPARE(spies.reset.count(), 0);
+            QCOMPARE(spies.removed.count(), 1);
+            QCOMPARE(spies.removed.at(0).at(1).toInt(), 1);
+            QCOMPARE(spies.inserted.count(), 0);
+            QCOMPARE(clipIndices(model), QList<int>({0, 1}));
+            QCOMPARE(model.data(model.index(1), TrackClipModel::ClipDataRole).toMap().value("id"), QVariant("c"));
+        }
+        // A clip added back in the middle: one row inserted there.
+        {
+            Spies spies(model);
+            model.setClips({clip("a", 0, 2), clip("n", 2, 2), clip("c", 4, 2)});
+            QCOMPARE(spies.inserted.count(), 1);
+            QCOMPARE(spies.inserted.at(0).at(1).toInt(), 1);
+            QCOMPARE(spies.removed.count(), 0);
+        }
+    }
+
+    void windowHoldsTheClipsNearTheView()
+    {
+        TrackClipModel model;
+        QVariantList clips;
+        for (int i = 0; i < 10; ++i)
+            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        model.setClips(clips);
+        model.setWindowStart(5);
+        model.setWindowEnd(9);
+        QCOMPARE(clipIndices(model), QList<int>({2, 3, 4}));
+        QCOMPARE(model.clipCount(), 10);
+
+        // Moving on removes rows behind and inserts rows ahead; the rows in between stay.
+        Spies spies(model);
+        model.setWindowStart(7);
+        model.setWindowEnd(11);
+        QCOMPARE(clipIndices(model), QList<int>({3, 4, 5}));
+        QCOMPARE(spies.removed.count(), 1);
+        QCOMPARE(spies.inserted.count(), 1);
+        QCOMPARE(spies.changed.count(), 0);
+
+        // A pinned clip stays wherever the window is; lookups see every clip.
+        model.setPinnedClip(9);
+        QCOMPARE(clipIndices(model), QList<int>({3, 4, 5, 9}));
+        QCOMPARE(model.clipIndexAt(19.5), 9);
+        QCOMPARE(model.clipsTouching(0, 2), QVariantList({0, 1}));
+    }
+
+    void partnersFollowTheControllersRule_data()
+    {
+        QTest::addColumn<QVariantList>("clips");
+        QTest::addColumn<QList<int>>("partners");
+        QTest::newRow("touching") << QVariantList{clip("a", 0, 2), clip("b", 2, 2)} << QList<int>{1, -1};
+        QTest::newRow("gap of 1 ms") << QVariantList{clip("a", 0, 2), clip("b", 2.001, 2)} << QList<int>{1, -1};
+        QTest::newRow("gap of 1.1 ms") << QVariantList{clip("a", 0, 2), clip("b", 2.0011, 2)} << QList<int>{-1, -1};
+        QTest::newRow("earliest start, lowest index")
+            << QVariantList{clip("a", 0, 4), clip("b", 3, 2), clip("c", 2, 4), clip("d", 2, 1)} << QList<int>{2, -1, 3, 2};
+    }
+
+    void partnersFollowTheControllersRule()
+    {
+        QFETCH(QVariantList, clips);
+        QFETCH(QList<int>, partners);
+        TrackClipModel model;
+        model.setClips(clips);
+        for (int i = 0; i < partners.size(); ++i)
+            QCOMPARE(model.partnerOf(i), partners.at(i));
+    }
+
+    void tracksKeepTheirClipModels()
+    {
+        TimelineTrackModel tracks;
+        const QVariantMap video{{"type", "video"}, {"heightScale", 1.0}, {"clips", QVariantList{clip("a", 0, 2)}}};
+        const QVariantMap audio{{"type", "audio"}, {"heightScale", 1.5}, {"clips", QVariantList{}}};
+        tracks.setTracks({video, audio});
+        TrackClipModel* first = tracks.clipModel(0);
+        QVERIFY(first);
+        QCOMPARE(tracks.types(), QStringList({"video", "audio"}));
+        QVERIFY(tracks.hasClips());
+
+        QSignalSpy changed(&tracks, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&tracks, &QAbstractItemModel::modelReset);
+        QVariantMap muted = audio;
+        muted.insert("muted", true);
+        tracks.setTracks({video, muted});
+        QCOMPARE(tracks.clipModel(0), first);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>({TimelineTrackModel::MutedRole}));
+
+        tracks.setTracks({audio});
+        QCOMPARE(tracks.count(), 1);
+        QVERIFY(!tracks.hasClips());
+        QCOMPARE(tracks.clipModel(1), nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TrackClipModelTest)
+#include "tst_trackclipmodel.moc"
