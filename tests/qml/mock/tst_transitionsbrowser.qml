@@ -157,6 +157,12 @@ TestCase {
         compare(action.text, "Get extras")
         mouseClick(action)
         compare(window.addonManagerCalls, [[]])
+
+        // Without downloads the empty state leads nowhere it cannot deliver.
+        Addons._downloadsAvailable = false
+        compare(part(empty, "hint").text, "Transition packs add transitions here.")
+        verify(!action.visible)
+        Addons._downloadsAvailable = true
     }
 
     function test_columns_data() {

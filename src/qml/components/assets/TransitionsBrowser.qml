@@ -111,8 +111,10 @@ Item {
                 visible: root.categories.length === 0
                 glyph: Theme.icons.blend
                 title: qsTr("No transitions available")
-                hint: qsTr("Install a transitions pack to add more.")
-                actionText: qsTr("Get extras")
+                // The way to Extras only where the build can download.
+                hint: Addons.downloadsAvailable ? qsTr("Install a transitions pack to add more.")
+                                                : qsTr("Transition packs add transitions here.")
+                actionText: Addons.downloadsAvailable ? qsTr("Get extras") : ""
                 onActionTriggered: root._openAddonManager()
             }
 
