@@ -59,6 +59,9 @@ TestCase {
         const create = part(panel, "createCaptionsButton")
         verify(create.visible && create.enabled)
         verify(part(panel, "subtitleLanguageBox").visible)
+        mouseMove(testCase, testCase.width - 2, testCase.height - 2)
+        wait(Theme.durationFast + 100)
+        grabImage(testCase).save(TestEnvironment.artifactPath("assisted-speech-ready.png"))
         mouseClick(create)
         tryVerify(() => EditorState.subtitleGenerating, 5000)
         tryVerify(() => !EditorState.subtitleGenerating, 120000, "the job ends")
@@ -73,6 +76,5 @@ TestCase {
         compare(cues[0].text, "hello")
         fuzzyCompare(cues[0].start, 0, 1e-6)
         fuzzyCompare(cues[0].end, 3, 1e-3)
-        grabImage(testCase).save(TestEnvironment.artifactPath("assisted-speech-job.png"))
     }
 }
