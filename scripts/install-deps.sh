@@ -63,23 +63,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# ONNX Runtime (CPU) for the AI tests: the one library file out of the npm package onnxruntime-node at a
-# pinned version, cached as a runtime folder <cache>/onnxruntime-<version>/lib/libonnxruntime.so.1. The
-# package is only packed and unpacked here, never installed, and none of its scripts run. The build
-# (tests/core/ai/CMakeLists.txt) finds the folder at the same place.
+# ONNX Runtime (CPU) for the assisted tools and the AI tests, in the program's data folder where the program
+# looks for it (scripts/install-onnxruntime.sh). The build (tests/core/ai/CMakeLists.txt) finds the folder
+# at the same place.
 ort_version=1.27.0
-ort_cache="${ORNIK_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ornik}"
-ort_lib="$ort_cache/onnxruntime-$ort_version/lib/libonnxruntime.so.1"
-if [ ! -f "$ort_lib" ]; then
-  echo "Fetching ONNX Runtime $ort_version (npm onnxruntime-node)"
-  ort_tmp=$(mktemp -d)
-  trap 'rm -rf "$ort_tmp"' EXIT
-  (cd "$ort_tmp" && npm pack --silent --ignore-scripts "onnxruntime-node@$ort_version" >/dev/null)
-  tar -xzf "$ort_tmp/onnxruntime-node-$ort_version.tgz" -C "$ort_tmp" package/bin/napi-v6/linux/x64/libonnxruntime.so.1
-  mkdir -p "$(dirname "$ort_lib")"
-  mv "$ort_tmp/package/bin/napi-v6/linux/x64/libonnxruntime.so.1" "$ort_lib.part"
-  mv "$ort_lib.part" "$ort_lib"
-fi
+ort_dir=$(bash "$(dirname "${BASH_SOURCE[0]}")/install-onnxruntime.sh" "$ort_version")
+ort_lib="$ort_dir/lib/libonnxruntime.so.1"
 
 mkdir -p "$(dirname "$stamp")"
 printf '%s\n%s\n' "$stamp_key" "$ort_lib" > "$stamp.part"

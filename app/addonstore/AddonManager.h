@@ -31,6 +31,8 @@ class AddonManager : public QObject
     Q_PROPERTY(QVariantList catalog READ catalog NOTIFY catalogChanged)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    // The build has an add-on service to download from (an index address).
+    Q_PROPERTY(bool downloadsAvailable READ downloadsAvailable CONSTANT)
 
 public:
     struct Transfer;
@@ -48,6 +50,7 @@ public:
     QVariantList catalog() const;
     QString status() const { return status_; }
     bool refreshing() const { return refreshing_; }
+    bool downloadsAvailable() const { return !indexUrl_.isEmpty(); }
 
     Q_INVOKABLE void refresh(bool force = false);
     Q_INVOKABLE void install(const QString& id);
@@ -65,6 +68,17 @@ public:
     Q_INVOKABLE QVariantList accelerationOptions() const;
     Q_INVOKABLE QString acceleration() const;
     Q_INVOKABLE void setAcceleration(const QString& variant);
+
+    // The assisted tools' pieces on disk (AddonManagerAssisted.cpp), read afresh on each call:
+    // placementHint(kind) is the sentence that says where the runtime ("onnxruntime") or a model kind
+    // goes, naming the data folder's full path (without the add-on route while downloads are off);
+    // aiStatus() is {"runtime": {present, version, variant, folder, hint}, "models": [{kind, present,
+    // folder, hint}]}, `folder` being where the piece was found, else where it goes.
+    Q_INVOKABLE QString placementHint(const QString& kind) const;
+    Q_INVOKABLE QVariantMap aiStatus() const;
+    // A folder with the model of `kind` resolves on its search path (the variable, an add-on or a model
+    // folder), whether or not an add-on brought it. Loads nothing.
+    Q_INVOKABLE bool modelPresent(const QString& kind) const;
 
     // The variant of the ONNX Runtime loaded in this process, empty while none is; ornik::ort::activeVariant
     // unless replaced (tests).

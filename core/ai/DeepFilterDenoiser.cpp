@@ -60,6 +60,11 @@ DeepFilterDenoiser::DeepFilterDenoiser()
 
 DeepFilterDenoiser::~DeepFilterDenoiser() = default;
 
+QString DeepFilterDenoiser::modelFolder()
+{
+    return Impl::resolveModelDir();
+}
+
 bool DeepFilterDenoiser::modelPresent()
 {
     return !Impl::resolveModelDir().isEmpty();

@@ -25,8 +25,9 @@ public:
     // The engine, created on the first call and destroyed at exit.
     static DeepFilterDenoiser* instance();
     static int sampleRate() { return 48000; }
-    // A model folder resolves. Loads nothing.
+    // A model folder resolves, and which one ("" without one). Load nothing.
     static bool modelPresent();
+    static QString modelFolder();
 
     bool available();
     QString lastError() const;

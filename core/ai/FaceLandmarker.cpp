@@ -25,6 +25,11 @@ bool FaceLandmarker::available()
     return impl_->ensureLoaded();
 }
 
+QString FaceLandmarker::modelFolder()
+{
+    return Impl::resolveModelFolder();
+}
+
 bool FaceLandmarker::modelPresent()
 {
     return !Impl::resolveModelFolder().isEmpty();

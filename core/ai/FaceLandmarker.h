@@ -31,8 +31,9 @@ public:
 
     // Loads on the first call that finds the model and the runtime; reports whether both models are loaded.
     bool available();
-    // A model folder resolves. Loads nothing and sets no error.
+    // A model folder resolves, and which one ("" without one). Load nothing and set no error.
     static bool modelPresent();
+    static QString modelFolder();
     // The last failure text ("" until the first failure); a success never clears it.
     QString lastError() const;
     static int maxFaces() { return 4; }

@@ -32,6 +32,11 @@ bool Sam2Segmenter::modelPresent()
     return !Impl::resolveModelFolder().isEmpty();
 }
 
+QString Sam2Segmenter::modelFolder()
+{
+    return Impl::resolveModelFolder();
+}
+
 QString Sam2Segmenter::modelVariant()
 {
     impl_->ensureLoaded();

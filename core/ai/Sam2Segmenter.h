@@ -37,8 +37,9 @@ public:
     QString lastError() const;
     // Loads on first use; whether the model is loaded.
     bool available();
-    // Whether a model folder resolves now. Loads nothing.
+    // Whether a model folder resolves now, and which one ("" without one). Load nothing.
     static bool modelPresent();
+    static QString modelFolder();
     // Loads as `available`, then the variant read from "constants.json" ("tiny", ...); "" when the
     // constants were never accepted.
     QString modelVariant();

@@ -20,6 +20,16 @@ WhisperTranscriber::WhisperTranscriber()
 
 WhisperTranscriber::~WhisperTranscriber() = default;
 
+QString WhisperTranscriber::modelFolder()
+{
+    return Impl::resolveModelFolder();
+}
+
+bool WhisperTranscriber::modelPresent()
+{
+    return !modelFolder().isEmpty();
+}
+
 bool WhisperTranscriber::available()
 {
     return impl_->ensureLoaded();

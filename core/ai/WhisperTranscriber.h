@@ -33,6 +33,10 @@ public:
     // The engine, created on the first call.
     static WhisperTranscriber& instance();
 
+    // The model folder that resolves now, "" without one; whether there is one. Load nothing.
+    static QString modelFolder();
+    static bool modelPresent();
+
     // Loads on the first call; later calls repeat the first result at once.
     bool available();
     // The text of the failed load ("" before a load or after success).

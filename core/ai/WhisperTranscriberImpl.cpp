@@ -22,8 +22,15 @@ const char* const kVocabFile = "vocab.json";
 const char* const kGenerationConfigFile = "generation_config.json";
 constexpr int kDisableAllOptimizations = 0;
 
+QByteArray filePath(const QString& folder, const char* name)
+{
+    return QDir(folder).filePath(QLatin1String(name)).toUtf8();
+}
+
+} // namespace
+
 // The first speech-model search path holding the encoder graph, or "".
-QString resolveWhisperModelDir()
+QString WhisperTranscriber::Impl::resolveModelFolder()
 {
     const QStringList folders = GpuPackageParse::defaultSearchPaths(QStringLiteral("ORNIK_WHISPER_MODEL_DIR"),
         QStringLiteral("models/whisper-small"), QStringLiteral("whisper-model"));
@@ -33,13 +40,6 @@ QString resolveWhisperModelDir()
     }
     return {};
 }
-
-QByteArray filePath(const QString& folder, const char* name)
-{
-    return QDir(folder).filePath(QLatin1String(name)).toUtf8();
-}
-
-} // namespace
 
 WhisperTranscriber::Impl::Impl()
     : random(std::random_device()())
@@ -73,7 +73,7 @@ bool WhisperTranscriber::Impl::ensureLoadedLocked()
     if (attempted)
         return loaded;
     attempted = true;
-    modelFolder = resolveWhisperModelDir();
+    modelFolder = resolveModelFolder();
     if (modelFolder.isEmpty()) {
         lastError = QStringLiteral(
             "Whisper model not found. Place it in models/whisper-small or set ORNIK_WHISPER_MODEL_DIR.");
@@ -127,7 +127,7 @@ bool WhisperTranscriber::Impl::ensureLanguageMapLocked()
     if (!languageMap.isEmpty())
         return true;
     if (modelFolder.isEmpty())
-        modelFolder = resolveWhisperModelDir();
+        modelFolder = resolveModelFolder();
     if (modelFolder.isEmpty())
         return false;
     bool opened = false;

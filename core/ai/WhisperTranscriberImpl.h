@@ -27,6 +27,8 @@ public:
     Impl();
     ~Impl();
 
+    // The first speech-model search path holding the encoder graph, or "".
+    static QString resolveModelFolder();
     // Loads once, under `mutex`; later calls return the first result at once, without a new search.
     bool ensureLoaded();
     QString lastErrorText() const;

@@ -3,10 +3,8 @@
 // past the input), and the subtitle clip it leaves. The engine loads once per process.
 #include "controller/AppController.h"
 
-#include "ai/WhisperTokens.h"
 #include "model/Project.h"
 
-#include "ChildProcess.h"
 #include "OrtTestKit.h"
 #include "TestMedia.h"
 #include "WhisperTestKit.h"
@@ -15,9 +13,6 @@
 #include "app/ControllerTestSetup.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,42 +20,6 @@ using namespace ornik;
 using Access = AppControllerTestAccess;
 using namespace controllertest;
 
-namespace {
-
-constexpr int kHello = 1000;
-constexpr int kGerman = 50261;
-
-int timestampToken(double seconds)
-{
-    return WhisperTokens::kFirstTimestamp + int(std::lround(seconds / 0.02));
-}
-
-// The engine tests' model folder with decoders that say "hello" from 0 s to `closingSeconds`. "" when
-// done, else what failed.
-QString makeScriptedModel(const QString& folder, double closingSeconds)
-{
-    const QString error = WhisperTestKit::makeModelFolder(folder);
-    if (!error.isEmpty())
-        return error;
-    const QJsonObject vocab{{QString(QChar(0x120)) + QStringLiteral("hello"), kHello}};
-    if (!OrtTestKit::writeFile(QDir(folder).filePath(QStringLiteral("vocab.json")), QJsonDocument(vocab).toJson()))
-        return QStringLiteral("cannot write vocab.json");
-    const QJsonArray spec{
-        QJsonObject{{"file", "decoder_model_fp16.onnx"}, {"kind", "decoder"}, {"first", timestampToken(0)},
-                    {"language", kGerman}},
-        QJsonObject{{"file", "decoder_with_past_model_fp16.onnx"}, {"kind", "decoder-with-past"},
-                    {"script", QJsonArray{kHello, timestampToken(closingSeconds)}}}};
-    const QString specPath = QDir(folder).filePath(QStringLiteral("spec.json"));
-    if (!OrtTestKit::writeFile(specPath, QJsonDocument(spec).toJson()))
-        return QStringLiteral("cannot write the graph spec");
-    const ChildResult python = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral(ORNIK_TEST_TRANSCRIPTION_GRAPHS), specPath, folder}, 60000, ChildProcess::Channels::Merged);
-    if (!python.succeeded())
-        return QString::fromLocal8Bit(python.standardOutput);
-    return {};
-}
-
-} // namespace
 
 class TestAppControllerSpeechJobTranscriber : public QObject
 {
@@ -78,7 +37,7 @@ private slots:
         qputenv("ORNIK_ONNXRUNTIME_DIR", OrtTestKit::realRuntimeFolder().toLocal8Bit());
         qunsetenv("ORNIK_ORT_EP");
         const QString model = temp.filePath(QStringLiteral("model"));
-        const QString error = makeScriptedModel(model, 20.0);
+        const QString error = WhisperTestKit::makeHelloModelFolder(model, 20.0);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         qputenv("ORNIK_WHISPER_MODEL_DIR", model.toLocal8Bit());
     }

@@ -164,7 +164,8 @@ ThemedDialog {
             anchors.top: chips.bottom
             anchors.topMargin: 10
             width: parent.width
-            visible: Addons.status !== "" || Addons.refreshing
+            // Without downloads the empty list says so; the status would say it twice.
+            visible: (Addons.status !== "" && Addons.downloadsAvailable) || Addons.refreshing
             text: Addons.refreshing ? qsTr("Checking for extras…") : Addons.status
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -181,6 +182,7 @@ ThemedDialog {
             anchors.left: parent.left
             anchors.right: parent.right
             visible: control.kindFilter === "onnxruntime"
+            engineRowsListed: control.rows.length > 0
         }
 
         ListView {
@@ -230,13 +232,15 @@ ThemedDialog {
 
         EmptyState {
             objectName: "emptyState"
-            readonly property bool storeFailed: Addons.status !== ""
+            readonly property bool noStore: !Addons.downloadsAvailable
+            readonly property bool storeFailed: !noStore && Addons.status !== ""
             anchors.centerIn: list
             width: Math.min(list.width - Theme.spacing3xl, 300)
             visible: control.rows.length === 0 && !Addons.refreshing
             glyph: storeFailed ? Theme.icons.warning : Theme.icons.puzzle
-            title: storeFailed ? qsTr("Can't reach the download store") : qsTr("Nothing in this category")
-            hint: storeFailed ? qsTr("Check your connection and try again.") : qsTr("Pick another category above.")
+            title: noStore ? qsTr("Downloads aren't available in this build.")
+                           : storeFailed ? qsTr("Can't reach the download store") : qsTr("Nothing in this category")
+            hint: noStore ? "" : storeFailed ? qsTr("Check your connection and try again.") : qsTr("Pick another category above.")
             actionText: storeFailed ? qsTr("Retry") : ""
             onActionTriggered: Addons.refresh(true)
         }

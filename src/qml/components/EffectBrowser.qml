@@ -12,6 +12,8 @@ Column {
     property var _catalog: []
     // {id, label} rows: the four built-in categories first, then the catalog's others.
     readonly property var categories: _categories
+    // Cards of the active category; 0 shows the empty state in the grid's place.
+    readonly property int shownCount: _catalog.filter(row => String(row.category) === activeCategory).length
     // Set by the chips; at first the first category.
     property string activeCategory: ""
 
@@ -24,6 +26,12 @@ Column {
     }
 
     // A category that is still listed stays active after a re-read.
+    function _openAddonManager() {
+        const win = Window.window
+        if (win && typeof win.openAddonManager === "function")
+            win.openAddonManager("effects")
+    }
+
     function _readLists() {
         _categories = EditorState.effectCategories() || []
         _catalog = EditorState.effectCatalog() || []
@@ -60,6 +68,7 @@ Column {
     }
 
     PresetGridArea {
+        id: presetArea
         objectName: "presetArea"
         width: root.width
         height: Math.max(0, root.height - tip.height - strip.height)
@@ -71,5 +80,20 @@ Column {
             badgeCompositorOnly: true
             onApplyRequested: (presetId) => root.applyPreset(presetId)
         }
+    }
+
+    // Over the grid area: the whole catalog empty, or only the active category.
+    EmptyState {
+        objectName: "presetsEmpty"
+        parent: presetArea
+        anchors.centerIn: parent
+        width: Math.min(presetArea.width - Theme.spacing3xl, 260)
+        visible: root.shownCount === 0
+        glyph: Theme.icons.wand
+        title: root._catalog.length === 0 ? qsTr("No effects") : qsTr("No effects in this category")
+        hint: root._catalog.length > 0 ? qsTr("Pick another category above.")
+                                       : Addons.downloadsAvailable ? qsTr("Get packs from Extras.") : qsTr("Effect packs add presets here.")
+        actionText: root._catalog.length === 0 && Addons.downloadsAvailable ? qsTr("Get extras") : ""
+        onActionTriggered: root._openAddonManager()
     }
 }

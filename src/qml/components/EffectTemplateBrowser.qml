@@ -13,6 +13,8 @@ Column {
     property var _catalog: []
     // {id, label} rows in catalog order.
     readonly property var categories: _categories
+    // Cards of the active category; 0 shows the empty state in the grid's place.
+    readonly property int shownCount: _catalog.filter(row => String(row.category) === activeCategory).length
     // Set by the chips; at first the first category, "" with no templates.
     property string activeCategory: ""
 
@@ -23,6 +25,12 @@ Column {
     }
 
     // A category that is still listed stays active after a re-read.
+    function _openAddonManager() {
+        const win = Window.window
+        if (win && typeof win.openAddonManager === "function")
+            win.openAddonManager("effect-templates")
+    }
+
     function _readLists() {
         _categories = EditorState.effectTemplateCategories() || []
         _catalog = EditorState.effectTemplateCatalog() || []
@@ -59,6 +67,7 @@ Column {
     }
 
     PresetGridArea {
+        id: presetArea
         objectName: "presetArea"
         width: root.width
         height: Math.max(0, root.height - tip.height - strip.height)
@@ -68,5 +77,20 @@ Column {
             canApply: EditorState.selectedClip >= 0
             onApplyRequested: (templateId) => root.applyTemplate(templateId)
         }
+    }
+
+    // Over the grid area: the whole catalog empty, or only the active category.
+    EmptyState {
+        objectName: "presetsEmpty"
+        parent: presetArea
+        anchors.centerIn: parent
+        width: Math.min(presetArea.width - Theme.spacing3xl, 260)
+        visible: root.shownCount === 0
+        glyph: Theme.icons.layers
+        title: root._catalog.length === 0 ? qsTr("No templates") : qsTr("No templates in this category")
+        hint: root._catalog.length > 0 ? qsTr("Pick another category above.")
+                                       : Addons.downloadsAvailable ? qsTr("Get packs from Extras.") : qsTr("Template packs add templates here.")
+        actionText: root._catalog.length === 0 && Addons.downloadsAvailable ? qsTr("Get extras") : ""
+        onActionTriggered: root._openAddonManager()
     }
 }

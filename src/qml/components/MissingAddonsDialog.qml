@@ -2,7 +2,9 @@ import QtQuick
 import Ornik
 
 // Lists the add-ons a just-opened project was saved with that this machine lacks, and installs them
-// one by one or all at once. The project stays open either way; the downloads go on after closing.
+// one by one or all at once. The project stays open either way; the downloads go on after closing. An
+// add-on that a fetched catalogue does not offer, and every one while the build has no downloads, cannot
+// be installed from here: its button is greyed out and its line or the closing note says why.
 ThemedDialog {
     id: control
 
@@ -10,6 +12,44 @@ ThemedDialog {
     property var addons: []
     // Add-on id to { fraction, phase }: the last progress report since the last openFor.
     property var transfers: ({})
+
+    // The store can be asked for `id`: downloads are on and the catalogue lists it, or holds nothing yet
+    // (an install then waits for the index).
+    function _installable(catalog, id) {
+        const rows = catalog || []
+        return Addons.downloadsAvailable && (rows.length === 0 || rows.some(row => row.id === id))
+    }
+
+    // The kinds of content `list` provides, in words, each once, in list order.
+    function lackingContent(list) {
+        const words = []
+        for (const addon of list || []) {
+            for (const kind of addon.kinds || []) {
+                const word = kindWord(kind)
+                if (words.indexOf(word) < 0)
+                    words.push(word)
+            }
+        }
+        return words.join(", ")
+    }
+
+    function kindWord(kind) {
+        switch (kind) {
+        case "effects": return qsTr("effects")
+        case "transitions": return qsTr("transitions")
+        case "audio-effects": return qsTr("audio effects")
+        case "effect-templates": return qsTr("effect templates")
+        case "fonts": return qsTr("fonts")
+        case "stickers": return qsTr("stickers")
+        case "emoji-font": return qsTr("emoji")
+        case "whisper-model": return qsTr("the speech model")
+        case "sam2-model": return qsTr("the cutout model")
+        case "face-model": return qsTr("the face model")
+        case "denoise-model": return qsTr("the noise removal model")
+        case "onnxruntime": return qsTr("the AI engine")
+        default: return String(kind)
+        }
+    }
 
     function openFor(list) {
         addons = list || []
@@ -22,6 +62,8 @@ ThemedDialog {
     acceptText: qsTr("Install all")
     rejectText: qsTr("Skip")
     preferredWidth: Theme.dialogWidthMd
+    acceptEnabled: Addons.downloadsAvailable
+                   && (addons.length === 0 || addons.some(addon => _installable(Addons.catalog, addon.id)))
 
     onAccepted: {
         for (let i = 0; i < addons.length; ++i)
@@ -57,6 +99,10 @@ ThemedDialog {
                 transfer: control.transfers[modelData.id]
                 installed: Addons.catalog.some(row => row.id === modelData.id
                                                       && !!row.installedVersion && row.installedVersion.length > 0)
+                installable: control._installable(Addons.catalog, modelData.id)
+                // Said once the catalogue is known: a refresh may still bring the add-on.
+                unavailableNote: !Addons.downloadsAvailable || Addons.refreshing || installable
+                                 ? "" : qsTr("not in the download store")
                 onInstallRequested: Addons.install(modelData.id)
             }
         }
@@ -64,7 +110,10 @@ ThemedDialog {
         ThemedLabel {
             objectName: "closingNote"
             width: parent.width
-            text: qsTr("Reopen the project once they finish installing.")
+            text: Addons.downloadsAvailable
+                  ? qsTr("Reopen the project once they finish installing.")
+                  : qsTr("Downloads aren't available in this build, so they can't be installed here. Without them this project lacks: %1.")
+                    .arg(control.lackingContent(control.addons))
         }
     }
 }

@@ -19,6 +19,8 @@ Dialog {
     property string rejectVariant: "secondary"
     property real preferredWidth: Theme.dialogWidthMd
     property bool acceptOnReturn: true
+    // False greys the accept button out; Return and Enter then accept nothing.
+    property bool acceptEnabled: true
 
     modal: true
     anchors.centerIn: T.Overlay.overlay
@@ -119,6 +121,7 @@ Dialog {
                 text: control.acceptText
                 variant: control.acceptVariant
                 visible: control.showAccept
+                enabled: control.acceptEnabled
                 onClicked: control.accept()
             }
         }

@@ -1,9 +1,16 @@
 #include "WhisperTestKit.h"
 
+#include "ChildProcess.h"
 #include "OrtTestKit.h"
+#include "ai/WhisperTokens.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
 
 namespace WhisperTestKit {
 
@@ -54,6 +61,34 @@ QString makeModelFolder(const QString& folder, const QStringList& omit, const QS
             return error;
     }
     return {};
+}
+
+QString makeHelloModelFolder(const QString& folder, double closingSeconds)
+{
+    constexpr int kHello = 1000;
+    constexpr int kGerman = 50261;
+    const auto timestamp = [](double seconds) {
+        return ornik::WhisperTokens::kFirstTimestamp + int(std::lround(seconds / 0.02));
+    };
+    const QString error = makeModelFolder(folder);
+    if (!error.isEmpty())
+        return error;
+    const QJsonObject vocab { { QString(QChar(0x120)) + QStringLiteral("hello"), kHello } };
+    if (!OrtTestKit::writeFile(QDir(folder).filePath(QStringLiteral("vocab.json")), QJsonDocument(vocab).toJson()))
+        return QStringLiteral("cannot write vocab.json");
+    const QJsonArray spec {
+        QJsonObject { { "file", "decoder_model_fp16.onnx" }, { "kind", "decoder" }, { "first", timestamp(0) },
+            { "language", kGerman } },
+        QJsonObject { { "file", "decoder_with_past_model_fp16.onnx" }, { "kind", "decoder-with-past" },
+            { "script", QJsonArray { kHello, timestamp(closingSeconds) } } }
+    };
+    const QString specPath = QDir(folder).filePath(QStringLiteral("spec.json"));
+    if (!OrtTestKit::writeFile(specPath, QJsonDocument(spec).toJson()))
+        return QStringLiteral("cannot write the graph spec");
+    const ChildResult python = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral(ORNIK_TEST_SCRIPTED_WHISPER_GRAPHS), specPath, folder }, 60000, ChildProcess::Channels::Merged);
+    QFile::remove(specPath);
+    return python.succeeded() ? QString() : QString::fromLocal8Bit(python.standardOutput);
 }
 
 } // namespace WhisperTestKit

@@ -19,4 +19,8 @@ QString makeModelFolder(const QString& folder, const QStringList& omit = {},
 QString putModelFile(const QString& folder, const QString& name,
     const QString& decoderKind = QStringLiteral("whisper-decoder"));
 
+// Fills `folder` with a model whose decoders say "hello" from 0 s to `closingSeconds` (scripted graphs of
+// make_transcription_graphs.py, a vocabulary of that one word). "" when done, else what failed.
+QString makeHelloModelFolder(const QString& folder, double closingSeconds);
+
 } // namespace WhisperTestKit

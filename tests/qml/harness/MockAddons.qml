@@ -32,6 +32,27 @@ QtObject {
         _record("hasKind", [kind])
         return _installedKinds.indexOf(kind) >= 0
     }
+    // Model folders, placement sentences and the AI status: a model of _installedKinds is present.
+    property bool _downloadsAvailable: true
+    readonly property bool downloadsAvailable: _downloadsAvailable
+    function modelPresent(kind) {
+        _record("modelPresent", [kind])
+        return _installedKinds.indexOf(kind) >= 0
+    }
+    function placementHint(kind) {
+        _record("placementHint", [kind])
+        return "Place " + kind + " in /data/" + kind
+    }
+    function aiStatus() {
+        _record("aiStatus", [])
+        return {
+            runtime: { present: _runtimeAvailable, version: _runtimeAvailable ? "1.27.0" : "", variant: "cpu",
+                       folder: "/data/onnxruntime", hint: _runtimeAvailable ? "" : placementHint("onnxruntime") },
+            models: ["whisper-model", "sam2-model", "face-model", "denoise-model"].map(kind => ({
+                kind: kind, present: _installedKinds.indexOf(kind) >= 0, folder: "/data/" + kind,
+                hint: _installedKinds.indexOf(kind) >= 0 ? "" : "Place " + kind + " in /data/" + kind }))
+        }
+    }
     function firstAddonForKind(kind) {
         _record("firstAddonForKind", [kind])
         const row = _catalog.find(entry => (entry.kinds || []).indexOf(kind) >= 0)

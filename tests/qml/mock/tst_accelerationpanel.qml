@@ -16,6 +16,7 @@ TestCase {
 
     readonly property string autoText: "Automatic picks the fastest option you have installed, and uses this computer if the graphics card can't help."
     readonly property string installText: "Install an AI Engine below to unlock auto captions, subject cutout, funny face effects, and noise removal."
+    readonly property string placeText: "Auto captions, subject cutout, funny face effects, and noise removal need an AI engine and their models, which don't come with Ornik. Place them where the lines below say."
     readonly property var baseOptions: [
         { value: "auto", label: "Automatic (recommended)", available: true },
         { value: "cpu", label: "This computer", available: true }
@@ -25,7 +26,8 @@ TestCase {
 
     Component {
         id: panelComponent
-        AccelerationPanel { width: 400 }
+        // Over a list of engine add-ons, as in the dialog's "AI engine" category.
+        AccelerationPanel { width: 400; engineRowsListed: true }
     }
 
     function init() {
@@ -75,6 +77,7 @@ TestCase {
     function test_statesOfTheTexts_data() {
         return [
             { tag: "no runtime", ready: false, restart: false, hint: installText },
+            { tag: "no runtime, no engine rows", ready: false, restart: false, listed: false, hint: placeText },
             { tag: "runtime", ready: true, restart: false, hint: autoText },
             { tag: "restart", ready: true, restart: true, hint: autoText },
         ]
@@ -84,10 +87,28 @@ TestCase {
         Addons._runtimeAvailable = row.ready
         Addons._runtimeRestartRequired = row.restart
         const panel = makePanel()
+        if (row.listed === false)
+            panel.engineRowsListed = false
         compare(findChild(panel, "accelerationHint").text, row.hint)
         compare(findChild(panel, "restartNotice").visible, row.restart)
         compare(findChild(panel, "restartNotice").text, "Restart Ornik for this to take effect.")
         compare(findChild(panel, "restartNotice").color, Theme.destructive)
+    }
+
+    // What is on disk: the runtime's line, or where it goes, and one line per model, found or where it goes.
+    function test_piecesOnDisk() {
+        Addons._runtimeAvailable = true
+        Addons._installedKinds = ["face-model"]
+        const panel = makePanel()
+        compare(findChild(panel, "runtimeLine").text, "AI engine: ONNX Runtime 1.27.0 (cpu) in /data/onnxruntime")
+        compare(findChild(panel, "modelLine_whisper-model").text,
+                "Speech to subtitles: Place whisper-model in /data/whisper-model")
+        compare(findChild(panel, "modelLine_face-model").text, "Face tracking: found in /data/face-model")
+        Addons._runtimeAvailable = false
+        Addons._installedKinds = []
+        Addons.kindChanged("face-model")
+        compare(findChild(panel, "runtimeLine").text, "Place onnxruntime in /data/onnxruntime")
+        compare(findChild(panel, "modelLine_face-model").text, "Face tracking: Place face-model in /data/face-model")
     }
 
     function test_refreshOnEngineKindsOnly() {

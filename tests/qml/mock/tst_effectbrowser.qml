@@ -178,10 +178,16 @@ TestCase {
         compare(shownIds(browser), ["zoom"])
         compare([card(browser, "zoom").x, card(browser, "zoom").y], [0, 0])
 
+        // A category no preset uses says so where its cards would be.
+        const empty = part(browser, "presetsEmpty")
+        verify(!empty.visible)
         mouseClick(chips[2])
         compare(shownIds(browser), [])
         const area = part(browser, "presetArea")
         verify(area.contentHeight <= area.height)
+        verify(empty.visible)
+        compare([empty.title, empty.hint, empty.actionText],
+                ["No effects in this category", "Pick another category above.", ""])
 
         mouseClick(chips[0])
         compare(shownIds(browser), ["rgb_split", "shake", "scan", "pixel"])
@@ -314,14 +320,27 @@ TestCase {
         compare(adds(), [])
     }
 
-    // With no presets the four built-in chips still show, the first chosen, over an empty grid.
-    function test_emptyCatalog() {
+    // With no presets the four built-in chips still show, the first chosen, over an empty grid and the
+    // empty state, which leads to Extras only where the build can download.
+    function test_emptyCatalog_data() {
+        return [
+            { tag: "downloads", downloads: true, hint: "Get packs from Extras.", action: "Get extras" },
+            { tag: "no downloads", downloads: false, hint: "Effect packs add presets here.", action: "" },
+        ]
+    }
+
+    function test_emptyCatalog(data) {
         EditorState._effectCatalog = []
+        Addons._downloadsAvailable = data.downloads
         const browser = makeBrowser()
         compare(browser.activeCategory, "glitch")
         verify(part(browser, "categoryChip_0").selected)
         compare(shownIds(browser), [])
         compare(part(browser, "presetGrid").height, 0)
+        const empty = part(browser, "presetsEmpty")
+        verify(empty.visible)
+        compare([empty.title, empty.hint, empty.actionText], ["No effects", data.hint, data.action])
+        Addons._downloadsAvailable = true
     }
 
     // An effects pack installed or removed: the lists are read again, the chosen category kept while

@@ -109,6 +109,20 @@ TestCase {
         compare(part(browser, "categoryRow").width, 0)
         compare(part(browser, "presetGrid").height, 0)
         verify(part(browser, "browserTip").visible)
+        const empty = part(browser, "presetsEmpty")
+        verify(empty.visible)
+        compare([empty.title, empty.hint, empty.actionText], ["No templates", "Get packs from Extras.", "Get extras"])
+    }
+
+    // A category without templates (the catalogue has others) says so where its cards would be.
+    function test_emptyCategory() {
+        EditorState._effectTemplateCategories = EditorState._effectTemplateCategories.concat([{ id: "unused", label: "Unused" }])
+        const browser = makeBrowser()
+        const empty = part(browser, "presetsEmpty")
+        verify(!empty.visible)
+        browser.activeCategory = "unused"
+        verify(empty.visible)
+        compare([empty.title, empty.hint], ["No templates in this category", "Pick another category above."])
     }
 
     // Two chips labelled alike, each choosing its own category.

@@ -222,7 +222,7 @@ TestCase {
 
         Addons._installedKinds = []
         Addons.kindChanged("onnxruntime")
-        compare(Addons._calls.map(call => call.name), ["runtimeAvailable", "hasKind"])
+        compare(Addons._calls.map(call => call.name), ["runtimeAvailable", "modelPresent"])
         compare(tab.runtimeReady, true)
         compare(setup.text, "Download speech recognition (about 670 MB)")
 

@@ -259,12 +259,15 @@ TestCase {
         compare(editCalls().length, 0)
     }
 
-    // A kind outside the catalog shows row 0 as a placeholder that neither a refresh nor the commit
-    // sends; an empty catalog leaves the box empty. Duration and removal work as usual.
+    // The box always offers the built-in crossfade first, and names a kind outside the catalog in a row
+    // of its own at the end, which neither a refresh nor the commit sends. Duration and removal work as
+    // usual.
     function test_kindNotInTheList_data() {
         return [
-            { tag: "uninstalled kind", kinds: undefined, kind: "zoom", index: 0, text: "Crossfade" },
-            { tag: "empty kind list", kinds: [], kind: "crossfade", index: -1, text: "" },
+            { tag: "uninstalled kind", kinds: undefined, kind: "zoom", index: 3, text: "zoom (not installed)", count: 4 },
+            { tag: "empty kind list", kinds: [], kind: "crossfade", index: 0, text: "Crossfade", count: 1 },
+            { tag: "catalog without the crossfade", kinds: [{ kind: "wipe", label: "Wipe" }], kind: "wipe", index: 1,
+              text: "Wipe", count: 2 },
         ]
     }
 
@@ -274,7 +277,7 @@ TestCase {
         const inspector = makeInspector()
         selectTransition(1, 0, transitionMap({ kind: data.kind, params: [] }))
         const box = part(inspector, "transitionKindBox")
-        compare([box.currentIndex, box.displayText], [data.index, data.text])
+        compare([box.count, box.currentIndex, box.displayText], [data.count, data.index, data.text])
         inspector.refreshFields()
         part(inspector, "transitionDurationField").value = 2
         inspector.commitEdits()
@@ -287,8 +290,8 @@ TestCase {
         }
     }
 
-    // A reload of the transition catalog hands the box the new list; it moves to the transition's
-    // kind and sends nothing.
+    // A reload of the transition catalog hands the box the new rows (the crossfade first); it moves to
+    // the transition's kind and sends nothing.
     function test_catalogReload() {
         const inspector = makeInspector()
         selectTransition(1, 0, transitionMap({ kind: "slide" }))
@@ -298,12 +301,12 @@ TestCase {
         Addons.kindChanged("effects")
         compare(box.count, 3)
         Addons.kindChanged("transitions")
-        compare([box.count, box.currentIndex, box.displayText], [2, 0, "Slide"])
+        compare([box.count, box.currentIndex, box.displayText], [2, 1, "Slide"])
         inspector.commitEdits()
         compare(editCalls().length, 0)
         // A choice moves the index first, then reports the activation.
-        box.currentIndex = 1
-        box.activated(1)
+        box.currentIndex = 0
+        box.activated(0)
         compare(calls("setTransitionKind"), [[1, "tr1", "crossfade"], [1, "tr1", "crossfade"]])
     }
 

@@ -157,6 +157,12 @@ TestCase {
         compare(action.text, "Get extras")
         mouseClick(action)
         compare(window.addonManagerCalls, [[]])
+
+        // Without downloads the empty state leads nowhere it cannot deliver.
+        Addons._downloadsAvailable = false
+        compare(part(empty, "hint").text, "Transition packs add transitions here.")
+        verify(!action.visible)
+        Addons._downloadsAvailable = true
     }
 
     function test_columns_data() {
@@ -381,5 +387,31 @@ TestCase {
         compare(wipe.opacity, 1)
         compare(wipe.x, Theme.assetCardWidth + Theme.assetCardGap)
         tryVerify(() => face.border.width === 0, 5000)
+    }
+
+    // A transitions pack installed or removed: the lists are read again, the chosen category kept while
+    // it is still listed; other kinds are ignored.
+    function test_rereadOnTransitionsChange() {
+        const tab = makeTab()
+        mouseClick(part(tab, "transitionChip_glitch"))
+        compare(tab.activeCategory, "glitch")
+        const calls = () => EditorState._callsNamed("transitionKinds").length
+        const before = calls()
+        EditorState._transitionKinds = catalog.concat([{ kind: "burn", label: "Film burn", category: "glitch",
+                                                          previewStripPath: "", previewFrames: 0, params: [] }])
+        Addons.kindChanged("effects")
+        compare(calls(), before)
+        compare(tab.kinds.length, catalog.length)
+        Addons.kindChanged("transitions")
+        compare(calls(), before + 1)
+        compare(tab.kinds.length, catalog.length + 1)
+        compare(tab.activeCategory, "glitch")
+        verify(part(tab, "transitionCards").count === catalog.length + 1)
+
+        // The shown category gone: the first one opens.
+        EditorState._transitionCategories = [{ id: "basic", label: "Basic" }]
+        EditorState._transitionKinds = catalog.filter(row => row.category === "basic")
+        Addons.kindChanged("transitions")
+        compare(tab.activeCategory, "basic")
     }
 }

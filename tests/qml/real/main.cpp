@@ -11,6 +11,8 @@
 #include "TestMedia.h"
 #include "TestTlsCertificate.h"
 #include "ToolStandIns.h"
+#include "OrtTestKit.h"
+#include "WhisperTestKit.h"
 #include "addons/AddonFolders.h"
 #include "addons/AddonRegistry.h"
 #include "addons/EffectCatalog.h"
@@ -22,6 +24,7 @@
 #include "addons/TestPackageWriter.h"
 #include "addons/TransitionCatalog.h"
 #include "addonstore/AddonManager.h"
+#include "ai/ModelPlacement.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ManyClipsProject.h"
@@ -748,6 +751,43 @@ public:
         addonStore_ = std::make_unique<AddonManager>(storePeer_->url(QStringLiteral("/v1/index")).toString(),
                                                      QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"));
         return true;
+    }
+
+    // A real add-on manager of a build without downloads answers "Addons" for the engines made after this.
+    Q_INVOKABLE void useAddonsWithoutDownloads()
+    {
+        dropAddonStore();
+        addonStore_ = std::make_unique<AddonManager>(QString(), QString());
+    }
+
+    // Where the data folder keeps the runtime ("onnxruntime") or the model of `kind`.
+    Q_INVOKABLE QString placementFolder(const QString& kind) const
+    {
+        return ornik::ModelPlacement::placementFolder(kind);
+    }
+
+    // Puts the real runtime into the data folder as the installer lays it out (the library linked, a
+    // runtime.json of variant and version), the runtime and model folders of earlier runs removed first;
+    // false when the runtime is missing or a folder cannot be removed.
+    Q_INVOKABLE bool placeRuntimeInDataFolder() const
+    {
+        QStringList kinds = ornik::ModelPlacement::modelKinds();
+        kinds.append(QStringLiteral("onnxruntime"));
+        for (const QString& kind : kinds) {
+            if (!QDir(placementFolder(kind)).removeRecursively())
+                return false;
+        }
+        const QString library = OrtTestKit::realLibrary();
+        return !library.isEmpty()
+            && OrtTestKit::makeRuntimeFolder(placementFolder(QStringLiteral("onnxruntime")), library,
+                QStringLiteral("lib/libonnxruntime.so.1"), R"({ "variant": "cpu", "ortVersion": "1.27.0" })");
+    }
+
+    // Puts the engine tests' speech model, saying "hello" up to 20 s, into the data folder's speech-model
+    // folder. "" when done, else what failed.
+    Q_INVOKABLE QString placeSpeechModelInDataFolder() const
+    {
+        return WhisperTestKit::makeHelloModelFolder(placementFolder(QStringLiteral("whisper-model")), 20.0);
     }
 
     // The add-on manager of serveAddonStore, null before it.

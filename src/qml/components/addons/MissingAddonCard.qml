@@ -11,6 +11,10 @@ Rectangle {
     property var addon: ({})
     property var transfer: undefined
     property bool installed: false
+    // The store offers it and the build can download; otherwise the button is greyed out.
+    property bool installable: true
+    // Appended to the id and version line while not empty (why it cannot be installed).
+    property string unavailableNote: ""
 
     signal installRequested()
 
@@ -54,6 +58,8 @@ Rectangle {
                 const parts = [root.addon.id || ""]
                 if (root.addon.version)
                     parts.push(qsTr("used version %1").arg(root.addon.version))
+                if (root.unavailableNote)
+                    parts.push(root.unavailableNote)
                 return parts.join(" · ")
             }
         }
@@ -79,6 +85,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.installed && root.transfer === undefined
             variant: "primary"
+            enabled: root.installable
             text: qsTr("Install")
             onClicked: root.installRequested()
         }

@@ -2,7 +2,8 @@ import QtQuick
 import Ornik
 
 // The library's text tab: a title clip from an optional line, an empty or imported subtitle clip, and
-// auto captions from the selected clip's speech with inline progress, or a link to what is missing.
+// auto captions from the selected clip's speech with inline progress, or a link to what is missing (a
+// note on where it goes, without downloads).
 // The controller does every edit and the recognition; the tab keeps only the two readiness flags,
 // read once at creation and then only when the speech model or the runtime is installed or removed.
 Column {
@@ -36,7 +37,7 @@ Column {
 
     Component.onCompleted: {
         runtimeReady = Addons.runtimeAvailable()
-        whisperReady = Addons.hasKind("whisper-model") && runtimeReady
+        whisperReady = Addons.modelPresent("whisper-model") && runtimeReady
         _languageRows = EditorState.whisperLanguages()
     }
 
@@ -46,7 +47,7 @@ Column {
             if (kind !== "whisper-model" && kind !== "onnxruntime")
                 return
             root.runtimeReady = Addons.runtimeAvailable()
-            root.whisperReady = Addons.hasKind("whisper-model") && root.runtimeReady
+            root.whisperReady = Addons.modelPresent("whisper-model") && root.runtimeReady
         }
     }
 
@@ -211,8 +212,16 @@ Column {
         variant: "primary"
         glyph: Theme.icons.download
         tooltip: qsTr("Needed for auto captions from speech")
-        visible: !root.whisperReady
+        visible: !root.whisperReady && Addons.downloadsAvailable
         text: root.runtimeReady ? qsTr("Download speech recognition (about 670 MB)") : qsTr("Install AI engine first")
         onClicked: root._openAddonManager(root.runtimeReady ? "whisper-model" : "onnxruntime")
+    }
+
+    PlacementNote {
+        objectName: "captionPlacement"
+        width: root.contentWidth
+        visible: !root.whisperReady && !Addons.downloadsAvailable
+        kind: "whisper-model"
+        runtimeReady: root.runtimeReady
     }
 }

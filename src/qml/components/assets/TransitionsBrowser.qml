@@ -4,8 +4,8 @@ import Ornik
 
 // The library's transitions page: the installed transitions as preview cards, one category at a time
 // behind a strip of category chips, each card a drag source for the timeline's cuts. It edits
-// nothing: the timeline takes the drop and the controller adds the transition. The catalog is read
-// once, when the page is made; packs installed later show in the next session.
+// nothing: the timeline takes the drop and the controller adds the transition. The catalog is read when
+// the page is made and again when the add-on manager reports that the transitions changed.
 Item {
     id: root
 
@@ -15,8 +15,8 @@ Item {
     readonly property var categories: _categories
     // The catalog rows: kind, label, category, previewStripPath, previewFrames.
     readonly property var kinds: _kinds
-    // Set by the chips; until then the first category.
-    property string activeCategory: categories.length > 0 ? String(categories[0].id) : ""
+    // Set by the chips; at first the first category.
+    property string activeCategory: ""
 
     function _openAddonManager() {
         const win = Window.window
@@ -24,9 +24,23 @@ Item {
             win.openAddonManager()
     }
 
-    Component.onCompleted: {
+    // A category that is still listed stays active after a re-read.
+    function _readLists() {
         _categories = EditorState.transitionCategories() || []
         _kinds = EditorState.transitionKinds() || []
+        if (!_categories.some(row => String(row.id) === activeCategory))
+            activeCategory = _categories.length > 0 ? String(_categories[0].id) : ""
+    }
+
+    Component.onCompleted: _readLists()
+
+    Connections {
+        target: Addons
+
+        function onKindChanged(kind) {
+            if (kind === "transitions")
+                root._readLists()
+        }
     }
 
     Column {
@@ -97,8 +111,10 @@ Item {
                 visible: root.categories.length === 0
                 glyph: Theme.icons.blend
                 title: qsTr("No transitions available")
-                hint: qsTr("Install a transitions pack to add more.")
-                actionText: qsTr("Get extras")
+                // The way to Extras only where the build can download.
+                hint: Addons.downloadsAvailable ? qsTr("Install a transitions pack to add more.")
+                                                : qsTr("Transition packs add transitions here.")
+                actionText: Addons.downloadsAvailable ? qsTr("Get extras") : ""
                 onActionTriggered: root._openAddonManager()
             }
 

@@ -3,8 +3,9 @@ import Ornik
 
 // The noise part of the audio tab: "Remove noise…" opens the main window's noise-removal window on the
 // selected clip once the noise model and the AI engine are both there; otherwise one button opens the
-// add-on manager on what is missing, the engine first. Neither check announces changes: both are taken
-// when the section is made and again only on the add-on manager's kindChanged for their own kind.
+// add-on manager on what is missing, the engine first, or, without downloads, a note says where it goes.
+// Neither check announces changes: both are taken when the section is made and again only on the add-on
+// manager's kindChanged for their own kind.
 Column {
     id: section
 
@@ -68,9 +69,17 @@ Column {
     ThemedButton {
         objectName: "installDenoiseButton"
         width: section.width
-        visible: !section.denoiseReady || !section.runtimeReady
+        visible: (!section.denoiseReady || !section.runtimeReady) && Addons.downloadsAvailable
         variant: "primary"
         text: section.runtimeReady ? qsTr("Download noise removal (about 9 MB)") : qsTr("Install AI engine first")
         onClicked: section._openAddonManager()
+    }
+
+    PlacementNote {
+        objectName: "denoisePlacement"
+        width: section.width
+        visible: (!section.denoiseReady || !section.runtimeReady) && !Addons.downloadsAvailable
+        kind: "denoise-model"
+        runtimeReady: section.runtimeReady
     }
 }

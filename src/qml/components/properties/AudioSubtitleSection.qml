@@ -2,9 +2,10 @@ import QtQuick
 import Ornik
 
 // The caption part of the audio tab: a language box and "Create captions from speech" once a speech
-// model add-on and the AI engine are there, else one button that opens the add-on manager on what is
-// missing, the engine first. The checks and the language list are taken when the section is made; the
-// checks are taken again on the add-on manager's kindChanged for "whisper-model" or "onnxruntime".
+// model (an add-on or a model folder) and the AI engine are there, else one button that opens the
+// add-on manager on what is missing, the engine first, or, without downloads, a note that says where it
+// goes. The checks and the language list are taken when the section is made; the checks are taken again
+// on the add-on manager's kindChanged for "whisper-model" or "onnxruntime".
 Column {
     id: section
 
@@ -19,7 +20,7 @@ Column {
 
     function _refreshReadiness() {
         runtimeReady = Addons.runtimeAvailable()
-        whisperReady = Addons.hasKind("whisper-model") && runtimeReady
+        whisperReady = Addons.modelPresent("whisper-model") && runtimeReady
     }
 
     function _create() {
@@ -77,9 +78,17 @@ Column {
     ThemedButton {
         objectName: "installWhisperButton"
         width: section.width
-        visible: !section.whisperReady
+        visible: !section.whisperReady && Addons.downloadsAvailable
         variant: "primary"
         text: section.runtimeReady ? qsTr("Download speech recognition (about 670 MB)") : qsTr("Install AI engine first")
         onClicked: section._openAddonManager()
+    }
+
+    PlacementNote {
+        objectName: "whisperPlacement"
+        width: section.width
+        visible: !section.whisperReady && !Addons.downloadsAvailable
+        kind: "whisper-model"
+        runtimeReady: section.runtimeReady
     }
 }

@@ -130,10 +130,18 @@ InspectorBody {
             ThemedButton {
                 objectName: "installFaceButton"
                 width: faceSection.width
-                visible: !root.faceReady
+                visible: !root.faceReady && Addons.downloadsAvailable
                 variant: "primary"
                 text: root.runtimeReady ? qsTr("Download face detection (about 5 MB)") : qsTr("Install AI engine first")
                 onClicked: root._openAddonManager()
+            }
+
+            PlacementNote {
+                objectName: "facePlacement"
+                width: faceSection.width
+                visible: !root.faceReady && !Addons.downloadsAvailable
+                kind: "face-model"
+                runtimeReady: root.runtimeReady
             }
         }
 

@@ -3,7 +3,7 @@ import Ornik
 
 // The entry to the subject cut-out of a video clip: opens the cut-out window for the selected clip, or,
 // while the cut-out model or the AI engine is missing, opens the add-on manager on what is missing (the
-// engine first). Neither availability query announces changes: both are asked once here and again when
+// engine first), or, without downloads, says where it goes. Neither availability query announces changes: both are asked once here and again when
 // the add-on manager reports a change of their kind.
 Column {
     id: section
@@ -62,9 +62,17 @@ Column {
     ThemedButton {
         objectName: "installCutoutButton"
         width: section.width
-        visible: !section.ready
+        visible: !section.ready && Addons.downloadsAvailable
         variant: "primary"
         text: section.runtimeReady ? qsTr("Download cutout AI (about 190 MB)") : qsTr("Install AI engine first")
         onClicked: section._openAddonManager()
+    }
+
+    PlacementNote {
+        objectName: "cutoutPlacement"
+        width: section.width
+        visible: !section.ready && !Addons.downloadsAvailable
+        kind: "sam2-model"
+        runtimeReady: section.runtimeReady
     }
 }

@@ -100,6 +100,30 @@ Item {
         return -1
     }
 
+    // The kind box's rows: the built-in crossfade, the catalog's kinds in catalog order, and `kind` at the
+    // end when no row has it (its package is not installed), so that the box names the shown kind.
+    function _kindRows(kind) {
+        const rows = [{ kind: "crossfade", label: qsTr("Crossfade") }]
+        for (const row of EditorState.transitionKinds() || []) {
+            if (row.kind !== "crossfade")
+                rows.push(row)
+        }
+        if (kind && _kindPosition(rows, kind) < 0)
+            rows.push({ kind: kind, label: qsTr("%1 (not installed)").arg(kind) })
+        return rows
+    }
+
+    // Gives the box `rows` unless it shows the same kinds already; the move of its index sends nothing.
+    function _setKindRows(rows) {
+        const shown = transitionKindBox.model || []
+        if (shown.length === rows.length && rows.every((row, i) => shown[i].kind === row.kind
+                                                        && shown[i].label === row.label))
+            return
+        suppressTransitionKindUpdate = true
+        transitionKindBox.model = rows
+        suppressTransitionKindUpdate = false
+    }
+
     // The shown transition's duration and kind into the two fields; a duration field that the user is
     // editing keeps the user's text.
     function refreshFields() {
@@ -107,15 +131,14 @@ Item {
             return
         if (!transitionDurationField.activeFocus)
             transitionDurationField.value = _duration(activeTransition)
-        const kinds = EditorState.transitionKinds()
-        const position = kinds.length > 0 ? Math.max(0, _kindPosition(kinds, _kind(activeTransition))) : -1
+        const kind = _kind(activeTransition)
+        _setKindRows(_kindRows(kind))
         suppressTransitionKindUpdate = true
-        transitionKindBox.currentIndex = position
+        transitionKindBox.currentIndex = _kindPosition(transitionKindBox.model, kind)
         suppressTransitionKindUpdate = false
     }
 
-    // Sends a duration or a kind that the fields hold and the transition does not. A placeholder row
-    // shown for a kind outside the catalog is never sent.
+    // Sends a duration or a kind that the fields hold and the transition does not.
     function commitEdits() {
         if (!hasActiveTransition || transitionId === "")
             return
@@ -124,17 +147,14 @@ Item {
         if (Math.abs(value - _duration(transition)) > 0.0001)
             EditorState.setTransitionDuration(transitionEditTrack, transitionId, value)
         const index = transitionKindBox.currentIndex
-        if (index < 0)
-            return
-        const kinds = EditorState.transitionKinds()
-        const row = kinds[index]
-        const kind = _kind(transition)
-        if (row && _kindPosition(kinds, kind) >= 0 && row.kind !== kind)
+        const kinds = transitionKindBox.model || []
+        const row = index >= 0 ? kinds[index] : undefined
+        if (row && row.kind !== _kind(transition))
             EditorState.setTransitionKind(transitionEditTrack, transitionId, row.kind)
     }
 
     Component.onCompleted: {
-        transitionKindBox.model = EditorState.transitionKinds()
+        _setKindRows(_kindRows(""))
         refreshFields()
         _kindBoxReady = true
     }
@@ -158,17 +178,15 @@ Item {
         }
     }
 
-    // A transitions add-on installed or removed reloads the catalog: the box takes the new list, so
-    // that its rows and the positions that refreshFields() and commitEdits() read stay the same.
+    // A transitions add-on installed or removed reloads the catalog: the box takes the new rows.
     Connections {
         target: Addons
 
         function onKindChanged(kind) {
             if (kind !== "transitions")
                 return
-            inspector.suppressTransitionKindUpdate = true
-            transitionKindBox.model = EditorState.transitionKinds()
-            inspector.suppressTransitionKindUpdate = false
+            inspector._setKindRows(inspector._kindRows(inspector.hasActiveTransition
+                                                       ? inspector._kind(inspector.activeTransition) : ""))
             inspector.refreshFields()
         }
     }
@@ -238,24 +256,24 @@ Item {
                     id: transitionKindBox
                     objectName: "transitionKindBox"
                     width: parent.width
-                    // Taken at creation and on a reload of the catalog, never by a binding;
-                    // refreshFields() and commitEdits() count on the same rows.
+                    // Set by _setKindRows only, never by a binding; commitEdits() reads the rows shown.
                     model: []
                     textRole: "label"
                     valueRole: "kind"
 
-                    function commitTransitionKind() {
-                        const row = model && currentIndex >= 0 ? model[currentIndex] : undefined
+                    // Sends the kind of row `index` (the chosen or the current one).
+                    function commitTransitionKind(index) {
+                        const row = model && index >= 0 ? model[index] : undefined
                         if (!row || !inspector.hasActiveTransition)
                             return
                         EditorState.setTransitionKind(inspector.transitionEditTrack, inspector.transitionId, row.kind)
                     }
 
-                    onActivated: (index) => commitTransitionKind()
+                    onActivated: (index) => commitTransitionKind(index)
                     onCurrentIndexChanged: {
                         if (inspector._kindBoxReady && !inspector.suppressTransitionKindUpdate
                                 && inspector.hasActiveTransition)
-                            commitTransitionKind()
+                            commitTransitionKind(currentIndex)
                     }
                 }
             }

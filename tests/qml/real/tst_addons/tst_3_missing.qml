@@ -47,9 +47,9 @@ TestCase {
         compare(dialog.addons.map(addon => addon.id), ["store.stickers", "nowhere.pack"])
         compare([cardPart("store.stickers", "nameLabel").text, cardPart("store.stickers", "statusLabel").text],
                 ["Doodle stickers", "store.stickers · used version 0.9"])
-        compare([cardPart("nowhere.pack", "nameLabel").text, cardPart("nowhere.pack", "statusLabel").text],
-                ["nowhere.pack", "nowhere.pack"])
+        compare(cardPart("nowhere.pack", "nameLabel").text, "nowhere.pack")
         verify(cardPart("store.stickers", "installButton").visible)
+        tryVerify(() => cardPart("store.stickers", "installButton").enabled, 20000, "listed once the index is in")
         grabImage(testCase).save(TestEnvironment.artifactPath("missing-addons-real.png"))
 
         mouseClick(cardPart("store.stickers", "installButton"))
@@ -58,8 +58,11 @@ TestCase {
         verify(!cardPart("store.stickers", "progressRing").visible)
         compare(cardPart("store.stickers", "statusLabel").text, "Installing… 0%")
         verify(RealMode.fileExists(RealMode.addonFolder("store.stickers")))
-        // The add-on the service does not list keeps its button and never counts as installed.
+        // The add-on the service does not list cannot be installed from here: its button is greyed out,
+        // its line says why, and it never counts as installed.
         verify(cardPart("nowhere.pack", "installButton").visible)
+        verify(!cardPart("nowhere.pack", "installButton").enabled)
+        compare(cardPart("nowhere.pack", "statusLabel").text, "nowhere.pack · not in the download store")
         wait(200)
         grabImage(testCase).save(TestEnvironment.artifactPath("missing-addons-real-installed.png"))
         dialog.reject()
