@@ -121,6 +121,7 @@ private slots:
 
         const QString saved = work.filePath("saved-after.ornik");
         c->saveProject(QUrl::fromLocalFile(saved));
+        QTRY_VERIFY(!c->saving());
         QCOMPARE(embeddedByPath(saved), (QHash<QString, bool>{{video, true}, {picture, true}}));
     }
 
@@ -152,6 +153,7 @@ private slots:
         const QString target = work.filePath("cancelled.ornik");
         auto c = fixture.make();
         c->saveProject(QUrl::fromLocalFile(target));
+        QTRY_VERIFY(!c->saving());
         const QByteArray earlier = readBytes(target);
         QVERIFY(!earlier.isEmpty());
         c->newProject();

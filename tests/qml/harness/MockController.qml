@@ -26,6 +26,8 @@ QtObject {
     readonly property string currentProjectPath: _currentProjectPath
     property string _lastMessage: ""
     readonly property string lastMessage: _lastMessage
+    property string _lastMessageKind: "info"
+    readonly property string lastMessageKind: _lastMessageKind
     property var _recentProjects: []
     readonly property var recentProjects: _recentProjects
     property bool _recoveryAvailable: false
@@ -37,6 +39,12 @@ QtObject {
     on_RecoveryInfoChanged: recoveryChanged()
     // Whether saveProject writes: true clears the unsaved mark as a successful save does.
     property bool _saveSucceeds: false
+    // A save that runs on (true from saveProject until the test emits saveFinished).
+    property bool _saving: false
+    readonly property bool saving: _saving
+    property real _saveProgress: 0
+    readonly property real saveProgress: _saveProgress
+    signal saveFinished(bool ok, string message)
     signal saveRequested()
     signal openRequested()
     signal newProjectRequested()

@@ -44,7 +44,7 @@ TestCase {
         compare(findChild(recovery.contentItem, "recoveryName").text, "Harbour film")
         const savedAt = findChild(recovery.contentItem, "savedAtLine")
         verify(savedAt.visible)
-        verify(/^Auto-saved: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$/.test(savedAt.text), savedAt.text)
+        verify(/^Auto-saved: Today \d/.test(savedAt.text), savedAt.text)
         verify(!findChild(recovery.contentItem, "originalPathLabel").visible)
         compare(titles().length, 0)
         tryCompare(recovery, "opacity", 1)
