@@ -29,6 +29,15 @@ namespace ornik::bundle {
 
 namespace {
 
+// The system's reason for a failed open, as a lower-case phrase: "no such file or directory".
+QString reasonOf(const QFileDevice& file)
+{
+    QString reason = file.errorString();
+    if (!reason.isEmpty())
+        reason[0] = reason.at(0).toLower();
+    return reason;
+}
+
 struct ZstdContextFree
 {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
@@ -121,7 +130,7 @@ bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* to
                 continue;
             }
             if (!spool.isOpen() && !spool.open())
-                return fail(error, QStringLiteral("cannot write %1").arg(targetName));
+                return fail(error, QStringLiteral("cannot write %1: %2").arg(targetName, reasonOf(spool)));
             blob.spoolOffset = quint64(spool.pos());
             quint64 readBytes = 0;
             switch (spoolCompressed(file, spool, &blob.sha256, &readBytes, &blob.storedSize)) {
@@ -289,7 +298,7 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
 
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("cannot write %1").arg(targetName));
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(targetName, reasonOf(out)));
     const QByteArray head = header(json, packed);
     if (head.isEmpty() || out.write(head) != head.size() || out.write(packed) != packed.size())
         return fail(error, QStringLiteral("cannot write the project manifest"));

@@ -505,7 +505,7 @@ private slots:
         QVERIFY(QDir().mkpath(url("folder.ornik")));
         c->saveProject(QUrl::fromLocalFile(url("folder.ornik")));
         drain();
-        QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik"));
+        QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik: filename refers to a directory"));
         QVERIFY(c->hasUnsavedChanges());
         QVERIFY(c->currentProjectPath().isEmpty());
         QCOMPARE(QSettings().value("recentProjects").toStringList(), QStringList{url("earlier.ornik")});

@@ -191,7 +191,7 @@ private slots:
         QSignalSpy finished(c.get(), &AppController::packageFinished);
         c->packageProject(QUrl::fromLocalFile(work.filePath("folder.ornik")));
         finishPackaging(*c, finished);
-        QCOMPARE(finished.at(0), (QList<QVariant>{false, "cannot write folder.ornik"}));
+        QCOMPARE(finished.at(0), (QList<QVariant>{false, "cannot write folder.ornik: filename refers to a directory"}));
     }
 
     void editDuringPackagingStaysUnsaved()

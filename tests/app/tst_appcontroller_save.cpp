@@ -205,7 +205,7 @@ private slots:
             c->saveProject(QUrl::fromLocalFile(media.filePath(QStringLiteral("folder.ornik"))));
             QTRY_COMPARE(finished.count(), attempt);
             QCOMPARE(finished.last().at(0).toBool(), false);
-            QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik"));
+            QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik: filename refers to a directory"));
             QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
             QCOMPARE(messages.count(), attempt);
         }

@@ -70,6 +70,7 @@ TestCase {
     function test_2_saveEditAndCrash() {
         const path = RealMode.temporaryPath("harbour-recovered.ornik")
         EditorState.saveProject(EditorState.fileUrl(path))
+        tryCompare(EditorState, "saving", false, 20000)
         compare(EditorState.currentProjectPath, path)
         verify(!EditorState.hasUnsavedChanges)
         verify(!RealMode.recoveryFileExists(), "a save deletes the snapshot")
