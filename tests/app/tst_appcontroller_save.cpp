@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace ornik;
 using Access = AppControllerTestAccess;
 using namespace controllertest;
@@ -71,6 +73,13 @@ QByteArray sha256sum(const QString& path)
     tool.start(QStringLiteral("sha256sum"), {path});
     tool.waitForFinished(120000);
     return tool.readAllStandardOutput().left(64);
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 } // namespace
@@ -160,6 +169,32 @@ private slots:
         QHash<QString, QString> map;
         QVERIFY2(bundle::extract(path, out, {}, &map, &error), qPrintable(error));
         QCOMPARE(sha256sum(map.value(wav)), sha256sum(wav));
+    }
+
+    // Packaging 400 MB of WAV files (compressed, one at a time) keeps memory within 100 MB of what it
+    // was: the compressed bytes go through a spool file, not memory.
+    void packagingStreamsItsBlobs()
+    {
+        QTemporaryDir media;
+        const QString first = media.filePath(QStringLiteral("first.wav"));
+        const QString second = media.filePath(QStringLiteral("second.wav"));
+        QVERIFY(writeNoiseWav(first, 200LL * 1000 * 1000) && writeNoiseWav(second, 200LL * 1000 * 1000));
+        auto c = projectWithEmbedded(first);
+        Clip clip = clipOf(QStringLiteral("second"), 10 * kSecond, 10 * kSecond, ClipType::Audio);
+        clip.path = second;
+        Access::project(*c).tracks.last().clips.append(clip);
+        const qint64 peakBefore = peakResidentBytes();
+        QSignalSpy finished(c.get(), &AppController::packageFinished);
+        const QString path = media.filePath(QStringLiteral("shared.ornik"));
+        c->packageProject(QUrl::fromLocalFile(path));
+        QVERIFY(finished.wait(180000));
+        QCOMPARE(finished.at(0).at(0).toBool(), true);
+        const qint64 grown = peakResidentBytes() - peakBefore;
+        QVERIFY2(grown < 100LL * 1024 * 1024, qPrintable(QStringLiteral("peak grew by %1 MB").arg(grown >> 20)));
+        // Both files are inside.
+        const std::optional<bundle::BundleInfo> info = bundle::readManifest(path, nullptr);
+        QVERIFY(info);
+        QCOMPARE(info->embeddedBytes, qint64(2 * (200LL * 1000 * 1000 + 44)));
     }
 
     // A second save asked for while one runs waits for it and then saves the project as it is then; the

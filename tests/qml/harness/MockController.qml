@@ -39,7 +39,8 @@ QtObject {
     on_RecoveryInfoChanged: recoveryChanged()
     // Whether saveProject writes: true clears the unsaved mark as a successful save does.
     property bool _saveSucceeds: false
-    // A save that runs on (true from saveProject until the test emits saveFinished).
+    // True: saveProject starts a save that runs on (saving until the test ends it and emits saveFinished).
+    property bool _saveRunsOn: false
     property bool _saving: false
     readonly property bool saving: _saving
     property real _saveProgress: 0
@@ -424,7 +425,9 @@ QtObject {
     function loadProject(url) { _record("loadProject", [url]) }
     function saveProject(url) {
         _record("saveProject", [url])
-        if (_saveSucceeds)
+        if (_saveRunsOn)
+            _saving = true
+        else if (_saveSucceeds)
             _hasUnsavedChanges = false
     }
     function openRecentProject(path) { _record("openRecentProject", [path]) }
