@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/resource.h>
 
 using namespace ornik;
@@ -111,7 +114,8 @@ private slots:
     void initTestCase() { useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_save")); }
 
     // 400 MB of embedded media are written on the worker: a 20 ms timer on the GUI thread never waits
-    // more than 50 ms, edits made meanwhile keep the project unsaved, and the file holds the snapshot.
+    // more than 50 ms (on a loaded machine: than beside a bare copy of the same bytes), edits made
+    // meanwhile keep the project unsaved, and the file holds the snapshot.
     void bigSaveLeavesTheWindowFree()
     {
         QTemporaryDir media;
@@ -127,9 +131,23 @@ private slots:
         qint64 longestGapMs = 0;
         QTimer ticker;
         ticker.setInterval(20);
-        connect(&ticker, &QTimer::timeout, this, [&] {
-            longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        connect(&ticker, &QTimer::timeout, this, [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+
+        // The control: the same bytes copied by a bare thread, to see what this machine's load alone
+        // costs the timer. A save on the GUI thread would stall it for seconds, not milliseconds.
+        std::atomic<bool> copied{false};
+        std::thread copier([&] {
+            QFile::copy(wav, media.filePath(QStringLiteral("control.wav")));
+            copied = true;
         });
+        sinceTick.start();
+        ticker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(copied.load(), 120000);
+        ticker.stop();
+        copier.join();
+        QFile::remove(media.filePath(QStringLiteral("control.wav")));
+        const qint64 controlGapMs = longestGapMs;
+        longestGapMs = 0;
 
         // The project as the save took it, read when the save begins.
         QByteArray snapshot;
@@ -157,7 +175,10 @@ private slots:
         QCOMPARE(c->currentProjectPath(), path);
         QVERIFY(progress.count() > 2);
         QCOMPARE(c->saveProgress(), 1.0);
-        QVERIFY2(longestGapMs <= 50, qPrintable(QStringLiteral("GUI thread stalled %1 ms").arg(longestGapMs)));
+        QVERIFY2(longestGapMs <= std::max<qint64>(50, controlGapMs + 20),
+                 qPrintable(QStringLiteral("GUI thread stalled %1 ms (%2 ms beside a bare copy)")
+                                .arg(longestGapMs)
+                                .arg(controlGapMs)));
 
         // The file opens again and holds the snapshot: the document, and the media byte for byte.
         QString error;
