@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "thread/QueuedCall.h"
 
 #include "controller/AppControllerInternal.h"
 #include "controller/AppControllerJobs.h"
@@ -217,6 +218,10 @@ void AppController::construct()
 
     loadEditorSettings();
 
+    // Worker thread: the outcome of each recovery write travels back to be reported here.
+    recoveryWriter_.setOutcome([this](bool ok, const QString& folder, const QString& reason) {
+        ornik::queueOnObject(this, [this, ok, folder, reason] { onRecoveryWritten(ok, folder, reason); });
+    });
     autosaveTimer_ = new QTimer(this);
     autosaveTimer_->setInterval(kAutosaveIntervalMs);
     autosaveTimer_->setSingleShot(false);
@@ -228,6 +233,7 @@ void AppController::construct()
     autosaveTimer_->start();
     // The event loop has ended: the copy of the last work is on disk before quit goes on.
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this, autosave] {
+        waitForSaves();
         autosave();
         recoveryWriter_.waitForWrites();
     });
@@ -417,11 +423,13 @@ void AppController::setDirty(bool dirty)
     emit dirtyChanged();
 }
 
-void AppController::setLastMessage(const QString& message)
+void AppController::setLastMessage(const QString& message, MessageKind kind)
 {
-    if (message == lastMessage_)
+    // A repeated failure is news again (its notice may have been dismissed); other texts are not.
+    if (message == lastMessage_ && kind == lastMessageKind_ && (kind != MessageKind::Error || message.isEmpty()))
         return;
     lastMessage_ = message;
+    lastMessageKind_ = kind;
     emit lastMessageChanged();
 }
 
@@ -431,6 +439,11 @@ std::optional<TimeUs> AppController::commandTimeUs(double seconds)
     if (!us)
         setLastMessage(invalidTimeText());
     return us;
+}
+
+void AppController::setLastMessage(const QString& message)
+{
+    setLastMessage(message, messageKindFromWording(message));
 }
 
 QByteArray AppController::audioLayoutFingerprint() const

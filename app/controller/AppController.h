@@ -5,7 +5,9 @@
 #include "controller/ClipMapCache.h"
 #include "controller/ClipboardItem.h"
 #include "controller/JobEngines.h"
+#include "controller/MessageKind.h"
 #include "controller/RecoveryWriter.h"
+#include "controller/SaveOutcome.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -145,6 +147,10 @@ class AppController : public QObject
     Q_PROPERTY(bool packaging READ packaging NOTIFY packagingChanged)
     Q_PROPERTY(double packageProgress READ packageProgress NOTIFY packageProgressChanged)
     Q_PROPERTY(QString lastMessage READ lastMessage NOTIFY lastMessageChanged)
+    // "info", "success", "warning" or "error": how lastMessage reads.
+    Q_PROPERTY(QString lastMessageKind READ lastMessageKind NOTIFY lastMessageChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(double saveProgress READ saveProgress NOTIFY saveProgressChanged)
     Q_PROPERTY(int draggingAssetIndex READ draggingAssetIndex WRITE setDraggingAssetIndex NOTIFY draggingAssetIndexChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY dirtyChanged)
     Q_PROPERTY(QString currentProjectPath READ currentProjectPath NOTIFY currentProjectPathChanged)
@@ -181,6 +187,7 @@ public:
     bool redoAvailable() const { return undoStack_.canRedo(); }
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     QString lastMessage() const { return lastMessage_; }
+    QString lastMessageKind() const { return messageKindToString(lastMessageKind_); }
     bool isValidClipIndex(int trackIndex, int clipIndex) const;
     // SHA-1 of what the audio mix depends on: mute flags, audio-bearing timing, volume keys.
     QByteArray audioLayoutFingerprint() const;
@@ -214,6 +221,9 @@ public:
     QVariantList recentProjects() const;
     void addRecentProject(const QString& path);
     QVariantMap projectMetadata() const;
+    // A save runs on a worker (AppControllerSave.cpp): `saving` from its start to its finish step.
+    bool saving() const { return saving_; }
+    double saveProgress() const { return saveProgress_; }
 
     // Packaging (AppControllerPackaging.cpp).
     bool packaging() const { return packaging_; }
@@ -738,6 +748,10 @@ signals:
     void packagingChanged();
     void packageProgressChanged();
     void packageFinished(bool ok, const QString& message);
+    void savingChanged();
+    void saveProgressChanged();
+    // The end of one save: `message` is lastMessage ("Project saved" or the reason it failed).
+    void saveFinished(bool ok, const QString& message);
     void missingAddons(const QVariantList& addons);
     void lastMessageChanged();
     void draggingAssetIndexChanged();
@@ -791,6 +805,9 @@ private:
     void setDirty(bool dirty);
     // Runs `job` on the global thread pool; the destructor waits for it. GUI thread.
     void startPoolJob(std::function<void()> job);
+    // The status line with its kind; errors are reported again even when the text repeats.
+    void setLastMessage(const QString& message, MessageKind kind);
+    // Without a kind: an error when the wording says so, otherwise information.
     void setLastMessage(const QString& message);
     // Seconds from QML as a time for a command; nothing, with the message saying why, for NaN,
     // infinities and times outside the 64-bit range. The command then changes nothing.
@@ -818,6 +835,13 @@ private:
     ornik::bundle::WriteRequest buildWriteRequest(bool embedAll) const;
     void rememberEmbeddedSources(const QList<ornik::bundle::MediaEntry>& media);
     void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
+    // The save worker (AppControllerSave.cpp): snapshot and write, the finish step, and the wait at quit.
+    void startSave(const QString& path);
+    void finishSave(const std::shared_ptr<SaveOutcome>& outcome);
+    void waitForSaves();
+    // The recovery writer's outcome of one write, on the GUI thread: says once that crash protection is
+    // off, and again when it is back.
+    void onRecoveryWritten(bool ok, const QString& folder, const QString& reason);
     void setProjectLayoutChosen(bool chosen);
     void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
     // Cuts the clip at the project frame nearest `atUs`, keeping the part after it (`keepRight`) or
@@ -981,6 +1005,7 @@ private:
     QHash<QString, QString> shortcuts_; // action id -> key sequence text
     int draggingAssetIndex_ = -1;
     QString lastMessage_;
+    MessageKind lastMessageKind_ = MessageKind::Info;
     bool inlineTextEditing_ = false;
     bool previewDragActive_ = false;
     ornik::Project previewDragBefore_; // meaningful only while previewDragActive_
@@ -1012,6 +1037,20 @@ private:
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
     RecoveryWriter recoveryWriter_; // its destructor finishes the copy handed over last
+    bool recoveryWriteFailing_ = false; // the last recovery write failed and the user was told
+    // The running save, GUI thread only: what its finish step needs besides the outcome.
+    struct ActiveSave
+    {
+        QString path;
+        QList<ornik::bundle::MediaEntry> media;
+        quint64 changesAtSnapshot = 0;
+        int loadGeneration = 0; // a new project or an open since the snapshot leaves the open project alone
+        std::shared_ptr<SaveOutcome> outcome;
+    };
+    std::optional<ActiveSave> activeSave_;
+    std::optional<QUrl> queuedSaveUrl_; // a save asked for while one runs; starts when it ends
+    bool saving_ = false;
+    double saveProgress_ = 0.0;
     bool projectLayoutChosen_ = false;
     JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
     BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor

@@ -195,7 +195,7 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
     if (r.outPath.isEmpty() || r.originalPath.isEmpty()) {
         denoising_ = false;
         emit denoisingChanged();
-        setLastMessage(QStringLiteral("Could not create a preview file"));
+        setLastMessage(QStringLiteral("Could not create a preview file"), MessageKind::Error);
         return;
     }
     AppControllerJobs::startWorker(*this, ControllerJob::Denoise, [r, engines = jobEngines_](const JobChannel& channel) {
@@ -246,7 +246,7 @@ void AppController::applyDenoise(int trackIndex, int clipIndex)
     if (r.outPath.isEmpty()) {
         denoising_ = false;
         emit denoisingChanged();
-        setLastMessage(QStringLiteral("Could not create an output file"));
+        setLastMessage(QStringLiteral("Could not create an output file"), MessageKind::Error);
         return;
     }
     AppControllerJobs::startWorker(*this, ControllerJob::Denoise,
@@ -307,6 +307,6 @@ void AppController::finalizeDenoise(const QString& clipId, const QString& outPat
     pushProjectEdit(before, QStringLiteral("Remove noise"));
     finishEdit(kRemovedText);
     selectClip(trackIndex, clipIndex);
-    setLastMessage(kRemovedText);
+    setLastMessage(kRemovedText, MessageKind::Success);
     emit denoiseFinished(true, kRemovedText);
 }

@@ -221,7 +221,7 @@ void AppController::reportMissingCatalogEntries()
     }
     const QString message = missingCatalogMessage(effectIds, transitionKinds);
     if (!message.isEmpty())
-        setLastMessage(message);
+        setLastMessage(message, MessageKind::Warning);
 }
 
 // ---- New, open, save ------------------------------------------------------------------------------
@@ -255,48 +255,38 @@ void AppController::newProject()
     emit projectNameChanged();
     emit projectMetadataChanged();
     emit backgroundChanged();
-    setLastMessage(QStringLiteral("New project"));
+    setLastMessage(QStringLiteral("New project"), MessageKind::Info);
 }
 
 void AppController::loadProject(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     if (path.isEmpty()) {
-        setLastMessage(QStringLiteral("That project location isn\u2019t valid"));
+        setLastMessage(QStringLiteral("That project location isn\u2019t valid"), MessageKind::Error);
         return;
     }
-    QString error;
-    std::optional<bundle::BundleInfo> info = bundle::readManifest(path, &error);
-    if (!info) {
-        setLastMessage(error);
-        return;
-    }
-    const QString targetDir = projectExtractionDir(appDataPath(), info->projectId);
-    if (targetDir.isEmpty()) {
-        setLastMessage(QStringLiteral("Invalid project file"));
-        return;
-    }
+    // The newest open wins, whatever order the workers finish in.
     const int token = ++loadGeneration_;
 
     // GUI thread: runs the finish step of this load unless a newer load (or a new project) came since.
-    auto finish = [this, token, path, manifest = *info](const QHash<QString, QString>& pathMap,
-                                                        const QString& extractError, bool extracted) {
+    auto finish = [this, token, path](const std::optional<bundle::BundleInfo>& manifest,
+                                      const QHash<QString, QString>& pathMap, const QString& loadError) {
         if (token != loadGeneration_)
             return;
-        if (!extracted) {
-            setLastMessage(extractError);
+        if (!manifest) {
+            setLastMessage(loadError, MessageKind::Error);
             return;
         }
         pendingPathRemap_ = pathMap;
         QString applyError;
-        const QByteArray text = QJsonDocument(manifest.document).toJson(QJsonDocument::Compact);
+        const QByteArray text = QJsonDocument(manifest->document).toJson(QJsonDocument::Compact);
         if (!applyProjectJson(text, &applyError)) {
             pendingPathRemap_.clear();
-            setLastMessage(applyError);
+            setLastMessage(applyError, MessageKind::Error);
             return;
         }
         embeddedSources_.clear();
-        for (const bundle::MediaEntry& entry : manifest.media) {
+        for (const bundle::MediaEntry& entry : manifest->media) {
             if (entry.embedded && entry.role == bundle::MediaRole::Source)
                 embeddedSources_.insert(pathMap.value(entry.originalPath, entry.originalPath));
         }
@@ -304,52 +294,32 @@ void AppController::loadProject(const QUrl& url)
         addRecentProject(path);
         deleteRecoveryFile();
         setProjectLayoutChosen(true);
-        setLastMessage(QStringLiteral("Project loaded"));
-        reportMissingAddons(manifest.addons);
+        setLastMessage(QStringLiteral("Project loaded"), MessageKind::Success);
+        reportMissingAddons(manifest->addons);
     };
 
-    if (info->embeddedBytes == 0) {
-        finish({}, QString(), true);
-        return;
-    }
-    setLastMessage(QStringLiteral("Unpacking project media\u2026"));
-    // Pool thread: works on its own copies and hands the outcome back by a queued call. Only the
-    // destructor stops it.
-    startPoolJob([this, path, targetDir, finish = std::move(finish)] {
+    // Pool thread: reads the manifest and unpacks the media on its own copies (the bundle path, the data
+    // folder, the token) and hands the outcome back by queued calls. Only the destructor stops it.
+    const QString appData = appDataPath();
+    startPoolJob([this, path, appData, token, finish = std::move(finish)] {
+        QString error;
+        std::optional<bundle::BundleInfo> info = bundle::readManifest(path, &error);
         QHash<QString, QString> pathMap;
-        QString extractError;
-        const bundle::Progress stop = [this](qint64, qint64) { return extractionStopRequested_.load() == 0; };
-        const bool extracted = bundle::extract(path, targetDir, stop, &pathMap, &extractError);
-        ornik::queueOnObject(
-            this, [finish, pathMap, extractError, extracted] { finish(pathMap, extractError, extracted); });
+        if (info && projectExtractionDir(appData, info->projectId).isEmpty()) {
+            info.reset();
+            error = QStringLiteral("Invalid project file");
+        }
+        if (info && info->embeddedBytes > 0) {
+            ornik::queueOnObject(this, [this, token] {
+                if (token == loadGeneration_)
+                    setLastMessage(QStringLiteral("Unpacking project media\u2026"), MessageKind::Info);
+            });
+            const bundle::Progress stop = [this](qint64, qint64) { return extractionStopRequested_.load() == 0; };
+            if (!bundle::extract(path, projectExtractionDir(appData, info->projectId), stop, &pathMap, &error))
+                info.reset();
+        }
+        ornik::queueOnObject(this, [finish, info, pathMap, error] { finish(info, pathMap, error); });
     });
-}
-
-void AppController::saveProject(const QUrl& url)
-{
-    const QString path = url.toLocalFile();
-    if (path.isEmpty()) {
-        setLastMessage(QStringLiteral("That save location isn\u2019t valid"));
-        return;
-    }
-    if (packaging_) {
-        setLastMessage(QStringLiteral("Already saving"));
-        return;
-    }
-    project_.modifiedAt = QDateTime::currentDateTimeUtc();
-    const bundle::WriteRequest request = buildWriteRequest(false);
-    QString error;
-    if (!bundle::write(path, request, {}, &error)) {
-        setLastMessage(error);
-        return;
-    }
-    rememberEmbeddedSources(request.media);
-    setCurrentProjectPath(path);
-    addRecentProject(path);
-    setDirty(false);
-    deleteRecoveryFile();
-    emit projectMetadataChanged();
-    setLastMessage(QStringLiteral("Project saved"));
 }
 
 bundle::WriteRequest AppController::buildWriteRequest(bool embedAll) const

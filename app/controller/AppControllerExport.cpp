@@ -76,12 +76,12 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
 {
     const QString path = outputUrl.toLocalFile();
     if (path.isEmpty()) {
-        setLastMessage(QStringLiteral("That save location isn\u2019t valid"));
+        setLastMessage(QStringLiteral("That save location isn\u2019t valid"), MessageKind::Error);
         emit exportFinished(false);
         return;
     }
     if (exportInProgress_) {
-        setLastMessage(QStringLiteral("Export already in progress"));
+        setLastMessage(QStringLiteral("Export already in progress"), MessageKind::Warning);
         return;
     }
     const ExportSettings settings = Exporter::settingsFromMap(settingsMap);
@@ -91,14 +91,17 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
     emit exportProgressChanged();
     exportInProgress_ = true;
     emit exportInProgressChanged();
-    setLastMessage(QStringLiteral("Exporting..."));
+    setLastMessage(QStringLiteral("Exporting..."), MessageKind::Info);
 
     const auto finish = [this](bool ok, const QString& error) {
         exportInProgress_ = false;
         exportProgress_ = ok ? 1.0 : 0.0;
         emit exportProgressChanged();
         emit exportInProgressChanged();
-        setLastMessage(ok ? QStringLiteral("Export complete") : error);
+        if (ok)
+            setLastMessage(QStringLiteral("Export complete"), MessageKind::Info);
+        else
+            setLastMessage(error, error == QLatin1String("Export cancelled") ? MessageKind::Info : MessageKind::Error);
         emit exportFinished(ok);
     };
     const ExportRun run = exportRun_ ? exportRun_ : ExportRun(qOverload<const Project&, const ExportSettings&,

@@ -11,11 +11,15 @@ void AppController::packageProject(const QUrl& url)
 {
     const QString path = url.toLocalFile();
     if (path.isEmpty()) {
-        setLastMessage(QStringLiteral("That save location isn\u2019t valid"));
+        setLastMessage(QStringLiteral("That save location isn\u2019t valid"), MessageKind::Error);
         return;
     }
     if (packaging_)
         return;
+    if (saving_) {
+        setLastMessage(QStringLiteral("Already saving"), MessageKind::Warning);
+        return;
+    }
     project_.modifiedAt = QDateTime::currentDateTimeUtc();
     packageProgress_ = 0.0;
     packageCancelRequested_ = 0;
@@ -30,7 +34,7 @@ void AppController::packageProject(const QUrl& url)
         packaging_ = false;
         emit packagingChanged();
         if (!ok) {
-            setLastMessage(error);
+            setLastMessage(error, error == QLatin1String("Cancelled") ? MessageKind::Info : MessageKind::Error);
             emit packageFinished(false, error);
             return;
         }
@@ -45,7 +49,7 @@ void AppController::packageProject(const QUrl& url)
         }
         emit projectMetadataChanged();
         const QString done = QStringLiteral("Shareable copy ready");
-        setLastMessage(done);
+        setLastMessage(done, MessageKind::Success);
         emit packageFinished(true, done);
     };
 

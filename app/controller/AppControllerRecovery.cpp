@@ -48,14 +48,14 @@ void AppController::restoreAutosave()
 {
     QFile file(recoveryFilePath());
     if (!file.open(QIODevice::ReadOnly)) {
-        setLastMessage(QStringLiteral("No recovery file found"));
+        setLastMessage(QStringLiteral("No recovery file found"), MessageKind::Error);
         return;
     }
     const QByteArray bytes = file.readAll();
     const QString originalPath = recoveryInfo_.value(QStringLiteral("originalPath")).toString();
     QString error;
     if (!applyProjectJson(bytes, &error)) {
-        setLastMessage(error);
+        setLastMessage(error, MessageKind::Error);
         return;
     }
     // A load still unpacking must not replace the restored work.
@@ -66,13 +66,13 @@ void AppController::restoreAutosave()
     recoveryInfo_.clear();
     emit recoveryChanged();
     setProjectLayoutChosen(true);
-    setLastMessage(QStringLiteral("Recovered unsaved work"));
+    setLastMessage(QStringLiteral("Recovered unsaved work"), MessageKind::Success);
 }
 
 void AppController::discardAutosave()
 {
     newProject();
-    setLastMessage(QStringLiteral("Started new session"));
+    setLastMessage(QStringLiteral("Started new session"), MessageKind::Info);
 }
 
 void AppController::discardUnsavedChanges()
@@ -89,4 +89,19 @@ void AppController::deleteRecoveryFile()
     recoveryAvailable_ = false;
     recoveryInfo_.clear();
     emit recoveryChanged();
+}
+
+void AppController::onRecoveryWritten(bool ok, const QString& folder, const QString& reason)
+{
+    if (ok == !recoveryWriteFailing_)
+        return;
+    recoveryWriteFailing_ = !ok;
+    if (ok) {
+        setLastMessage(QStringLiteral("The recovery copy is written again: crash protection is back on"),
+                       MessageKind::Success);
+    } else {
+        setLastMessage(QStringLiteral("Can't write the recovery copy to %1: %2. Crash protection is off until it can.")
+                           .arg(QDir::toNativeSeparators(folder), reason),
+                       MessageKind::Error);
+    }
 }

@@ -15,16 +15,16 @@ bool AppController::exportSubtitleFile(int trackIndex, int clipIndex, const QUrl
         return false;
     const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
     if (clip.type != ClipType::Subtitle) {
-        setLastMessage(QStringLiteral("Select a subtitle clip to export"));
+        setLastMessage(QStringLiteral("Select a subtitle clip to export"), MessageKind::Warning);
         return false;
     }
     if (clip.subtitleCues.isEmpty()) {
-        setLastMessage(QStringLiteral("This subtitle clip has no captions"));
+        setLastMessage(QStringLiteral("This subtitle clip has no captions"), MessageKind::Warning);
         return false;
     }
     QString path = url.toLocalFile();
     if (path.isEmpty()) {
-        setLastMessage(QStringLiteral("No save location selected"));
+        setLastMessage(QStringLiteral("No save location selected"), MessageKind::Warning);
         return false;
     }
     if (!path.endsWith(QLatin1String(".srt"), Qt::CaseInsensitive))
@@ -32,10 +32,10 @@ bool AppController::exportSubtitleFile(int trackIndex, int clipIndex, const QUrl
 
     QString error;
     if (!writeSrtFile(path, clip.subtitleCues, &error)) {
-        setLastMessage(error.isEmpty() ? QStringLiteral("Could not write subtitle file") : error);
+        setLastMessage(error.isEmpty() ? QStringLiteral("Could not write subtitle file") : error, MessageKind::Error);
         return false;
     }
-    setLastMessage(QStringLiteral("Subtitles saved"));
+    setLastMessage(QStringLiteral("Subtitles saved"), MessageKind::Success);
     return true;
 }
 
@@ -44,14 +44,14 @@ bool AppController::importSubtitleFileIntoClip(int trackIndex, int clipIndex, co
     if (!isValidClipIndex(trackIndex, clipIndex))
         return false;
     if (project_.tracks.at(trackIndex).clips.at(clipIndex).type != ClipType::Subtitle) {
-        setLastMessage(QStringLiteral("Select a subtitle clip to import into"));
+        setLastMessage(QStringLiteral("Select a subtitle clip to import into"), MessageKind::Warning);
         return false;
     }
     QList<SubtitleCue> cues;
     TimeUs neededUs = 0;
     QString message;
     if (!readSubtitleFileCues(url, &cues, &neededUs, &message)) {
-        setLastMessage(message);
+        setLastMessage(message, MessageKind::Error);
         return false;
     }
 
@@ -65,7 +65,7 @@ bool AppController::importSubtitleFileIntoClip(int trackIndex, int clipIndex, co
     }
     pushProjectEdit(before, QStringLiteral("Subtitles imported"));
     finishEdit(QStringLiteral("Subtitles imported"));
-    setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cues.size()));
+    setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cues.size()), MessageKind::Success);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "controller/RecoveryWriter.h"
 #include "controller/ProjectEnvelope.h"
+#include "fs/SyncFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,42 +10,58 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// Writes all of `bytes` to `path` (created or truncated) and closes it; false on any short write or a
-// failed close. POSIX calls so that every result is seen.
-bool writeWhole(const QString& path, const QByteArray& bytes)
+// The text of errno as the system gives it.
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Writes all of `bytes` to `path` (created or truncated), flushes it to disk and closes it; false with
+// the reason on any short write, failed flush or failed close. POSIX calls so that every result is seen.
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    if (fd < 0) {
+        *reason = systemReason(errno);
         return false;
+    }
     qsizetype done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
+    int failure = 0;
+    while (failure == 0 && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            ok = false;
+            failure = n < 0 ? errno : ENOSPC;
         else
             done += n;
     }
-    return ::close(fd) == 0 && ok;
+    // On disk before the rename, so that a power loss never leaves an empty copy under the file's name.
+    if (failure == 0 && ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0)
+        *reason = systemReason(failure);
+    return failure == 0;
 }
 
 // Serialises `snapshot` and writes it to `temporary`; false when the file cannot be written in full.
-bool writeTemporary(const RecoveryWriter::Snapshot& snapshot, const QString& temporary)
+bool writeTemporary(const RecoveryWriter::Snapshot& snapshot, const QString& temporary, QString* reason)
 {
     QJsonObject object =
         projectEnvelope(snapshot.project, snapshot.playheadUs, snapshot.snapEnabled, snapshot.rippleEnabled);
     object.insert(QStringLiteral("__recovery"), QJsonObject{{QStringLiteral("originalPath"), snapshot.originalPath},
                                                             {QStringLiteral("projectName"), snapshot.projectName},
                                                             {QStringLiteral("savedAt"), snapshot.savedAt}});
-    return writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented));
+    return writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented), reason);
 }
 
 } // namespace
@@ -103,14 +120,29 @@ void RecoveryWriter::drain()
             job.swap(pending_);
         }
         const QString& path = job->snapshot.path;
-        QDir().mkpath(QFileInfo(path).path());
+        const QString folder = QFileInfo(path).path();
+        QDir().mkpath(folder);
         // The previous copy stays until the new one is complete: written beside it, then renamed over it.
         const QString temporary = path + QStringLiteral(".tmp");
-        const bool written = writeTemporary(job->snapshot, temporary);
-        const std::lock_guard lock(mutex_);
-        if (job->serial <= droppedUpTo_)
-            QFile::remove(temporary);
-        else if (written)
-            std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData());
+        QString reason;
+        bool written = writeTemporary(job->snapshot, temporary, &reason);
+        bool reported = false;
+        {
+            const std::lock_guard lock(mutex_);
+            if (job->serial <= droppedUpTo_) {
+                QFile::remove(temporary);
+            } else {
+                reported = true;
+                if (written
+                    && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+                    reason = systemReason(errno);
+                    written = false;
+                }
+                if (written)
+                    ornik::fs::syncFolder(folder);
+            }
+        }
+        if (reported && outcome_)
+            outcome_(written, folder, reason);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,11 @@ public:
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
+    // Called on the worker after each write that was not dropped: whether the copy reached its file and,
+    // when not, the system's reason. Set before the first write.
+    using Outcome = std::function<void(bool ok, const QString& folder, const QString& reason)>;
+    void setOutcome(Outcome outcome) { outcome_ = std::move(outcome); }
+
     // Queues `snapshot` in place of any snapshot not yet begun and returns at once.
     void write(Snapshot snapshot);
     // Blocks until every snapshot handed over is written (or skipped) and the worker has ended.
@@ -63,6 +69,8 @@ private:
     };
 
     void drain(); // worker thread
+
+    Outcome outcome_; // set before the first write, read by the worker
 
     // Owner thread only: made by write(), ended by waitForWrites().
     std::unique_ptr<ornik::WorkerThread> worker_;

@@ -11,7 +11,7 @@ struct BlobRecord
 {
     QString sourcePath; // absolute path of the file to store
     QString fileName; // name of the file inside the bundle
-    QByteArray data; // zstd blobs: the compressed bytes, held until they are written
+    quint64 spoolOffset = 0; // zstd blobs: where the writer's spool holds the compressed bytes
     QByteArray sha256; // zstd blobs: digest of the uncompressed bytes
     quint64 offset = 0; // from the start of the data area
     quint64 storedSize = 0; // bytes in the data area

@@ -4,6 +4,7 @@
 #include "project/BlobRecord.h"
 #include "project/BundleFormat.h"
 #include "project/Sha256.h"
+#include "project/VerifiedDigests.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,14 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <zstd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -27,6 +31,19 @@ namespace {
 
 // Blob table numbers are JSON doubles; only whole numbers up to here are taken, and so are their sums.
 constexpr quint64 kMaxWholeNumber = quint64(1) << 53;
+
+// No real media or project JSON shrinks this much: more than this many unpacked bytes per byte of the
+// file is a bomb, not a project. Below the floors, any ratio is taken.
+constexpr quint64 kMaxUnpackRatio = 1000;
+constexpr quint64 kManifestRatioFloorBytes = 16 * 1024 * 1024;
+constexpr quint64 kMediaRatioFloorBytes = 256 * 1024 * 1024;
+// Free space kept on the target's disk after an extraction.
+constexpr qint64 kFreeSpaceMarginBytes = 64 * 1024 * 1024;
+
+QString megabytes(quint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 0);
+}
 
 // A JSON number that is a whole number in 0 … 2^53; anything else (missing, negative, fractional, huge)
 // is refused before it is converted.
@@ -117,6 +134,9 @@ bool readBlobTable(const QJsonArray& table, QList<BlobRecord>* blobs, QString* e
 
 bool readMedia(const QJsonArray& media, const QList<BlobRecord>& blobs, BundleInfo* info, QString* error)
 {
+    // One extracted name per blob and one blob per name: two files must never meet at one path.
+    QHash<QString, int> blobOfName;
+    QHash<int, QString> nameOfBlob;
     for (const QJsonValue& value : media) {
         const QJsonObject object = value.toObject();
         MediaEntry entry;
@@ -128,8 +148,18 @@ bool readMedia(const QJsonArray& media, const QList<BlobRecord>& blobs, BundleIn
         if (entry.embedded) {
             if (entry.blob < 0 || entry.blob >= blobs.size())
                 return fail(error, QStringLiteral("project media entry names no blob"));
-            if (!fs::isSafeFileName(entry.fileName))
-                return fail(error, QStringLiteral("unsafe file name in project: %1").arg(entry.fileName));
+            if (!fs::isSafeFileName(entry.fileName)) {
+                return fail(error, QStringLiteral("This project wasn\u2019t opened: it holds a file named \u201c%1\u201d, "
+                                                  "which could be written outside its folder.")
+                                       .arg(entry.fileName));
+            }
+            const auto named = blobOfName.constFind(entry.fileName);
+            const auto blobName = nameOfBlob.constFind(entry.blob);
+            if ((named != blobOfName.cend() && named.value() != entry.blob)
+                || (blobName != nameOfBlob.cend() && blobName.value() != entry.fileName))
+                return fail(error, QStringLiteral("%1 is corrupt in this project").arg(entry.fileName));
+            blobOfName.insert(entry.fileName, entry.blob);
+            nameOfBlob.insert(entry.blob, entry.fileName);
             info->embeddedBytes += qint64(blobs.at(entry.blob).size);
         }
         info->media.append(entry);
@@ -154,7 +184,8 @@ bool readAll(
         return fail(error, QStringLiteral("unsupported container revision"));
     const quint32 packedBytes = qFromLittleEndian<quint32>(head.constData() + 12);
     const quint32 manifestBytes = qFromLittleEndian<quint32>(head.constData() + 16);
-    if (packedBytes == 0 || packedBytes > kMaxBlockBytes || manifestBytes > kMaxBlockBytes)
+    if (packedBytes == 0 || packedBytes > kMaxBlockBytes || manifestBytes > kMaxBlockBytes
+        || manifestBytes > std::max(kManifestRatioFloorBytes, quint64(packedBytes) * kMaxUnpackRatio))
         return fail(error, QStringLiteral("project manifest has an implausible size"));
     // Checked first so that a short file costs no buffer of the claimed size.
     if (file->size() - kHeaderBytes < qint64(packedBytes))
@@ -197,6 +228,11 @@ bool readAll(
         expectedSize += blob.storedSize;
     if (quint64(file->size()) != expectedSize)
         return fail(error, QStringLiteral("project file is truncated or has trailing data"));
+    quint64 unpackedBytes = 0;
+    for (const BlobRecord& blob : std::as_const(table))
+        unpackedBytes = std::min(kMaxWholeNumber, unpackedBytes + blob.size);
+    if (unpackedBytes > std::max(kMediaRatioFloorBytes, quint64(file->size()) * kMaxUnpackRatio))
+        return fail(error, QStringLiteral("project media are far larger than the file that holds them"));
 
     *info = std::move(read);
     *blobs = std::move(table);
@@ -322,32 +358,76 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
     if (digests.size() != digestBytes)
         return fail(error, QStringLiteral("project file is truncated"));
 
-    Extraction run(bundle, progress, error, info.embeddedBytes);
-    QSet<int> handled;
+    // The blobs to handle, once each, with the first entry that names them.
     const QDir target(targetDir);
+    QList<const MediaEntry*> firstEntries;
+    QSet<int> handled;
+    quint64 newBytes = 0;
     for (const MediaEntry& entry : std::as_const(info.media)) {
-        if (!entry.embedded)
-            continue;
-        const QString destination = target.filePath(entry.fileName);
-        if (originalToExtracted)
-            originalToExtracted->insert(entry.originalPath, destination);
-        if (handled.contains(entry.blob))
+        if (!entry.embedded || handled.contains(entry.blob))
             continue;
         handled.insert(entry.blob);
-        const BlobRecord& blob = blobs.at(entry.blob);
-        const QFileInfo existing(destination);
+        firstEntries.append(&entry);
+        const QFileInfo existing(target.filePath(entry.fileName));
         // A link would lead the write (or the kept copy) out of the target folder.
         if (existing.isSymLink())
             return fail(error, QStringLiteral("cannot write %1").arg(entry.fileName));
-        if (existing.isFile() && quint64(existing.size()) == blob.size) {
+        if (!existing.isFile() || quint64(existing.size()) != blobs.at(entry.blob).size)
+            newBytes += blobs.at(entry.blob).size;
+    }
+    const qint64 available = QStorageInfo(targetDir).bytesAvailable();
+    if (available >= 0 && newBytes > 0 && qint64(newBytes) > available - kFreeSpaceMarginBytes) {
+        return fail(error, QStringLiteral("not enough free space to unpack this project (%1 MB needed, %2 MB free)")
+                               .arg(megabytes(newBytes), megabytes(quint64(std::max<qint64>(available, 0)))));
+    }
+
+    // New files are written into a staging folder beside the target and moved into place only once
+    // every blob has passed its digest, so a failed open leaves the target as it was.
+    const QString cleanTarget = target.absolutePath();
+    QTemporaryDir staging(cleanTarget + QStringLiteral(".staging-XXXXXX"));
+    if (!staging.isValid())
+        return fail(error, QStringLiteral("cannot create %1").arg(targetDir));
+    const QString recordPath = VerifiedDigests::recordPathFor(cleanTarget);
+    VerifiedDigests record = VerifiedDigests::load(recordPath);
+    struct Staged
+    {
+        QString name;
+        QByteArray digest;
+    };
+    QList<Staged> staged;
+
+    Extraction run(bundle, progress, error, info.embeddedBytes);
+    for (const MediaEntry* entry : std::as_const(firstEntries)) {
+        const BlobRecord& blob = blobs.at(entry->blob);
+        const QByteArray digest = digests.mid(qsizetype(entry->blob) * kDigestBytes, kDigestBytes);
+        const QString destination = target.filePath(entry->fileName);
+        const QFileInfo existing(destination);
+        // A file already there is kept only when it is the very file the bundle holds.
+        if (existing.isFile() && quint64(existing.size()) == blob.size
+            && record.digestOf(entry->fileName, destination) == digest) {
             run.done += qint64(blob.size);
             if (!run.report())
                 return false;
             continue;
         }
-        const QByteArray digest = digests.mid(qsizetype(entry.blob) * kDigestBytes, kDigestBytes);
-        if (!run.writeBlob(blob, dataStart, digest, entry.fileName, destination))
+        if (!run.writeBlob(blob, dataStart, digest, entry->fileName, staging.filePath(entry->fileName)))
             return false;
+        staged.append({entry->fileName, digest});
+    }
+    for (const Staged& file : std::as_const(staged)) {
+        const QString destination = target.filePath(file.name);
+        if (std::rename(QFile::encodeName(staging.filePath(file.name)).constData(),
+                QFile::encodeName(destination).constData())
+            != 0)
+            return fail(error, QStringLiteral("cannot finish writing %1").arg(file.name));
+        record.remember(file.name, destination, file.digest);
+    }
+    record.save(recordPath);
+    if (originalToExtracted) {
+        for (const MediaEntry& entry : std::as_const(info.media)) {
+            if (entry.embedded)
+                originalToExtracted->insert(entry.originalPath, target.filePath(entry.fileName));
+        }
     }
     return true;
 }

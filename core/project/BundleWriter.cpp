@@ -1,6 +1,7 @@
 #include "project/ProjectBundle.h"
 
 #include "AppVersion.h"
+#include "fs/SyncFolder.h"
 #include "project/BlobRecord.h"
 #include "project/BundleFileName.h"
 #include "project/BundleFormat.h"
@@ -13,38 +14,90 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QtEndian>
 
+#include <memory>
 #include <vector>
+
+#include <zstd.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ornik::bundle {
 
 namespace {
 
-// Reads `file` to its end into `bytes`, unless it holds more than `limit` bytes.
-bool readUpTo(QFile& file, quint64 limit, QByteArray* bytes)
+// The system's reason for a failed open, as a lower-case phrase: "no such file or directory".
+QString reasonOf(const QFileDevice& file)
 {
-    QByteArray buffer(qsizetype(std::min(quint64(std::max<qint64>(file.size(), 0)), limit)) + 1, Qt::Uninitialized);
-    qint64 filled = 0;
-    while (true) {
-        if (filled == buffer.size()) {
-            if (quint64(filled) > limit)
-                return false;
-            buffer.resize(qsizetype(std::min(quint64(filled) * 2, limit + 1)));
+    QString reason = file.errorString();
+    if (!reason.isEmpty())
+        reason[0] = reason.at(0).toLower();
+    return reason;
+}
+
+struct ZstdContextFree
+{
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+};
+
+enum class Spooled
+{
+    Ok,
+    TooLarge, // more than kMaxBlockBytes to read: the file is stored raw
+    ReadFailed,
+    CompressFailed,
+    WriteFailed,
+};
+
+// Compresses what `source` holds as one zstd frame onto the end of `spool`, 1 MiB at a time, hashing what
+// it reads; `readBytes` and `storedBytes` get the lengths. Memory stays at a few MiB whatever the file.
+Spooled spoolCompressed(QFile& source, QFile& spool, QByteArray* sha256, quint64* readBytes, quint64* storedBytes)
+{
+    const std::unique_ptr<ZSTD_CCtx, ZstdContextFree> context(ZSTD_createCCtx());
+    if (!context || ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kZstdLevel)))
+        return Spooled::CompressFailed;
+    std::vector<char> in(static_cast<size_t>(kChunkBytes));
+    std::vector<char> out(ZSTD_CStreamOutSize());
+    Sha256 hash;
+    quint64 read = 0;
+    quint64 stored = 0;
+    for (bool last = false; !last;) {
+        const qint64 got = source.read(in.data(), qint64(in.size()));
+        if (got < 0)
+            return Spooled::ReadFailed;
+        last = got == 0;
+        read += quint64(got);
+        if (read > kMaxBlockBytes)
+            return Spooled::TooLarge;
+        hash.addData(QByteArrayView(in.data(), got));
+        ZSTD_inBuffer input{in.data(), size_t(got), 0};
+        for (;;) {
+            ZSTD_outBuffer output{out.data(), out.size(), 0};
+            const size_t left
+                = ZSTD_compressStream2(context.get(), &output, &input, last ? ZSTD_e_end : ZSTD_e_continue);
+            if (ZSTD_isError(left))
+                return Spooled::CompressFailed;
+            if (spool.write(out.data(), qint64(output.pos)) != qint64(output.pos))
+                return Spooled::WriteFailed;
+            stored += output.pos;
+            if (last ? left == 0 : input.pos == input.size)
+                break;
         }
-        const qint64 got = file.read(buffer.data() + filled, buffer.size() - filled);
-        if (got <= 0)
-            break;
-        filled += got;
     }
-    buffer.truncate(filled);
-    *bytes = std::move(buffer);
-    return true;
+    *sha256 = hash.result();
+    *readBytes = read;
+    *storedBytes = stored;
+    return Spooled::Ok;
 }
 
 // Phase 1: turns the embedded entries of `media` into blob records; nothing is written yet. Entries
 // whose file cannot be stored become references.
-bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* total, QString* error)
+// zstd blobs are compressed into `spool` (opened on first use), from which phase 3 copies them.
+bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* total, QTemporaryFile& spool,
+                  const QString& targetName, QString* error)
 {
     QHash<QString, int> blobOfCanonicalPath;
     QSet<QString> takenNames;
@@ -76,20 +129,31 @@ bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* to
                 entry.embedded = false;
                 continue;
             }
-            QByteArray bytes;
-            if (readUpTo(file, kMaxBlockBytes, &bytes)) {
-                blob.data = compressBytes(bytes, kZstdLevel);
-                if (blob.data.isEmpty())
-                    return fail(error, QStringLiteral("cannot compress %1").arg(info.fileName()));
-                blob.sha256 = Sha256::of(bytes);
-                blob.size = quint64(bytes.size());
-            } else {
-                // Grown past the zstd limit since it was measured: stored raw, at its present size.
+            if (!spool.isOpen() && !spool.open())
+                return fail(error, QStringLiteral("cannot write %1: %2").arg(targetName, reasonOf(spool)));
+            blob.spoolOffset = quint64(spool.pos());
+            quint64 readBytes = 0;
+            switch (spoolCompressed(file, spool, &blob.sha256, &readBytes, &blob.storedSize)) {
+            case Spooled::Ok:
+                blob.size = readBytes;
+                break;
+            case Spooled::TooLarge:
+            case Spooled::ReadFailed:
+                // Grown past the zstd limit since it was measured (or unreadable now): stored raw, at its
+                // present size; a read failure then shows in phase 3.
+                if (!spool.resize(qint64(blob.spoolOffset)) || !spool.seek(qint64(blob.spoolOffset)))
+                    return fail(error, QStringLiteral("cannot write %1").arg(targetName));
                 blob.compressed = false;
                 blob.size = quint64(file.size());
+                break;
+            case Spooled::CompressFailed:
+                return fail(error, QStringLiteral("cannot compress %1").arg(info.fileName()));
+            case Spooled::WriteFailed:
+                return fail(error, QStringLiteral("cannot write %1").arg(targetName));
             }
         }
-        blob.storedSize = blob.compressed ? quint64(blob.data.size()) : blob.size;
+        if (!blob.compressed)
+            blob.storedSize = blob.size;
         blob.offset = offset;
         offset += blob.storedSize;
         blob.fileName = bundleFileName(info.fileName(), takenNames);
@@ -194,14 +258,32 @@ bool writeRawBlob(const BlobRecord& blob, QSaveFile& out, std::vector<char>& buf
     return true;
 }
 
+// Copies the stored bytes of a spooled zstd blob into `out`.
+bool copySpooled(QFile& spool, const BlobRecord& blob, QSaveFile& out, std::vector<char>& buffer)
+{
+    if (!spool.seek(qint64(blob.spoolOffset)))
+        return false;
+    quint64 remaining = blob.storedSize;
+    while (remaining > 0) {
+        const qint64 got = spool.read(buffer.data(), qint64(std::min<quint64>(remaining, buffer.size())));
+        if (got <= 0 || out.write(buffer.data(), got) != got)
+            return false;
+        remaining -= quint64(got);
+    }
+    return true;
+}
+
 } // namespace
 
 bool write(const QString& path, const WriteRequest& request, const Progress& progress, QString* error)
 {
+    const QString targetName = QFileInfo(path).fileName();
     QList<MediaEntry> media = request.media;
     QList<BlobRecord> blobs;
     qint64 total = 0;
-    if (!collectBlobs(media, &blobs, &total, error))
+    // Beside the target, where the save file goes too; removed when the write ends either way.
+    QTemporaryFile spool(QFileInfo(path).absolutePath() + QStringLiteral("/.ornik-spool-XXXXXX"));
+    if (!collectBlobs(media, &blobs, &total, spool, targetName, error))
         return false;
 
     const QByteArray json = QJsonDocument(manifestObject(request, media, blobs)).toJson(QJsonDocument::Compact);
@@ -214,10 +296,9 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
     if (quint64(packed.size()) > kMaxBlockBytes)
         return fail(error, QStringLiteral("project is too large to save"));
 
-    const QString targetName = QFileInfo(path).fileName();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("cannot write %1").arg(targetName));
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(targetName, reasonOf(out)));
     const QByteArray head = header(json, packed);
     if (head.isEmpty() || out.write(head) != head.size() || out.write(packed) != packed.size())
         return fail(error, QStringLiteral("cannot write the project manifest"));
@@ -227,8 +308,10 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
     std::vector<char> buffer;
     qint64 done = 0;
     for (const BlobRecord& blob : std::as_const(blobs)) {
+        if (buffer.empty())
+            buffer.resize(size_t(kChunkBytes));
         if (blob.compressed) {
-            if (blob.sha256.size() != kDigestBytes || out.write(blob.data) != blob.data.size())
+            if (blob.sha256.size() != kDigestBytes || !copySpooled(spool, blob, out, buffer))
                 return fail(error, QStringLiteral("cannot write project data"));
             digests += blob.sha256;
             done += qint64(blob.size);
@@ -236,8 +319,6 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
                 return fail(error, QStringLiteral("Cancelled"));
             continue;
         }
-        if (buffer.empty())
-            buffer.resize(size_t(kChunkBytes));
         QByteArray digest;
         if (!writeRawBlob(blob, out, buffer, progress, total, &done, &digest, error))
             return false;
@@ -245,8 +326,13 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
     }
     if (out.write(digests) != digests.size())
         return fail(error, QStringLiteral("cannot write project data"));
+    // On disk before the rename, so that a power loss never leaves a short bundle under the file's name;
+    // the folder after it, so that the rename itself lasts.
+    if (!out.flush() || ::fdatasync(out.handle()) != 0)
+        return fail(error, QStringLiteral("cannot finish writing %1").arg(targetName));
     if (!out.commit())
         return fail(error, QStringLiteral("cannot finish writing %1").arg(targetName));
+    ornik::fs::syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -30,18 +30,24 @@ QString formatVersionString();
 bool shouldCompress(MediaRole role, const QString& path, quint64 size);
 
 // Writes a bundle of `request` through a save file, so `path` changes only when the new bundle is
-// complete. Embedded media that are missing or unreadable are stored as references. Raw files are
-// streamed in 1 MiB chunks; `progress` (may be empty) is called after each zstd blob and each raw chunk.
-// `error` is left as it was on success.
+// complete and flushed to disk (its folder too, after the rename). Embedded media that are missing or
+// unreadable are stored as references. Every file moves in 1 MiB chunks: zstd blobs are compressed into
+// a spool file beside the target first, so memory stays bounded whatever the media; `progress` (may be
+// empty) is called after each zstd blob and each raw chunk. `error` is left as it was on success.
 bool write(const QString& path, const WriteRequest& request, const Progress& progress, QString* error);
 
-// Checks the container and returns its manifest, without reading the embedded files.
+// Checks the container and returns its manifest, without reading the embedded files. A manifest or a
+// blob table that claims far more unpacked bytes than the file could hold is refused before anything
+// is unpacked.
 std::optional<BundleInfo> readManifest(const QString& path, QString* error);
 
 // Checks the bundle as readManifest does, then writes every embedded file into `targetDir` (created when
-// missing), each checked against its digest before it appears under its name. A file already there with
-// the blob's size is kept as it is. `originalToExtracted` (may be null) gets originalPath -> extracted
-// path for every embedded entry handled; entries added before a failure stay.
+// missing). A file already there is kept only when its SHA-256 equals the blob's (digests verified
+// before are remembered in "<targetDir>.digests.json" with the file's size and modification time);
+// the others are written into a staging folder beside `targetDir`, checked against their digests, and
+// moved into place only once every blob has passed, so a failure leaves `targetDir` as it was. Refused
+// when the new files do not fit the disk with a margin. `originalToExtracted` (may be null) gets
+// originalPath -> extracted path for every embedded entry, on success only.
 bool extract(const QString& bundlePath, const QString& targetDir, const Progress& progress,
     QHash<QString, QString>* originalToExtracted, QString* error);
 

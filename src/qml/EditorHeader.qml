@@ -14,6 +14,8 @@ Rectangle {
     readonly property var projectFilter: [qsTr("Ornik project (*.ornik)")]
     // The action to run once the prompt is resolved by Save or Don't Save; null while none is pending.
     property var _pendingAfterUnsaved: null
+    // The action of a prompt whose Save still runs: taken by saveFinished; null while none waits.
+    property var _actionAfterSave: null
     // Set once the export progress dialog is closed while the export still runs.
     property bool exportProgressDismissed: false
 
@@ -44,7 +46,7 @@ Rectangle {
     }
 
     // True when the project has no unsaved changes afterwards; false when the file dialog was
-    // cancelled or the write failed. The controller writes before it returns.
+    // cancelled, the write failed or it still runs (EditorState.saving, ended by saveFinished).
     function saveProject() {
         const path = EditorState.currentProjectPath
         if (path !== "") {
@@ -97,6 +99,12 @@ Rectangle {
         }
         function onSaveRequested() {
             root.saveProject()
+        }
+        function onSaveFinished(ok) {
+            const action = root._actionAfterSave
+            root._actionAfterSave = null
+            if (action && ok && !EditorState.hasUnsavedChanges)
+                action()
         }
         function onOpenRequested() {
             root.openProject()
@@ -243,6 +251,35 @@ Rectangle {
                         saveButton._keys = EditorState.shortcutFor("save")
                     }
                 }
+            }
+
+            // A save that takes longer than a moment shows that it runs and how far it is.
+            CircularProgress {
+                id: saveBusy
+                objectName: "saveBusy"
+
+                property bool _late: false
+
+                anchors.verticalCenter: parent.verticalCenter
+                size: Theme.iconSizeLg
+                strokeWidth: 2
+                value: EditorState.saveProgress
+                indeterminate: EditorState.saveProgress <= 0
+                visible: EditorState.saving && _late
+
+                Timer {
+                    interval: Theme.busyIndicatorDelay
+                    running: EditorState.saving
+                    onRunningChanged: if (running) saveBusy._late = false
+                    onTriggered: saveBusy._late = true
+                }
+
+                ThemedToolTip {
+                    visible: saveBusyHover.hovered
+                    text: qsTr("Saving\u2026 %1%").arg(Math.round(EditorState.saveProgress * 100))
+                }
+
+                HoverHandler { id: saveBusyHover }
             }
         }
 
@@ -497,8 +534,13 @@ Rectangle {
         id: unsavedDialog
         objectName: "unsavedDialog"
         onSaveChosen: {
-            if (root.saveProject())
+            if (root.saveProject()) {
                 root._resolvePrompt()
+            } else if (EditorState.saving) {
+                root._actionAfterSave = root._pendingAfterUnsaved
+                root._pendingAfterUnsaved = null
+                unsavedDialog.close()
+            }
         }
         onDiscardChosen: root._resolvePrompt()
         onRejected: root._pendingAfterUnsaved = null

@@ -93,11 +93,6 @@ ApplicationWindow {
         Qt.callLater(window.promptLayoutChooserIfNeeded)
     }
 
-    // The status line has no severity of its own: it is read from the wording.
-    function _isErrorMessage(message) {
-        return /fail|error|could not|unable|invalid|denied/i.test(message)
-    }
-
     // The text Qt's key-sequence parser reads for a stored chord: the shortcuts tab stores "PageUp" and
     // "PageDown", which it does not know, for "PgUp" and "PgDown". Whole key names only.
     function _bindableSequence(keys) {
@@ -222,10 +217,8 @@ ApplicationWindow {
             const message = EditorState.lastMessage
             if (message === "")
                 return
-            if (window._isErrorMessage(message))
-                Toasts.error(message)
-            else
-                Toasts.info(message)
+            // The controller gives each status its kind ("info", "success", "warning" or "error").
+            Toasts.post(EditorState.lastMessageKind || "info", message)
         }
         function onTransformBlocked(reason) {
             Toasts.warning(reason)

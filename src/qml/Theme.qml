@@ -189,6 +189,7 @@ QtObject {
     readonly property int durationSlow: 220
     readonly property int easing: Easing.OutCubic
     readonly property int tooltipDelay: 400
+    readonly property int busyIndicatorDelay: 500
 
     // Dialogs
     readonly property real dialogWidthSm: 340

@@ -4,6 +4,7 @@
 #include "audio/DenoiseFolder.h"
 #include "fs/AppFolders.h"
 #include "model/Project.h"
+#include "project/BundleFormat.h"
 #include "project/ProjectBundle.h"
 
 #include "TestMedia.h"
@@ -12,7 +13,12 @@
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QProcess>
+#include <QtEndian>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
@@ -22,6 +28,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace ornik;
 using Access = AppControllerTestAccess;
@@ -72,6 +80,53 @@ void drain()
 QString extractionDir(const QString& id)
 {
     return fs::appFolderPath(fs::AppFolder::AppData) + QStringLiteral("/projects/") + id + QStringLiteral("/media");
+}
+
+// A bundle of a project `id` whose clips show `media`, each embedded.
+bool writeBundleOf(const QString& path, const QString& id, const QStringList& media)
+{
+    Project project;
+    project.id = id;
+    for (const QString& file : media) {
+        Clip clip = clipOf(QFileInfo(file).fileName(), 0, kSecond);
+        clip.path = file;
+        project.tracks[0].clips.append(clip);
+    }
+    bundle::WriteRequest request;
+    request.document = project.toJson();
+    request.projectId = id;
+    for (const QString& file : media)
+        request.media.append(bundle::MediaEntry{file, QString(), bundle::MediaRole::Source, true, -1});
+    return bundle::write(path, request, {}, nullptr);
+}
+
+// A bundle file put together by hand from a manifest, the data area and the digest table.
+QByteArray handMadeBundle(const QJsonObject& manifest, const QByteArray& data, const QByteArray& digests,
+                          quint32 claimedManifestBytes = 0)
+{
+    const QByteArray json = QJsonDocument(manifest).toJson(QJsonDocument::Compact);
+    const QByteArray packed = bundle::compressBytes(json, 10);
+    QByteArray out("ORNIKPRJ");
+    char field[4];
+    for (const quint32 value : {quint32(1), quint32(packed.size()),
+                                claimedManifestBytes ? claimedManifestBytes : quint32(json.size())}) {
+        qToLittleEndian(value, field);
+        out.append(field, 4);
+    }
+    return out + QCryptographicHash::hash(json, QCryptographicHash::Sha256) + packed + data + digests;
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+QByteArray flipNearEnd(QByteArray bytes, qsizetype fromEnd)
+{
+    bytes[bytes.size() - fromEnd] = char(bytes[bytes.size() - fromEnd] ^ 0x01);
+    return bytes;
 }
 
 } // namespace
@@ -148,6 +203,7 @@ private slots:
 
         const QString first = url("first.ornik");
         c->saveProject(QUrl::fromLocalFile(first));
+        drain();
         QCOMPARE(c->lastMessage(), QStringLiteral("Project saved"));
         QVERIFY(!c->hasUnsavedChanges());
         QCOMPARE(c->currentProjectPath(), first);
@@ -161,9 +217,11 @@ private slots:
 
         QVERIFY(QFile::remove(wav) && QFile::remove(matte) && QFile::remove(face));
         c->newProject();
+        QStringList messages;
+        connect(c.get(), &AppController::lastMessageChanged, c.get(), [&] { messages.append(c->lastMessage()); });
         c->loadProject(QUrl::fromLocalFile(first));
-        QCOMPARE(c->lastMessage(), QString::fromUtf8("Unpacking project media…"));
         QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
+        QCOMPARE(messages, (QStringList{QString::fromUtf8("Unpacking project media…"), "Project loaded"}));
 
         const QDir media(extractionDir(id));
         const QString wavCopy = media.filePath("voice.wav");
@@ -187,6 +245,7 @@ private slots:
 
         const QString second = url("second.ornik");
         c->saveProject(QUrl::fromLocalFile(second));
+        drain();
         info = bundle::readManifest(second, nullptr);
         QVERIFY(info);
         embedded.clear();
@@ -196,14 +255,17 @@ private slots:
                                {video, false}, {wavCopy, true}, {matteCopy, true}, {media.filePath("face.json"), true}}));
     }
 
-    void bundleWithoutEmbeddedMediaOpensAtOnce()
+    // The manifest is read on the worker too; without embedded media nothing is unpacked.
+    void bundleWithoutEmbeddedMediaOpensWithoutUnpacking()
     {
         const QString path = url("plain.ornik");
         QVERIFY(writeBundle(path, "plain-id", video, false));
         auto c = fixture.make();
         QSignalSpy messages(c.get(), &AppController::lastMessageChanged);
         c->loadProject(QUrl::fromLocalFile(path));
+        drain();
         QCOMPARE(c->lastMessage(), QStringLiteral("Project loaded"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("success"));
         QCOMPARE(messages.count(), 1);
         QCOMPARE(Access::project(*c).id, QStringLiteral("plain-id"));
     }
@@ -285,6 +347,128 @@ private slots:
         QCOMPARE(c->lastMessage(), QStringLiteral("New project"));
     }
 
+    // Two copies of one project (one id, one extraction folder) whose voice.wav differ in samples but
+    // not in length: each opens with its own sound. A copy that fails on its second file leaves the
+    // files of the open project as they were.
+    void copiesOfOneProjectKeepTheirOwnMedia()
+    {
+        const QString low = TestMedia::make("copies_low.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5"});
+        const QString high = TestMedia::make("copies_high.wav", {"-f", "lavfi", "-i", "sine=frequency=880:duration=0.5"});
+        QVERIFY(!low.isEmpty() && !high.isEmpty());
+        QCOMPARE(QFileInfo(low).size(), QFileInfo(high).size());
+        const QString lowVoice = work.filePath("copy-low/voice.wav");
+        const QString highVoice = work.filePath("copy-high/voice.wav");
+        const QString clipA = work.filePath("copy-low/clip.mp4");
+        const QString clipB = work.filePath("copy-high/clip.mp4");
+        QVERIFY(copyTo(low, lowVoice) && copyTo(high, highVoice) && copyTo(video, clipA));
+        QByteArray other = readBytes(video);
+        other[other.size() / 2] = char(other[other.size() / 2] ^ 0x7f);
+        QFile otherClip(clipB);
+        QVERIFY(QDir().mkpath(QFileInfo(clipB).path()) && otherClip.open(QIODevice::WriteOnly));
+        otherClip.write(other);
+        otherClip.close();
+        const QString first = url("copy-first.ornik");
+        const QString second = url("copy-second.ornik");
+        const QString broken = url("copy-broken.ornik");
+        QVERIFY(writeBundleOf(first, "copies-id", {lowVoice, clipA}));
+        QVERIFY(writeBundleOf(second, "copies-id", {highVoice, clipA}));
+        QVERIFY(writeBundleOf(broken, "copies-id", {lowVoice, clipB}));
+        {
+            QFile file(broken);
+            const QByteArray damaged = flipNearEnd(readBytes(broken), 2 * 32 + 100);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
+        }
+
+        auto c = fixture.make();
+        const QString media = extractionDir("copies-id");
+        c->loadProject(QUrl::fromLocalFile(first));
+        QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
+        QCOMPARE(readBytes(media + "/voice.wav"), readBytes(low));
+        c->loadProject(QUrl::fromLocalFile(second));
+        QTRY_COMPARE_WITH_TIMEOUT(c->currentProjectPath(), second, 20000);
+        QCOMPARE(readBytes(media + "/voice.wav"), readBytes(high));
+        QCOMPARE(Access::project(*c).tracks.at(0).clips.at(0).path, media + "/voice.wav");
+
+        c->loadProject(QUrl::fromLocalFile(broken));
+        drain();
+        QCOMPARE(c->lastMessage(), QStringLiteral("clip.mp4 is corrupt in this project"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
+        QCOMPARE(c->currentProjectPath(), second);
+        QCOMPARE(readBytes(media + "/voice.wav"), readBytes(high));
+        QCOMPARE(readBytes(media + "/clip.mp4"), readBytes(video));
+    }
+
+    // Bundles that ask for more than they hold are refused off the window's thread, with memory bounded
+    // and nothing written into the media folder.
+    void hostileBundlesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        const QJsonObject format{{"version", "1.0.0"}};
+        const QJsonObject document{{"version", 3}, {"tracks", QJsonArray()}};
+        const auto media = [](int index, const QString& name, int blob) {
+            return QJsonObject{{"originalPath", QStringLiteral("/in/%1/%2").arg(index).arg(name)},
+                               {"storage", "embedded"}, {"fileName", name}, {"blob", blob}};
+        };
+
+        // 40 entries of 256 MiB of zeros, one 8 KB zstd frame each (made by the zstd tool).
+        QProcess zstd;
+        zstd.start("sh", {"-c", "head -c 268435456 /dev/zero | zstd -q -10 -c"});
+        zstd.waitForFinished(60000);
+        const QByteArray frame = zstd.readAllStandardOutput();
+        QJsonArray blobs;
+        QJsonArray entries;
+        QByteArray data;
+        for (int i = 0; i < 40; ++i) {
+            blobs.append(QJsonObject{{"offset", double(i) * double(frame.size())}, {"storedSize", double(frame.size())},
+                                     {"size", 268435456.0}, {"codec", "zstd"}});
+            entries.append(media(i, QStringLiteral("%1.wav").arg(i), i));
+            data += frame;
+        }
+        QTest::newRow("zstd bomb") << handMadeBundle(QJsonObject{{"format", format}, {"project", QJsonObject{{"id", "bomb-id"}}},
+                                                                 {"blobs", blobs}, {"media", entries}, {"document", document}},
+                                                     data, QByteArray(40 * 32, '\0'))
+                                   << QStringLiteral("project media are far larger than the file that holds them");
+        QTest::newRow("manifest bomb")
+            << handMadeBundle(QJsonObject{{"format", format}, {"project", QJsonObject{{"id", "bomb-id"}}}, {"document", document}},
+                              {}, {}, 268435456)
+            << QStringLiteral("project manifest has an implausible size");
+        const QByteArray two = "0123456789abcdef";
+        QTest::newRow("two files under one name")
+            << handMadeBundle(QJsonObject{{"format", format}, {"project", QJsonObject{{"id", "bomb-id"}}},
+                                          {"blobs", QJsonArray{QJsonObject{{"offset", 0}, {"storedSize", 8}, {"size", 8}, {"codec", "raw"}},
+                                                               QJsonObject{{"offset", 8}, {"storedSize", 8}, {"size", 8}, {"codec", "raw"}}}},
+                                          {"media", QJsonArray{media(0, "voice.wav", 0), media(1, "voice.wav", 1)}},
+                                          {"document", document}},
+                              two, QCryptographicHash::hash(two.left(8), QCryptographicHash::Sha256)
+                                       + QCryptographicHash::hash(two.mid(8), QCryptographicHash::Sha256))
+            << QStringLiteral("voice.wav is corrupt in this project");
+    }
+
+    void hostileBundlesAreRefused()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        const QString path = url("hostile.ornik");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+        out.close();
+        QVERIFY(QDir(extractionDir("bomb-id")).removeRecursively());
+
+        auto c = fixture.make();
+        const QString id = Access::project(*c).id;
+        const qint64 peakBefore = peakResidentBytes();
+        QElapsedTimer call;
+        call.start();
+        c->loadProject(QUrl::fromLocalFile(path));
+        QVERIFY2(call.elapsed() < 50, qPrintable(QString::number(call.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), message, 20000);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
+        QCOMPARE(Access::project(*c).id, id);
+        QVERIFY(!QFileInfo::exists(extractionDir("bomb-id")));
+        QVERIFY(peakResidentBytes() - peakBefore < 200LL * 1024 * 1024);
+    }
+
     void openRefusals()
     {
         auto c = fixture.make();
@@ -292,18 +476,20 @@ private slots:
         c->loadProject(QUrl("https://example.com/p.ornik"));
         QCOMPARE(c->lastMessage(), QString::fromUtf8("That project location isn’t valid"));
         c->loadProject(QUrl::fromLocalFile(url("missing.ornik")));
+        drain();
         QCOMPARE(c->lastMessage(), QStringLiteral("cannot open missing.ornik"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
 
         const QString bad = url("bad-id.ornik");
         QVERIFY(writeBundle(bad, "../x", work.filePath("nothing.mp4"), false));
         const QString a = embeddedBundle("token.ornik", "token-a");
         QVERIFY(!a.isEmpty());
+        // The newest open wins, also when it is refused: the project stays as it was.
         c->loadProject(QUrl::fromLocalFile(a));
         c->loadProject(QUrl::fromLocalFile(bad));
+        drain();
         QCOMPARE(c->lastMessage(), QStringLiteral("Invalid project file"));
         QCOMPARE(Access::project(*c).id, id);
-        drain(); // the refused open took no token: the earlier load still finishes
-        QCOMPARE(Access::project(*c).id, QStringLiteral("token-a"));
         QVERIFY(!QFileInfo::exists(fs::appFolderPath(fs::AppFolder::AppData) + "/x"));
         QVERIFY(!QFileInfo::exists(fs::appFolderPath(fs::AppFolder::AppData) + "/projects/x"));
     }
@@ -318,7 +504,8 @@ private slots:
 
         QVERIFY(QDir().mkpath(url("folder.ornik")));
         c->saveProject(QUrl::fromLocalFile(url("folder.ornik")));
-        QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik"));
+        drain();
+        QCOMPARE(c->lastMessage(), QStringLiteral("cannot write folder.ornik: filename refers to a directory"));
         QVERIFY(c->hasUnsavedChanges());
         QVERIFY(c->currentProjectPath().isEmpty());
         QCOMPARE(QSettings().value("recentProjects").toStringList(), QStringList{url("earlier.ornik")});
@@ -338,6 +525,7 @@ private slots:
             rows.append(list);
         });
         c->loadProject(QUrl::fromLocalFile(path));
+        drain();
         QCOMPARE(messageAtSignal, QStringList{"Project loaded"});
         QCOMPARE(rows.value(0), (QVariantList{QVariantMap{{"id", "gone.pack"},
                                                           {"name", "gone.pack"},
@@ -346,6 +534,7 @@ private slots:
 
         QVERIFY(writeBundle(path, "addons-id", QString(), false, {{"fx.pack", "9.0", "FX", {"effects"}}}));
         c->loadProject(QUrl::fromLocalFile(path));
+        drain();
         QCOMPARE(rows.size(), 1);
     }
 

@@ -121,6 +121,7 @@ private slots:
 
         const QString saved = work.filePath("saved-after.ornik");
         c->saveProject(QUrl::fromLocalFile(saved));
+        QTRY_VERIFY(!c->saving());
         QCOMPARE(embeddedByPath(saved), (QHash<QString, bool>{{video, true}, {picture, true}}));
     }
 
@@ -152,6 +153,7 @@ private slots:
         const QString target = work.filePath("cancelled.ornik");
         auto c = fixture.make();
         c->saveProject(QUrl::fromLocalFile(target));
+        QTRY_VERIFY(!c->saving());
         const QByteArray earlier = readBytes(target);
         QVERIFY(!earlier.isEmpty());
         c->newProject();
@@ -189,7 +191,7 @@ private slots:
         QSignalSpy finished(c.get(), &AppController::packageFinished);
         c->packageProject(QUrl::fromLocalFile(work.filePath("folder.ornik")));
         finishPackaging(*c, finished);
-        QCOMPARE(finished.at(0), (QList<QVariant>{false, "cannot write folder.ornik"}));
+        QCOMPARE(finished.at(0), (QList<QVariant>{false, "cannot write folder.ornik: filename refers to a directory"}));
     }
 
     void editDuringPackagingStaysUnsaved()

@@ -156,6 +156,37 @@ private slots:
         QCOMPARE(readBytes(recovery), previous);
     }
 
+    // A copy that cannot be written says once that crash protection is off and why; the next copy that
+    // is written says it is back on.
+    void failingCopiesSayCrashProtectionIsOff()
+    {
+        const QString folder = QFileInfo(recovery).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeBytes(folder, "a file where the folder goes"));
+        auto c = fixture.make();
+        QList<QStringList> notices;
+        connect(c.get(), &AppController::lastMessageChanged, c.get(), [&] {
+            if (!c->lastMessage().isEmpty())
+                notices.append({c->lastMessageKind(), c->lastMessage()});
+        });
+        rename(*c, "Unprotected");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Access::startRecoveryWrite(*c);
+            Access::recoveryWriter(*c).waitForWrites();
+            QTest::qWait(20);
+        }
+        QCOMPARE(notices, (QList<QStringList>{{"error", QStringLiteral("Can't write the recovery copy to %1: Not a "
+                                                                       "directory. Crash protection is off until it can.")
+                                                            .arg(folder)}}));
+
+        QVERIFY(QFile::remove(folder));
+        Access::startRecoveryWrite(*c);
+        Access::recoveryWriter(*c).waitForWrites();
+        QTRY_COMPARE(notices.size(), 2);
+        QCOMPARE(notices.at(1), (QStringList{"success", "The recovery copy is written again: crash protection is back on"}));
+        QVERIFY(QFileInfo::exists(recovery));
+    }
+
     void offerOfADamagedFileStays()
     {
         QVERIFY(writeBytes(recovery, "[]"));
@@ -178,7 +209,7 @@ private slots:
         {
             auto c = fixture.make();
             c->saveProject(QUrl::fromLocalFile(original));
-            QCOMPARE(c->lastMessage(), QStringLiteral("Project saved"));
+            QTRY_COMPARE(c->lastMessage(), QStringLiteral("Project saved"));
             rename(*c, "Recovered name");
             Access::writeRecoveryFile(*c);
         }
@@ -255,7 +286,8 @@ private slots:
                 c->loadProject(QUrl::fromLocalFile(saved));
             else
                 c->newProject();
-            QVERIFY2(!QFileInfo::exists(recovery) && !c->recoveryAvailable(), step);
+            // Saves and opens finish on the GUI thread once their worker is done.
+            QTRY_VERIFY2(!QFileInfo::exists(recovery) && !c->recoveryAvailable(), step);
         }
     }
 
@@ -294,7 +326,7 @@ private slots:
         rename(*c, "Saved");
         Access::startRecoveryWrite(*c);
         c->saveProject(QUrl::fromLocalFile(work.filePath("clean.ornik")));
-        QCOMPARE(c->lastMessage(), QStringLiteral("Project saved"));
+        QTRY_COMPARE(c->lastMessage(), QStringLiteral("Project saved"));
         Access::recoveryWriter(*c).waitForWrites();
         QVERIFY(!QFileInfo::exists(recovery) && !QFileInfo::exists(recovery + ".tmp"));
     }

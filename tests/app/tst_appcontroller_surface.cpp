@@ -188,8 +188,8 @@ private slots:
 
     void tableHoldsTheWholeSurface()
     {
-        QCOMPARE(table.properties.size(), 83);
-        QCOMPARE(table.signalList.size(), 72);
+        QCOMPARE(table.properties.size(), 86);
+        QCOMPARE(table.signalList.size(), 75);
         QCOMPARE(table.methods.size() - table.defaulted, 240);
         QCOMPARE(table.defaulted, 7);
     }

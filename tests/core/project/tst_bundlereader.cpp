@@ -2,6 +2,8 @@
 
 #include "BundleTestFiles.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +19,9 @@ private slots:
     void refusals_data();
     void refusals();
     void corruptBlobFailsOnlyExtraction();
+    void sameSizeFilesAreComparedByDigest();
+    void failedCopyLeavesTheOpenProjectsFiles();
+    void zstdBombIsRefusedUnread();
     void cancelledExtractionLeavesNoFile();
     void linkAtDestinationIsNotFollowed();
 
@@ -161,7 +166,9 @@ void TestBundleReader::refusals_data()
         const QByteArray tag = "embedded name " + name.left(8).toUtf8() + " (" + QByteArray::number(name.size()) + ")";
         row(tag.constData(),
             changed([&](Sections& s) { s.setIn(QStringLiteral("media"), 1, QStringLiteral("fileName"), name); }),
-            QStringLiteral("unsafe file name in project: %1").arg(name));
+            QStringLiteral("This project wasn\u2019t opened: it holds a file named \u201c%1\u201d, which could be "
+                           "written outside its folder.")
+                .arg(name));
     }
     row("reference named ../x", changed([](Sections& s) {
         s.setIn(QStringLiteral("media"), 2, QStringLiteral("fileName"), QStringLiteral("../x"));
@@ -173,6 +180,25 @@ void TestBundleReader::refusals_data()
         s.setIn(QStringLiteral("media"), 2, QStringLiteral("fileName"), QStringLiteral("x.wav"));
     }),
         QString());
+    // Two files must never meet at one path, nor one file be extracted under two names.
+    row("two blobs under one name", changed([](Sections& s) {
+        s.setIn(QStringLiteral("media"), 1, QStringLiteral("fileName"), QStringLiteral("x.wav"));
+    }),
+        QStringLiteral("x.wav is corrupt in this project"));
+    row("one blob under two names", changed([](Sections& s) {
+        s.setIn(QStringLiteral("media"), 2, QStringLiteral("storage"), QStringLiteral("embedded"));
+        s.setIn(QStringLiteral("media"), 2, QStringLiteral("blob"), 0);
+        s.setIn(QStringLiteral("media"), 2, QStringLiteral("fileName"), QStringLiteral("y.wav"));
+    }),
+        QStringLiteral("y.wav is corrupt in this project"));
+    // Claims no real file of this size can make: refused from the numbers, before anything is unpacked.
+    row("raw blob of 1 TB in a small file",
+        changed([](Sections& s) { s.setIn(QStringLiteral("blobs"), 1, QStringLiteral("size"), 1e12); }),
+        QStringLiteral("project media are far larger than the file that holds them"));
+    row("manifest of 17 MiB in a small frame", changed([](Sections& s) {
+        s.json = "{\"pad\":\"" + QByteArray(17 * 1024 * 1024, ' ') + "\"}";
+    }),
+        QStringLiteral("project manifest has an implausible size"));
     row("empty document", changed([](Sections& s) { s.manifest.insert(QStringLiteral("document"), QJsonObject()); }),
         QStringLiteral("project file contains no timeline"));
     row("byte appended", base + 'x', QStringLiteral("project file is truncated or has trailing data"));
@@ -199,8 +225,8 @@ void TestBundleReader::refusals()
         QCOMPARE(readFile(target + QStringLiteral("/clip.mp4")), readFile(m_clip));
 }
 
-// readManifest does not read the data area; extract checks each file against its digest and never
-// leaves a damaged one under its name, while files extracted before it stay.
+// readManifest does not read the data area; extract checks each file against its digest and moves
+// nothing into the folder unless every file passed.
 void TestBundleReader::corruptBlobFailsOnlyExtraction()
 {
     QByteArray bytes = m_base.bytes();
@@ -215,9 +241,74 @@ void TestBundleReader::corruptBlobFailsOnlyExtraction()
     QHash<QString, QString> extracted;
     QVERIFY(!extract(path, target, {}, &extracted, &error));
     QCOMPARE(error, QStringLiteral("clip.mp4 is corrupt in this project"));
-    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList { "x.wav" });
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(extracted.isEmpty());
+    // Nor is any staging left beside the folder.
+    QCOMPARE(QDir(m_dir.path()).entryList({ QStringLiteral("corrupt.*") }, QDir::AllEntries | QDir::Hidden),
+        QStringList());
+}
+
+// Two copies of one project whose files have the same names and sizes but other bytes: the second
+// open gets its own bytes, and a file changed in place (size kept) is extracted again.
+void TestBundleReader::sameSizeFilesAreComparedByDigest()
+{
+    const QString first = m_dir.filePath(QStringLiteral("copies/first/voice.wav"));
+    const QString second = m_dir.filePath(QStringLiteral("copies/second/voice.wav"));
+    QVERIFY(writeFile(first, noise(200000, 7)));
+    QVERIFY(writeFile(second, noise(200000, 8)));
+    const QString firstBundle = m_dir.filePath(QStringLiteral("copies/first.ornik"));
+    const QString secondBundle = m_dir.filePath(QStringLiteral("copies/second.ornik"));
+    QString error;
+    QVERIFY2(write(firstBundle, request({ embedded(first) }), {}, &error), qPrintable(error));
+    QVERIFY2(write(secondBundle, request({ embedded(second) }), {}, &error), qPrintable(error));
+
+    const QString target = m_dir.filePath(QStringLiteral("copies/media"));
+    QVERIFY2(extract(firstBundle, target, {}, nullptr, &error), qPrintable(error));
+    QCOMPARE(readFile(target + QStringLiteral("/voice.wav")), readFile(first));
+    QVERIFY2(extract(secondBundle, target, {}, nullptr, &error), qPrintable(error));
+    QCOMPARE(readFile(target + QStringLiteral("/voice.wav")), readFile(second));
+
+    // Changed on disk with its size kept: the record of verified digests does not vouch for it.
+    QByteArray changed = readFile(second);
+    changed[100] = char(changed[100] ^ 0x5a);
+    QVERIFY(writeFile(target + QStringLiteral("/voice.wav"), changed));
+    QVERIFY2(extract(secondBundle, target, {}, nullptr, &error), qPrintable(error));
+    QCOMPARE(readFile(target + QStringLiteral("/voice.wav")), readFile(second));
+
+    // Unchanged: kept, with progress up to the whole size and no staging left behind.
+    qint64 done = 0;
+    QVERIFY2(extract(secondBundle, target, [&](qint64 d, qint64) { done = d; return true; }, nullptr, &error),
+        qPrintable(error));
+    QCOMPARE(done, qint64(200000));
+    QCOMPARE(QDir(m_dir.filePath(QStringLiteral("copies"))).entryList({ QStringLiteral("media.staging*") },
+                 QDir::AllEntries | QDir::Hidden),
+        QStringList());
+}
+
+// A copy whose second file is damaged fails before it moves anything: the folder keeps the files of the
+// project opened from it before.
+void TestBundleReader::failedCopyLeavesTheOpenProjectsFiles()
+{
+    const QString target = m_dir.filePath(QStringLiteral("shared/media"));
+    QString error;
+    QVERIFY2(extract(m_bundle, target, {}, nullptr, &error), qPrintable(error));
+
+    // Another copy: x.wav and clip.mp4 of other bytes (clip.mp4 of the same size), clip.mp4 damaged in
+    // the data area.
+    const QString otherWav = m_dir.filePath(QStringLiteral("other/x.wav"));
+    const QString otherClip = m_dir.filePath(QStringLiteral("other/clip.mp4"));
+    QVERIFY(writeFile(otherWav, noise(5000, 3)));
+    QVERIFY(writeFile(otherClip, noise(300000, 4)));
+    const QString other = m_dir.filePath(QStringLiteral("other.ornik"));
+    QVERIFY2(write(other, request({ embedded(otherWav), embedded(otherClip) }), {}, &error), qPrintable(error));
+    QByteArray bytes = readFile(other);
+    bytes[bytes.size() - 2 * 32 - 10] = char(bytes[bytes.size() - 2 * 32 - 10] ^ 0x01);
+    QVERIFY(writeFile(other, bytes));
+
+    QVERIFY(!extract(other, target, {}, nullptr, &error));
+    QCOMPARE(error, QStringLiteral("clip.mp4 is corrupt in this project"));
     QCOMPARE(readFile(target + QStringLiteral("/x.wav")), readFile(m_wav));
-    QCOMPARE(extracted.value(m_wav), target + QStringLiteral("/x.wav"));
+    QCOMPARE(readFile(target + QStringLiteral("/clip.mp4")), readFile(m_clip));
 }
 
 // The first progress call comes after x.wav is written but before it is committed.
@@ -246,6 +337,48 @@ void TestBundleReader::linkAtDestinationIsNotFollowed()
     QVERIFY(!extract(m_bundle, target, {}, nullptr, &error));
     QCOMPARE(error, QStringLiteral("cannot write clip.mp4"));
     QCOMPARE(readFile(outside), QByteArray("keep"));
+}
+
+// 40 entries of 256 MiB of zeros, each one 8 KB zstd frame (made by the zstd tool): 10 GiB from a file
+// of a few hundred KB. Refused from the blob table, before a byte is unpacked or a folder is made.
+void TestBundleReader::zstdBombIsRefusedUnread()
+{
+    QProcess zstd;
+    zstd.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("head -c 268435456 /dev/zero | zstd -q -10 -c") });
+    QVERIFY(zstd.waitForFinished(60000));
+    const QByteArray frame = zstd.readAllStandardOutput();
+    QVERIFY(frame.size() > 0 && frame.size() < 65536);
+
+    Sections bomb = m_base;
+    QJsonArray blobs;
+    QJsonArray media;
+    bomb.data.clear();
+    bomb.digests.clear();
+    for (int i = 0; i < 40; ++i) {
+        blobs.append(QJsonObject { { QStringLiteral("offset"), double(i) * double(frame.size()) },
+            { QStringLiteral("storedSize"), double(frame.size()) }, { QStringLiteral("size"), 268435456.0 },
+            { QStringLiteral("codec"), QStringLiteral("zstd") } });
+        media.append(QJsonObject { { QStringLiteral("originalPath"), QStringLiteral("/z/%1.wav").arg(i) },
+            { QStringLiteral("role"), QStringLiteral("source") }, { QStringLiteral("storage"), QStringLiteral("embedded") },
+            { QStringLiteral("fileName"), QStringLiteral("%1.wav").arg(i) }, { QStringLiteral("blob"), i } });
+        bomb.data += frame;
+        bomb.digests += QByteArray(32, '\0');
+    }
+    bomb.manifest.insert(QStringLiteral("blobs"), blobs);
+    bomb.manifest.insert(QStringLiteral("media"), media);
+    const QString path = bundleOf(bomb.bytes());
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString message = QStringLiteral("project media are far larger than the file that holds them");
+    QString error;
+    QVERIFY(!readManifest(path, &error));
+    QCOMPARE(error, message);
+    const QString target = m_dir.filePath(QStringLiteral("bomb/media"));
+    QVERIFY(!extract(path, target, {}, nullptr, &error));
+    QCOMPARE(error, message);
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestBundleReader)

@@ -295,7 +295,7 @@ void TestBundleWriter::folderAsTarget()
     QVERIFY(QDir().mkpath(target));
     QString error;
     QVERIFY(!write(target, m_request, {}, &error));
-    QCOMPARE(error, QStringLiteral("cannot write folder.ornik"));
+    QCOMPARE(error, QStringLiteral("cannot write folder.ornik: filename refers to a directory"));
     QVERIFY(QFileInfo(target).isDir());
 }
 

@@ -26,6 +26,8 @@ QtObject {
     readonly property string currentProjectPath: _currentProjectPath
     property string _lastMessage: ""
     readonly property string lastMessage: _lastMessage
+    property string _lastMessageKind: "info"
+    readonly property string lastMessageKind: _lastMessageKind
     property var _recentProjects: []
     readonly property var recentProjects: _recentProjects
     property bool _recoveryAvailable: false
@@ -37,6 +39,13 @@ QtObject {
     on_RecoveryInfoChanged: recoveryChanged()
     // Whether saveProject writes: true clears the unsaved mark as a successful save does.
     property bool _saveSucceeds: false
+    // True: saveProject starts a save that runs on (saving until the test ends it and emits saveFinished).
+    property bool _saveRunsOn: false
+    property bool _saving: false
+    readonly property bool saving: _saving
+    property real _saveProgress: 0
+    readonly property real saveProgress: _saveProgress
+    signal saveFinished(bool ok, string message)
     signal saveRequested()
     signal openRequested()
     signal newProjectRequested()
@@ -416,7 +425,9 @@ QtObject {
     function loadProject(url) { _record("loadProject", [url]) }
     function saveProject(url) {
         _record("saveProject", [url])
-        if (_saveSucceeds)
+        if (_saveRunsOn)
+            _saving = true
+        else if (_saveSucceeds)
             _hasUnsavedChanges = false
     }
     function openRecentProject(path) { _record("openRecentProject", [path]) }

@@ -49,6 +49,9 @@ TestCase {
         EditorState._hasUnsavedChanges = false
         EditorState._currentProjectPath = ""
         EditorState._saveSucceeds = false
+        EditorState._saveRunsOn = false
+        EditorState._saving = false
+        EditorState._saveProgress = 0
         EditorState._exportInProgress = false
         EditorState._actions = defaultActions
         EditorState.projectName = "My film"
@@ -179,6 +182,47 @@ TestCase {
         compare(header._pendingAfterUnsaved, null)
         tryCompare(d, "visible", false)
         compare(EditorState.hasUnsavedChanges, false)
+    }
+
+    // A save that runs on closes the prompt; its action runs when the save ends well, and is dropped
+    // when it fails.
+    function test_saveThatRunsOnResolvesAtItsEnd_data() {
+        return [{ tag: "saved", ok: true, calls: ["saveProject", "newProject"] },
+                { tag: "failed", ok: false, calls: ["saveProject"] }]
+    }
+
+    function test_saveThatRunsOnResolvesAtItsEnd(row) {
+        EditorState._currentProjectPath = "/p/a.ornik"
+        EditorState._saveRunsOn = true
+        const d = openPrompt(() => header.requestNewProject())
+        header._pendingAfterUnsaved = () => EditorState.newProject()
+        click("saveButton")
+        tryCompare(d, "visible", false)
+        compare(controllerCalls(), ["saveProject"])
+        EditorState._saving = false
+        EditorState._hasUnsavedChanges = !row.ok
+        EditorState.saveFinished(row.ok, row.ok ? "Project saved" : "cannot write a.ornik")
+        compare(controllerCalls(), row.calls)
+        EditorState.saveFinished(true, "Project saved")
+        compare(controllerCalls(), row.calls, "a later save runs nothing")
+    }
+
+    // The busy ring shows only once a save has run for half a second, with its progress.
+    function test_busyRingAfterHalfASecond() {
+        const ring = part("saveBusy")
+        verify(!ring.visible)
+        EditorState._saving = true
+        wait(Theme.busyIndicatorDelay - 200)
+        verify(!ring.visible)
+        tryCompare(ring, "visible", true, 1000)
+        verify(ring.indeterminate)
+        EditorState._saveProgress = 0.4
+        verify(!ring.indeterminate)
+        EditorState._saving = false
+        verify(!ring.visible)
+        EditorState._saving = true
+        verify(!ring.visible, "a new save waits its half second again")
+        EditorState._saving = false
     }
 
     function test_dontSaveRunsAndStaysDirty() {

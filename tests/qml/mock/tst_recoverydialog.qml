@@ -55,15 +55,25 @@ TestCase {
         return result
     }
 
+    // 2026-03-01T14:05:09 as the locale writes an older date and its time.
+    function olderDay() {
+        const when = new Date(2026, 2, 1, 14, 5, 9)
+        return when.toLocaleDateString(Qt.locale(), Locale.ShortFormat) + " "
+                + when.toLocaleTimeString(Qt.locale(), Locale.ShortFormat)
+    }
+
     function test_cardLines_data() {
+        const older = "Auto-saved: " + olderDay()
         return [
             { tag: "saved project", info: { projectName: "Harbour film", savedAt: "2026-03-01T14:05:09",
                                             originalPath: "/home/ada/harbour.ornik" },
-              lines: ["Harbour film", "Auto-saved: 2026-03-01T14:05:09", "/home/ada/harbour.ornik"] },
+              lines: ["Harbour film", older, "/home/ada/harbour.ornik"] },
             { tag: "never saved", info: { projectName: "Harbour film", savedAt: "2026-03-01T14:05:09", originalPath: "" },
-              lines: ["Harbour film", "Auto-saved: 2026-03-01T14:05:09"] },
+              lines: ["Harbour film", older] },
             { tag: "no name", info: { projectName: "", savedAt: "2026-03-01T14:05:09", originalPath: "" },
-              lines: ["Untitled project", "Auto-saved: 2026-03-01T14:05:09"] },
+              lines: ["Untitled project", older] },
+            { tag: "time not readable", info: { projectName: "", savedAt: "yesterday-ish", originalPath: "" },
+              lines: ["Untitled project", "Auto-saved: yesterday-ish"] },
             { tag: "unreadable snapshot", info: { projectName: "", savedAt: "", originalPath: "" },
               lines: ["Untitled project"] },
             { tag: "cleared", info: {}, lines: ["Untitled project"] },
@@ -84,6 +94,24 @@ TestCase {
         compare(d.width, 440)
         verify(findChild(d, "acceptButton").activeFocus, "Restore has the focus")
         compare(EditorState._calls.length, 0)
+    }
+
+    // The time of the copy in words: today and yesterday by name, older days by their date.
+    function test_savedAtInWords_data() {
+        const time = new Date(2026, 11, 27, 20, 29, 46).toLocaleTimeString(Qt.locale(), Locale.ShortFormat)
+        return [
+            { tag: "today", now: new Date(2026, 11, 27, 23, 50), text: "Today " + time },
+            { tag: "yesterday, just after midnight", now: new Date(2026, 11, 28, 0, 5), text: "Yesterday " + time },
+            { tag: "two days back", now: new Date(2026, 11, 29, 9, 0),
+              text: new Date(2026, 11, 27).toLocaleDateString(Qt.locale(), Locale.ShortFormat) + " " + time },
+        ]
+    }
+
+    function test_savedAtInWords(row) {
+        EditorState._recoveryInfo = ({ projectName: "Harbour film", savedAt: "2026-12-27T20:29:46", originalPath: "" })
+        const d = openDialog()
+        part(d, "snapshotCard").referenceTime = row.now
+        compare(part(d, "savedAtLine").text, "Auto-saved: " + row.text)
     }
 
     // A path too deep for two lines is cut; the dialog is as high as with a two-line path, and hovering

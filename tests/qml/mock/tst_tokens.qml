@@ -70,7 +70,8 @@ TestCase {
             { tag: "fontSizeSm", value: 12.64 }, { tag: "fontSizeBase", value: 14.72 },
             { tag: "fontSizeTiny", value: 9.6 }, { tag: "durationFast", value: 90 },
             { tag: "durationBase", value: 140 }, { tag: "durationSlow", value: 220 },
-            { tag: "tooltipDelay", value: 400 }, { tag: "easing", value: Easing.OutCubic },
+            { tag: "tooltipDelay", value: 400 }, { tag: "busyIndicatorDelay", value: 500 },
+            { tag: "easing", value: Easing.OutCubic },
             { tag: "controlHeight", value: 30 }, { tag: "trackLabelsWidth", value: 130 },
             { tag: "windowMinimumWidth", value: 900 }, { tag: "windowMinimumHeight", value: 560 },
         ]

@@ -28,6 +28,7 @@ TestCase {
         EditorState._hasUnsavedChanges = false
         EditorState._currentProjectPath = ""
         EditorState._lastMessage = ""
+        EditorState._lastMessageKind = "info"
         EditorState._shouldConfigure = false
         EditorState._suggestedSetup = ({})
         Addons._calls = []
@@ -102,26 +103,28 @@ TestCase {
         compare(toastRows(), row.toasts)
     }
 
+    // The status line's kind comes from the controller, whatever the words say.
     function test_statusLine_data() {
         return [
-            { tag: "could not", message: "Could not read subtitle file", severity: "error" },
-            { tag: "Failed", message: "Failed", severity: "error" },
-            { tag: "INVALID", message: "INVALID id", severity: "error" },
-            { tag: "errors", message: "errors", severity: "error" },
-            { tag: "unable", message: "Unable to open", severity: "error" },
-            { tag: "denied", message: "Permission denied", severity: "error" },
-            { tag: "saved", message: "Project saved", severity: "info" },
-            { tag: "typographic couldn’t", message: "Couldn’t capture a still frame", severity: "info" },
-            { tag: "isn’t valid", message: "That save location isn’t valid", severity: "info" },
+            { tag: "error", message: "cannot write first-project.ornik", kind: "error" },
+            { tag: "error without error words", message: "That save location isn’t valid", kind: "error" },
+            { tag: "info with error words", message: "Could not read subtitle file", kind: "info" },
+            { tag: "success", message: "Project saved", kind: "success" },
+            { tag: "warning", message: "Already saving", kind: "warning" },
+            { tag: "no kind", message: "Project loaded", kind: "", severity: "info" },
         ]
     }
 
     function test_statusLine(row) {
         makeWindow()
+        const severity = row.severity !== undefined ? row.severity : row.kind
+        EditorState._lastMessageKind = row.kind
         EditorState._lastMessage = row.message
-        compare(toastRows(), [[row.severity, row.message, 1]])
+        compare(toastRows(), [[severity, row.message, 1]])
+        compare(Toasts.model.get(0).timeout > 0, severity !== "error", "only errors stay until dismissed")
         EditorState._lastMessage = ""
-        compare(toastRows(), [[row.severity, row.message, 1]], "an empty status line posted")
+        compare(toastRows(), [[severity, row.message, 1]], "an empty status line posted")
+        EditorState._lastMessageKind = "info"
     }
 
     // A finished export also shows its status line, set before the signal.

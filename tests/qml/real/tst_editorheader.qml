@@ -23,7 +23,7 @@ TestCase {
     }
 
     // A dirty project, a new project requested, Save in the prompt: the file is written and first in
-    // the recent list, then the new project is open.
+    // the recent list, then (once the save has ended) the new project is open.
     function test_saveInThePromptThenNewProject() {
         const path = RealMode.temporaryPath("header-film.ornik")
         verify(path !== "")
@@ -41,6 +41,8 @@ TestCase {
 
         compare(FileDialogs._calls.length, 1)
         compare(FileDialogs._calls[0].args, ["Save Project", ["Ornik project (*.ornik)"], "ornik"])
+        // The save runs on a worker; the new project follows once it has ended well.
+        tryCompare(EditorState, "lastMessage", "New project", 20000)
         const recent = EditorState.recentProjects
         verify(recent.length >= 1)
         compare(recent[0].path, path)

@@ -40,6 +40,7 @@ TestCase {
         verify(path !== "")
         EditorState.projectName = name
         EditorState.saveProject(EditorState.fileUrl(path))
+        tryCompare(EditorState, "saving", false, 20000)
         compare(EditorState.lastMessage, "Project saved")
         compare(EditorState.currentProjectPath, path)
         return path

@@ -38,6 +38,10 @@ public:
     }
     static void startRecoveryWrite(AppController& c) { c.writeRecoveryFile(); }
     static RecoveryWriter& recoveryWriter(AppController& c) { return c.recoveryWriter_; }
+    // What the controller does when the application quits: waits for a running save and finishes it.
+    static void waitForSaves(AppController& c) { c.waitForSaves(); }
+    // Media that an ordinary save stores inside the bundle, as after opening a packaged project.
+    static void setEmbeddedSources(AppController& c, const QSet<QString>& paths) { c.embeddedSources_ = paths; }
     static void startSegmentation(AppController& c, int trackIndex, int clipIndex, const QVariantList& points,
                                   const QString& outputMode, std::optional<ornik::TimeUs> seedSourceUs)
     {

@@ -2,7 +2,8 @@ import QtQuick
 import Ornik
 
 // The facts of an autosave snapshot on a card: the project's name ("Untitled project" when it has
-// none), when it was written (as stored) and the file it belonged to. A line without its fact is not
+// none), when it was written (in the system's words: "Today 20:29", else the date) and the file it
+// belonged to. A line without its fact is not
 // shown. A deep path is cut to two lines; hovering over a cut path shows it whole.
 Rectangle {
     id: card
@@ -13,6 +14,30 @@ Rectangle {
     readonly property string _projectName: typeof info.projectName === "string" ? info.projectName : ""
     readonly property string _savedAt: typeof info.savedAt === "string" ? info.savedAt : ""
     readonly property string _originalPath: typeof info.originalPath === "string" ? info.originalPath : ""
+    // "Now" for the day words; tests set it, otherwise the moment the card is shown.
+    property var referenceTime: new Date()
+
+    // The stored local time ("2026-12-27T20:29:46") as the locale writes it: "Today 20:29",
+    // "Yesterday 20:29", or the short date and time for older copies; the text itself when unreadable.
+    function _whenText(stored, now) {
+        const parts = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/.exec(stored)
+        if (!parts)
+            return stored
+        const when = new Date(Number(parts[1]), Number(parts[2]) - 1, Number(parts[3]), Number(parts[4]),
+                              Number(parts[5]), Number(parts[6] || 0))
+        if (isNaN(when.getTime()))
+            return stored
+        const locale = Qt.locale()
+        const time = when.toLocaleTimeString(locale, Locale.ShortFormat)
+        const day = (date) => new Date(date.getFullYear(), date.getMonth(), date.getDate()).getTime()
+        const days = Math.round((day(now) - day(when)) / 86400000)
+        if (days === 0)
+            return qsTr("Today %1").arg(time)
+        if (days === 1)
+            return qsTr("Yesterday %1").arg(time)
+        return qsTr("%1 %2").arg(when.toLocaleDateString(locale, Locale.ShortFormat)).arg(time)
+    }
+
     // True while the path line shows the path cut in the middle.
     readonly property bool pathCut: originalPathLabel.text !== _originalPath
 
@@ -75,7 +100,7 @@ Rectangle {
             tone: "muted"
             textFormat: Text.PlainText
             visible: card._savedAt !== ""
-            text: qsTr("Auto-saved: %1").arg(card._savedAt)
+            text: qsTr("Auto-saved: %1").arg(card._whenText(card._savedAt, card.referenceTime))
         }
 
         ThemedLabel {

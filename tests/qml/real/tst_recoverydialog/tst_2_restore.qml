@@ -44,7 +44,7 @@ TestCase {
         compare(findChild(recovery.contentItem, "recoveryName").text, "Harbour film")
         const savedAt = findChild(recovery.contentItem, "savedAtLine")
         verify(savedAt.visible)
-        verify(/^Auto-saved: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d$/.test(savedAt.text), savedAt.text)
+        verify(/^Auto-saved: Today \d/.test(savedAt.text), savedAt.text)
         verify(!findChild(recovery.contentItem, "originalPathLabel").visible)
         compare(titles().length, 0)
         tryCompare(recovery, "opacity", 1)
@@ -70,6 +70,7 @@ TestCase {
     function test_2_saveEditAndCrash() {
         const path = RealMode.temporaryPath("harbour-recovered.ornik")
         EditorState.saveProject(EditorState.fileUrl(path))
+        tryCompare(EditorState, "saving", false, 20000)
         compare(EditorState.currentProjectPath, path)
         verify(!EditorState.hasUnsavedChanges)
         verify(!RealMode.recoveryFileExists(), "a save deletes the snapshot")

@@ -1,0 +1,129 @@
+#include "controller/AppController.h"
+
+#include "project/ProjectBundle.h"
+#include "thread/QueuedCall.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+using namespace ornik;
+
+namespace {
+
+// The name a project has until the user gives it one.
+bool hasNoTitle(const Project& project)
+{
+    return project.projectName.trimmed().isEmpty() || project.projectName == Project().projectName;
+}
+
+} // namespace
+
+void AppController::saveProject(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (path.isEmpty()) {
+        setLastMessage(QStringLiteral("That save location isn\u2019t valid"), MessageKind::Error);
+        return;
+    }
+    if (packaging_) {
+        setLastMessage(QStringLiteral("Already saving"), MessageKind::Warning);
+        return;
+    }
+    if (saving_) {
+        // Taken when the running save ends, with the project as it is then.
+        queuedSaveUrl_ = url;
+        return;
+    }
+    startSave(path);
+}
+
+void AppController::startSave(const QString& path)
+{
+    // A project first saved without a title of its own is named after its file.
+    if (currentProjectPath_.isEmpty() && hasNoTitle(project_)) {
+        const QString baseName = QFileInfo(path).completeBaseName();
+        if (!baseName.isEmpty() && baseName != project_.projectName) {
+            project_.projectName = baseName;
+            emit projectNameChanged();
+            emit projectMetadataChanged();
+        }
+    }
+    project_.modifiedAt = QDateTime::currentDateTimeUtc();
+    // The snapshot: everything the worker writes is copied here, on the GUI thread.
+    const bundle::WriteRequest request = buildWriteRequest(false);
+    auto outcome = std::make_shared<SaveOutcome>();
+    activeSave_ = ActiveSave{path, request.media, changeCount_, loadGeneration_, outcome};
+    saving_ = true;
+    saveProgress_ = 0.0;
+    emit savingChanged();
+    emit saveProgressChanged();
+
+    // Pool thread: writes its own copy of the request through a save file and hands progress and the
+    // outcome back by queued calls. No cancel: a save started is finished, also at quit.
+    startPoolJob([this, path, request, outcome] {
+        const bundle::Progress progress = [this, outcome](qint64 done, qint64 total) {
+            const double fraction = total > 0 ? double(done) / double(total) : 0.0;
+            ornik::queueOnObject(this, [this, outcome, fraction] {
+                if (activeSave_ && activeSave_->outcome == outcome && fraction != saveProgress_) {
+                    saveProgress_ = fraction;
+                    emit saveProgressChanged();
+                }
+            });
+            return true;
+        };
+        QString error;
+        const bool ok = bundle::write(path, request, progress, &error);
+        outcome->set(ok, error);
+        ornik::queueOnObject(this, [this, outcome] { finishSave(outcome); });
+    });
+}
+
+void AppController::finishSave(const std::shared_ptr<SaveOutcome>& outcome)
+{
+    // Already finished by the wait at quit, or a stale call.
+    if (!activeSave_ || activeSave_->outcome != outcome)
+        return;
+    const ActiveSave save = *std::exchange(activeSave_, std::nullopt);
+    saving_ = false;
+    if (outcome->ok() && save.loadGeneration != loadGeneration_) {
+        // Another project was opened or started meanwhile: the file is written, the open project is not it.
+        const QString done = QStringLiteral("Project saved");
+        setLastMessage(done, MessageKind::Success);
+        emit savingChanged();
+        emit saveFinished(true, done);
+    } else if (outcome->ok()) {
+        rememberEmbeddedSources(save.media);
+        setCurrentProjectPath(save.path);
+        addRecentProject(save.path);
+        // Edits made while the file was written are not in it.
+        if (changeCount_ == save.changesAtSnapshot) {
+            setDirty(false);
+            deleteRecoveryFile();
+        }
+        saveProgress_ = 1.0;
+        emit saveProgressChanged();
+        emit projectMetadataChanged();
+        const QString done = QStringLiteral("Project saved");
+        setLastMessage(done, MessageKind::Success);
+        emit savingChanged();
+        emit saveFinished(true, done);
+    } else {
+        // The file at the path is as it was: the writer commits only a complete bundle.
+        const QString error = outcome->error();
+        setLastMessage(error, MessageKind::Error);
+        emit savingChanged();
+        emit saveFinished(false, error);
+    }
+    if (queuedSaveUrl_)
+        saveProject(*std::exchange(queuedSaveUrl_, std::nullopt));
+}
+
+void AppController::waitForSaves()
+{
+    // The finish step of each save runs here; one asked for meanwhile starts and is waited for too.
+    while (activeSave_) {
+        const std::shared_ptr<SaveOutcome> outcome = activeSave_->outcome;
+        outcome->wait();
+        finishSave(outcome);
+    }
+}

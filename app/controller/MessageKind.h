@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// How a status message reads to the user: the window picks the notice's style from it, never from the
+// words. Errors stay on screen until dismissed.
+enum class MessageKind
+{
+    Info,
+    Success,
+    Warning,
+    Error,
+};
+
+// "info", "success", "warning" or "error": the severities of the notification queue.
+inline QString messageKindToString(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Success:
+        return QStringLiteral("success");
+    case MessageKind::Warning:
+        return QStringLiteral("warning");
+    case MessageKind::Error:
+        return QStringLiteral("error");
+    case MessageKind::Info:
+        break;
+    }
+    return QStringLiteral("info");
+}
+
+// The kind of a message posted without one: an error when it holds "fail", "error", "could not",
+// "unable", "invalid" or "denied" in any letter case, otherwise information.
+MessageKind messageKindFromWording(const QString& message);

@@ -1,0 +1,81 @@
+import QtQuick
+import QtTest
+import Ornik
+import OrnikTest
+
+// Saving in the main window on the real controller: the first save names an untitled project after its
+// file and shows as a success; a failed save shows why as an error notice that stays until dismissed.
+TestCase {
+    id: tests
+    name: "ProjectSaving"
+    when: windowShown
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    SignalSpy { id: saves; target: EditorState; signalName: "saveFinished" }
+
+    property var window: null
+
+    function initTestCase() {
+        verify(!EditorState.recoveryAvailable)
+        window = mainComponent.createObject(tests)
+        verify(window)
+        verify(TestEnvironment.holdWindowActive(window.contentItem))
+        if (!EditorState.projectLayoutChosen) {
+            const chooser = findChild(window, "layoutChooserDialog")
+            tryCompare(chooser, "opened", true, 5000)
+            chooser.reject()
+            tryCompare(chooser, "visible", false)
+        }
+        Toasts.clear()
+    }
+
+    function cleanupTestCase() {
+        window.destroy()
+    }
+
+    function toastRows() {
+        const rows = []
+        for (let i = 0; i < Toasts.model.count; ++i) {
+            const row = Toasts.model.get(i)
+            rows.push([row.severity, row.message, row.timeout])
+        }
+        return rows
+    }
+
+    function test_1_firstSaveNamesTheProject() {
+        const header = findChild(window.contentItem, "projectNameText")
+        compare(header.text, "Untitled Project")
+        EditorState.saveProject(Qt.url("file://" + RealMode.temporaryPath("firstvideo.ornik")))
+        saves.wait(20000)
+        compare(saves.signalArguments[0][0], true)
+        compare(header.text, "firstvideo")
+        compare(toastRows(), [["success", "Project saved", Toasts.defaultTimeout]])
+        Toasts.clear()
+    }
+
+    function test_2_failedSaveStaysAsAnError() {
+        saves.clear()
+        EditorState.projectName = "Harbour film"
+        verify(EditorState.hasUnsavedChanges)
+        Toasts.clear()
+        EditorState.saveProject(Qt.url("file://" + RealMode.temporaryPath("no-such-folder/failed.ornik")))
+        saves.wait(20000)
+        compare(saves.signalArguments[0][0], false)
+        compare(toastRows(), [["error", "cannot write failed.ornik: no such file or directory", 0]])
+        // Longer than any notice that expires: the error is still there.
+        wait(Toasts.defaultTimeout + 500)
+        compare(toastRows().length, 1)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("failed-save-error-notice.png"))
+        verify(EditorState.hasUnsavedChanges)
+        compare(EditorState.currentProjectPath, RealMode.temporaryPath("firstvideo.ornik"))
+
+        const dismiss = findChild(window.contentItem, "dismissButton")
+        verify(dismiss)
+        mouseClick(dismiss)
+        tryCompare(Toasts.model, "count", 0)
+    }
+}
