@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 
+#include "ClickTracks.h"
 #include "ToolJobTestSetup.h"
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
@@ -11,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <QFile>
+
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -32,6 +37,47 @@ void audioTimeline(AppController& c, const QString& path)
     audio.clips = {clip};
     Access::project(c).tracks = {Track{}, audio};
 }
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS", "VmSize"); -1 when missing.
+qint64 statusKb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Caps the address space for its lifetime, so that a runaway allocation fails instead of taking the
+// machine's memory. Sanitizers reserve vast shadow mappings: there the cap stays off.
+class AddressSpaceCap
+{
+public:
+    explicit AddressSpaceCap(qint64 headroomBytes)
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        Q_UNUSED(headroomBytes);
+#else
+        if (getrlimit(RLIMIT_AS, &previous_) != 0)
+            return;
+        rlimit capped = previous_;
+        capped.rlim_cur = rlim_t(statusKb("VmSize") * 1024 + headroomBytes);
+        active_ = setrlimit(RLIMIT_AS, &capped) == 0;
+#endif
+    }
+    ~AddressSpaceCap()
+    {
+        if (active_)
+            setrlimit(RLIMIT_AS, &previous_);
+    }
+
+private:
+    rlimit previous_{};
+    bool active_ = false;
+};
 
 AudioBeatAnalysis analysisOf(const Seconds& beats, const Seconds& onsets)
 {
@@ -164,6 +210,43 @@ private slots:
         QCOMPARE(tooShort.value("bpm").toDouble(), 0.0);
         QVERIFY(tooShort.value("beats").toList().isEmpty());
         QVERIFY(tooShort.value("onsets").toList().isEmpty());
+    }
+
+    // A range far past the timeline's end is analysed up to its end, in bounded memory: the result is
+    // that of the audible part, and the peak resident size grows by well under 100 MB.
+    void longRangeEndsWithTheTimeline()
+    {
+        const QString clicks = ClickTracks::clickTrack(120, 12);
+        QVERIFY(!clicks.isEmpty());
+        Clip clip = clipOf(QStringLiteral("music"), 0, 12 * kSecond, ClipType::Audio);
+        clip.path = clicks;
+        Track audio;
+        audio.type = TrackType::Audio;
+        audio.clips = {clip};
+        Access::project(*c).tracks = {Track{}, audio};
+
+        QVariantMap huge;
+        {
+            const AddressSpaceCap cap(qint64(4) << 30);
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1); // resets the peak to now
+            clear.close();
+            const qint64 residentKb = statusKb("VmRSS");
+            c->analyzeBeats(5, 1e9);
+            QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
+            const qint64 grownKb = statusKb("VmHWM") - residentKb;
+            QVERIFY2(grownKb < 100 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(grownKb)));
+            huge = c->beatAnalysis();
+        }
+        QCOMPARE(huge.value("rangeDuration").toDouble(), 1e9);
+
+        c->analyzeBeats(5, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
+        const QVariantMap audible = c->beatAnalysis();
+        QVERIFY(audible.value("bpm").toDouble() > 0.0);
+        QVERIFY(audible.value("beats").toList().size() >= 12);
+        for (const QString& key : {"bpm", "confidence", "firstDownbeat", "beats", "onsets"})
+            QVERIFY2(huge.value(key) == audible.value(key), qPrintable(key));
     }
 
     void snapTargets_data()
