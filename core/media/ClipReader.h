@@ -83,7 +83,8 @@ public:
 
     // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
     // `sourceStartUs` to the nearest output frame; times before the stream's first sample are
-    // silence. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // silence, except an encoder delay the demuxer reports as a late start (a raw MP3's), which is
+    // skipped as in the gapless decode. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
     // untouched. The position after a read is its start plus the frames delivered: reads that
     // continue there, or lie up to 2 s ahead of it, neither seek nor rebuild the resampler; other
     // reads seek, before the start by the codec's pre-roll.

@@ -235,6 +235,7 @@ private slots:
             c->analyzeBeats(5, 1e9);
             QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
             const qint64 grownKb = statusKb("VmHWM") - residentKb;
+            qInfo("peak resident size grew by %lld kB", grownKb);
             QVERIFY2(grownKb < 100 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(grownKb)));
             huge = c->beatAnalysis();
         }
