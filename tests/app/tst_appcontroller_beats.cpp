@@ -250,6 +250,39 @@ private slots:
             QVERIFY2(huge.value(key) == audible.value(key), qPrintable(key));
     }
 
+    // The same clicks as WAV and as MP3 give the same onsets and beats: the MP3's encoder delay is not
+    // heard as a late start.
+    void mp3ClicksLandWhereTheWavsDo()
+    {
+        const QString wav = ClickTracks::clickTrack(120, 12);
+        QVERIFY(!wav.isEmpty());
+        const QString mp3 = TestMedia::make(QStringLiteral("clicks-120bpm-12s.mp3"),
+                                            {"-i", wav, "-c:a", "libmp3lame", "-b:a", "192k"});
+        QVERIFY(!mp3.isEmpty());
+        QList<QVariantMap> results;
+        for (const QString& path : {wav, mp3}) {
+            audioTimeline(*c, path);
+            c->analyzeBeats(0, 10 + results.size()); // a new range each time
+            QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
+            results.append(c->beatAnalysis());
+        }
+        const QVariantList wavOnsets = results[0].value("onsets").toList();
+        const QVariantList mp3Onsets = results[1].value("onsets").toList();
+        QVERIFY(wavOnsets.size() >= 19);
+        QCOMPARE(mp3Onsets.size(), wavOnsets.size());
+        for (qsizetype i = 0; i < wavOnsets.size(); ++i) {
+            const double wavSeconds = wavOnsets[i].toMap().value("seconds").toDouble();
+            const double mp3Seconds = mp3Onsets[i].toMap().value("seconds").toDouble();
+            QVERIFY2(std::abs(mp3Seconds - wavSeconds) < 0.002,
+                     qPrintable(QStringLiteral("onset %1: %2 s against %3 s").arg(i).arg(mp3Seconds).arg(wavSeconds)));
+        }
+        const QVariantList wavBeats = results[0].value("beats").toList();
+        const QVariantList mp3Beats = results[1].value("beats").toList();
+        QCOMPARE(mp3Beats.size(), wavBeats.size());
+        for (qsizetype i = 0; i < wavBeats.size(); ++i)
+            QVERIFY(std::abs(mp3Beats[i].toDouble() - wavBeats[i].toDouble()) < 0.002);
+    }
+
     void snapTargets_data()
     {
         QTest::addColumn<Seconds>("beats");
