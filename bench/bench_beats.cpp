@@ -6,9 +6,14 @@
 //    with amix and resampling to 22,050 Hz mono into the null muxer.
 //  - freezeGrab: freezeFrameAtPlayhead at a new source time each run, from the command to the new
 //    clip; against ffmpegStill, `ffmpeg -ss T -i f -frames:v 1 -s 320x180 out.jpg`.
+//  - analysis10min: AudioOnsets::analyze on a 10-minute drum pattern at 100 bpm, decoded beforehand to
+//    22,050 Hz mono (in-process, the analysis alone); beatJob10min: the whole job on a timeline holding
+//    that file (mix through the reader pool, then the analysis); against aubioTempo10min, `aubio tempo`
+//    on the same file (decode and analysis), its start-up (the same tool on a 0.1 s file) subtracted.
 // The whole-file peaks of a 10-minute file against `ffmpeg -f null` are in bench_waveform.
 #include "controller/AppController.h"
 
+#include "media/AudioOnsets.h"
 #include "model/Project.h"
 
 #include "BenchMedia.h"
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,6 +45,105 @@ QString benchSong(int index)
     return BenchMedia::make(QStringLiteral("beats-song-%1-70s.flac").arg(index),
                             {"-f", "lavfi", "-i", QStringLiteral("aevalsrc='%1':s=44100:d=70").arg(kExpressions[index]),
                              "-ac", "2", "-c:a", "flac"});
+}
+
+// Kick on beats 1 and 3, snare on 2 and 4, hats on the eighths, at 100 bpm (44.1 kHz mono WAV).
+QString drumPattern(int seconds)
+{
+    const QString beat = QStringLiteral("mod(t,0.6)");
+    const QString eighth = QStringLiteral("mod(t,0.3)");
+    const QString odd = QStringLiteral("mod(floor(t/0.6),2)");
+    const QString expression
+        = QStringLiteral("(1-%3)*0.9*sin(2*PI*(55*%1+4*(1-exp(-%1*40))))*exp(-%1*18)"
+                         "+%3*(0.5*(random(0)-0.5)+0.3*sin(2*PI*190*%1))*exp(-%1*35)"
+                         "+0.25*(random(1)-0.5)*exp(-%2*220)+0.002*(random(2)-0.5)")
+              .arg(beat, eighth, odd);
+    return BenchMedia::make(QStringLiteral("beats-drums-100bpm-%1s.wav").arg(seconds),
+                            {"-f", "lavfi", "-i", QStringLiteral("aevalsrc='%1':s=44100:d=%2").arg(expression).arg(seconds),
+                             "-c:a", "pcm_s16le"});
+}
+
+std::vector<float> decodeMono22k(const QString& path)
+{
+    QByteArray pcm;
+    if (!BenchMedia::runProgram(QStringLiteral("ffmpeg"),
+                                {"-v", "error", "-i", path, "-ac", "1", "-ar", "22050", "-f", "f32le", "-"}, &pcm))
+        return {};
+    std::vector<float> samples(size_t(pcm.size()) / sizeof(float));
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Best wall time of `aubio tempo path` over `repeats` runs; 0 when it fails.
+double aubioTempoSeconds(const QString& path, int repeats)
+{
+    double best = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!BenchMedia::runProgram(QStringLiteral("aubio"), {QStringLiteral("tempo"), path}))
+            return 0.0;
+        best = std::min(best, BenchMedia::secondsSince(t0));
+    }
+    return best;
+}
+
+void analysis10min(benchmark::State& state)
+{
+    const std::vector<float> mono = decodeMono22k(drumPattern(600));
+    if (mono.empty()) {
+        state.SkipWithError("no signal");
+        return;
+    }
+    for (auto _ : state) {
+        const ornik::AudioBeatAnalysis result = ornik::AudioOnsets::analyze(mono.data(), int(mono.size()), 22050, 0.0);
+        if (std::abs(result.bpm - 100.0) > 0.1)
+            state.SkipWithError("wrong tempo");
+        benchmark::DoNotOptimize(result.beats.constData());
+    }
+}
+
+void beatJob10min(benchmark::State& state)
+{
+    ControllerFixture fixture;
+    auto c = fixture.make();
+    ornik::Clip clip;
+    clip.id = QStringLiteral("drums");
+    clip.type = ornik::ClipType::Audio;
+    clip.path = drumPattern(600);
+    clip.srcOutUs = 600 * kSecondUs;
+    clip.timelineDurationUs = 600 * kSecondUs;
+    ornik::Track track;
+    track.type = ornik::TrackType::Audio;
+    track.clips = {clip};
+    AppControllerTestAccess::project(*c).tracks = {track};
+    double start = 0.0;
+    for (auto _ : state) {
+        start += 0.001;
+        const auto t0 = std::chrono::steady_clock::now();
+        c->analyzeBeats(start, 600.0);
+        while (c->beatAnalysisRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.SetIterationTime(BenchMedia::secondsSince(t0));
+        if (std::abs(c->beatAnalysis().value(QStringLiteral("bpm")).toDouble() - 100.0) > 0.1)
+            state.SkipWithError("wrong tempo");
+    }
+}
+
+void aubioTempo10min(benchmark::State& state)
+{
+    const QString path = drumPattern(600);
+    const double startUp = aubioTempoSeconds(BenchMedia::make(QStringLiteral("beats-silence-0.1s.wav"),
+                                                              {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t",
+                                                               "0.1", "-c:a", "pcm_s16le"}),
+                                             3);
+    for (auto _ : state) {
+        const double seconds = aubioTempoSeconds(path, 1);
+        if (seconds <= 0.0) {
+            state.SkipWithError("aubio tempo failed (scripts/install-deps.sh installs aubio-tools)");
+            return;
+        }
+        state.SetIterationTime(std::max(1e-6, seconds - startUp));
+    }
 }
 
 QString benchVideo()
@@ -175,6 +280,9 @@ BENCHMARK(reducePeaks)->Unit(benchmark::kMillisecond);
 BENCHMARK(flatMax)->Unit(benchmark::kMillisecond);
 BENCHMARK(beatJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ffmpegMix)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(analysis10min)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(beatJob10min)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(aubioTempo10min)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(freezeGrab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(ffmpegStill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -186,7 +294,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", home.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (benchSong(0).isEmpty() || benchSong(1).isEmpty() || benchSong(2).isEmpty() || benchVideo().isEmpty()) {
+    if (benchSong(0).isEmpty() || benchSong(1).isEmpty() || benchSong(2).isEmpty() || benchVideo().isEmpty()
+        || drumPattern(600).isEmpty()) {
         std::fprintf(stderr, "could not make the media files\n");
         return 1;
     }
@@ -194,6 +303,8 @@ int main(int argc, char** argv)
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
         {"reducePeaks", "flatMax"},
         {"beatJob/iterations:3/manual_time", "ffmpegMix/iterations:3/manual_time"},
+        {"analysis10min/iterations:3", "aubioTempo10min/iterations:3/manual_time"},
+        {"beatJob10min/iterations:3/manual_time", "aubioTempo10min/iterations:3/manual_time"},
         {"freezeGrab/iterations:10/manual_time", "ffmpegStill/iterations:10/manual_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -35,6 +35,8 @@ packages=(
 # AI tests: tiny ONNX graphs are written at test time by python3-onnx. npm fetches the ONNX Runtime
 # library below; Debian's npm is added only when no npm is on the path.
 packages+=(python3-onnx python3-numpy)
+# Beat tests and bench_beats judge the beat analysis against aubio's beat tracker.
+packages+=(aubio-tools)
 if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 # What a run found complete is remembered: the stamp holds a hash of this script (its package list,

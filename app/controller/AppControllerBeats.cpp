@@ -3,6 +3,7 @@
 #include "controller/TimelineMixdown.h"
 
 #include "media/AudioOnsets.h"
+#include "media/SpectralFluxStream.h"
 
 #include <QDebug>
 #include <QVariantMap>
@@ -34,17 +35,20 @@ TimeUs targetUs(double seconds)
     return TimeUs(seconds * 1000000.0);
 }
 
-// Beats and onsets of the timeline mix over [startUs, startUs + durUs), in timeline seconds. Pool thread.
+// Beats and onsets of the timeline mix over [startUs, startUs + durUs), in timeline seconds; the range
+// ends where the timeline's last clip ends. Mixed and analysed block by block, so memory stays bounded
+// whatever the range. Pool thread.
 AudioBeatAnalysis analyzeMix(const Project& project, TimeUs startUs, TimeUs durUs, double startSeconds)
 {
-    const int frames = mixdownFrameCount(durUs, kBeatSampleRate);
+    const int frames = mixdownFrameCount(audibleRangeUs(project, startUs, durUs), kBeatSampleRate);
     if (frames < 1)
         return {};
-    const std::vector<float> stereo = mixdownStereo(project, startUs, frames, kBeatSampleRate);
-    std::vector<float> mono(static_cast<size_t>(frames));
-    for (size_t i = 0; i < mono.size(); ++i)
-        mono[i] = (stereo[2 * i] + stereo[2 * i + 1]) * 0.5f;
-    return AudioOnsets::analyze(mono.data(), frames, kBeatSampleRate, startSeconds);
+    SpectralFluxStream flux;
+    if (!flux.isValid())
+        return {};
+    mixdownMonoBlocks(project, startUs, frames, kBeatSampleRate,
+                      [&flux](const float* mono, int count) { flux.push(mono, count); });
+    return AudioOnsets::analyzeStream(flux, kBeatSampleRate, startSeconds);
 }
 
 } // namespace

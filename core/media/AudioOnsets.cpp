@@ -1,17 +1,9 @@
 #include "media/AudioOnsets.h"
 
-#include "media/FfmpegPtr.h"
-
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/tx.h>
-}
+#include "media/SpectralFluxStream.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <memory>
-#include <numbers>
 #include <vector>
 
 namespace ornik {
@@ -27,54 +19,20 @@ constexpr double kMinTempoSeconds = 4.0;
 constexpr double kMinBpm = 60.0;
 constexpr double kMaxBpm = 200.0;
 constexpr double kPreferredBpm = 120.0;
-
-// The forward 1024-point real transform with its FFmpeg buffers, all released by the destructor.
-class FrameTransform
-{
-public:
-    // False when a buffer or the transform context cannot be made.
-    bool init()
-    {
-        input_.reset(static_cast<float*>(av_malloc(kFrameSize * sizeof(float))));
-        // One complex value more than the 513 bins, as FFmpeg's real transforms may touch it.
-        output_.reset(static_cast<AVComplexFloat*>(av_malloc((kBins + 1) * sizeof(AVComplexFloat))));
-        if (!input_ || !output_)
-            return false;
-        AVTXContext* context = nullptr;
-        const float scale = 1.0f;
-        const int status = av_tx_init(&context, &fn_, AV_TX_FLOAT_RDFT, 0, kFrameSize, &scale, 0);
-        context_.reset(context);
-        return status >= 0 && context_ && fn_;
-    }
-
-    float* input() { return input_.get(); }
-
-    // Transforms input() into bins 0..512; the result stays valid until the next call.
-    const AVComplexFloat* run()
-    {
-        fn_(context_.get(), output_.get(), input_.get(), sizeof(float));
-        // FFmpeg 5.1 leaves the imaginary part of the Nyquist bin unwritten; for a real input it is 0,
-        // as is that of the DC bin.
-        output_.get()[0].im = 0.0f;
-        output_.get()[kBins - 1].im = 0.0f;
-        return output_.get();
-    }
-
-private:
-    FfmpegMemory<float> input_;
-    FfmpegMemory<AVComplexFloat> output_;
-    FfmpegPtr<AVTXContext> context_;
-    av_tx_fn fn_ = nullptr;
-};
-
-// Periodic Hann window, computed in double precision.
-std::array<float, kFrameSize> hannWindow()
-{
-    std::array<float, kFrameSize> window;
-    for (int i = 0; i < kFrameSize; ++i)
-        window[i] = static_cast<float>(0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * i / kFrameSize)));
-    return window;
-}
+// The period is refined on the correlation peaks at up to this many times the best lag.
+constexpr int kMaxPeriodMultiple = 16;
+// A beat moves onto the strongest onset this far (a share of the period, at least two frames) from
+// where one period after the last beat puts it.
+constexpr double kBeatWindowShare = 0.1;
+constexpr double kMinBeatWindowFrames = 2.0;
+// The period fitted through the beats that found an onset replaces the correlation's when it is
+// within this share of it and at least this many beats found one.
+constexpr double kMaxFitDeviation = 0.03;
+constexpr int kMinFitBeats = 4;
+// Each beat on the grid is the line through the onsets of the beats this many places on each side
+// of it, when at least three of them found one: a grid that follows the music without the jitter of
+// the frame grid.
+constexpr int kSmoothingBeats = 4;
 
 double framesPerSecond(int sampleRate)
 {
@@ -87,43 +45,16 @@ int truncatedFrames(double frames)
     return static_cast<int>(frames);
 }
 
-// Time of frame `j`: 768 samples into its window, less the leading zeros.
-double frameSeconds(qsizetype j, int sampleRate, double startSeconds)
+// Time of (fractional) frame `x`: 768 samples into its window, less the leading zeros.
+double frameSeconds(double x, int sampleRate, double startSeconds)
 {
-    return double(kHop * j + kOnsetOffset - kLeadingZeros) / sampleRate + startSeconds;
+    return (kHop * x + double(kOnsetOffset - kLeadingZeros)) / sampleRate + startSeconds;
 }
 
-// Spectral flux of the whole signal, normalised to its maximum; empty when FFmpeg fails.
-std::vector<float> spectralFlux(const float* samples, int count)
+std::vector<float> normalisedFlux(std::vector<float> flux)
 {
-    FrameTransform transform;
-    if (!transform.init())
-        return {};
-
-    const int frameCount = count / kHop + 1;
-    std::vector<float> working(size_t(count) + kLeadingZeros, 0.0f);
-    std::copy(samples, samples + count, working.begin() + kLeadingZeros);
-    const std::array<float, kFrameSize> window = hannWindow();
-
-    std::vector<float> flux(frameCount, 0.0f);
-    std::vector<float> previous(kBins, 0.0f);
-    std::vector<float> current(kBins, 0.0f);
-    float* input = transform.input();
-    for (int j = 0; j < frameCount; ++j) {
-        const float* frame = working.data() + qsizetype(kHop) * j;
-        for (int i = 0; i < kFrameSize; ++i)
-            input[i] = frame[i] * window[i];
-        const AVComplexFloat* bins = transform.run();
-        float sum = 0.0f;
-        for (int k = 0; k < kBins; ++k) {
-            current[k] = log1pf(std::sqrt(bins[k].re * bins[k].re + bins[k].im * bins[k].im));
-            sum += std::max(0.0f, current[k] - previous[k]);
-        }
-        if (j > 0)
-            flux[j] = sum;
-        std::swap(previous, current);
-    }
-
+    if (flux.empty())
+        return flux;
     const float maxFlux = *std::max_element(flux.begin(), flux.end());
     if (maxFlux > 1e-9f) {
         for (float& value : flux)
@@ -132,22 +63,63 @@ std::vector<float> spectralFlux(const float* samples, int count)
     return flux;
 }
 
-// The phase (0..lag-1) whose frames best match the flux peaks; the first one on equal sums.
-int beatPhase(const std::vector<float>& flux, int lag)
+// Where between its neighbours the peak of three equally spaced values lies, in -0.5..0.5; 0 when the
+// middle one is no peak.
+double peakOffset(double before, double at, double after)
 {
-    const int frameCount = int(flux.size());
-    int bestPhase = 0;
-    double bestSum = -1.0;
-    for (int phase = 0; phase < lag; ++phase) {
-        double sum = 0.0;
-        for (int k = phase; k < frameCount; k += lag)
-            sum += std::max({flux[std::max(0, k - 1)], flux[k], flux[std::min(frameCount - 1, k + 1)]});
-        if (sum > bestSum) {
-            bestSum = sum;
-            bestPhase = phase;
+    const double curvature = before - 2.0 * at + after;
+    if (!(curvature < 0.0))
+        return 0.0;
+    return std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+}
+
+// The mean-free flux's correlation with itself `lag` frames later, per product.
+double correlationAt(const std::vector<double>& centred, int lag)
+{
+    const int frameCount = int(centred.size());
+    if (lag < 1 || lag >= frameCount)
+        return 0.0;
+    double product = 0.0;
+    for (int i = 0; i < frameCount - lag; ++i)
+        product += centred[i] * centred[i + lag];
+    return product / (frameCount - lag);
+}
+
+// The best lag refined to a fraction of a frame: the parabola through the correlation's peak next to it
+// and that peak's neighbours, then the same near twice, three times ... the period, each peak divided by
+// its multiple, as long as the peaks stay clear and the lag leaves half of the flux to compare.
+double refinedPeriod(const std::vector<double>& centred, int lag)
+{
+    const auto peakNear = [&](double at, double* refined) {
+        const int centre = int(std::lround(at));
+        int best = centre;
+        double bestValue = correlationAt(centred, centre);
+        for (int candidate : {centre - 1, centre + 1}) {
+            const double value = correlationAt(centred, candidate);
+            if (value > bestValue) {
+                best = candidate;
+                bestValue = value;
+            }
         }
+        const double before = correlationAt(centred, best - 1);
+        const double after = correlationAt(centred, best + 1);
+        if (!(bestValue > 0.0) || before > bestValue || after > bestValue)
+            return false;
+        *refined = best + peakOffset(before, bestValue, after);
+        return true;
+    };
+
+    double period = lag;
+    double refined = 0.0;
+    if (peakNear(lag, &refined))
+        period = refined;
+    const double limit = double(centred.size()) / 2.0;
+    for (int multiple = 2; multiple <= kMaxPeriodMultiple && multiple * period + 2.0 < limit; ++multiple) {
+        if (!peakNear(multiple * period, &refined))
+            break;
+        period = refined / multiple;
     }
-    return bestPhase;
+    return period;
 }
 
 struct PickedOnset
@@ -193,15 +165,125 @@ std::vector<PickedOnset> pickOnsetFrames(const float* flux, int frameCount, int 
     return onsets;
 }
 
-// Sum of the strengths of the onsets within one frame of the beats b = offset, offset + 4, ...
-double downbeatWeight(const std::vector<PickedOnset>& onsets, const std::vector<int>& beatFrames, int offset,
+// The phase (0 .. period) whose frames, one period apart, best match the flux peaks; the first one on
+// equal sums.
+int beatPhase(const std::vector<float>& flux, double period)
+{
+    const int frameCount = int(flux.size());
+    int bestPhase = 0;
+    double bestSum = -1.0;
+    for (int phase = 0; phase < int(std::ceil(period)); ++phase) {
+        double sum = 0.0;
+        for (int m = 0;; ++m) {
+            const long k = std::lround(phase + m * period);
+            if (k >= frameCount)
+                break;
+            sum += std::max({flux[std::max(0L, k - 1)], flux[k], flux[std::min(long(frameCount) - 1, k + 1)]});
+        }
+        if (sum > bestSum) {
+            bestSum = sum;
+            bestPhase = phase;
+        }
+    }
+    return bestPhase;
+}
+
+struct TrackedBeat
+{
+    double frame = 0.0; // fractional frame
+    bool onOnset = false;
+};
+
+// The flux peak of an onset to a fraction of a frame.
+double onsetPosition(const std::vector<float>& flux, int frame)
+{
+    if (frame < 1 || frame + 1 >= int(flux.size()))
+        return frame;
+    return frame + peakOffset(flux[frame - 1], flux[frame], flux[frame + 1]);
+}
+
+// Beats from the phase on, each one period after the last and moved onto the strongest onset near
+// there when there is one. The period stays as it is, so a stretch without onsets keeps the grid and
+// the next onset puts it back onto the music.
+std::vector<TrackedBeat> trackBeats(const std::vector<float>& flux, const std::vector<PickedOnset>& onsets,
+                                    double period)
+{
+    std::vector<TrackedBeat> beats;
+    const double frameCount = double(flux.size());
+    const double window = std::max(kMinBeatWindowFrames, kBeatWindowShare * period);
+    auto next = onsets.begin();
+    for (double predicted = beatPhase(flux, period); predicted < frameCount;) {
+        next = std::lower_bound(next, onsets.end(), predicted - window,
+                                [](const PickedOnset& onset, double frame) { return onset.frame < frame; });
+        const PickedOnset* strongest = nullptr;
+        for (auto it = next; it != onsets.end() && it->frame <= predicted + window; ++it) {
+            if (!strongest || it->strength > strongest->strength
+                || (it->strength == strongest->strength
+                    && std::abs(it->frame - predicted) < std::abs(strongest->frame - predicted)))
+                strongest = &*it;
+        }
+        TrackedBeat beat{predicted, false};
+        if (strongest)
+            beat = {onsetPosition(flux, strongest->frame), true};
+        beats.push_back(beat);
+        predicted = beat.frame + period;
+    }
+    return beats;
+}
+
+struct Line
+{
+    double at = 0.0;    // position at index 0
+    double slope = 0.0; // per index
+};
+
+// Least-squares line through the beats that found an onset among beats[first .. last], indexed from
+// `origin`; false with fewer than `minimum` of them.
+bool fitBeats(const std::vector<TrackedBeat>& beats, size_t first, size_t last, double origin, int minimum, Line* line)
+{
+    double n = 0.0, sumI = 0.0, sumX = 0.0, sumII = 0.0, sumIX = 0.0;
+    for (size_t i = first; i <= last && i < beats.size(); ++i) {
+        if (!beats[i].onOnset)
+            continue;
+        const double index = double(i) - origin;
+        n += 1.0;
+        sumI += index;
+        sumX += beats[i].frame;
+        sumII += index * index;
+        sumIX += index * beats[i].frame;
+    }
+    const double spread = n * sumII - sumI * sumI;
+    if (n < minimum || !(spread > 0.0))
+        return false;
+    line->slope = (n * sumIX - sumI * sumX) / spread;
+    line->at = (sumX - line->slope * sumI) / n;
+    return true;
+}
+
+// Each beat as the line through its neighbours' onsets evaluated at its place; a beat with too few
+// of them keeps its own position.
+std::vector<double> smoothedBeats(const std::vector<TrackedBeat>& beats)
+{
+    std::vector<double> frames(beats.size());
+    for (size_t i = 0; i < beats.size(); ++i) {
+        const size_t first = i >= size_t(kSmoothingBeats) ? i - kSmoothingBeats : 0;
+        Line line;
+        frames[i] = fitBeats(beats, first, i + kSmoothingBeats, double(i), 3, &line) ? line.at : beats[i].frame;
+    }
+    for (size_t i = 1; i < frames.size(); ++i)
+        frames[i] = std::max(frames[i], frames[i - 1]); // never out of order
+    return frames;
+}
+
+// Sum of the strengths of the onsets within two frames of the beats b = offset, offset + 4, ...
+double downbeatWeight(const std::vector<PickedOnset>& onsets, const std::vector<double>& beatFrames, int offset,
                       int beatsPerBar)
 {
     double weight = 0.0;
     for (size_t b = size_t(offset); b < beatFrames.size(); b += size_t(beatsPerBar)) {
-        auto it = std::lower_bound(onsets.begin(), onsets.end(), beatFrames[b] - 1,
-                                   [](const PickedOnset& onset, int frame) { return onset.frame < frame; });
-        for (; it != onsets.end() && it->frame <= beatFrames[b] + 1; ++it)
+        auto it = std::lower_bound(onsets.begin(), onsets.end(), beatFrames[b] - 2.0,
+                                   [](const PickedOnset& onset, double frame) { return onset.frame <= frame; });
+        for (; it != onsets.end() && it->frame < beatFrames[b] + 2.0; ++it)
             weight += it->strength;
     }
     return weight;
@@ -209,24 +291,7 @@ double downbeatWeight(const std::vector<PickedOnset>& onsets, const std::vector<
 
 } // namespace
 
-QList<std::complex<float>> detail::windowedSpectrum(const float* frame)
-{
-    FrameTransform transform;
-    if (!frame || !transform.init())
-        return {};
-    const std::array<float, kFrameSize> window = hannWindow();
-    for (int i = 0; i < kFrameSize; ++i)
-        transform.input()[i] = frame[i] * window[i];
-    const AVComplexFloat* bins = transform.run();
-    QList<std::complex<float>> spectrum;
-    spectrum.reserve(kBins);
-    for (int k = 0; k < kBins; ++k)
-        spectrum.append(std::complex<float>(bins[k].re, bins[k].im));
-    return spectrum;
-}
-
-QList<AudioOnset> detail::pickOnsets(const float* flux, int frameCount, int sampleRate,
-                                                double startSeconds)
+QList<AudioOnset> detail::pickOnsets(const float* flux, int frameCount, int sampleRate, double startSeconds)
 {
     QList<AudioOnset> onsets;
     if (!flux || sampleRate <= 0)
@@ -259,10 +324,7 @@ detail::Tempo detail::findTempo(const float* flux, int frameCount, double fps)
     double bestScore = 0.0;
     double positiveSum = 0.0;
     for (int lag = minLag; lag <= maxLag; ++lag) {
-        double product = 0.0;
-        for (int i = 0; i < frameCount - lag; ++i)
-            product += centred[i] * centred[i + lag];
-        const double correlation = product / (frameCount - lag);
+        const double correlation = correlationAt(centred, lag);
         const double octaves = std::log((60.0 * fps / lag) / kPreferredBpm) / 0.9;
         const double score = correlation * std::exp(-0.5 * octaves * octaves);
         if (score > 0.0) {
@@ -279,45 +341,63 @@ detail::Tempo detail::findTempo(const float* flux, int frameCount, double fps)
     const double confidence = std::min(1.0, (bestScore / meanPositive - 1.0) / 3.0);
     if (confidence < 0.25)
         return {};
-    return {bestLag, confidence};
+    return {bestLag, confidence, refinedPeriod(centred, bestLag)};
 }
 
 AudioBeatAnalysis AudioOnsets::analyze(const float* samples, int count, int sampleRate, double startSeconds)
 {
-    AudioBeatAnalysis result;
     if (!samples || count < kMinSamples || sampleRate <= 0)
+        return {};
+    SpectralFluxStream stream;
+    stream.push(samples, count);
+    return analyzeStream(stream, sampleRate, startSeconds);
+}
+
+AudioBeatAnalysis AudioOnsets::analyzeStream(const SpectralFluxStream& stream, int sampleRate, double startSeconds)
+{
+    AudioBeatAnalysis result;
+    if (!stream.isValid() || stream.sampleCount() < kMinSamples || sampleRate <= 0)
         return result;
 
-    const std::vector<float> flux = spectralFlux(samples, count);
-    if (flux.empty())
-        return result;
+    const std::vector<float> flux = normalisedFlux(stream.flux());
     const int frameCount = int(flux.size());
     const std::vector<PickedOnset> onsets = pickOnsetFrames(flux.data(), frameCount, sampleRate);
     result.onsets.reserve(qsizetype(onsets.size()));
     for (const PickedOnset& onset : onsets)
         result.onsets.append(AudioOnset{frameSeconds(onset.frame, sampleRate, startSeconds), onset.strength});
 
-    if (double(count) / sampleRate < kMinTempoSeconds)
+    if (double(stream.sampleCount()) / sampleRate < kMinTempoSeconds)
         return result;
     const double fps = framesPerSecond(sampleRate);
     const Tempo tempo = findTempo(flux.data(), frameCount, fps);
     if (tempo.lag == 0)
         return result;
-    result.bpm = 60.0 * fps / tempo.lag;
+
+    // Check the period against the onsets: the line through the beats that found one gives the
+    // period the music keeps, and the beats are tracked again with it.
+    double period = tempo.period;
+    std::vector<TrackedBeat> tracked = trackBeats(flux, onsets, period);
+    Line line;
+    if (fitBeats(tracked, 0, tracked.size(), 0.0, kMinFitBeats, &line)
+        && std::abs(line.slope - period) <= kMaxFitDeviation * period) {
+        period = line.slope;
+        tracked = trackBeats(flux, onsets, period);
+        if (fitBeats(tracked, 0, tracked.size(), 0.0, kMinFitBeats, &line)
+            && std::abs(line.slope - period) <= kMaxFitDeviation * period)
+            period = line.slope;
+    }
+    result.bpm = 60.0 * fps / period;
     result.confidence = tempo.confidence;
 
-    const int phase = beatPhase(flux, tempo.lag);
-    std::vector<int> beatFrames;
-    for (int k = phase; k < frameCount; k += tempo.lag) {
-        const double seconds = frameSeconds(k, sampleRate, startSeconds);
+    std::vector<double> beatFrames;
+    for (double frame : smoothedBeats(tracked)) {
+        const double seconds = frameSeconds(frame, sampleRate, startSeconds);
         if (seconds >= startSeconds) {
             result.beats.append(seconds);
-            beatFrames.push_back(k);
+            beatFrames.push_back(frame);
         }
     }
 
-    // Onsets and beats lie on the frame grid: "within two frames" of a beat is compared in frames, so that
-    // it does not depend on how the time axis rounds.
     double bestWeight = -1.0;
     for (int offset = 0; offset < result.beatsPerBar; ++offset) {
         const double weight = downbeatWeight(onsets, beatFrames, offset, result.beatsPerBar);

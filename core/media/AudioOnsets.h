@@ -9,10 +9,12 @@
 
 namespace ornik {
 
+class SpectralFluxStream;
+
 // Onset and tempo analysis of a mono signal: a short-time spectrum (1024-point real transform under a
 // periodic Hann window, hop 256), the spectral flux of its log magnitudes, onsets picked against a moving
-// median, the tempo from the flux autocorrelation weighted towards 120 bpm, the beat phase and the first
-// downbeat.
+// median, the tempo from the flux autocorrelation weighted towards 120 bpm and refined to a fraction of a
+// frame, beats tracked from one period to the next onto the onsets, and the first downbeat.
 class AudioOnsets
 {
 public:
@@ -23,6 +25,10 @@ public:
     // the samples only during the call; every buffer and the transform context are freed before it returns,
     // also when a standard allocation throws (the exception passes to the caller).
     static AudioBeatAnalysis analyze(const float* samples, int count, int sampleRate, double startSeconds);
+
+    // The same analysis of a signal whose flux `stream` gathered block by block (its sample count stands
+    // for `count`); an invalid stream gives the empty result.
+    static AudioBeatAnalysis analyzeStream(const SpectralFluxStream& stream, int sampleRate, double startSeconds);
 };
 
 // Steps of AudioOnsets::analyze, open to tests. Same rules: no state, no failure beyond the result.
@@ -41,11 +47,14 @@ QList<AudioOnset> pickOnsets(const float* flux, int frameCount, int sampleRate, 
 
 struct Tempo
 {
-    int lag = 0;             // best lag in frames; 0 when no tempo was found
+    int lag = 0;             // best whole lag in frames; 0 when no tempo was found
     double confidence = 0.0; // 0.25..1 when a tempo was found, else 0
+    double period = 0.0;     // the beat period in frames, the best lag refined to a fraction of a frame
 };
 
-// Tempo from the autocorrelation of `frameCount` flux values at `framesPerSecond` (no duration check).
+// Tempo from the autocorrelation of `frameCount` flux values at `framesPerSecond` (no duration check):
+// the confidence judged on whole lags, the period refined by the correlation's peaks at the lag and
+// its multiples.
 Tempo findTempo(const float* flux, int frameCount, double framesPerSecond);
 
 } // namespace detail

@@ -87,6 +87,8 @@ void ClipReader::close()
     audioPositionUs = 0;
     audioPositionFrames = 0;
     pendingSilenceFrames = 0;
+    audioPrimingPts = 0;
+    audioPrimingProbed = false;
     pendingAudio.clear();
     path.clear();
 }

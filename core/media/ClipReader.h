@@ -83,7 +83,8 @@ public:
 
     // Interleaved stereo float frames (left, right) at `outputSampleRate`, beginning at
     // `sourceStartUs` to the nearest output frame; times before the stream's first sample are
-    // silence. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
+    // silence, except an encoder delay the demuxer reports as a late start (a raw MP3's), which is
+    // skipped as in the gapless decode. Writes at most `sampleCount` frames and answers how many; the rest of the buffer is
     // untouched. The position after a read is its start plus the frames delivered: reads that
     // continue there, or lie up to 2 s ahead of it, neither seek nor rebuild the resampler; other
     // reads seek, before the start by the codec's pre-roll.
@@ -181,6 +182,11 @@ private:
     // Seeks so that decoding reaches `t` after the codec's pre-roll (and `extraBackUs` more).
     bool seekAudioStream(ornik::TimeUs t, ornik::TimeUs extraBackUs = 0);
     ornik::TimeUs audioStartUs() const;
+    // Reads the stream's first packet once to find encoder priming that the demuxer declares as a
+    // late start (see audioPrimingPts).
+    void probeAudioPriming();
+    // Output frames at `rate` that the priming shifts the stream against source time.
+    qint64 audioPrimingFrames(int rate) const;
     bool ensureResampler(const AVFrame* frame);
     // Converts a decoded frame and appends it to pendingAudio; false when no resampler can be built.
     bool appendConvertedAudio(const AVFrame* frame);
@@ -249,6 +255,13 @@ private:
     // before the stream's first sample), then pendingAudio.
     qint64 audioPositionFrames = 0;
     qint64 pendingSilenceFrames = 0;
+    // Encoder priming declared as a late start of the stream (a raw MP3 whose header asks to skip the
+    // encoder delay: its first packet lies at 0 and its first real sample at the stream's start time),
+    // in the stream's time base; 0 for every other stream. Source time 0 is the first real sample, so
+    // the delay is skipped rather than played as silence. A stream that really starts late in its
+    // container keeps its lead of silence.
+    qint64 audioPrimingPts = 0;
+    bool audioPrimingProbed = false;
     FfmpegPtr<AVPacket> audioPacket; // reused across reads
     FfmpegPtr<AVFrame> audioFrame;
 

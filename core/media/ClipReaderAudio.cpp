@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/mathematics.h>
 #include <libswresample/swresample.h>
 }
@@ -29,6 +30,8 @@ constexpr TimeUs kForwardAudioWindowUs = 2000000;
 constexpr TimeUs kAudioStartSlackUs = 1000;
 constexpr TimeUs kAudioReseekStepUs = 1000000;
 constexpr TimeUs kMaxAudioReseekBackUs = 16000000;
+// Packets read at most to find the audio stream's first one.
+constexpr int kMaxPrimingProbePackets = 256;
 
 // Microseconds of output frame `frame` at `rate`, rounded down.
 TimeUs framesToUs(qint64 frame, int rate)
@@ -100,6 +103,50 @@ TimeUs ClipReader::audioStartUs() const
     return formatContext->start_time != AV_NOPTS_VALUE ? formatContext->start_time : 0;
 }
 
+void ClipReader::probeAudioPriming()
+{
+    audioPrimingProbed = true;
+    audioPrimingPts = 0;
+    const AVStream* stream = formatContext->streams[audioStreamIndex];
+    const int sampleRate = stream->codecpar->sample_rate;
+    if (stream->start_time == AV_NOPTS_VALUE || stream->start_time <= 0 || sampleRate <= 0)
+        return;
+    if (av_seek_frame(formatContext.get(), audioStreamIndex, stream->start_time, AVSEEK_FLAG_BACKWARD) < 0)
+        return;
+    audioPositionValid = false; // the next read seeks again
+    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    for (int read = 0; packet && read < kMaxPrimingProbePackets; ++read) {
+        if (av_read_frame(formatContext.get(), packet.get()) < 0)
+            return;
+        if (packet->stream_index != audioStreamIndex) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        size_t size = 0;
+        const uint8_t* skip = av_packet_get_side_data(packet.get(), AV_PKT_DATA_SKIP_SAMPLES, &size);
+        const int64_t firstPts = packet->pts;
+        const int64_t skippedSamples = skip && size >= 4 ? int64_t(AV_RL32(skip)) : 0;
+        av_packet_unref(packet.get());
+        // The priming lies between the packet at 0 and the stream's start: within one sample of it,
+        // and no more than a second (a number from the file, checked before it moves any time).
+        if (firstPts != 0 || skippedSamples <= 0 || skippedSamples > sampleRate)
+            return;
+        const int64_t skippedPts = av_rescale_q(skippedSamples, AVRational{1, sampleRate}, stream->time_base);
+        const int64_t samplePts = std::max<int64_t>(1, av_rescale_q(1, AVRational{1, sampleRate}, stream->time_base));
+        if (std::abs(skippedPts - stream->start_time) <= samplePts)
+            audioPrimingPts = stream->start_time;
+        return;
+    }
+}
+
+qint64 ClipReader::audioPrimingFrames(int rate) const
+{
+    if (audioPrimingPts == 0)
+        return 0;
+    return av_rescale_q_rnd(audioPrimingPts, formatContext->streams[audioStreamIndex]->time_base, AVRational{1, rate},
+                            AVRounding(AV_ROUND_NEAR_INF));
+}
+
 bool ClipReader::ensureResampler(const AVFrame* frame)
 {
     if (resampler)
@@ -154,16 +201,25 @@ void ClipReader::flushResampler()
     pendingAudio.resize(old + 2 * qsizetype(std::max(0, converted)));
 }
 
-int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* out)
+int ClipReader::readAudioInterleaved(TimeUs sourceStart, int count, int rate, float* out)
 {
     if (!out || count < 1 || rate < 1 || !ensureAudioDecoder())
         return 0;
+    if (!audioPrimingProbed)
+        probeAudioPriming();
     const int previousRate = audioOutputRate;
     audioOutputRate = rate;
 
+    // Below, times and frames are the stream's: source time shifted by the encoder priming.
+    const qint64 primingFrames = audioPrimingFrames(rate);
+    const TimeUs start = sourceStart
+        + (audioPrimingPts != 0
+               ? av_rescale_q(audioPrimingPts, formatContext->streams[audioStreamIndex]->time_base, kMicroseconds)
+               : 0);
+
     // Samples begin at the requested start: continue when it is the position, decode on and drop
     // up to it when it lies a little ahead, seek otherwise.
-    const qint64 startFrame = av_rescale_rnd(start, rate, 1000000, AVRounding(AV_ROUND_NEAR_INF));
+    const qint64 startFrame = av_rescale_rnd(sourceStart, rate, 1000000, AVRounding(AV_ROUND_NEAR_INF)) + primingFrames;
     const qint64 ahead = startFrame - audioPositionFrames;
     qint64 toDrop = 0;
     bool seeked = false;
@@ -179,7 +235,7 @@ int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* o
         pendingSilenceFrames = 0;
         audioPositionValid = true;
         audioPositionFrames = startFrame;
-        audioPositionUs = start;
+        audioPositionUs = sourceStart;
         seeked = true;
     }
 
@@ -265,7 +321,7 @@ int ClipReader::readAudioInterleaved(TimeUs start, int count, int rate, float* o
         }
         audioPositionFrames += frames;
     }
-    audioPositionUs = framesToUs(audioPositionFrames, rate);
+    audioPositionUs = framesToUs(audioPositionFrames - primingFrames, rate);
     return int(frames);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 
+#include "ClickTracks.h"
 #include "ToolJobTestSetup.h"
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
@@ -11,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <QFile>
+
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -32,6 +37,47 @@ void audioTimeline(AppController& c, const QString& path)
     audio.clips = {clip};
     Access::project(c).tracks = {Track{}, audio};
 }
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS", "VmSize"); -1 when missing.
+qint64 statusKb(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Caps the address space for its lifetime, so that a runaway allocation fails instead of taking the
+// machine's memory. Sanitizers reserve vast shadow mappings: there the cap stays off.
+class AddressSpaceCap
+{
+public:
+    explicit AddressSpaceCap(qint64 headroomBytes)
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        Q_UNUSED(headroomBytes);
+#else
+        if (getrlimit(RLIMIT_AS, &previous_) != 0)
+            return;
+        rlimit capped = previous_;
+        capped.rlim_cur = rlim_t(statusKb("VmSize") * 1024 + headroomBytes);
+        active_ = setrlimit(RLIMIT_AS, &capped) == 0;
+#endif
+    }
+    ~AddressSpaceCap()
+    {
+        if (active_)
+            setrlimit(RLIMIT_AS, &previous_);
+    }
+
+private:
+    rlimit previous_{};
+    bool active_ = false;
+};
 
 AudioBeatAnalysis analysisOf(const Seconds& beats, const Seconds& onsets)
 {
@@ -164,6 +210,77 @@ private slots:
         QCOMPARE(tooShort.value("bpm").toDouble(), 0.0);
         QVERIFY(tooShort.value("beats").toList().isEmpty());
         QVERIFY(tooShort.value("onsets").toList().isEmpty());
+    }
+
+    // A range far past the timeline's end is analysed up to its end, in bounded memory: the result is
+    // that of the audible part, and the peak resident size grows by well under 100 MB.
+    void longRangeEndsWithTheTimeline()
+    {
+        const QString clicks = ClickTracks::clickTrack(120, 12);
+        QVERIFY(!clicks.isEmpty());
+        Clip clip = clipOf(QStringLiteral("music"), 0, 12 * kSecond, ClipType::Audio);
+        clip.path = clicks;
+        Track audio;
+        audio.type = TrackType::Audio;
+        audio.clips = {clip};
+        Access::project(*c).tracks = {Track{}, audio};
+
+        QVariantMap huge;
+        {
+            const AddressSpaceCap cap(qint64(4) << 30);
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1); // resets the peak to now
+            clear.close();
+            const qint64 residentKb = statusKb("VmRSS");
+            c->analyzeBeats(5, 1e9);
+            QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
+            const qint64 grownKb = statusKb("VmHWM") - residentKb;
+            qInfo("peak resident size grew by %lld kB", grownKb);
+            QVERIFY2(grownKb < 100 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(grownKb)));
+            huge = c->beatAnalysis();
+        }
+        QCOMPARE(huge.value("rangeDuration").toDouble(), 1e9);
+
+        c->analyzeBeats(5, 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
+        const QVariantMap audible = c->beatAnalysis();
+        QVERIFY(audible.value("bpm").toDouble() > 0.0);
+        QVERIFY(audible.value("beats").toList().size() >= 12);
+        for (const QString& key : {"bpm", "confidence", "firstDownbeat", "beats", "onsets"})
+            QVERIFY2(huge.value(key) == audible.value(key), qPrintable(key));
+    }
+
+    // The same clicks as WAV and as MP3 give the same onsets and beats: the MP3's encoder delay is not
+    // heard as a late start.
+    void mp3ClicksLandWhereTheWavsDo()
+    {
+        const QString wav = ClickTracks::clickTrack(120, 12);
+        QVERIFY(!wav.isEmpty());
+        const QString mp3 = TestMedia::make(QStringLiteral("clicks-120bpm-12s.mp3"),
+                                            {"-i", wav, "-c:a", "libmp3lame", "-b:a", "192k"});
+        QVERIFY(!mp3.isEmpty());
+        QList<QVariantMap> results;
+        for (const QString& path : {wav, mp3}) {
+            audioTimeline(*c, path);
+            c->analyzeBeats(0, 10 + results.size()); // a new range each time
+            QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
+            results.append(c->beatAnalysis());
+        }
+        const QVariantList wavOnsets = results[0].value("onsets").toList();
+        const QVariantList mp3Onsets = results[1].value("onsets").toList();
+        QVERIFY(wavOnsets.size() >= 19);
+        QCOMPARE(mp3Onsets.size(), wavOnsets.size());
+        for (qsizetype i = 0; i < wavOnsets.size(); ++i) {
+            const double wavSeconds = wavOnsets[i].toMap().value("seconds").toDouble();
+            const double mp3Seconds = mp3Onsets[i].toMap().value("seconds").toDouble();
+            QVERIFY2(std::abs(mp3Seconds - wavSeconds) < 0.002,
+                     qPrintable(QStringLiteral("onset %1: %2 s against %3 s").arg(i).arg(mp3Seconds).arg(wavSeconds)));
+        }
+        const QVariantList wavBeats = results[0].value("beats").toList();
+        const QVariantList mp3Beats = results[1].value("beats").toList();
+        QCOMPARE(mp3Beats.size(), wavBeats.size());
+        for (qsizetype i = 0; i < wavBeats.size(); ++i)
+            QVERIFY(std::abs(mp3Beats[i].toDouble() - wavBeats[i].toDouble()) < 0.002);
     }
 
     void snapTargets_data()

@@ -1,4 +1,5 @@
 #include "media/AudioOnsets.h"
+#include "media/SpectralFluxStream.h"
 
 #include <QtTest>
 
@@ -99,14 +100,17 @@ void checkInvariants(const AudioBeatAnalysis& result, double startSeconds)
         QCOMPARE(result.firstDownbeat, 0);
         return;
     }
-    const double lag = 60.0 * kFps / result.bpm;
-    QVERIFY2(std::abs(lag - std::round(lag)) < 1e-9, qPrintable(QString::number(lag, 'g', 17)));
-    QVERIFY(lag >= 25 && lag <= 86);
+    // The period refined from a whole lag of 25..86 frames; the beats one period apart give or take where
+    // the onsets put them.
+    const double period = 60.0 / result.bpm;
+    QVERIFY2(period * kFps >= 24.0 && period * kFps <= 89.0, qPrintable(QString::number(result.bpm)));
     QVERIFY(result.confidence >= 0.25 && result.confidence <= 1.0);
     QVERIFY(!result.beats.isEmpty());
     QVERIFY(result.beats.first() >= startSeconds);
-    for (qsizetype i = 1; i < result.beats.size(); ++i)
-        QVERIFY(std::abs(result.beats[i] - result.beats[i - 1] - std::round(lag) * 256.0 / kRate) < 1e-9);
+    for (qsizetype i = 1; i < result.beats.size(); ++i) {
+        const double spacing = result.beats[i] - result.beats[i - 1];
+        QVERIFY2(std::abs(spacing - period) <= 0.25 * period, qPrintable(QString::number(spacing)));
+    }
     QVERIFY(result.firstDownbeat >= 0 && result.firstDownbeat <= 3);
 }
 
@@ -133,6 +137,8 @@ private slots:
     void invariants_data();
     void invariants();
     void concurrentRunsMatchSequential();
+    void blocksMatchOneSignal_data();
+    void blocksMatchOneSignal();
 };
 
 // The transform is unnormalised, yields bins 0..512 and reads the frame with the right stride.
@@ -217,7 +223,7 @@ void TestAudioOnsets::guards()
 void TestAudioOnsets::tempoNeedsFourSeconds()
 {
     const AudioBeatAnalysis four = analyze(makeClickTrack(4 * kRate, 0.5, false));
-    QCOMPARE(four.bpm, 60.0 * kFps / 43);
+    QVERIFY2(std::abs(four.bpm - 120.0) <= 0.5, qPrintable(QString::number(four.bpm)));
     QVERIFY(!four.beats.isEmpty());
 
     const AudioBeatAnalysis under = analyze(makeClickTrack(int(3.99 * kRate), 0.5, false));
@@ -235,6 +241,7 @@ void TestAudioOnsets::clickTrack_data()
     QTest::addColumn<double>("startSeconds");
     QTest::addColumn<int>("clicks");
 
+    // 120 bpm lies between the lags of 43 and 44 frames (43.07 frames): the tempo is not a whole lag.
     QTest::newRow("impulses") << 0.5 << false << 0.0 << 20;
     QTest::newRow("1 kHz bursts") << 0.5 << true << 0.0 << 20;
     QTest::newRow("impulses from 3.25 s") << 0.5 << false << 3.25 << 20;
@@ -252,11 +259,14 @@ void TestAudioOnsets::clickTrack()
     const AudioBeatAnalysis result = analyze(makeClickTrack(10 * kRate, periodSeconds, toneBursts), startSeconds);
     checkInvariants(result, startSeconds);
 
-    QVERIFY(std::abs(result.bpm - 5167.96875 / 43) < 1e-9);
+    QVERIFY2(std::abs(result.bpm - 60.0 / periodSeconds) < 0.05, qPrintable(QString::number(result.bpm, 'f', 4)));
     QCOMPARE(result.confidence, 1.0);
-    for (qsizetype i = 1; i < result.beats.size(); ++i)
-        QVERIFY(std::abs(result.beats[i] - result.beats[i - 1] - 43 * 256.0 / kRate) < 1e-9);
     QVERIFY(result.beats.size() >= 19);
+    // Each beat on its click: within a frame of the onset's time.
+    for (double beat : result.beats) {
+        const double fromClick = std::remainder(beat - startSeconds, periodSeconds);
+        QVERIFY2(std::abs(fromClick) <= 256.0 / kRate, qPrintable(QStringLiteral("beat at %1").arg(beat)));
+    }
 
     QCOMPARE(result.onsets.size(), clicks);
     for (int i = 0; i < clicks; ++i) {
@@ -267,15 +277,15 @@ void TestAudioOnsets::clickTrack()
 }
 
 // Every fourth click louder, starting with click `accent`: the bar starts on the beat of that click.
-// The beat on frame 0 is left out, so click c falls on beat c - 1.
+// Click c falls on beat c (click 0 on the onset it makes in frame 1).
 void TestAudioOnsets::downbeat_data()
 {
     QTest::addColumn<int>("accent");
     QTest::addColumn<int>("firstDownbeat");
-    QTest::newRow("accent on click 1") << 1 << 0;
-    QTest::newRow("accent on click 2") << 2 << 1;
-    QTest::newRow("accent on click 3") << 3 << 2;
-    QTest::newRow("accent on click 4") << 4 << 3;
+    QTest::newRow("accent on click 1") << 1 << 1;
+    QTest::newRow("accent on click 2") << 2 << 2;
+    QTest::newRow("accent on click 3") << 3 << 3;
+    QTest::newRow("accent on click 4") << 4 << 0;
 }
 
 void TestAudioOnsets::downbeat()
@@ -289,8 +299,9 @@ void TestAudioOnsets::downbeat()
 
     const AudioBeatAnalysis result = analyze(signal);
     checkInvariants(result, 0.0);
-    QCOMPARE(result.bpm, 60.0 * kFps / 43);
-    QCOMPARE(result.beats.first(), frameSeconds(43));
+    QVERIFY(std::abs(result.bpm - 60.0 * kFps / 43) < 0.01);
+    // The first beat on click 0, at the onset it makes in frame 1.
+    QVERIFY2(std::abs(result.beats.first()) <= 256.0 / kRate, qPrintable(QString::number(result.beats.first())));
     QCOMPARE(result.firstDownbeat, firstDownbeat);
 }
 
@@ -386,11 +397,12 @@ void TestAudioOnsets::tempoOnFlux_data()
     QTest::addColumn<QList<float>>("flux");
     QTest::addColumn<int>("lag");
     QTest::addColumn<double>("confidence");
+    QTest::addColumn<double>("period");
 
-    auto pulses = [](int count, int period, int first = 0) {
+    auto pulses = [](int count, double period, int first = 0) {
         QList<float> flux(count, 0.0f);
-        for (int i = first; i < count; i += period)
-            flux[i] = 1.0f;
+        for (int k = 0; first + std::lround(k * period) < count; ++k)
+            flux[first + std::lround(k * period)] = 1.0f;
         return flux;
     };
     QList<float> ramp;
@@ -400,14 +412,18 @@ void TestAudioOnsets::tempoOnFlux_data()
     for (int i = 0; i < 600; ++i)
         cosine.append(float(0.5 + 0.5 * std::cos(2.0 * std::numbers::pi * i / 400.0)));
 
-    QTest::newRow("pulses every 43 frames") << pulses(862, 43) << 43 << 1.0;
-    QTest::newRow("pulses every 60 frames") << pulses(862, 60, 7) << 60 << 1.0;
+    QTest::newRow("pulses every 43 frames") << pulses(862, 43) << 43 << 1.0 << 43.0;
+    QTest::newRow("pulses every 60 frames") << pulses(862, 60, 7) << 60 << 1.0 << 60.0;
     // Every 20 frames lies above 200 bpm; its multiples 40, 60 and 80 compete and 40 (129 bpm) weighs most.
-    QTest::newRow("pulses every 20 frames") << pulses(862, 20) << 40 << 1.0;
-    QTest::newRow("flat") << QList<float>(600, 0.5f) << 0 << 0.0;
-    QTest::newRow("ramp: weak periodicity") << ramp << 0 << 0.0;
-    QTest::newRow("slow cosine: weak periodicity") << cosine << 0 << 0.0;
-    QTest::newRow("too short for the lag range") << pulses(50, 25) << 0 << 0.0;
+    QTest::newRow("pulses every 20 frames") << pulses(862, 20) << 40 << 1.0 << 40.0;
+    // Periods between two lags: the whole lag judges the confidence, the period comes out fractional.
+    QTest::newRow("pulses every 43.07 frames") << pulses(5000, 43.0664) << 43 << 1.0 << 43.0664;
+    QTest::newRow("pulses every 43.5 frames") << pulses(5000, 43.5) << 43 << 1.0 << 43.5;
+    QTest::newRow("pulses every 71.77 frames") << pulses(5000, 71.777) << 72 << 1.0 << 71.777;
+    QTest::newRow("flat") << QList<float>(600, 0.5f) << 0 << 0.0 << 0.0;
+    QTest::newRow("ramp: weak periodicity") << ramp << 0 << 0.0 << 0.0;
+    QTest::newRow("slow cosine: weak periodicity") << cosine << 0 << 0.0 << 0.0;
+    QTest::newRow("too short for the lag range") << pulses(50, 25) << 0 << 0.0 << 0.0;
 }
 
 void TestAudioOnsets::tempoOnFlux()
@@ -415,9 +431,11 @@ void TestAudioOnsets::tempoOnFlux()
     QFETCH(QList<float>, flux);
     QFETCH(int, lag);
     QFETCH(double, confidence);
+    QFETCH(double, period);
     const detail::Tempo tempo = detail::findTempo(flux.constData(), int(flux.size()), kFps);
     QCOMPARE(tempo.lag, lag);
     QCOMPARE(tempo.confidence, confidence);
+    QVERIFY2(std::abs(tempo.period - period) <= 0.01, qPrintable(QString::number(tempo.period, 'f', 5)));
 }
 
 // Whatever the signal, a tempo is 60 fps over a whole number of frames with its confidence and beats.
@@ -482,7 +500,7 @@ void TestAudioOnsets::invariants()
     if (expectOnsets >= 0)
         QCOMPARE(!result.onsets.isEmpty(), expectOnsets == 1);
     if (kind == 0)
-        QCOMPARE(result.bpm, 60.0 * kFps / 57);
+        QVERIFY2(std::abs(result.bpm - 90.0) < 0.1, qPrintable(QString::number(result.bpm, 'f', 4)));
 }
 
 void TestAudioOnsets::concurrentRunsMatchSequential()
@@ -503,6 +521,38 @@ void TestAudioOnsets::concurrentRunsMatchSequential()
 
     for (qsizetype i = 0; i < signals_.size(); ++i)
         QVERIFY2(concurrent[i] == sequential[i], qPrintable(QStringLiteral("signal %1").arg(i)));
+}
+
+void TestAudioOnsets::blocksMatchOneSignal_data()
+{
+    QTest::addColumn<int>("blockSize");
+    QTest::newRow("1 sample") << 1;
+    QTest::newRow("255 samples") << 255;
+    QTest::newRow("1,000 samples") << 1000;
+    QTest::newRow("8,192 samples") << 8192;
+}
+
+// A signal pushed block by block gives the same flux and the same analysis as the whole signal at once.
+void TestAudioOnsets::blocksMatchOneSignal()
+{
+    QFETCH(int, blockSize);
+    Signal signal = makeClickTrack(9 * kRate + 77, 60.0 / 105.0, true);
+    const Signal extra = randomClicks(int(signal.size()), 4);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] += 0.4f * extra[i];
+
+    SpectralFluxStream whole;
+    whole.push(signal.data(), int(signal.size()));
+    SpectralFluxStream blocks;
+    for (size_t at = 0; at < signal.size(); at += size_t(blockSize))
+        blocks.push(signal.data() + at, int(std::min(signal.size() - at, size_t(blockSize))));
+    QCOMPARE(blocks.sampleCount(), qint64(signal.size()));
+    QCOMPARE(qsizetype(blocks.flux().size()), qsizetype(signal.size() / 256 + 1));
+    QVERIFY(blocks.flux() == whole.flux());
+
+    const AudioBeatAnalysis expected = analyze(signal, 3.0);
+    QVERIFY(expected.bpm > 0.0);
+    QVERIFY(AudioOnsets::analyzeStream(blocks, kRate, 3.0) == expected);
 }
 
 QTEST_GUILESS_MAIN(TestAudioOnsets)

@@ -13,7 +13,8 @@ using namespace ornik;
 
 // Audio reads of the common codecs against ffmpeg's full decode at the requested start: blocks in a
 // row, jumps forward and back, and blocks read backwards (a reversed clip), from the file's start
-// and from the middle.
+// and from the middle. Source time 0 is the first real sample of a stream whose encoder delay the
+// decoder skips (the gapless decode); a stream that starts late in its container begins with silence.
 class TestClipReaderAudioCodecs : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ class TestClipReaderAudioCodecs : public QObject
 private slots:
     void samples_data();
     void samples();
+    void mp3AtAnotherRate();
 };
 
 namespace {
@@ -38,12 +40,12 @@ std::vector<float> floats(const QByteArray& bytes)
 
 // ffmpeg's stereo float samples at 48 kHz of `path`, decoded from `seekSeconds` on (by the tool's
 // own seek) or whole.
-std::vector<float> ffmpegSamples(const QString& path, double seekSeconds = -1.0)
+std::vector<float> ffmpegSamples(const QString& path, double seekSeconds = -1.0, int rate = kRate)
 {
     QStringList args{"-v", "error"};
     if (seekSeconds >= 0.0)
         args += QStringList{"-ss", QString::number(seekSeconds, 'f', 6)};
-    args += QStringList{"-i", path, "-map", "0:a:0", "-ac", "2", "-ar", QString::number(kRate), "-f", "f32le", "-"};
+    args += QStringList{"-i", path, "-map", "0:a:0", "-ac", "2", "-ar", QString::number(rate), "-f", "f32le", "-"};
     bool ok = false;
     const QByteArray bytes = TestMedia::run(QStringLiteral("ffmpeg"), args, &ok);
     return ok ? floats(bytes) : std::vector<float>();
@@ -94,14 +96,22 @@ void TestClipReaderAudioCodecs::samples_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("encoder");
     QTest::addColumn<bool>("lossy");
+    QTest::addColumn<bool>("gapless"); // sound from source 0; else from the time of the first decoded frame
 
-    QTest::newRow("WAV") << "chirp-codec.wav" << QStringList{"-c:a", "pcm_s16le"} << false;
-    QTest::newRow("FLAC") << "chirp-codec.flac" << QStringList{"-c:a", "flac"} << false;
-    QTest::newRow("AAC") << "chirp-codec.m4a" << QStringList{"-c:a", "aac", "-b:a", "160k"} << true;
-    QTest::newRow("MP3 with encoder delay") << "chirp-codec.mp3" << QStringList{"-c:a", "libmp3lame", "-b:a", "192k"} << true;
-    QTest::newRow("Opus") << "chirp-codec.opus" << QStringList{"-c:a", "libopus", "-b:a", "160k"} << true;
+    const QStringList mp3{"-c:a", "libmp3lame", "-b:a", "192k"};
+    QTest::newRow("WAV") << "chirp-codec.wav" << QStringList{"-c:a", "pcm_s16le"} << false << false;
+    QTest::newRow("FLAC") << "chirp-codec.flac" << QStringList{"-c:a", "flac"} << false << false;
+    QTest::newRow("AAC") << "chirp-codec.m4a" << QStringList{"-c:a", "aac", "-b:a", "160k"} << true << false;
+    // The header's encoder delay (1,105 samples) is skipped: the first sample is the music's first.
+    QTest::newRow("MP3 with encoder delay") << "chirp-codec.mp3" << mp3 << true << true;
+    QTest::newRow("Opus") << "chirp-codec.opus" << QStringList{"-c:a", "libopus", "-b:a", "160k"} << true << false;
     QTest::newRow("stream from 0.5 s") << "chirp-codec-from-0.5s.nut"
-                                       << QStringList{"-output_ts_offset", "0.5", "-c:a", "pcm_s16le"} << false;
+                                       << QStringList{"-output_ts_offset", "0.5", "-c:a", "pcm_s16le"} << false << false;
+    QTest::newRow("MP3 beside a picture, from 0.5 s")
+        << "chirp-codec-after-picture.mp4"
+        << QStringList{"-f", "lavfi", "-i", "testsrc2=d=3.5:s=160x120:r=25", "-map", "1:v", "-map", "0:a", "-c:v",
+                       "libx264", "-af", "asetpts=PTS+0.5/TB", "-c:a", "libmp3lame", "-b:a", "192k"}
+        << true << false;
 }
 
 void TestClipReaderAudioCodecs::samples()
@@ -109,23 +119,27 @@ void TestClipReaderAudioCodecs::samples()
     QFETCH(QString, fileName);
     QFETCH(QStringList, encoder);
     QFETCH(bool, lossy);
+    QFETCH(bool, gapless);
     const QString path = TestMedia::make(fileName, QStringList{"-f", "lavfi", "-i", kChirp} + encoder);
     QVERIFY(!path.isEmpty());
     // The full decode begins at the stream's first sample; the tool's -ss counts from the file's start time.
-    Reference ref{ffmpegSamples(path), probedFrame(path, QStringLiteral("frame=best_effort_timestamp_time"))};
+    Reference ref{ffmpegSamples(path), gapless ? 0 : probedFrame(path, QStringLiteral("frame=best_effort_timestamp_time"))};
     QVERIFY(ref.samples.size() >= size_t(2 * 2 * kRate));
 
     // A lossy codec after a seek decodes within what the tool's own seek, with ample pre-roll, gives.
     float tolerance = 1e-4f;
     if (lossy) {
         const std::vector<float> fromTool = ffmpegSamples(path, 1.0);
-        const Reference toolRef{fromTool, kRate + probedFrame(path, QStringLiteral("format=start_time"))};
+        // The tool's -ss counts from the file's start time, which for a gapless stream is its first sample.
+        const qint64 fileStart = gapless ? 0 : probedFrame(path, QStringLiteral("format=start_time"));
+        const Reference toolRef{fromTool, kRate + fileStart};
         float toolError = 0.0f;
         for (qint64 frame = kRate * 6 / 5; frame < kRate * 2; ++frame) {
             for (int c = 0; c < 2; ++c)
                 toolError = std::max(toolError, std::abs(toolRef.at(frame, c) - ref.at(frame, c)));
         }
         tolerance = std::max(tolerance, 2.0f * toolError);
+        QVERIFY2(tolerance < 0.05f, qPrintable(QStringLiteral("the tool's seek is off by %1").arg(toolError)));
     }
 
     QStringList wrong;
@@ -158,6 +172,29 @@ void TestClipReaderAudioCodecs::samples()
         check(qint64(0.2 * kRate) - k * kBlock, "backwards to the start");
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("tolerance %1, %2 wrong blocks: ").arg(tolerance).arg(wrong.size())
                                          + wrong.mid(0, 8).join(QStringLiteral("; "))));
+}
+
+// A 44.1 kHz MP3 read at 22,050 Hz, the beat analysis's rate, from source 0: the same samples as the
+// tool's gapless decode at that rate, so clicks and onsets sit where they sit in the music.
+void TestClipReaderAudioCodecs::mp3AtAnotherRate()
+{
+    constexpr int rate = 22050;
+    const QString path = TestMedia::make(QStringLiteral("chirp-codec-44k.mp3"),
+                                         {"-f", "lavfi", "-i", kChirp, "-ar", "44100", "-c:a", "libmp3lame", "-b:a", "192k"});
+    QVERIFY(!path.isEmpty());
+    const std::vector<float> expected = ffmpegSamples(path, -1.0, rate);
+    QVERIFY(expected.size() >= size_t(2 * rate));
+
+    ClipReader reader;
+    QVERIFY(reader.open(path));
+    float worst = 0.0f;
+    for (qint64 frame = 0; frame + kBlock <= rate; frame += kBlock) {
+        std::vector<float> block(2 * kBlock, -9.0f);
+        QCOMPARE(reader.readAudioInterleaved(frame * 1000000 / rate, kBlock, rate, block.data()), kBlock);
+        for (int i = 0; i < 2 * kBlock; ++i)
+            worst = std::max(worst, std::abs(block[size_t(i)] - expected[size_t(2 * frame + i)]));
+    }
+    QVERIFY2(worst < 1e-4f, qPrintable(QString::number(worst)));
 }
 
 QTEST_GUILESS_MAIN(TestClipReaderAudioCodecs)
