@@ -644,6 +644,9 @@ public:
     // Shortcuts (AppControllerSettings.cpp), playback (AppControllerPlayback.cpp), undo
     // (AppController.cpp) and snapping (AppControllerTimeline.cpp).
     Q_INVOKABLE QString shortcutFor(const QString& actionId) const;
+    // Id of the action that holds these keys (in any spelling Qt reads as the same); empty for none.
+    Q_INVOKABLE QString actionForShortcut(const QString& keys) const;
+    // Takes the keys from any other action that held them.
     Q_INVOKABLE void setShortcut(const QString& actionId, const QString& keys);
     Q_INVOKABLE void triggerAction(const QString& actionId);
     Q_INVOKABLE void togglePlayback();

@@ -1,5 +1,6 @@
 #include "controller/AppController.h"
 
+#include <QKeySequence>
 #include <QSettings>
 
 #include <iterator>
@@ -64,18 +65,55 @@ constexpr ActionRow kActions[] = {
     { "toggleGuides", "Toggle guides", [](AppController& c) { c.setGuidesEnabled(!c.guidesEnabled()); } },
 };
 
+// Whether two key sequence texts name the same keys ("Shift+Ctrl+Z" and "Ctrl+Shift+Z" do). A text
+// Qt cannot read is compared as written.
+bool sameKeys(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QKeySequence first = QKeySequence::fromString(a, QKeySequence::PortableText);
+    const QKeySequence second = QKeySequence::fromString(b, QKeySequence::PortableText);
+    if (first.isEmpty() || second.isEmpty())
+        return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return first == second;
+}
+
 } // namespace
 
 void AppController::loadEditorSettings()
 {
     QSettings settings;
-    shortcuts_ = defaultShortcuts();
+    const QHash<QString, QString> defaults = defaultShortcuts();
+    shortcuts_.clear();
     settings.beginGroup(QStringLiteral("shortcuts"));
-    for (auto it = shortcuts_.begin(); it != shortcuts_.end(); ++it) {
-        // A stored empty text keeps the default.
-        const QString keys = settings.value(it.key(), it.value()).toString();
-        if (!keys.isEmpty())
-            it.value() = keys;
+    // One chord names one action: the stored chords first, in the table's order, then the defaults of
+    // the actions without one (a stored empty text keeps the default). A chord already taken leaves
+    // the later action without a key; a stored duplicate is cleared in the settings too.
+    const auto taken = [this](const QString& keys) {
+        for (auto it = shortcuts_.cbegin(); it != shortcuts_.cend(); ++it) {
+            if (sameKeys(it.value(), keys))
+                return true;
+        }
+        return false;
+    };
+    for (const ActionRow& row : kActions) {
+        const QString id = QString::fromLatin1(row.id);
+        const QString keys = settings.value(id).toString();
+        if (keys.isEmpty())
+            continue;
+        if (taken(keys)) {
+            shortcuts_.insert(id, QString());
+            settings.setValue(id, QString());
+        } else {
+            shortcuts_.insert(id, keys);
+        }
+    }
+    for (const ActionRow& row : kActions) {
+        const QString id = QString::fromLatin1(row.id);
+        if (shortcuts_.contains(id))
+            continue;
+        const QString keys = defaults.value(id);
+        shortcuts_.insert(id, taken(keys) ? QString() : keys);
     }
     settings.endGroup();
     guidesEnabled_ = settings.value(QStringLiteral("preview/guidesEnabled"), false).toBool();
@@ -101,15 +139,34 @@ QString AppController::shortcutFor(const QString& actionId) const
     return shortcuts_.value(actionId);
 }
 
+QString AppController::actionForShortcut(const QString& keys) const
+{
+    for (const ActionRow& row : kActions) {
+        const QString id = QString::fromLatin1(row.id);
+        if (sameKeys(shortcuts_.value(id), keys))
+            return id;
+    }
+    return {};
+}
+
 void AppController::setShortcut(const QString& actionId, const QString& keys)
 {
     const auto it = shortcuts_.find(actionId);
     if (it == shortcuts_.end())
         return;
-    // An empty text unbinds the action for this run; the next start has its default again.
-    it.value() = keys;
     QSettings settings;
     settings.beginGroup(QStringLiteral("shortcuts"));
+    // The chord moves: an action that held it is left without a key, so no chord runs two actions
+    // (Qt runs neither of two enabled shortcuts on one key).
+    for (auto other = shortcuts_.begin(); other != shortcuts_.end(); ++other) {
+        if (other.key() != actionId && sameKeys(other.value(), keys)) {
+            other.value().clear();
+            settings.setValue(other.key(), QString());
+        }
+    }
+    // An empty text unbinds the action for this run; the next start has its default again, unless
+    // another action holds that chord by then.
+    it.value() = keys;
     settings.setValue(actionId, keys);
     settings.endGroup();
     emit shortcutsChanged();

@@ -71,6 +71,13 @@ Rectangle {
         exportDialog.openDialog()
     }
 
+    // Return, Enter or Space without modifiers: the keys that press a focused header button.
+    function _isActivationKey(event) {
+        const modifiers = event.modifiers & ~Qt.KeypadModifier
+        return modifiers === Qt.NoModifier
+               && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+    }
+
     // The pending action is taken and cleared before the prompt closes, so a rejection raised while it
     // closes cannot wipe it.
     function _resolvePrompt() {
@@ -149,10 +156,21 @@ Rectangle {
                 radius: Theme.radiusPill
                 color: projectsArea.containsMouse || open ? Theme.popoverHover : Theme.accent
                 clip: true
+                activeFocusOnTab: true
 
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Projects")
                 Accessible.description: saved ? qsTr("All changes saved") : qsTr("Unsaved changes")
+
+                // Return, Enter and Space open the switcher, as on the other header buttons; the
+                // window's shortcut on Space must not take the key first.
+                Keys.onShortcutOverride: (event) => event.accepted = root._isActivationKey(event)
+                Keys.onPressed: (event) => {
+                    if (!root._isActivationKey(event))
+                        return
+                    event.accepted = true
+                    recentPopup.open()
+                }
 
                 Behavior on color {
                     ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
@@ -198,6 +216,11 @@ Rectangle {
                         iconSize: Theme.iconSizeSm
                         iconColor: Theme.mutedForeground
                     }
+                }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    visible: projectsButton.activeFocus
                 }
 
                 ThemedToolTip {
@@ -408,9 +431,19 @@ Rectangle {
                 color: Theme.exportGlow
                 opacity: busy ? 0.55 : 1
                 scale: exportMouse.pressed && !busy ? 0.97 : 1
+                activeFocusOnTab: true
 
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Export video")
+
+                Keys.onShortcutOverride: (event) => event.accepted = root._isActivationKey(event)
+                Keys.onPressed: (event) => {
+                    if (!root._isActivationKey(event))
+                        return
+                    event.accepted = true
+                    if (!exportButton.busy)
+                        root.exportVideo()
+                }
 
                 Behavior on opacity {
                     NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
@@ -474,6 +507,11 @@ Rectangle {
                             font.pixelSize: Math.floor(Theme.fontSizeSm)
                         }
                     }
+                }
+
+                FocusRing {
+                    objectName: "focusRing"
+                    visible: exportButton.activeFocus
                 }
 
                 ThemedToolTip {

@@ -11,6 +11,8 @@ ApplicationWindow {
     id: window
 
     property bool previewFullscreen: false
+    // A text input has active focus: its typing must not run single-key actions.
+    readonly property bool typingFocus: KeyboardFocus.takesTyping(activeFocusItem)
     property int _preFullscreenVisibility: Window.Windowed
     // Set once the unsaved-changes prompt has been resolved for a quit; never set back.
     property bool forceClose: false
@@ -228,6 +230,8 @@ ApplicationWindow {
     // One zero-size host per action: a Shortcut is not an item. The table's change rebuilds every host,
     // so a rebound key works at once. Window context: an open modal or Escape-closing popup of the
     // window takes the keys first, so the actions never reach the project behind a dialog or menu.
+    // While a text input has active focus, chords without Ctrl, Alt or Meta (Space, letters, Escape,
+    // Delete) stay with it.
     Repeater {
         objectName: "shortcutHosts"
         model: EditorState.actions
@@ -248,6 +252,7 @@ ApplicationWindow {
                 // Escape leaves the full-screen preview meanwhile; two live shortcuts on one key would
                 // both stay silent.
                 enabled: !(window.previewFullscreen && window._isEscapeSequence(keys))
+                         && !(window.typingFocus && KeyboardFocus.isPlainSequence(keys))
                 onActivated: window._runAction(host.modelData.id)
             }
         }
@@ -402,6 +407,24 @@ ApplicationWindow {
                     SplitView.minimumHeight: Math.min(140, Math.max(0, 0.2 * outerSplit.height))
                 }
             }
+        }
+    }
+
+    // A press anywhere outside the focused text input takes its focus first (the timeline, the preview
+    // and a panel's empty area take none of their own), so the window's keys reach the project again.
+    // The press itself goes on to whatever lies beneath.
+    MouseArea {
+        objectName: "typingFocusCatcher"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        enabled: window.typingFocus
+        onPressed: (mouse) => {
+            mouse.accepted = false
+            const focused = window.activeFocusItem
+            // Dropping the focus hands it to the input's focus scope (the window's content item):
+            // forcing it onto a scope would give it straight back to the input.
+            if (!KeyboardFocus.contains(focused, mapToItem(null, mouse.x, mouse.y)))
+                focused.focus = false
         }
     }
 

@@ -107,7 +107,11 @@ QtObject {
     readonly property color destructive: "#e91616"
     readonly property color constructive: "#23d160"
     readonly property color warning: "#f97316"
-    readonly property color focusRing: primary
+    // The focus ring: an outer line that stands out from the surroundings and an inner one that stands
+    // out from a primary fill (at least 3:1 each in both modes; the primary colour alone vanishes on a
+    // primary button and on light panels).
+    readonly property color focusRing: darkMode ? primary : "#7a5200"
+    readonly property color focusRingInner: darkMode ? "#0d0d0d" : "#ffffff"
     readonly property color exportGradientTop: "#ffcf4a"
     readonly property color exportGradientBottom: "#f59e0b"
     readonly property color exportGlow: "#fbbf24"

@@ -3,6 +3,8 @@
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
 
+#include <QKeySequence>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -121,14 +123,74 @@ private slots:
         controller->setShortcut(QStringLiteral("undo"), QStringLiteral("Ctrl+U"));
         QCOMPARE(changed.count(), 2);
         QCOMPARE(stored(QStringLiteral("shortcuts/undo")).toString(), QStringLiteral("Ctrl+U"));
-        // Two actions may share a key text.
-        controller->setShortcut(QStringLiteral("redo"), QStringLiteral("Ctrl+U"));
-        QCOMPARE(controller->shortcutFor(QStringLiteral("redo")), QStringLiteral("Ctrl+U"));
-
         controller.reset();
         auto restarted = fixture.make();
         QCOMPARE(restarted->shortcutFor(QStringLiteral("split")), QStringLiteral("S"));
         QCOMPARE(restarted->shortcutFor(QStringLiteral("undo")), QStringLiteral("Ctrl+U"));
+    }
+
+    // A chord given to a second action moves: the first is left without a key, in force and stored,
+    // also when the two texts spell the chord differently; the next start keeps it that way, though
+    // the empty text otherwise brings the default back.
+    void heldChordMoves()
+    {
+        auto controller = fixture.make();
+        QSignalSpy changed(controller.get(), &AppController::shortcutsChanged);
+        QCOMPARE(controller->actionForShortcut(QStringLiteral("Shift+Ctrl+Z")), QStringLiteral("redo"));
+        controller->setShortcut(QStringLiteral("undo"), QStringLiteral("Shift+Ctrl+Z"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(controller->shortcutFor(QStringLiteral("undo")), QStringLiteral("Shift+Ctrl+Z"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("redo")), QString());
+        QCOMPARE(stored(QStringLiteral("shortcuts/redo")).toString(), QString());
+        QCOMPARE(controller->actionForShortcut(QStringLiteral("Ctrl+Shift+Z")), QStringLiteral("undo"));
+        QCOMPARE(controller->actionForShortcut(QStringLiteral("Ctrl+Z")), QString());
+
+        controller->setShortcut(QStringLiteral("playPause"), QStringLiteral("G"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("toggleGuides")), QString());
+        // Giving an action its own chord again moves nothing.
+        controller->setShortcut(QStringLiteral("playPause"), QStringLiteral("G"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("playPause")), QStringLiteral("G"));
+
+        controller.reset();
+        auto restarted = fixture.make();
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("undo")), QStringLiteral("Shift+Ctrl+Z"));
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("redo")), QString());
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("playPause")), QStringLiteral("G"));
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("toggleGuides")), QString());
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("split")), QStringLiteral("S"));
+    }
+
+    // Settings that hold one chord twice keep it on the first action of the table and clear the rest,
+    // in force and in the settings.
+    void storedDuplicatesKeepTheFirst()
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("shortcuts/copy"), QStringLiteral("Ctrl+K"));
+        settings.setValue(QStringLiteral("shortcuts/paste"), QStringLiteral("ctrl+k"));
+        settings.setValue(QStringLiteral("shortcuts/merge"), QStringLiteral("Ctrl+K"));
+        settings.setValue(QStringLiteral("shortcuts/nudgeLeft"), QStringLiteral("Ctrl+S"));
+        settings.sync();
+
+        auto controller = fixture.make();
+        QCOMPARE(controller->shortcutFor(QStringLiteral("copy")), QStringLiteral("Ctrl+K"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("paste")), QString());
+        QCOMPARE(controller->shortcutFor(QStringLiteral("merge")), QString());
+        // A stored chord wins over another action's default.
+        QCOMPARE(controller->shortcutFor(QStringLiteral("nudgeLeft")), QStringLiteral("Ctrl+S"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("save")), QString());
+        QCOMPARE(stored(QStringLiteral("shortcuts/paste")).toString(), QString());
+        QCOMPARE(stored(QStringLiteral("shortcuts/merge")).toString(), QString());
+        QCOMPARE(stored(QStringLiteral("shortcuts/copy")).toString(), QStringLiteral("Ctrl+K"));
+
+        QSet<QString> seen;
+        for (const QVariant& row : controller->actions()) {
+            const QString keys = row.toMap().value(QStringLiteral("shortcut")).toString();
+            if (keys.isEmpty())
+                continue;
+            const QString portable = QKeySequence::fromString(keys).toString();
+            QVERIFY2(!seen.contains(portable), qPrintable(keys));
+            seen.insert(portable);
+        }
     }
 
     void unknownActionChangesNothing()

@@ -53,6 +53,7 @@ Popup {
     focus: true
 
     onAboutToShow: {
+        ToolTips.hideAll()
         if (!loaded)
             reload()
     }

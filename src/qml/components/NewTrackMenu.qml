@@ -8,6 +8,9 @@ import Ornik
 Popup {
     id: root
 
+    // A tooltip shown before opening would stay over the popup.
+    onAboutToShow: ToolTips.hideAll()
+
     property int highlightIndex: 0
     readonly property var trackTypes: [
         { type: "video", label: qsTr("Video"), icon: Theme.icons.film },

@@ -8,6 +8,9 @@ import Ornik
 Popup {
     id: root
 
+    // A tooltip shown before opening would stay over the popup.
+    onAboutToShow: ToolTips.hideAll()
+
     // The controller's recent list, newest first: maps of path, name and exists (as found when read).
     readonly property var items: EditorState.recentProjects
     readonly property string currentPath: EditorState.currentProjectPath || ""

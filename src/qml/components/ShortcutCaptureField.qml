@@ -13,6 +13,9 @@ Rectangle {
     property string shortcut: ""
     property bool capturing: false
 
+    // A stored chord that another action held: the id of that action, which is now without a key.
+    signal chordTaken(string fromActionId)
+
     // The key's name in chord text, or "" for a key that has none.
     function keyName(key) {
         switch (key) {
@@ -65,8 +68,12 @@ Rectangle {
     }
 
     function _store(keys) {
-        EditorState.setShortcut(actionId, keys)
+        const holder = keys !== "" ? EditorState.actionForShortcut(keys) : ""
         capturing = false
+        // Told first: the store rebuilds the caller's rows.
+        if (holder !== "" && holder !== actionId)
+            chordTaken(holder)
+        EditorState.setShortcut(actionId, keys)
     }
 
     implicitWidth: 120
@@ -108,6 +115,9 @@ Rectangle {
     Item {
         id: captureFocus
         objectName: "captureFocus"
+        // Keys pressed here are the chord, never a window shortcut (KeyboardFocus).
+        readonly property bool takesTyping: true
+
         anchors.fill: parent
 
         onActiveFocusChanged: {
@@ -116,16 +126,23 @@ Rectangle {
         }
 
         // While armed every press reaches the handler first: the window's action shortcuts would
-        // otherwise run on Escape, Delete, Space and the other chords the user wants to store.
+        // otherwise run on Escape, Delete, Space and the other chords the user wants to store. With the
+        // focus here, a key without Ctrl, Alt or Meta never runs a shortcut either.
         Keys.onShortcutOverride: (event) => {
-            if (root.capturing)
+            if (root.capturing || !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
                 event.accepted = true
         }
 
         Keys.onPressed: (event) => {
             event.accepted = false
-            if (!root.capturing)
+            if (!root.capturing) {
+                // Escape leaves the disarmed field, so the window's keys work again.
+                if (event.key === Qt.Key_Escape) {
+                    captureFocus.focus = false
+                    event.accepted = true
+                }
                 return
+            }
             if (event.key === Qt.Key_Escape) {
                 root.capturing = false
                 event.accepted = true

@@ -144,6 +144,7 @@ ComboBox {
     }
 
     popup: Popup {
+        onAboutToShow: ToolTips.hideAll()
         y: control.height + Theme.spacingXs
         width: control.width
         implicitHeight: Math.min(240, list.implicitHeight + 2)

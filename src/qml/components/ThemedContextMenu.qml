@@ -8,6 +8,9 @@ import Ornik
 Menu {
     id: control
 
+    // A tooltip shown before opening would stay over the popup.
+    onAboutToShow: ToolTips.hideAll()
+
     implicitWidth: 200
     padding: Theme.spacingSm
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

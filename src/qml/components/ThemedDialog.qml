@@ -10,6 +10,9 @@ import Ornik
 Dialog {
     id: control
 
+    // A tooltip shown before opening would stay over the popup.
+    onAboutToShow: ToolTips.hideAll()
+
     property string acceptText: qsTr("OK")
     property string rejectText: qsTr("Cancel")
     property bool showFooter: true

@@ -28,6 +28,21 @@ TextArea {
     Accessible.role: Accessible.EditableText
     Accessible.description: errorText
 
+    // Escape leaves the area (the key goes on to a popup around it, which closes), and Tab and
+    // Shift+Tab move on instead of typing a tab, so the window's keys work again.
+    Keys.onEscapePressed: (event) => {
+        event.accepted = false
+        focus = false
+    }
+    Keys.onTabPressed: (event) => {
+        event.accepted = true
+        nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+    }
+    Keys.onBacktabPressed: (event) => {
+        event.accepted = true
+        nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+    }
+
     // Error beats active focus beats hover beats rest.
     background: Rectangle {
         radius: Theme.radiusSm

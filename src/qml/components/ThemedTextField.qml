@@ -29,6 +29,13 @@ TextField {
     Accessible.role: Accessible.EditableText
     Accessible.description: errorText
 
+    // Escape leaves the field, so the window's keys work again; the key goes on to a popup around
+    // it, which closes.
+    Keys.onEscapePressed: (event) => {
+        event.accepted = false
+        focus = false
+    }
+
     // Error beats active focus beats hover beats rest.
     background: Rectangle {
         radius: Theme.radiusSm

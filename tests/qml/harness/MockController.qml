@@ -415,11 +415,18 @@ QtObject {
         const action = _actions.find(a => a.id === actionId)
         return action ? action.shortcut : ""
     }
-    // A known id takes the chord into the table, which notifies shortcutsChanged.
+    function actionForShortcut(keys) {
+        const action = keys !== "" ? _actions.find(a => a.shortcut === keys) : undefined
+        return action ? action.id : ""
+    }
+    // A known id takes the chord into the table, from any action that held it, which notifies
+    // shortcutsChanged.
     function setShortcut(actionId, keys) {
         _record("setShortcut", [actionId, keys])
         if (_actions.some(a => a.id === actionId))
-            _actions = _actions.map(a => a.id === actionId ? { id: a.id, label: a.label, shortcut: keys } : a)
+            _actions = _actions.map(a => a.id === actionId ? { id: a.id, label: a.label, shortcut: keys }
+                                    : keys !== "" && a.shortcut === keys ? { id: a.id, label: a.label, shortcut: "" }
+                                    : a)
     }
     function newProject() { _record("newProject", []) }
     function loadProject(url) { _record("loadProject", [url]) }

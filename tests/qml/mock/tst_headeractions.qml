@@ -130,7 +130,7 @@ TestCase {
         compare(fill.radius, 8.4)
         compare(button.Accessible.role, Accessible.Button)
         compare(button.Accessible.name, "Export video")
-        compare(button.activeFocusOnTab, false)
+        compare(button.activeFocusOnTab, true)
         compare(part("exportPercent").visible, false)
         compare(button.width, part("exportRow").implicitWidth + 24)
         tryCompare(fill, "opacity", 0.94)

@@ -84,13 +84,14 @@ TestCase {
         compare(hint.height - hint.contentHeight, 4)
         compare(rows(tab)[1].y, first.y + first.height + 6)
         const field = part(first, "shortcutField")
-        compare([field.x, field.y, field.width], [276 - 120, 0, 120])
+        const fieldAt = field.mapToItem(first, 0, 0)
+        compare([fieldAt.x, fieldAt.y, field.width], [276 - 120, 0, 120])
         compare(part(first, "shortcutLabel").width, 276 - 128)
         grabImage(testCase).save(TestEnvironment.artifactPath("shortcuts-tab.png"))
     }
 
     // A chord stored for one action shows in its row; the other rows keep theirs. Redo's chord on Undo
-    // shows in both rows with no warning.
+    // moves: Redo's row is left without one, Undo's row says where it came from.
     function test_storeAChord() {
         const tab = makeTab()
         const undoField = part(rows(tab)[1], "shortcutField")
@@ -107,7 +108,11 @@ TestCase {
         mouseClick(again)
         keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
         compare(shown(tab)[1], ["Undo", "Ctrl+Shift+Z"])
-        compare(shown(tab)[2], ["Redo", "Ctrl+Shift+Z"])
+        compare(shown(tab)[2], ["Redo", "Click to set"])
+        const note = part(rows(tab)[1], "movedNote")
+        verify(note.visible)
+        compare(note.text, "Was Redo")
+        verify(!part(rows(tab)[2], "movedNote").visible)
     }
 
     function test_clear_data() {
@@ -148,8 +153,9 @@ TestCase {
         compare(part(tab, "shortcutColumn").width, 176)
         compare(part(row, "shortcutLabel").width, 90)
         const field = part(row, "shortcutField")
-        compare(field.x, 98)
-        verify(field.x + field.width > 176)
+        const fieldX = field.mapToItem(row, 0, 0).x
+        compare(fieldX, 98)
+        verify(fieldX + field.width > 176)
     }
 
     // A long label wraps and sets the row's height; the field stays at the top, a short label is centred.

@@ -177,4 +177,36 @@ TestCase {
         item.wanted = true
         tryCompare(item.tip, "opened", true, 1000)
     }
+    Component {
+        id: menuComponent
+        ThemedContextMenu {
+            ThemedMenuItem { text: "Video track" }
+        }
+    }
+
+    // One tip at a time; a tip whose owner hides closes; a menu that opens closes the tip shown, which
+    // stays closed while the owner's condition holds.
+    function test_tipsThatStay() {
+        const first = owner({ wanted: true })
+        tryCompare(first.tip, "opened", true)
+        const second = owner({ x: 40, wanted: true })
+        tryCompare(second.tip, "opened", true)
+        tryCompare(first.tip, "visible", false)
+        compare(ToolTips.current, second.tip)
+
+        second.visible = false
+        tryCompare(second.tip, "visible", false)
+        compare(ToolTips.current, null)
+
+        first.wanted = false
+        first.wanted = true
+        tryCompare(first.tip, "opened", true)
+        const menu = createTemporaryObject(menuComponent, testCase)
+        menu.popup(first, 0, first.height)
+        tryCompare(menu, "opened", true)
+        tryCompare(first.tip, "visible", false)
+        wait(Theme.tooltipDelay + 100)
+        compare(first.tip.visible, false)
+        menu.close()
+    }
 }

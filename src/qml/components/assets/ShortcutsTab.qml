@@ -3,10 +3,22 @@ import QtQuick.Controls.Basic
 import Ornik
 
 // The library's shortcuts page: every keyboard action with the chord bound to it, one capture field
-// per action. It holds no state: the rows are EditorState.actions as the controller reports them,
-// built anew whenever that list changes, and each field stores its chord through the controller.
+// per action. The rows are EditorState.actions as the controller reports them, built anew whenever
+// that list changes, and each field stores its chord through the controller; the page keeps only the
+// note of the last chord taken from another action.
 Item {
     id: root
+
+    // The last chord taken from another action: the row that took it and the note it shows.
+    property string _noteActionId: ""
+    property string _noteText: ""
+
+    function _chordTaken(actionId, fromActionId) {
+        const list = EditorState.actions || []
+        const from = list.find(action => action.id === fromActionId)
+        _noteActionId = actionId
+        _noteText = qsTr("Was %1").arg(from ? from.label : fromActionId)
+    }
 
     Flickable {
         id: scroller
@@ -56,7 +68,10 @@ Item {
                 model: shortcutColumn.actions
 
                 ShortcutRow {
+                    id: shortcutRow
                     width: shortcutColumn.width
+                    note: root._noteActionId !== "" && root._noteActionId === modelData.id ? root._noteText : ""
+                    onChordTaken: (fromActionId) => root._chordTaken(shortcutRow.modelData.id, fromActionId)
                 }
             }
         }

@@ -64,7 +64,29 @@ Item {
     rotation: liveRotation < 1e8 ? liveRotation : modelData.rotation
     transformOrigin: Item.Center
     z: editing ? 1000 : -modelData.track
-    focus: selected && !editing
+    // Asks for the keys while selected and not editing (_askForKeys), never from a text input that has
+    // them: the boxes are made anew on every project change, so typing in an inspector field would
+    // otherwise lose its focus to the box after the first key.
+    readonly property bool _wantsKeys: selected && !editing
+
+    function _askForKeys() {
+        if (!_wantsKeys)
+            focus = false
+        else if (!KeyboardFocus.takesTyping(Window.activeFocusItem))
+            focus = true
+    }
+
+    on_WantsKeysChanged: _askForKeys()
+
+    // Keys that nobody holds any more (a text input was left) come back to the selected box.
+    Connections {
+        target: handle.Window.window
+        function onActiveFocusItemChanged() {
+            const window = handle.Window.window
+            if (handle._wantsKeys && !handle.activeFocus && window && window.activeFocusItem === window.contentItem)
+                handle.focus = true
+        }
+    }
 
     // A scene position brought into canvas pixels.
     function canvasPoint(scenePosition) {
@@ -238,7 +260,10 @@ Item {
         }
     }
 
-    Component.onCompleted: claimPendingEdit()
+    Component.onCompleted: {
+        _askForKeys()
+        claimPendingEdit()
+    }
 
     TapHandler {
         enabled: !handle.editing

@@ -1,0 +1,37 @@
+pragma Singleton
+import QtQml
+
+// Which item takes the user's typing, for the rules that keep typed keys in their field: the window's
+// single-key shortcuts stand down while one has active focus, and a click elsewhere takes it away.
+// Every TextInput and TextEdit that can be edited counts (so every field built on the themed text
+// controls, and on the toolkit's own, obeys without further work); another item that takes typing
+// declares `takesTyping: true`.
+QtObject {
+    function takesTyping(item) {
+        if (!item)
+            return false
+        if (item.takesTyping === true)
+            return true
+        return item.cursorPosition !== undefined && item.selectByMouse !== undefined && item.readOnly === false
+    }
+
+    // Whether a key sequence text has a chord without Ctrl, Alt or Meta (Space, letters, Escape, Delete,
+    // Shift+letter…): the chords typing in a field would otherwise run.
+    function isPlainSequence(keys) {
+        const chords = String(keys || "").split(",")
+        for (const chord of chords) {
+            const text = chord.trim()
+            if (text !== "" && !/(^|\+)\s*(ctrl|control|alt|meta)\s*\+/i.test(text))
+                return true
+        }
+        return false
+    }
+
+    // Whether a scene point lies inside `item`.
+    function contains(item, scenePoint) {
+        if (!item)
+            return false
+        const p = item.mapFromItem(null, scenePoint.x, scenePoint.y)
+        return p.x >= 0 && p.y >= 0 && p.x < item.width && p.y < item.height
+    }
+}
