@@ -33,15 +33,16 @@ std::vector<float> floats(const QByteArray& bytes)
 }
 
 // ffmpeg's decode of the first audio stream as stereo float at 48 kHz, with silence in front for
-// the time before the stream's first sample.
-std::vector<float> decodedFromZero(const QString& path)
+// the time before the stream's first sample; a gapless stream (an MP3 whose header declares its
+// encoder delay) starts with its first real sample, as in ffmpeg's own decode.
+std::vector<float> decodedFromZero(const QString& path, bool gapless = false)
 {
     bool ok = false;
     const QByteArray first = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
                                                         "frame=best_effort_timestamp_time", "-read_intervals", "%+#1",
                                                         "-of", "csv=p=0", path},
                                             &ok);
-    const qint64 lead = std::llround(first.trimmed().split('\n').first().split(',').first().toDouble() * kRate);
+    const qint64 lead = gapless ? 0 : std::llround(first.trimmed().split('\n').first().split(',').first().toDouble() * kRate);
     const std::vector<float> samples = floats(TestMedia::run(
         "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "2", "-ar", "48000", "-f", "f32le", "-"}, &ok));
     std::vector<float> padded(size_t(2 * std::max<qint64>(0, lead)), 0.0f);
@@ -117,7 +118,7 @@ private slots:
         // Away from the clip edges (the mixer's own edge handling is not under test here).
         constexpr qint64 kEdge = kRate / 50;
         const std::vector<float> aacRef = decodedFromZero(aac);
-        const std::vector<float> mp3Ref = decodedFromZero(mp3);
+        const std::vector<float> mp3Ref = decodedFromZero(mp3, true);
         QVERIFY(aacRef.size() >= size_t(2 * 2 * kRate) && mp3Ref.size() >= size_t(2 * 2 * kRate));
         const float backwards = worstDifference(output, kEdge, 2 * kRate - 2 * kEdge, [&](qint64 i, int c) {
             const qint64 frame = 2 * kRate - 1 - (kEdge + i);
