@@ -190,7 +190,7 @@ private slots:
     {
         QCOMPARE(table.properties.size(), 86);
         QCOMPARE(table.signalList.size(), 75);
-        QCOMPARE(table.methods.size() - table.defaulted, 240);
+        QCOMPARE(table.methods.size() - table.defaulted, 241);
         QCOMPARE(table.defaulted, 7);
     }
 
