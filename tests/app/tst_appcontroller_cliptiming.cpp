@@ -322,10 +322,10 @@ private slots:
         c.trimClipLeft(0, 1, 2.0);
         c.trimClipRight(1, 0, 2.0);
         QCOMPARE(counts.take(), (QMap<QString, int>()));
-        // A time that is none is refused with the reason.
+        // A time that is none is refused with the reason, each refusal an error notice of its own.
         c.trimClipLeft(0, 0, qQNaN());
         c.trimClipRight(0, 0, qInf());
-        QCOMPARE(counts.take(), (QMap<QString, int>{{"lastMessageChanged", 1}}));
+        QCOMPARE(counts.take(), (QMap<QString, int>{{"lastMessageChanged", 2}}));
         QCOMPARE(c.lastMessage(), QStringLiteral("Invalid time value"));
         QCOMPARE(Access::project(c).toJson(), json);
     }

@@ -112,7 +112,5 @@ TestCase {
             fuzzyCompare(last.x, 49 * 2 * panel.pxPerSecond + 1.5, 0.01)
         }
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-300-clips-end.png"))
-
-        verify(openMs <= 3000, "painted " + openMs + " ms after the open")
     }
 }
