@@ -272,6 +272,8 @@ void AppController::finishEdit(const QString& status)
     normalizeSelection();
     if (!playback_.isPlaying())
         playback_.setPlayheadUs(playheadUs_);
+    // An edit that ends the project before the playhead brings it back to the new end.
+    setPlayheadUs(playheadUs_);
     subtitlePeakCache_.clear();
     if (!beatAnalysis_.isEmpty() && audioLayoutFingerprint() != beatFingerprint_)
         clearBeatAnalysis();
@@ -288,6 +290,7 @@ void AppController::onUndoIndexChanged()
     if (undoStepSelection_)
         reselectByIds(*std::exchange(undoStepSelection_, std::nullopt));
     normalizeSelection();
+    setPlayheadUs(playheadUs_); // clamped to the project's end
     setDirty(true);
     emit tracksChanged();
     emit bookmarksChanged();

@@ -83,6 +83,7 @@ void AppController::addTrack(const QString& type)
     }
     pushProjectEdit(before, QStringLiteral("Add track"));
     finishEdit(QStringLiteral("Add track"));
+    setLastMessage(tr("Track added"), MessageKind::Info);
 }
 
 void AppController::addBookmark(double seconds, const QString& label)
@@ -95,4 +96,5 @@ void AppController::addBookmark(double seconds, const QString& label)
     project_.bookmarks.append({timeUs, label.isEmpty() ? QStringLiteral("Bookmark") : label});
     pushProjectEdit(before, QStringLiteral("Add bookmark"));
     finishEdit(QStringLiteral("Add bookmark"));
+    setLastMessage(tr("Bookmark added"), MessageKind::Info);
 }

@@ -193,19 +193,22 @@ ApplicationWindow {
         function onMissingAddons(addons) {
             missingAddonsDialog.openFor(addons)
         }
+        // A job's outcome is one notice: its own words take the place of the status set just before.
         function onExportFinished(success) {
+            const status = EditorState.lastMessage
             if (success)
-                Toasts.success(qsTr("Export finished."))
-            else if (EditorState.lastMessage === "Export cancelled")
-                Toasts.info(qsTr("Export cancelled."))
+                Toasts.replaceStatus(status, "success", qsTr("Export finished."))
+            else if (status === "Export cancelled")
+                Toasts.replaceStatus(status, "info", qsTr("Export cancelled."))
             else
-                Toasts.error(qsTr("Export failed. Check the save location and free space on your disk."))
+                Toasts.replaceStatus(status, "error", qsTr("Export failed. Check the save location and free space on your disk."))
         }
         function onPackageFinished(ok, message) {
+            const status = EditorState.lastMessage
             if (ok)
-                Toasts.success(message)
+                Toasts.replaceStatus(status, "success", message)
             else
-                Toasts.error(qsTr("Couldn't create the shareable copy: %1").arg(message))
+                Toasts.replaceStatus(status, "error", qsTr("Couldn't create the shareable copy: %1").arg(message))
         }
         function onSubtitleGenerationFinished(ok, message) {
             if (ok)
@@ -220,7 +223,7 @@ ApplicationWindow {
             if (message === "")
                 return
             // The controller gives each status its kind ("info", "success", "warning" or "error").
-            Toasts.post(EditorState.lastMessageKind || "info", message)
+            Toasts.postStatus(EditorState.lastMessageKind || "info", message)
         }
         function onTransformBlocked(reason) {
             Toasts.warning(reason)

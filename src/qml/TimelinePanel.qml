@@ -741,9 +741,10 @@ PanelFrame {
                                                            Theme.mutedForeground.b, 0.28)
                                         }
 
+                                        // Right of the playhead's head when the playhead stands on this tick.
                                         Text {
                                             objectName: "tickLabel"
-                                            x: 4
+                                            x: Theme.playheadHandleSize / 2 + Theme.spacingSm
                                             y: 4
                                             text: root.formatTick(parent.tickSeconds)
                                             color: Theme.mutedForeground

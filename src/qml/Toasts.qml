@@ -8,6 +8,7 @@ QtObject {
 
     readonly property ListModel model: ListModel {}
     property int _nextId: 1
+    property int _statusId: -1
     readonly property int defaultTimeout: 5000
     readonly property int maxVisible: 4
 
@@ -37,6 +38,32 @@ QtObject {
         while (model.count > maxVisible)
             model.remove(0)
         return id
+    }
+
+    // The controller's status line: its newest notice is remembered so that the notice a job posts for
+    // the same moment can take its place.
+    function postStatus(severity, message) {
+        _statusId = post(severity, message)
+        return _statusId
+    }
+
+    // Posts `message` in place of the newest status notice when that one still reads `status`: a job's
+    // start or outcome is one notice, not its status line and its own words.
+    function replaceStatus(status, severity, message) {
+        for (let i = 0; i < model.count; ++i) {
+            const row = model.get(i)
+            if (row.toastId !== _statusId)
+                continue
+            if (row.message === status) {
+                if (row.repeats > 1)
+                    model.setProperty(i, "repeats", row.repeats - 1)
+                else
+                    model.remove(i)
+            }
+            break
+        }
+        _statusId = -1
+        return post(severity, message)
     }
 
     function info(message, timeout) { return post("info", message, timeout) }

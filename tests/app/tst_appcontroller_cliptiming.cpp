@@ -385,6 +385,28 @@ private slots:
         probe.expectOneStep("Speed changed");
     }
 
+    // An edit that ends the project before the playhead brings the playhead back to the new end; undo
+    // leaves it there.
+    void shorteningEditClampsThePlayhead()
+    {
+        auto controller = makeWith(clipOfAsset("clip", assetOf("long", MediaKind::Video, 15 * kSecond), 0, 10 * kSecond));
+        AppController& c = *controller;
+        c.setPlayheadSeconds(9.0);
+        QSignalSpy moved(&c, &AppController::playheadSecondsChanged);
+
+        // The whole 15 s source at 2x.
+        c.setClipSpeed(0, 0, 2.0);
+        QCOMPARE(c.durationSeconds(), 7.5);
+        QCOMPARE(c.playheadSeconds(), 7.5);
+        QCOMPARE(moved.count(), 1);
+
+        c.undo();
+        QCOMPARE(c.playheadSeconds(), 7.5);
+        c.setClipSpeed(0, 0, 0.5);
+        QCOMPARE(c.playheadSeconds(), 7.5);
+        QCOMPARE(moved.count(), 1);
+    }
+
     void speedAndReverseLeaveStillClipsAlone()
     {
         for (const ClipType type : {ClipType::Text, ClipType::Image, ClipType::Shape}) {

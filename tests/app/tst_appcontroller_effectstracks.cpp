@@ -254,6 +254,7 @@ private slots:
         QCOMPARE(primary(c), (ClipRef{1, 1}));
         QCOMPARE(Access::selectionPairs(c), (QList<ClipRef>{{1, 1}}));
         probe.expectOneStep("Add track");
+        QCOMPARE(c.lastMessage(), QStringLiteral("Track added"));
     }
 
     void addBookmark()
@@ -265,6 +266,7 @@ private slots:
         c.addBookmark(-3, "");
         QCOMPARE(bookmarksChanged.count(), 1);
         probe.expectOneStep("Add bookmark");
+        QCOMPARE(c.lastMessage(), QStringLiteral("Bookmark added"));
 
         c.addBookmark(10, " ");
         c.addBookmark(5.0000019, "Mark 5");

@@ -32,7 +32,8 @@ Column {
     readonly property real currentValue: valueRevision >= 0 ? valueAtPlayhead() : propDef.def
     readonly property real displayedValue: editing ? liveValue : currentValue
 
-    readonly property real _labelZoneWidth: Math.max(24, width - 12 - 28 - 36 - 34 - 4 * 6)
+    // The label takes what the diamond and the easing chips leave.
+    readonly property real _labelZoneWidth: Math.max(24, width - 12 - easingChips.width - 2 * 6)
     readonly property string _label: propDef.label !== undefined ? String(propDef.label) : ""
     readonly property int _decimals: propDef.decimals !== undefined ? propDef.decimals : 0
     readonly property string _unitText: percent ? "%" : unit
@@ -223,26 +224,34 @@ Column {
             }
         }
 
-        Repeater {
-            model: [
-                { mode: "linear", text: qsTr("Straight"), width: 28,
-                  tooltip: qsTr("Straight — changes at a steady rate between keyframes") },
-                { mode: "ease", text: qsTr("Ease"), width: 36, tooltip: qsTr("Ease — accelerates out and decelerates in") },
-                { mode: "hold", text: qsTr("Jump"), width: 34, tooltip: qsTr("Jump — holds the value until the next keyframe") },
-            ]
+        Row {
+            id: easingChips
+            objectName: "easingChips"
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
 
-            ThemedChip {
-                required property var modelData
-                objectName: "chip_" + modelData.mode
-                anchors.verticalCenter: parent.verticalCenter
-                width: modelData.width
-                chipHeight: 18
-                horizontalPadding: Theme.spacingSm
-                text: modelData.text
-                tooltip: modelData.tooltip
-                enabled: row.activeKey !== null
-                selected: row.interpolationMode === modelData.mode
-                onClicked: row.setInterpolation(modelData.mode)
+            Repeater {
+                model: [
+                    { mode: "linear", text: qsTr("Straight"), width: 28,
+                      tooltip: qsTr("Straight — changes at a steady rate between keyframes") },
+                    { mode: "ease", text: qsTr("Ease"), width: 36, tooltip: qsTr("Ease — accelerates out and decelerates in") },
+                    { mode: "hold", text: qsTr("Jump"), width: 34, tooltip: qsTr("Jump — holds the value until the next keyframe") },
+                ]
+
+                ThemedChip {
+                    required property var modelData
+                    objectName: "chip_" + modelData.mode
+                    anchors.verticalCenter: parent.verticalCenter
+                    // At least the set width, never narrower than its label.
+                    width: Math.max(modelData.width, implicitWidth)
+                    chipHeight: 18
+                    horizontalPadding: Theme.spacingSm
+                    text: modelData.text
+                    tooltip: modelData.tooltip
+                    enabled: row.activeKey !== null
+                    selected: row.interpolationMode === modelData.mode
+                    onClicked: row.setInterpolation(modelData.mode)
+                }
             }
         }
     }

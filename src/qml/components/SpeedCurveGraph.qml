@@ -25,6 +25,9 @@ Rectangle {
         return editor ? editor.yForSpeed(speed, plot.height) : 0
     }
 
+    // Side of a point knob, in pixels.
+    readonly property int knobSize: 11
+
     height: 220
     radius: Theme.radiusSm
     color: Theme.panelBackground
@@ -61,10 +64,13 @@ Rectangle {
             objectName: "gridLabels"
             model: [0.1, 0.25, 0.5, 1, 2, 4, 8]
 
+            // 1 pixel above its line, or below it where above would leave the plot (8×); right of the
+            // end knobs, which sit centred on the plot's edges.
             Text {
                 required property var modelData
-                x: 2
-                y: graph.yFor(modelData) - height - 1
+                readonly property real lineY: graph.yFor(modelData)
+                x: graph.knobSize / 2 + 2
+                y: lineY - height - 1 >= 0 ? lineY - height - 1 : lineY + 2
                 text: String(modelData) + "×"
                 color: Theme.mutedForeground
                 font.family: Theme.monoFontFamily
@@ -218,8 +224,8 @@ Rectangle {
                 property real baseSpeed: 1
 
                 z: 4
-                width: 11
-                height: 11
+                width: graph.knobSize
+                height: graph.knobSize
                 radius: 2
                 x: (point ? point.pos : 0) * plot.width - width / 2
                 y: graph.yFor(point ? point.speed : 1) - height / 2

@@ -310,7 +310,15 @@ TestCase {
         const row = makeRow({ width: 300 })
         const diamond = part(row, "keyframeDiamond")
         const label = part(row, "propertyLabel")
-        compare(part(row, "labelZone").width, 300 - 12 - 28 - 36 - 34 - 24)
+        // The easing chips read their whole labels; the label zone takes the rest of the line.
+        const chips = part(row, "easingChips")
+        for (const mode of ["linear", "ease", "hold"]) {
+            const chip = part(row, "chip_" + mode)
+            verify(!chip.contentItem.truncated, chip.text + " is not elided")
+            verify(chip.mapToItem(row, chip.width, 0).x <= row.width, chip.text + " inside the row")
+        }
+        verify(chips.width > 28 + 36 + 34 + 12)
+        compare(part(row, "labelZone").width, 300 - 12 - chips.width - 12)
         compare(diamond.tooltip, "Opacity has no keyframes yet")
         verify(Qt.colorEqual(label.color, Theme.mutedForeground))
         compare(label.font.weight, Font.Normal)

@@ -323,7 +323,8 @@ TestCase {
         lines.forEach(l => fuzzyCompare(l[1], win.yForSpeed(l[0], plot.height), 1e-9))
         compare(lines.map(l => l[2]), [0.35, 0.35, 0.35, 0.6, 0.35, 0.35, 0.35])
         compare(labels.map(l => l[0]), ["0.1×", "0.25×", "0.5×", "1×", "2×", "4×", "8×"])
-        labels.forEach((l, i) => fuzzyCompare(l[1], lines[i][1], 1e-9))
+        // Each label above its line; the top one, which has no room there, below it.
+        labels.slice(0, 6).forEach((l, i) => fuzzyCompare(l[1], lines[i][1], 1e-9))
 
         // The canvas paints in its own time: judged by what it has drawn.
         const canvas = findChild(win.contentItem, "curveCanvas")
@@ -340,6 +341,46 @@ TestCase {
         tryVerify(() => !blankNear(win, canvas, tx, ty), 5000, "the incoming tangent")
         win.selectedPoint = -1
         tryVerify(() => blankNear(win, canvas, tx, ty), 5000, "no tangent without a selection")
+    }
+
+    function rectOf(item, plot) {
+        const p = item.mapToItem(plot, 0, 0)
+        return Qt.rect(p.x, p.y, item.width, item.height)
+    }
+    function overlaps(a, b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
+    }
+
+    // Every grid label inside the plot and clear of the end knobs, wherever those sit on the axis.
+    function test_gridLabelsInsideThePlotClearOfKnobs_data() {
+        return [
+            { tag: "flat 1x", points: threePoints },
+            { tag: "ends at 8x and 0.1x", points: [pt(0, 8, true), pt(0.5, 1, true), pt(1, 0.1, true)] },
+            { tag: "ends at 0.25x and 4x", points: [pt(0, 0.25, true), pt(1, 4, true)] },
+        ]
+    }
+
+    function test_gridLabelsInsideThePlotClearOfKnobs(row) {
+        EditorState._speedCurvePoints = row.points
+        const win = openWindow()
+        const plot = plotOf(win)
+        const knobs = [findChild(win.contentItem, "knob0"), findChild(win.contentItem, "knob" + (row.points.length - 1))]
+        let count = 0
+        for (let i = 0; i < plot.children.length; ++i) {
+            const label = plot.children[i]
+            if (label.text === undefined || label.modelData === undefined)
+                continue
+            ++count
+            const r = rectOf(label, plot)
+            verify(r.y >= 0 && r.y + r.height <= plot.height && r.x >= 0 && r.x + r.width <= plot.width,
+                   label.text + " inside the plot")
+            knobs.forEach(knob => verify(!overlaps(r, rectOf(knob, plot)), label.text + " clear of " + knob.objectName))
+        }
+        compare(count, 7)
+        if (row.tag === "flat 1x") {
+            waitForRendering(win.contentItem)
+            grabImage(win.contentItem).save(TestEnvironment.artifactPath("speed-curve-graph.png"))
+        }
     }
 
     function test_emptyCurve() {

@@ -94,6 +94,35 @@ TestCase {
         compare(messages(), ["b", "c", "d", "e"])
     }
 
+    // A job's own notice takes the place of the status notice only while that is the newest status and
+    // still reads the job's status; a repeated status loses one count.
+    function test_replaceStatus_data() {
+        return [
+            { tag: "newest status", steps: () => Toasts.postStatus("info", "Exporting..."),
+              status: "Exporting...", expected: [["Export started…", 1]] },
+            { tag: "other text", steps: () => Toasts.postStatus("info", "Project saved"),
+              status: "Exporting...", expected: [["Project saved", 1], ["Export started…", 1]] },
+            { tag: "not a status", steps: () => Toasts.info("Exporting..."),
+              status: "Exporting...", expected: [["Exporting...", 1], ["Export started…", 1]] },
+            { tag: "repeated", steps: () => { Toasts.postStatus("info", "Exporting..."); Toasts.postStatus("info", "Exporting...") },
+              status: "Exporting...", expected: [["Exporting...", 1], ["Export started…", 1]] },
+            { tag: "dismissed", steps: () => Toasts.dismiss(Toasts.postStatus("info", "Exporting...")),
+              status: "Exporting...", expected: [["Export started…", 1]] },
+        ]
+    }
+
+    function test_replaceStatus(row) {
+        row.steps()
+        verify(Toasts.replaceStatus(row.status, "info", "Export started…") > 0)
+        const rows = []
+        for (let i = 0; i < queue.count; ++i)
+            rows.push([entry(i).message, entry(i).repeats])
+        compare(rows, row.expected)
+        Toasts.info("Later")
+        Toasts.replaceStatus("Exporting...", "info", "Once more")
+        compare(messages().slice(-2), ["Later", "Once more"], "a replaced status is not replaced twice")
+    }
+
     function test_dismissRemovesOnlyThatEntry() {
         const a = Toasts.info("a")
         const b = Toasts.error("b")

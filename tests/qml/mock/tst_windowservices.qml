@@ -127,12 +127,33 @@ TestCase {
         EditorState._lastMessageKind = "info"
     }
 
-    // A finished export also shows its status line, set before the signal.
-    function test_finishedExportShowsTheStatusLineToo() {
+    // The controller sets the job's status, then reports its end: one notice per outcome, the job's own.
+    // A notice posted between the two stays.
+    function test_oneNoticePerJobOutcome_data() {
+        return [
+            { tag: "export done", status: "Export complete", kind: "info", signal: "exportFinished", args: [true],
+              toasts: [["success", "Export finished.", 1]] },
+            { tag: "export cancelled", status: "Export cancelled", kind: "info", signal: "exportFinished", args: [false],
+              toasts: [["info", "Export cancelled.", 1]] },
+            { tag: "export failed", status: "Could not open the output file", kind: "error", signal: "exportFinished",
+              args: [false], toasts: [["error", "Export failed. Check the save location and free space on your disk.", 1]] },
+            { tag: "copy ready", status: "Shareable copy ready", kind: "success", signal: "packageFinished",
+              args: [true, "Shareable copy ready"], toasts: [["success", "Shareable copy ready", 1]] },
+            { tag: "copy cancelled", status: "Cancelled", kind: "info", signal: "packageFinished", args: [false, "Cancelled"],
+              toasts: [["error", "Couldn't create the shareable copy: Cancelled", 1]] },
+            { tag: "another notice in between", status: "Export complete", kind: "info", between: "Clip added",
+              signal: "exportFinished", args: [true], toasts: [["info", "Clip added", 1], ["success", "Export finished.", 1]] },
+        ]
+    }
+
+    function test_oneNoticePerJobOutcome(row) {
         makeWindow()
-        EditorState._lastMessage = "Export complete"
-        EditorState.exportFinished(true)
-        compare(toastRows(), [["info", "Export complete", 1], ["success", "Export finished.", 1]])
+        EditorState._lastMessageKind = row.kind
+        EditorState._lastMessage = row.status
+        if (row.between)
+            Toasts.info(row.between)
+        EditorState[row.signal].apply(EditorState, row.args)
+        compare(toastRows(), row.toasts)
     }
 
     function test_configureAndAddAsset() {

@@ -169,9 +169,17 @@ TestCase {
                                                  Theme.mutedForeground.b, 0.28)), String(mark.color))
         const label = findChild(first, "tickLabel")
         compare(label.text, "00:00:02")
-        compare(Qt.point(label.x, label.y), Qt.point(4, 4))
+        compare(label.y, 4)
         compare(label.font.pixelSize, 10)
         verify(Qt.colorEqual(label.color, Theme.mutedForeground))
+        // The playhead standing on the tick leaves its label readable beside the head.
+        EditorState.playheadSeconds = 2
+        const head = part(panel, "playheadHandle")
+        const h = head.mapToItem(panel, 0, 0), l = label.mapToItem(panel, 0, 0)
+        compare(h.x + head.width / 2, first.mapToItem(panel, 0, 0).x + Theme.playheadLineWidth / 2)
+        verify(l.x >= h.x + head.width || l.y >= h.y + head.height, "the label clear of the head")
+        verify(l.x + label.width <= first.mapToItem(panel, first.width, 0).x, "the label within its step")
+        EditorState.playheadSeconds = 0
 
         // One step left of the view: 5050 lies in step 50, the window starts at 49.
         flick.contentX = 5050
