@@ -17,5 +17,10 @@ QImage SegmentImageProvider::requestImage(const QString& id, QSize* size, const 
         image = SegmentImageStore::frame();
     else if (key == QLatin1String("mask"))
         image = SegmentImageStore::mask();
+    // No mask yet (no points, or a run that found nothing) covers nothing: one clear pixel, stretched.
+    if (image.isNull() && key == QLatin1String("mask")) {
+        image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+    }
     return ImageProviderReply::fitted(image, size, requestedSize);
 }

@@ -10,6 +10,7 @@
 #include "providers/TextStylePreviewImageProvider.h"
 #include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
+#include "shell/ComboListWheelRouter.h"
 #include "shell/RenderLoopChoice.h"
 #include "update/UpdateChecker.h"
 
@@ -78,6 +79,7 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     // Before the first window: on a software OpenGL driver every window renders on the GUI thread.
     RenderLoopChoice::apply();
     AppIdentity::apply();
+    ComboListWheelRouter::install();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/ornik.png")));
 
     ornik::reloadFontCatalog({});

@@ -201,7 +201,8 @@ Window {
                 height: width / stage.aspect
                 fillMode: Image.PreserveAspectFit
                 cache: false
-                source: EditorState.speedCurveSessionActive
+                // Until the player has decoded its first frame (it has a size then) the provider has none.
+                source: EditorState.speedCurveSessionActive && EditorState.speedCurveFrameSize.width > 0
                         ? "image://clippreview/frame?rev=" + EditorState.speedCurveRevision : ""
             }
 

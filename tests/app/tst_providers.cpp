@@ -217,10 +217,15 @@ private slots:
     {
         SegmentImageProvider provider;
         QSize size(5, 5);
-        for (const QString id : { "frame", "mask", "frame?rev=3" }) {
+        for (const QString id : { "frame", "frame?rev=3" }) {
             QVERIFY(provider.requestImage(id, &size, QSize()).isNull());
             QCOMPARE(size, QSize(-1, -1));
         }
+        // No mask covers nothing: a clear pixel, not a failed request.
+        const QImage noMask = provider.requestImage(QStringLiteral("mask?rev=1"), &size, QSize());
+        QCOMPARE(noMask.size(), QSize(1, 1));
+        QCOMPARE(size, QSize(1, 1));
+        QCOMPARE(qAlpha(noMask.pixel(0, 0)), 0);
 
         SegmentImageStore::setFrame(solid(QSize(200, 100), QImage::Format_RGB888, Qt::red));
         SegmentImageStore::setMask(solid(QSize(100, 100), QImage::Format_Grayscale8, Qt::white));
@@ -242,7 +247,7 @@ private slots:
 
         SegmentImageStore::clear();
         QVERIFY(provider.requestImage(QStringLiteral("frame"), nullptr, QSize()).isNull());
-        QVERIFY(provider.requestImage(QStringLiteral("mask"), nullptr, QSize()).isNull());
+        QCOMPARE(qAlpha(provider.requestImage(QStringLiteral("mask"), nullptr, QSize()).pixel(0, 0)), 0);
     }
 
     void clipPreviewServesTheStoreForAnyId()

@@ -113,7 +113,7 @@ ComboBox {
             return String(_value)
         }
 
-        width: control.width
+        width: control.popup.width
         height: Theme.iconButtonSize
         highlighted: control.highlightedIndex === index
         hoverEnabled: true
@@ -141,6 +141,9 @@ ComboBox {
             objectName: "rowPointer"
             pointing: row.enabled
         }
+
+        onImplicitWidthChanged: list.fitRow(implicitWidth)
+        Component.onCompleted: list.fitRow(implicitWidth)
     }
 
     popup: Popup {
@@ -163,6 +166,17 @@ ComboBox {
             highlightRangeMode: ListView.ApplyRange
             preferredHighlightBegin: 0
             preferredHighlightEnd: height
+
+            // The widest unelided row made since the list opened; a caller may widen the popup to it.
+            property real widestRowWidth: 0
+            function fitRow(rowWidth) {
+                if (rowWidth > widestRowWidth)
+                    widestRowWidth = rowWidth
+            }
+            onCountChanged: {
+                if (count === 0)
+                    widestRowWidth = 0
+            }
 
             ScrollBar.vertical: AppScrollBar {}
         }

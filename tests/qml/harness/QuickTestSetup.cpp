@@ -2,6 +2,7 @@
 
 #include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
+#include "shell/ComboListWheelRouter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@ QuickTestSetup::QuickTestSetup()
 void QuickTestSetup::applicationAvailable()
 {
     AppIdentity::apply();
+    ComboListWheelRouter::install();
     QStandardPaths::setTestModeEnabled(true);
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
     PreviewItem::registerQmlType();

@@ -313,6 +313,112 @@ TestCase {
     }
     Component { id: acceptSpyComponent; SignalSpy { signalName: "accepted" } }
 
+    // Twelve rows, the current one the sixth, so the list opens scrolled and has rows above and below.
+    readonly property var longModel: ["AV1 (SVT)", "AV1 10-bit (SVT)", "FFV1", "H.264 (x264)", "H.264 10-bit",
+        "HEVC (x265)", "HEVC 10-bit", "ProRes", "ProRes 4444", "VP8", "VP9", "VP9 10-bit"]
+    Component {
+        id: longComboComponent
+        ThemedComboBox { x: 40; y: 40; width: 180; model: testCase.longModel; currentIndex: 5 }
+    }
+    Component {
+        id: modalPopupComponent
+        Popup {
+            property alias box: popupBox
+            modal: true
+            x: 20; y: 20; width: 300; height: 120
+            ThemedComboBox { id: popupBox; width: 180; model: testCase.longModel; currentIndex: 5 }
+        }
+    }
+    Component {
+        id: longDialogComponent
+        ThemedDialog {
+            property alias box: dialogBox
+            title: "Export"
+            contentItem: ThemedComboBox { id: dialogBox; model: testCase.longModel; currentIndex: 5 }
+        }
+    }
+
+    function test_wheelReachesEveryRow_data() {
+        return [
+            { tag: "in the window", holder: null },
+            { tag: "in a modal popup", holder: modalPopupComponent },
+            { tag: "in a dialog", holder: longDialogComponent },
+        ]
+    }
+
+    // Opened by a click, the list shows its current row and scrolls by the wheel to its first and last rows.
+    function test_wheelReachesEveryRow(row) {
+        let c = null
+        if (row.holder) {
+            const holder = createTemporaryObject(row.holder, testCase)
+            holder.open()
+            tryCompare(holder, "opened", true)
+            c = holder.box
+        } else {
+            c = createTemporaryObject(longComboComponent, testCase)
+        }
+        verify(TestEnvironment.holdWindowActive(testCase))
+        waitForRendering(c)
+        mouseClick(c)
+        tryCompare(c.popup, "opened", true)
+        const list = listOf(c)
+        const bar = list.ScrollBar.vertical
+        verify(bar.size < 1, "the list fits: " + bar.size)
+        const current = list.itemAtIndex(5)
+        verify(current && current.y >= list.contentY - 0.5 && current.y + current.height <= list.contentY + list.height + 0.5,
+               "current row out of view at contentY " + list.contentY)
+        verify(list.contentY > 0, "opened at the top")
+        for (let i = 0; i < 12 && list.contentY > 0.5; ++i) {
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            wait(50)
+        }
+        tryVerify(() => list.contentY <= 0.5 && !list.moving, 2000, "first row not reached: contentY " + list.contentY)
+        // A drag moves the rows with the pointer, without picking the row it started on.
+        mousePress(list, list.width / 2, list.height - 10)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(list, list.width / 2, list.height - 10 - step * 8)
+        mouseRelease(list, list.width / 2, list.height - 90)
+        tryVerify(() => list.contentY > 20 && !list.moving, 2000, "the drag did not scroll: contentY " + list.contentY)
+        verify(c.popup.opened, "the drag picked a row")
+        const top = list.contentHeight - list.height
+        for (let i = 0; i < 12 && list.contentY < top - 0.5; ++i) {
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            wait(50)
+        }
+        tryVerify(() => list.contentY >= top - 0.5 && !list.moving, 2000,
+                  "last row not reached: contentY " + list.contentY + " of " + top)
+        verify(c.popup.opened, "the wheel closed the list")
+        compare(c.currentIndex, 5)
+        keyClick(Qt.Key_Escape)
+        tryCompare(c.popup, "visible", false)
+    }
+
+    Component {
+        id: compactComponent
+        PreviewSettingCombo {
+            x: 40; y: 40
+            model: ["Full", "Half", "Quarter (fastest)"]
+            values: ["full", "half", "quarter"]
+            engineValue: "full"
+        }
+    }
+
+    // The compact field fits its current entry; its open list fits its longest one, unelided.
+    function test_compactListFitsItsRows() {
+        const c = createTemporaryObject(compactComponent, testCase)
+        waitForRendering(c)
+        mouseClick(c)
+        tryCompare(c.popup, "opened", true)
+        const list = listOf(c)
+        verify(c.popup.width > c.width, "popup " + c.popup.width + " field " + c.width)
+        for (let i = 0; i < list.count; ++i) {
+            const item = list.itemAtIndex(i)
+            verify(item && !item.contentItem.truncated, "row " + i + " elided")
+        }
+        keyClick(Qt.Key_Escape)
+        tryCompare(c.popup, "visible", false)
+    }
+
     function test_returnInAnOpenListIsNotTheDialogs() {
         const d = createTemporaryObject(dialogComboComponent, testCase)
         const accepted = createTemporaryObject(acceptSpyComponent, testCase, { target: d })

@@ -336,11 +336,12 @@ TestCase {
         const picture = part(win, "stagePicture")
         const stage = part(win, "stage")
         EditorState._speedCurveRevision = 7
-        compare(picture.source.toString(), "image://clippreview/frame?rev=7")
+        compare(picture.source.toString(), "", "no frame asked for before the player has one")
         compare(picture.cache, false)
         verify(part(win, "audioOnlyNote").visible)
         fuzzyCompare(stage.aspect, 16 / 9, 1e-9)
         EditorState._speedCurveFrameSize = Qt.size(400, 400)
+        compare(picture.source.toString(), "image://clippreview/frame?rev=7")
         verify(!part(win, "audioOnlyNote").visible)
         compare(stage.aspect, 1)
         compare(picture.width, Math.min(stage.width, stage.height))

@@ -2,6 +2,7 @@
 // service names of Ornik 1.0, with the four image providers; the file dialogs (which block) and the
 // services that do not exist yet stay mocks, and so does the add-on manager until a test starts a
 // loopback add-on service (RealMode.serveAddonStore). RealMode (OrnikTest 1.0) offers the tests' own calls.
+// Any QML warning an engine reports fails the test.
 #include "MockServices.h"
 #include "OwnedTemporaryDir.h"
 #include "QuickTestSetup.h"
@@ -48,11 +49,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQmlEngineExtensionPlugin>
 #include <QThreadPool>
 #include <QUndoStack>
 #include <QUrl>
 #include <QtQuickTest>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -935,6 +938,17 @@ protected:
     {
         realMode_->engineAvailable();
         AppStartup::addImageProviders(engine);
+        // A real session logs no QML warning: each one fails the test that was running (or the run).
+        connect(engine, &QQmlEngine::warnings, this, &RealSetup::failOnWarnings);
+    }
+
+private slots:
+    void failOnWarnings(const QList<QQmlError>& warnings)
+    {
+        for (const QQmlError& warning : warnings) {
+            const QByteArray text = "QML warning: " + warning.toString().toUtf8();
+            QTest::qFail(text.constData(), __FILE__, __LINE__);
+        }
     }
 
 private:

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import Ornik
 import OrnikTest
@@ -108,6 +109,39 @@ TestCase {
             tryVerify(() => Math.abs(findChild(ring, "ring").value - ring.value) < 1e-6, 5000)
         waitForRendering(testCase)
         grabImage(testCase).save(TestEnvironment.artifactPath(fileName))
+    }
+
+    // The encoder list, opened by a click in the modal dialog, shows its current row and reaches its
+    // first and last rows by the wheel.
+    function test_0_encoderListScrollsByTheWheel() {
+        const d = openExportDialog()
+        mouseClick(inside(d, "advancedToggle"))
+        const combo = inside(d, "videoCodecCombo")
+        tryVerify(() => combo.height > 0 && combo.visible)
+        waitForRendering(testCase)
+        mouseClick(combo)
+        tryCompare(combo.popup, "opened", true)
+        const list = combo.popup.contentItem
+        verify(list.ScrollBar.vertical.size < 1, "the list fits")
+        const current = list.itemAtIndex(combo.currentIndex)
+        verify(current && current.y >= list.contentY - 0.5 && current.y + current.height <= list.contentY + list.height + 0.5,
+               "current row out of view")
+        for (let i = 0; i < 20 && list.contentY > 0.5; ++i) {
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            wait(50)
+        }
+        tryVerify(() => list.contentY <= 0.5 && !list.moving, 3000, "first row not reached: contentY " + list.contentY)
+        screenshot("export-dialog-encoder-list.png")
+        const end = list.contentHeight - list.height
+        for (let i = 0; i < 20 && list.contentY < end - 0.5; ++i) {
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+            wait(50)
+        }
+        tryVerify(() => list.contentY >= end - 0.5 && !list.moving, 3000, "last row not reached: contentY " + list.contentY)
+        compare(d.videoCodecId, "h264")
+        keyClick(Qt.Key_Escape)
+        tryCompare(combo.popup, "visible", false)
+        verify(d.visible)
     }
 
     function test_1_exportToMatroska() {

@@ -142,6 +142,8 @@ TestCase {
         compare(EditorState.segmentSessionActive, true)
         compare(EditorState.segmentPoints.length, 1, "the points stay for another run")
         compare(EditorState.tracks.length, trackCount)
+        // A spy that is only destroyed stays connected until it is gone and errs on a later signal.
+        finished.target = null
         finished.destroy()
     }
 
@@ -158,6 +160,8 @@ TestCase {
         const names = EditorState.tracks.slice(0, 2).map(track => track.clips[0].name)
         verify(names.some(name => name.endsWith(" (foreground)")), names.join())
         verify(names.some(name => name.endsWith(" (background)")), names.join())
+        // A spy that is only destroyed stays connected until it is gone and errs on a later signal.
+        finished.target = null
         finished.destroy()
     }
 

@@ -22,6 +22,8 @@ ThemedComboBox {
     rightPadding: Theme.spacing2xl
     font.pixelSize: Math.floor(Theme.fontSizeXs)
     width: implicitContentWidth + leftPadding + rightPadding
+    // The field fits the current entry only; the list is as wide as its longest entry needs.
+    popup.width: Math.max(width, popup.contentItem.widestRowWidth + popup.leftPadding + popup.rightPadding)
 
     onActivated: (index) => {
         chosen(values[index])

@@ -37,10 +37,20 @@ Item {
         pressClosedEdit = false
     }
 
+    // Building the boxes can itself change the project or the selection (a box that takes the keys makes
+    // a field lose its focus and commit): a refresh asked for meanwhile runs once the boxes stand.
+    property bool _refreshing: false
+
     function refreshOverlay() {
         if (interacting || EditorState.playing)
             return
+        if (_refreshing) {
+            Qt.callLater(refreshOverlay)
+            return
+        }
+        _refreshing = true
         overlayClips = EditorState.previewClipsAtPlayhead()
+        _refreshing = false
     }
 
     function endInteraction() {

@@ -28,7 +28,9 @@ Item {
     }
 
     function pictureUrl(kind) {
-        return EditorState.segmentSessionActive ? "image://segment/" + kind + "?rev=" + EditorState.segmentRevision : ""
+        // Nothing to ask for until the session's frame has been decoded.
+        return EditorState.segmentSessionActive && EditorState.segmentFrameSize.width > 0
+               ? "image://segment/" + kind + "?rev=" + EditorState.segmentRevision : ""
     }
 
     Rectangle {
