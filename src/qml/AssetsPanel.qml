@@ -135,37 +135,71 @@ PanelFrame {
     Row {
         anchors.fill: parent
 
-        Column {
-            id: tabRail
-            objectName: "tabRail"
+        // The rail scrolls when the panel is lower than its ten buttons; the active one is kept in view.
+        Flickable {
+            id: tabRailScroller
+            objectName: "tabRailScroller"
             width: Theme.tabRailWidth
             height: parent.height
-            topPadding: Theme.spacingSm
-            spacing: Theme.spacingXs
-            Accessible.role: Accessible.PageTabList
+            contentWidth: width
+            contentHeight: tabRail.height
+            clip: true
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
 
-            Repeater {
-                model: panel.tabsModel
+            function revealActive() {
+                const button = railButtons.itemAt(panel.activeTab)
+                if (!button)
+                    return
+                const top = button.y - Theme.spacingSm
+                const bottom = button.y + button.height + Theme.spacingSm
+                if (top < contentY)
+                    contentY = Math.max(0, top)
+                else if (bottom > contentY + height)
+                    contentY = Math.min(Math.max(0, contentHeight - height), bottom - height)
+            }
 
-                IconButton {
-                    objectName: "tab_" + model.tabId
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    variant: "ghost"
-                    glyph: panel.tabIcons[model.icon]
-                    tooltip: model.label
-                    active: panel.activeTab === index
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: model.label
-                    Accessible.checkable: true
-                    Accessible.checked: active
-                    onClicked: panel.activeTab = index
-                    Keys.onUpPressed: (event) => {
-                        panel.activeTab = (panel.activeTab - 1 + panel.tabsModel.count) % panel.tabsModel.count
-                        event.accepted = true
-                    }
-                    Keys.onDownPressed: (event) => {
-                        panel.activeTab = (panel.activeTab + 1) % panel.tabsModel.count
-                        event.accepted = true
+            onHeightChanged: revealActive()
+
+            Connections {
+                target: panel
+                function onActiveTabChanged() { tabRailScroller.revealActive() }
+            }
+
+            Column {
+                id: tabRail
+                objectName: "tabRail"
+                width: Theme.tabRailWidth
+                height: Math.max(implicitHeight, tabRailScroller.height)
+                topPadding: Theme.spacingSm
+                bottomPadding: Theme.spacingSm
+                spacing: Theme.spacingXs
+                Accessible.role: Accessible.PageTabList
+
+                Repeater {
+                    id: railButtons
+                    model: panel.tabsModel
+
+                    IconButton {
+                        objectName: "tab_" + model.tabId
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        variant: "ghost"
+                        glyph: panel.tabIcons[model.icon]
+                        tooltip: model.label
+                        active: panel.activeTab === index
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: model.label
+                        Accessible.checkable: true
+                        Accessible.checked: active
+                        onClicked: panel.activeTab = index
+                        Keys.onUpPressed: (event) => {
+                            panel.activeTab = (panel.activeTab - 1 + panel.tabsModel.count) % panel.tabsModel.count
+                            event.accepted = true
+                        }
+                        Keys.onDownPressed: (event) => {
+                            panel.activeTab = (panel.activeTab + 1) % panel.tabsModel.count
+                            event.accepted = true
+                        }
                     }
                 }
             }

@@ -229,51 +229,84 @@ PanelFrame {
             anchors.fill: parent
             spacing: 0
 
-            Column {
-                id: rail
-                objectName: "tabRail"
+            // The rail scrolls when the panel is lower than its shown buttons; the active one is kept in view.
+            Flickable {
+                id: railScroller
+                objectName: "tabRailScroller"
                 width: Theme.tabRailWidth
                 height: contentRow.height
-                topPadding: Theme.spacingSm
-                spacing: Theme.spacingXs
+                contentWidth: width
+                contentHeight: rail.height
+                clip: true
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
 
-                Accessible.role: Accessible.PageTabList
-                Accessible.name: qsTr("Properties")
-
-                Keys.onUpPressed: (event) => {
-                    panel._stepTab(-1)
-                    event.accepted = true
+                function revealActive() {
+                    const button = railButtons.itemAt(panel.activeTab)
+                    if (!button || !button.visible)
+                        return
+                    const top = button.y - Theme.spacingSm
+                    const bottom = button.y + button.height + Theme.spacingSm
+                    if (top < contentY)
+                        contentY = Math.max(0, top)
+                    else if (bottom > contentY + height)
+                        contentY = Math.min(Math.max(0, contentHeight - height), bottom - height)
                 }
-                Keys.onDownPressed: (event) => {
-                    panel._stepTab(1)
-                    event.accepted = true
+
+                onHeightChanged: revealActive()
+
+                Connections {
+                    target: panel
+                    function onActiveTabChanged() { railScroller.revealActive() }
                 }
 
-                Repeater {
-                    id: railButtons
-                    model: tabsModel
+                Column {
+                    id: rail
+                    objectName: "tabRail"
+                    width: Theme.tabRailWidth
+                    height: Math.max(implicitHeight, railScroller.height)
+                    topPadding: Theme.spacingSm
+                    bottomPadding: Theme.spacingSm
+                    spacing: Theme.spacingXs
 
-                    delegate: IconButton {
-                        required property int index
-                        required property string tabId
-                        required property string label
-                        // The role "icon" is read through the model: the button has a property of that name.
-                        required property var model
+                    Accessible.role: Accessible.PageTabList
+                    Accessible.name: qsTr("Properties")
 
-                        objectName: "tab_" + tabId
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        visible: panel._isTabShown(tabId)
-                        glyph: panel.tabIcons[model.icon]
-                        variant: "ghost"
-                        tooltip: label
-                        active: index === panel.activeTab
+                    Keys.onUpPressed: (event) => {
+                        panel._stepTab(-1)
+                        event.accepted = true
+                    }
+                    Keys.onDownPressed: (event) => {
+                        panel._stepTab(1)
+                        event.accepted = true
+                    }
 
-                        Accessible.role: Accessible.PageTab
-                        Accessible.name: label
-                        Accessible.checkable: true
-                        Accessible.checked: active
+                    Repeater {
+                        id: railButtons
+                        model: tabsModel
 
-                        onClicked: panel.activeTab = index
+                        delegate: IconButton {
+                            required property int index
+                            required property string tabId
+                            required property string label
+                            // The role "icon" is read through the model: the button has a property of that name.
+                            required property var model
+
+                            objectName: "tab_" + tabId
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            visible: panel._isTabShown(tabId)
+                            glyph: panel.tabIcons[model.icon]
+                            variant: "ghost"
+                            tooltip: label
+                            active: index === panel.activeTab
+
+                            Accessible.role: Accessible.PageTab
+                            Accessible.name: label
+                            Accessible.checkable: true
+                            Accessible.checked: active
+
+                            onClicked: panel.activeTab = index
+                        }
                     }
                 }
             }

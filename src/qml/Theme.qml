@@ -334,6 +334,7 @@ QtObject {
         chevronRight: "chevron-right",
         chevronLeft: "chevron-left",
         check: "check",
+        ellipsis: "ellipsis",
         pencil: "pencil",
         clock: "clock",
         lock: "lock",

@@ -76,6 +76,15 @@ Rectangle {
         EditorState.setShortcut(actionId, keys)
     }
 
+    // The width that shows the stored chord (or the empty text) whole.
+    readonly property real valueWidth: Math.ceil(valueMetrics.advanceWidth) + 2 * Theme.spacingSm + 2 * Theme.borderWidth
+
+    TextMetrics {
+        id: valueMetrics
+        font: chordText.font
+        text: root.shortcut !== "" ? root.shortcut : qsTr("Click to set")
+    }
+
     implicitWidth: 120
     implicitHeight: 26
     width: implicitWidth
@@ -86,6 +95,7 @@ Rectangle {
     border.color: capturing ? Theme.primary : Theme.panelBorder
 
     Text {
+        id: chordText
         objectName: "chordText"
         anchors.fill: parent
         anchors.margins: Theme.spacingSm

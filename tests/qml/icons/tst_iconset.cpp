@@ -1,4 +1,4 @@
-// The icon set as the program ships it (the module's resources): exactly the 126 names, each a
+// The icon set as the program ships it (the module's resources): exactly the 127 names, each a
 // 48 x 48 8-bit RGBA PNG (read from the file's own header) holding a white mask; and the names that
 // Theme.icons maps to, with the 25 that only data may name.
 #include <QDir>
@@ -24,8 +24,8 @@ const QStringList kIconNames = {
     "brand-snapchat", "brand-tiktok", "brand-x", "brand-youtube", "captions", "cassette-tape", "check",
     "chevron-down", "chevron-left", "chevron-right", "chevrons-left", "chevrons-right", "circle-check",
     "circle-dashed", "circle-dot-dashed", "circle-x", "clipboard-paste", "clock", "copy-plus", "copy", "cpu",
-    "crop", "diamond-minus", "diamond-plus", "disc-3", "door-closed", "download", "droplets", "ear", "equal",
-    "eye-off", "eye", "file-text", "film", "fold-horizontal", "folder", "gauge", "gem", "grid-3x3",
+    "crop", "diamond-minus", "diamond-plus", "disc-3", "door-closed", "download", "droplets", "ear", "ellipsis",
+    "equal", "eye-off", "eye", "file-text", "film", "fold-horizontal", "folder", "gauge", "gem", "grid-3x3",
     "grip-vertical", "headphones", "image", "info", "keyboard", "layers", "link-2", "list-video", "list",
     "loader-circle", "lock-open", "lock", "magnet", "maximize", "megaphone", "message-square", "minimize",
     "monitor", "moon", "mouse-pointer", "move-horizontal", "music", "orbit", "package", "pause", "pencil",
@@ -64,7 +64,7 @@ class TestIconSet : public QObject
 private slots:
     void folderHoldsExactlyTheSet()
     {
-        QCOMPARE(kIconNames.size(), 126);
+        QCOMPARE(kIconNames.size(), 127);
         QStringList names;
         for (const QString& file : QDir(kIconFolder).entryList({"*.png"}, QDir::Files))
             names.append(file.chopped(4));
@@ -120,12 +120,12 @@ private slots:
         std::unique_ptr<QObject> holder(component.create());
         QVERIFY2(holder, qPrintable(component.errorString()));
         const QVariantMap icons = holder->property("icons").toMap();
-        QCOMPARE(icons.size(), 101);
+        QCOMPARE(icons.size(), 102);
 
         QSet<QString> used;
         for (const QVariant& value : icons)
             used.insert(value.toString());
-        QCOMPARE(used.size(), 101);
+        QCOMPARE(used.size(), 102);
         QCOMPARE(icons.value("trash").toString(), QStringLiteral("trash-2"));
         QCOMPARE(icons.value("chevronsLeft").toString(), QStringLiteral("chevrons-left"));
         QCOMPARE(icons.value("brandYoutube").toString(), QStringLiteral("brand-youtube"));

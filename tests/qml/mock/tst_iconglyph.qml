@@ -127,7 +127,7 @@ TestCase {
 
     function test_everyThemeIconLoads() {
         const names = Object.values(Theme.icons)
-        compare(names.length, 101)
+        compare(names.length, 102)
         const images = names.map(name => createTemporaryObject(imageComponent, stage,
             { source: "qrc:/qt/qml/Ornik/resources/icons/" + name + ".png", visible: false }))
         for (let i = 0; i < names.length; ++i)
@@ -195,7 +195,7 @@ TestCase {
 
     function test_zz_gallery() {
         const names = Object.values(Theme.icons).concat(dataOnlyNames).sort()
-        compare(names.length, 126)
+        compare(names.length, 127)
         for (const dark of [true, false]) {
             if (Theme.darkMode !== dark)
                 Theme.toggleDarkMode()

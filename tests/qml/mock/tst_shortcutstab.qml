@@ -146,16 +146,20 @@ TestCase {
         compare(rows(tab).length, 0)
     }
 
-    // Below a 218 column the label keeps 90 and the field reaches past the column's right edge.
+    // Below a 218 column the field narrows to its chord, never past the column's right edge, and the
+    // label takes what is left, on one elided line.
     function test_narrowPage() {
         const tab = makeTab({ width: 200 })
         const row = rows(tab)[0]
         compare(part(tab, "shortcutColumn").width, 176)
-        compare(part(row, "shortcutLabel").width, 90)
         const field = part(row, "shortcutField")
-        const fieldX = field.mapToItem(row, 0, 0).x
-        compare(fieldX, 98)
-        verify(fieldX + field.width > 176)
+        const label = part(row, "shortcutLabel")
+        verify(field.width < 120 && field.width >= field.valueWidth, "field " + field.width)
+        compare(field.mapToItem(row, 0, 0).x + field.width, 176)
+        compare(label.width, 176 - 8 - field.width)
+        verify(!part(field, "chordText").truncated)
+        compare(label.elide, Text.ElideRight)
+        compare(label.lineCount, 1)
     }
 
     // A long label wraps and sets the row's height; the field stays at the top, a short label is centred.

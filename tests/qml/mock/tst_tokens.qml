@@ -99,7 +99,7 @@ TestCase {
     }
 
     function test_iconNames() {
-        compare(Object.keys(Theme.icons).length, 101)
+        compare(Object.keys(Theme.icons).length, 102)
         compare(Theme.icons.trash, "trash-2")
         compare(Theme.icons.chevronsLeft, "chevrons-left")
         compare(Theme.icons.brandYoutube, "brand-youtube")

@@ -383,19 +383,29 @@ TestCase {
         compare(left.width, 0)
     }
 
-    function test_clippedPartOfAButtonTakesNoClick() {
+    // A button that would be cut by the right group moves, with those after it, into the overflow menu.
+    function test_buttonThatDoesNotFitMovesIntoTheOverflowMenu() {
         const left = part("leftControls")
         const right = part("rightControls")
         const button = part("deleteButton")
-        // The clip edge 10 px into the delete button; the 8 px before the right group lies past it.
+        const more = part("overflowButton")
+        verify(!more.visible, "everything fits at full width")
+        // The clip edge 10 px into the delete button.
         panel.width = 8 + button.x + 10 + 8 + right.implicitWidth + 8
-        compare(left.width, button.x + 10)
-        mouseClick(button, 14, 14)
-        compare(calls(), [])
-        mouseClick(button, 6, 14)
+        verify(!button.visible && !part("redoButton").visible && part("selectToolButton").visible)
+        verify(more.visible)
+        verify(more.mapToItem(left, 0, 0).x + more.width <= left.width, "the overflow button is cut")
+        mouseClick(more)
+        const menu = part("overflowMenu")
+        tryCompare(menu, "opened", true)
+        const copy = findChild(menu.contentItem, "overflowDeleteButton")
+        verify(copy && copy.visible)
+        verify(!findChild(menu.contentItem, "overflowSelectToolButton").visible)
+        mouseClick(copy)
         compare(calls(), [["deleteSelectedClip"]])
+        tryCompare(menu, "visible", false)
         waitForRendering(toolbar)
-        grabImage(toolbar).save(TestEnvironment.artifactPath("timeline-toolbar-clipped.png"))
+        grabImage(toolbar).save(TestEnvironment.artifactPath("timeline-toolbar-overflow.png"))
     }
 
     function test_badgeShowsWhereItFits() {

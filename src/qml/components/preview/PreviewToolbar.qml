@@ -4,7 +4,8 @@ import Ornik
 
 // The transport bar under the preview: time readout, play/pause between two equal spacers, and the view
 // and playback settings. It holds no state: every control shows and writes the panel's, the viewport's,
-// the controller's or the playback engine's.
+// the controller's or the playback engine's. Settings that do not fit beside the readout and the
+// play/pause button move, from the right, into the overflow menu at the row's end.
 Item {
     id: toolbar
 
@@ -12,13 +13,75 @@ Item {
     property var panel
     property var previewViewport
 
+    readonly property real _rowMargin: Theme.spacing2xl + Theme.spacingSm
+    readonly property real _settingsSpacing: Theme.spacingLg + Theme.spacingXs
+
+    // Whether the settings control at that place (0 Fit/Fill to 4 fullscreen) is in the row; the
+    // trailing ones that do not fit are in the overflow menu instead.
+    function _inRow(place) {
+        return place < overflow.shownCount
+    }
+
     width: parent ? parent.width : 0
     height: Theme.previewToolbarPaddingTop + Theme.previewToolbarPaddingBottom + Theme.iconButtonSize
 
+    // The settings controls, each declared once for the row and for the overflow menu.
+    component FitFillToggle: ThemedToggleButton {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        text: toolbar.previewViewport.fitMode ? qsTr("Fit") : qsTr("Fill")
+        checked: !toolbar.previewViewport.fitMode
+        tooltip: toolbar.previewViewport.fitMode ? qsTr("Fit: show the whole picture. Click for Fill.")
+                                                 : qsTr("Fill: zoom in to cover the preview area. Click for Fit.")
+        onClicked: toolbar.previewViewport.fitMode = !toolbar.previewViewport.fitMode
+    }
+
+    component Separator: Rectangle {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        width: Theme.borderWidth
+        height: Theme.iconSizeBase
+        color: Theme.panelBorder
+    }
+
+    component QualityCombo: PreviewSettingCombo {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        model: [qsTr("Full"), qsTr("Half"), qsTr("Quarter")]
+        values: ["full", "half", "quarter"]
+        engineValue: EditorState.playback.previewQuality
+        tooltip: qsTr("Preview quality — lower is smoother while editing")
+        onChosen: (value) => { EditorState.playback.previewQuality = value }
+    }
+
+    component PlaybackModeCombo: PreviewSettingCombo {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        model: [qsTr("Fast"), qsTr("Quality")]
+        values: ["fast", "quality"]
+        engineValue: EditorState.playback.playbackMode
+        tooltip: qsTr("Playback mode\nFast: plays in real time with audio, skipping frames it cannot render in time — use this for general playback.\nQuality: renders and shows every single frame, silently and slower than real time — use this to check complex transitions frame by frame.")
+        onChosen: (value) => { EditorState.playback.playbackMode = value }
+    }
+
+    component GuidesButton: IconButton {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        variant: "text"
+        glyph: Theme.icons.grid
+        tooltip: qsTr("Toggle guides")
+        active: EditorState.guidesEnabled
+        onClicked: EditorState.guidesEnabled = !EditorState.guidesEnabled
+    }
+
+    component FullscreenButton: IconButton {
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        variant: "text"
+        glyph: toolbar.panel.previewFullscreen ? Theme.icons.minimize : Theme.icons.maximize
+        tooltip: toolbar.panel.previewFullscreen ? qsTr("Exit fullscreen preview (Esc)") : qsTr("Fullscreen preview")
+        active: toolbar.panel.previewFullscreen
+        onClicked: toolbar.panel.fullscreenRequested()
+    }
+
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: Theme.spacing2xl + Theme.spacingSm
-        anchors.rightMargin: Theme.spacing2xl + Theme.spacingSm
+        anchors.leftMargin: toolbar._rowMargin
+        anchors.rightMargin: toolbar._rowMargin
         spacing: Theme.spacingLg
 
         Row {
@@ -71,6 +134,7 @@ Item {
         }
 
         IconButton {
+            id: playButton
             objectName: "playButton"
             Layout.alignment: Qt.AlignVCenter
             variant: "text"
@@ -90,72 +154,91 @@ Item {
             objectName: "settingsGroup"
             Layout.alignment: Qt.AlignVCenter
             Layout.minimumWidth: implicitWidth
-            spacing: Theme.spacingLg + Theme.spacingXs
+            spacing: toolbar._settingsSpacing
 
-            ThemedToggleButton {
+            FitFillToggle {
+                id: fitFillToggle
                 objectName: "fitFillToggle"
-                anchors.verticalCenter: parent.verticalCenter
-                text: toolbar.previewViewport.fitMode ? qsTr("Fit") : qsTr("Fill")
-                checked: !toolbar.previewViewport.fitMode
-                tooltip: toolbar.previewViewport.fitMode ? qsTr("Fit: show the whole picture. Click for Fill.")
-                                                         : qsTr("Fill: zoom in to cover the preview area. Click for Fit.")
-                onClicked: toolbar.previewViewport.fitMode = !toolbar.previewViewport.fitMode
+                visible: toolbar._inRow(0)
             }
 
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Theme.borderWidth
-                height: Theme.iconSizeBase
-                color: Theme.panelBorder
+            Separator {
+                id: qualitySeparator
+                visible: toolbar._inRow(1)
             }
 
-            PreviewSettingCombo {
+            QualityCombo {
                 id: qualityCombo
                 objectName: "qualityCombo"
-                anchors.verticalCenter: parent.verticalCenter
-                model: [qsTr("Full"), qsTr("Half"), qsTr("Quarter")]
-                values: ["full", "half", "quarter"]
-                engineValue: EditorState.playback.previewQuality
-                tooltip: qsTr("Preview quality — lower is smoother while editing")
-                onChosen: (value) => { EditorState.playback.previewQuality = value }
+                visible: toolbar._inRow(1)
             }
 
-            PreviewSettingCombo {
+            PlaybackModeCombo {
                 id: playbackModeCombo
                 objectName: "playbackModeCombo"
-                anchors.verticalCenter: parent.verticalCenter
-                model: [qsTr("Fast"), qsTr("Quality")]
-                values: ["fast", "quality"]
-                engineValue: EditorState.playback.playbackMode
-                tooltip: qsTr("Playback mode\nFast: plays in real time with audio, skipping frames it cannot render in time — use this for general playback.\nQuality: renders and shows every single frame, silently and slower than real time — use this to check complex transitions frame by frame.")
-                onChosen: (value) => { EditorState.playback.playbackMode = value }
+                visible: toolbar._inRow(2)
             }
 
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Theme.borderWidth
-                height: Theme.iconSizeBase
-                color: Theme.panelBorder
+            Separator {
+                id: guidesSeparator
+                visible: toolbar._inRow(3)
             }
 
-            IconButton {
+            GuidesButton {
+                id: guidesButton
                 objectName: "guidesButton"
-                anchors.verticalCenter: parent.verticalCenter
-                variant: "text"
-                glyph: Theme.icons.grid
-                tooltip: qsTr("Toggle guides")
-                active: EditorState.guidesEnabled
-                onClicked: EditorState.guidesEnabled = !EditorState.guidesEnabled
+                visible: toolbar._inRow(3)
             }
 
-            IconButton {
+            FullscreenButton {
+                id: fullscreenButton
                 objectName: "fullscreenButton"
+                visible: toolbar._inRow(4)
+            }
+
+            ToolbarOverflow {
+                id: overflow
                 anchors.verticalCenter: parent.verticalCenter
-                variant: "text"
-                glyph: toolbar.panel.previewFullscreen ? Theme.icons.minimize : Theme.icons.maximize
-                tooltip: toolbar.panel.previewFullscreen ? qsTr("Exit fullscreen preview (Esc)") : qsTr("Fullscreen preview")
-                active: toolbar.panel.previewFullscreen
-                onClicked: toolbar.panel.fullscreenRequested()
+                opensUpward: true
+                rowSpacing: toolbar._settingsSpacing
+                itemWidths: [fitFillToggle.width, qualitySeparator.width + rowSpacing + qualityCombo.width,
+                    playbackModeCombo.width, guidesSeparator.width + rowSpacing + guidesButton.width,
+                    fullscreenButton.width]
+                // What the readout, the play/pause button and the layout's four gaps leave.
+                widthForItems: toolbar.width - 2 * toolbar._rowMargin - timeReadout.implicitWidth
+                                - playButton.width - 4 * Theme.spacingLg
+
+                FitFillToggle {
+                    objectName: "overflowFitFillToggle"
+                    visible: !toolbar._inRow(0)
+                    onClicked: overflow.menu.close()
+                }
+                Separator {
+                    visible: !toolbar._inRow(0)
+                }
+                QualityCombo {
+                    objectName: "overflowQualityCombo"
+                    visible: !toolbar._inRow(1)
+                    onChosen: overflow.menu.close()
+                }
+                PlaybackModeCombo {
+                    objectName: "overflowPlaybackModeCombo"
+                    visible: !toolbar._inRow(2)
+                    onChosen: overflow.menu.close()
+                }
+                Separator {
+                    visible: !toolbar._inRow(2)
+                }
+                GuidesButton {
+                    objectName: "overflowGuidesButton"
+                    visible: !toolbar._inRow(3)
+                    onClicked: overflow.menu.close()
+                }
+                FullscreenButton {
+                    objectName: "overflowFullscreenButton"
+                    visible: !toolbar._inRow(4)
+                    onClicked: overflow.menu.close()
+                }
             }
         }
     }

@@ -37,6 +37,116 @@ Item {
         variant: "text"
     }
 
+    // Whether the left group's movable control at that place (0 Select to 14 Redo) is in the row; the
+    // trailing ones that do not fit are in the overflow menu instead.
+    function _inRow(place) {
+        return place < overflow.shownCount
+    }
+
+    // The left group's movable controls, each declared once for the row and for the overflow menu.
+    component SelectToolButton: ToolbarButton {
+        glyph: Theme.icons.mousePointer
+        tooltip: qsTr("Select — normal editing (V)")
+        active: toolbar._tool === ""
+        onClicked: toolbar.panel.timelineTool = ""
+    }
+
+    component CutToolButton: ToolbarButton {
+        glyph: Theme.icons.scissors
+        tooltip: qsTr("Cut mode — click a clip to split it (B)")
+        active: toolbar._tool === "split"
+        onClicked: toolbar._toggleTool("split")
+    }
+
+    component TrimStartToolButton: ToolbarButton {
+        glyph: Theme.icons.chevronsLeft
+        tooltip: qsTr("Trim start — click a clip to drop everything left of the cut")
+        active: toolbar._tool === "trimStart"
+        onClicked: toolbar._toggleTool("trimStart")
+    }
+
+    component TrimEndToolButton: ToolbarButton {
+        glyph: Theme.icons.chevronsRight
+        tooltip: qsTr("Trim end — click a clip to drop everything right of the cut")
+        active: toolbar._tool === "trimEnd"
+        onClicked: toolbar._toggleTool("trimEnd")
+    }
+
+    component SeparateAudioButton: ToolbarButton {
+        glyph: Theme.icons.audioLines
+        tooltip: qsTr("Separate audio from video")
+        enabled: EditorState.separateAudioAvailable
+        onClicked: EditorState.separateAudioFromSelection()
+    }
+
+    component UnlinkButton: ToolbarButton {
+        glyph: Theme.icons.unlink
+        tooltip: qsTr("Unlink video and audio")
+        enabled: EditorState.unlinkAvailable
+        onClicked: EditorState.unlinkSelectedClips()
+    }
+
+    component MergeButton: ToolbarButton {
+        glyph: Theme.icons.linkTwo
+        tooltip: qsTr("Merge adjacent clips")
+        enabled: EditorState.mergeAvailable
+        onClicked: EditorState.mergeSelectedClips()
+    }
+
+    component CopyButton: ToolbarButton {
+        glyph: Theme.icons.copy
+        tooltip: qsTr("Copy selection")
+        onClicked: EditorState.copySelection()
+    }
+
+    component PasteButton: ToolbarButton {
+        glyph: Theme.icons.clipboardPaste
+        tooltip: qsTr("Paste at current time")
+        onClicked: EditorState.pasteAtPlayhead()
+    }
+
+    component DuplicateButton: ToolbarButton {
+        glyph: Theme.icons.copyPlus
+        tooltip: qsTr("Duplicate clip")
+        onClicked: EditorState.duplicateSelectedClip()
+    }
+
+    component FreezeFrameButton: ToolbarButton {
+        glyph: Theme.icons.snowflake
+        tooltip: qsTr("Freeze frame at current time")
+        onClicked: EditorState.freezeFrameAtPlayhead()
+    }
+
+    component DeleteButton: ToolbarButton {
+        glyph: Theme.icons.trash
+        tooltip: qsTr("Delete clip")
+        onClicked: EditorState.deleteSelectedClip()
+    }
+
+    component BookmarkButton: ToolbarButton {
+        glyph: Theme.icons.bookmark
+        tooltip: qsTr("Add bookmark at current time")
+        // The label is project data, not a translated text.
+        onClicked: {
+            const seconds = EditorState.playheadSeconds
+            EditorState.addBookmark(seconds, "Mark " + Math.round(seconds))
+        }
+    }
+
+    component UndoButton: ToolbarButton {
+        glyph: Theme.icons.undo
+        tooltip: qsTr("Undo")
+        enabled: EditorState.undoAvailable
+        onClicked: EditorState.undo()
+    }
+
+    component RedoButton: ToolbarButton {
+        glyph: Theme.icons.redo
+        tooltip: qsTr("Redo")
+        enabled: EditorState.redoAvailable
+        onClicked: EditorState.redo()
+    }
+
     Rectangle {
         objectName: "bottomRule"
         anchors.left: parent.left
@@ -56,6 +166,7 @@ Item {
         clip: true
 
         ToolbarButton {
+            id: playButton
             objectName: "playButton"
             glyph: EditorState.playing ? Theme.icons.pause : Theme.icons.play
             tooltip: EditorState.playing ? qsTr("Pause") : qsTr("Play")
@@ -63,6 +174,7 @@ Item {
         }
 
         Text {
+            id: timeReadout
             objectName: "timeReadout"
             anchors.verticalCenter: parent.verticalCenter
             text: toolbar.panel ? toolbar.panel.formatTime(EditorState.playheadSeconds) + " / "
@@ -73,113 +185,210 @@ Item {
             font.pixelSize: Math.floor(Theme.fontSizeXs)
         }
 
-        Separator {}
+        Separator {
+            id: readoutSeparator
+        }
 
-        ToolbarButton {
+        SelectToolButton {
+            id: selectToolButton
             objectName: "selectToolButton"
-            glyph: Theme.icons.mousePointer
-            tooltip: qsTr("Select — normal editing (V)")
-            active: toolbar._tool === ""
-            onClicked: toolbar.panel.timelineTool = ""
+            visible: toolbar._inRow(0)
         }
-        ToolbarButton {
+
+        CutToolButton {
+            id: cutToolButton
             objectName: "cutToolButton"
-            glyph: Theme.icons.scissors
-            tooltip: qsTr("Cut mode — click a clip to split it (B)")
-            active: toolbar._tool === "split"
-            onClicked: toolbar._toggleTool("split")
+            visible: toolbar._inRow(1)
         }
-        ToolbarButton {
+
+        TrimStartToolButton {
+            id: trimStartToolButton
             objectName: "trimStartToolButton"
-            glyph: Theme.icons.chevronsLeft
-            tooltip: qsTr("Trim start — click a clip to drop everything left of the cut")
-            active: toolbar._tool === "trimStart"
-            onClicked: toolbar._toggleTool("trimStart")
+            visible: toolbar._inRow(2)
         }
-        ToolbarButton {
+
+        TrimEndToolButton {
+            id: trimEndToolButton
             objectName: "trimEndToolButton"
-            glyph: Theme.icons.chevronsRight
-            tooltip: qsTr("Trim end — click a clip to drop everything right of the cut")
-            active: toolbar._tool === "trimEnd"
-            onClicked: toolbar._toggleTool("trimEnd")
+            visible: toolbar._inRow(3)
         }
-        ToolbarButton {
+
+        SeparateAudioButton {
+            id: separateAudioButton
             objectName: "separateAudioButton"
-            glyph: Theme.icons.audioLines
-            tooltip: qsTr("Separate audio from video")
-            enabled: EditorState.separateAudioAvailable
-            onClicked: EditorState.separateAudioFromSelection()
+            visible: toolbar._inRow(4)
         }
-        ToolbarButton {
+
+        UnlinkButton {
+            id: unlinkButton
             objectName: "unlinkButton"
-            glyph: Theme.icons.unlink
-            tooltip: qsTr("Unlink video and audio")
-            enabled: EditorState.unlinkAvailable
-            onClicked: EditorState.unlinkSelectedClips()
+            visible: toolbar._inRow(5)
         }
-        ToolbarButton {
+
+        MergeButton {
+            id: mergeButton
             objectName: "mergeButton"
-            glyph: Theme.icons.linkTwo
-            tooltip: qsTr("Merge adjacent clips")
-            enabled: EditorState.mergeAvailable
-            onClicked: EditorState.mergeSelectedClips()
+            visible: toolbar._inRow(6)
         }
-        ToolbarButton {
+
+        CopyButton {
+            id: copyButton
             objectName: "copyButton"
-            glyph: Theme.icons.copy
-            tooltip: qsTr("Copy selection")
-            onClicked: EditorState.copySelection()
+            visible: toolbar._inRow(7)
         }
-        ToolbarButton {
+
+        PasteButton {
+            id: pasteButton
             objectName: "pasteButton"
-            glyph: Theme.icons.clipboardPaste
-            tooltip: qsTr("Paste at current time")
-            onClicked: EditorState.pasteAtPlayhead()
+            visible: toolbar._inRow(8)
         }
-        ToolbarButton {
+
+        DuplicateButton {
+            id: duplicateButton
             objectName: "duplicateButton"
-            glyph: Theme.icons.copyPlus
-            tooltip: qsTr("Duplicate clip")
-            onClicked: EditorState.duplicateSelectedClip()
+            visible: toolbar._inRow(9)
         }
-        ToolbarButton {
+
+        FreezeFrameButton {
+            id: freezeFrameButton
             objectName: "freezeFrameButton"
-            glyph: Theme.icons.snowflake
-            tooltip: qsTr("Freeze frame at current time")
-            onClicked: EditorState.freezeFrameAtPlayhead()
+            visible: toolbar._inRow(10)
         }
-        ToolbarButton {
+
+        DeleteButton {
+            id: deleteButton
             objectName: "deleteButton"
-            glyph: Theme.icons.trash
-            tooltip: qsTr("Delete clip")
-            onClicked: EditorState.deleteSelectedClip()
+            visible: toolbar._inRow(11)
         }
 
-        Separator {}
+        Separator {
+            id: bookmarkSeparator
+            visible: toolbar._inRow(12)
+        }
 
-        ToolbarButton {
+        BookmarkButton {
+            id: bookmarkButton
             objectName: "bookmarkButton"
-            glyph: Theme.icons.bookmark
-            tooltip: qsTr("Add bookmark at current time")
-            // The label is project data, not a translated text.
-            onClicked: {
-                const seconds = EditorState.playheadSeconds
-                EditorState.addBookmark(seconds, "Mark " + Math.round(seconds))
-            }
+            visible: toolbar._inRow(12)
         }
-        ToolbarButton {
+
+        UndoButton {
+            id: undoButton
             objectName: "undoButton"
-            glyph: Theme.icons.undo
-            tooltip: qsTr("Undo")
-            enabled: EditorState.undoAvailable
-            onClicked: EditorState.undo()
+            visible: toolbar._inRow(13)
         }
-        ToolbarButton {
+
+        RedoButton {
+            id: redoButton
             objectName: "redoButton"
-            glyph: Theme.icons.redo
-            tooltip: qsTr("Redo")
-            enabled: EditorState.redoAvailable
-            onClicked: EditorState.redo()
+            visible: toolbar._inRow(14)
+        }
+
+        ToolbarOverflow {
+            id: overflow
+            anchors.verticalCenter: parent.verticalCenter
+            rowSpacing: leftControls.spacing
+            itemWidths: [selectToolButton.width, cutToolButton.width, trimStartToolButton.width, trimEndToolButton.width,
+                separateAudioButton.width, unlinkButton.width, mergeButton.width, copyButton.width,
+                pasteButton.width, duplicateButton.width, freezeFrameButton.width, deleteButton.width,
+                bookmarkSeparator.width + rowSpacing + bookmarkButton.width, undoButton.width, redoButton.width]
+            // What the play button, the readout and the separator after it leave of the group.
+            widthForItems: leftControls.width - playButton.width - timeReadout.implicitWidth - readoutSeparator.width
+                            - 3 * rowSpacing
+
+            SelectToolButton {
+                objectName: "overflowSelectToolButton"
+                visible: !toolbar._inRow(0)
+                onClicked: overflow.menu.close()
+            }
+
+            CutToolButton {
+                objectName: "overflowCutToolButton"
+                visible: !toolbar._inRow(1)
+                onClicked: overflow.menu.close()
+            }
+
+            TrimStartToolButton {
+                objectName: "overflowTrimStartToolButton"
+                visible: !toolbar._inRow(2)
+                onClicked: overflow.menu.close()
+            }
+
+            TrimEndToolButton {
+                objectName: "overflowTrimEndToolButton"
+                visible: !toolbar._inRow(3)
+                onClicked: overflow.menu.close()
+            }
+
+            SeparateAudioButton {
+                objectName: "overflowSeparateAudioButton"
+                visible: !toolbar._inRow(4)
+                onClicked: overflow.menu.close()
+            }
+
+            UnlinkButton {
+                objectName: "overflowUnlinkButton"
+                visible: !toolbar._inRow(5)
+                onClicked: overflow.menu.close()
+            }
+
+            MergeButton {
+                objectName: "overflowMergeButton"
+                visible: !toolbar._inRow(6)
+                onClicked: overflow.menu.close()
+            }
+
+            CopyButton {
+                objectName: "overflowCopyButton"
+                visible: !toolbar._inRow(7)
+                onClicked: overflow.menu.close()
+            }
+
+            PasteButton {
+                objectName: "overflowPasteButton"
+                visible: !toolbar._inRow(8)
+                onClicked: overflow.menu.close()
+            }
+
+            DuplicateButton {
+                objectName: "overflowDuplicateButton"
+                visible: !toolbar._inRow(9)
+                onClicked: overflow.menu.close()
+            }
+
+            FreezeFrameButton {
+                objectName: "overflowFreezeFrameButton"
+                visible: !toolbar._inRow(10)
+                onClicked: overflow.menu.close()
+            }
+
+            DeleteButton {
+                objectName: "overflowDeleteButton"
+                visible: !toolbar._inRow(11)
+                onClicked: overflow.menu.close()
+            }
+
+            Separator {
+                visible: !toolbar._inRow(11)
+            }
+
+            BookmarkButton {
+                objectName: "overflowBookmarkButton"
+                visible: !toolbar._inRow(12)
+                onClicked: overflow.menu.close()
+            }
+
+            UndoButton {
+                objectName: "overflowUndoButton"
+                visible: !toolbar._inRow(13)
+                onClicked: overflow.menu.close()
+            }
+
+            RedoButton {
+                objectName: "overflowRedoButton"
+                visible: !toolbar._inRow(14)
+                onClicked: overflow.menu.close()
+            }
         }
     }
 
