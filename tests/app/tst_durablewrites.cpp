@@ -81,6 +81,10 @@ private slots:
         QVERIFY(folder.isValid());
         const QString log = folder.filePath(QStringLiteral("trace.txt"));
         QProcess strace;
+        // LeakSanitizer cannot run under ptrace: the traced child of a sanitizer build checks no leaks.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        strace.setProcessEnvironment(environment);
         strace.start(QStringLiteral("strace"),
                      {QStringLiteral("-f"), QStringLiteral("-o"), log, QStringLiteral("-e"),
                       QStringLiteral("trace=openat,fsync,fdatasync,rename,renameat,renameat2,linkat"),
