@@ -50,13 +50,14 @@ QString tenMinuteFile(const QString& suffix, const QString& codec)
     return path;
 }
 
-// Seconds of ffmpeg's work decoding the file on one thread, its start-up taken off; 0 when it fails.
+// Seconds of ffmpeg's work decoding the file on one thread, its start-up taken off, best of three (the
+// work on the WAV file is short beside the start-up it is told from); 0 when it fails.
 double ffmpegDecodeSeconds(const QString& path)
 {
     return BenchMedia::toolSeconds({QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-filter_threads"),
                                     QStringLiteral("1"), QStringLiteral("-i"), path, QStringLiteral("-f"),
                                     QStringLiteral("null"), QStringLiteral("-")},
-                                   1);
+                                   3);
 }
 
 void densePeaks(benchmark::State& state, const QString& suffix, const QString& codec)
