@@ -1,7 +1,10 @@
 #pragma once
 
 // Running the ffmpeg tool from a benchmark: generated fixtures, kept in one temp folder between runs,
-// and the tool's own time as the outside reference.
+// and the tool's own time as the outside reference, its start-up taken off: the benchmarks time our code
+// in this process, which has started already.
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -64,18 +67,68 @@ inline ProbedVideo probeVideo(const QString& path)
     return probed;
 }
 
-// Seconds the ffmpeg tool takes for `args`, best of `repeats`; 0 when a run fails.
+// Wall seconds of one run of `program args`; 0 when it fails.
+inline double programSeconds(const QString& program, const QStringList& args)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return runProgram(program, args) ? std::max(1e-9, timer.nsecsElapsed() / 1e9) : 0.0;
+}
+
+// The arguments of a trivial run of ffmpeg, which only starts, opens an empty source and exits: its time
+// is the tool's start-up.
+inline QStringList toolStartUpArgs()
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("nullsrc"),
+            QStringLiteral("-frames:v"), QStringLiteral("0"), QStringLiteral("-f"), QStringLiteral("null"),
+            QStringLiteral("-")};
+}
+
+// The same for ffprobe: it starts, probes an empty source and exits.
+inline QStringList probeStartUpArgs()
+{
+    return {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("nullsrc")};
+}
+
+// Seconds of the work in one run of the ffmpeg tool for `args`: its wall time less its start-up, timed by a
+// trivial run right after it (so both see the same load); 0 when either run fails. Work shorter than the
+// start-up's noise counts as a microsecond rather than nothing, which would read as a failure.
+inline double toolWorkSeconds(const QStringList& args)
+{
+    const QStringList quiet{QStringLiteral("-v"), QStringLiteral("error")};
+    const double full = programSeconds(QStringLiteral("ffmpeg"), quiet + args);
+    const double startUp = full > 0.0 ? programSeconds(QStringLiteral("ffmpeg"), quiet + toolStartUpArgs()) : 0.0;
+    if (full <= 0.0 || startUp <= 0.0)
+        return 0.0;
+    return std::max(1e-6, full - startUp);
+}
+
+// Seconds of the ffmpeg tool's work for `args` (start-up taken off, as toolWorkSeconds), best of
+// `repeats`; 0 when a run fails.
 inline double toolSeconds(const QStringList& args, int repeats)
 {
     double best = 1e9;
     for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!runTool(args))
+        const double seconds = toolWorkSeconds(args);
+        if (seconds <= 0.0)
             return 0.0;
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
+        best = std::min(best, seconds);
     }
     return best;
+}
+
+// Times one iteration of a manual-time reference benchmark as the ffmpeg tool's work for `args`; false,
+// with the benchmark ended in an error, when the tool fails.
+inline bool timeToolIteration(benchmark::State& state, const QStringList& args)
+{
+    const double seconds = toolWorkSeconds(args);
+    if (seconds <= 0.0) {
+        state.SkipWithError("ffmpeg failed");
+        return false;
+    }
+    state.SetIterationTime(seconds);
+    return true;
 }
 
 // The folder the benchmarks keep their media in, made when missing.

@@ -2,7 +2,8 @@
 
 // In-process outside reference for the reading benchmarks: a file's first video stream decoded by
 // libavformat and libavcodec as a plain caller would, with a seek to the key frame at or before every
-// time asked, and the chosen frame converted by swscale (bilinear) into one reused picture.
+// time asked (or frame after frame, from the start again at the end), and the chosen frame converted by
+// swscale (bilinear) into one reused picture.
 #include "media/FfmpegPtr.h"
 
 extern "C" {
@@ -66,6 +67,22 @@ public:
             if (!nearest || ptsUs + halfFrameUs_ >= timeUs)
                 break;
             av_frame_unref(frame_.get());
+        }
+        const bool converted = convert(width, height, format);
+        av_frame_unref(frame_.get());
+        return converted;
+    }
+
+    // Decodes the frame after the last one delivered, the file's first frame after open() or at its end
+    // (a seek back to the start), converted as decodeAt() converts.
+    bool decodeNext(int width, int height, AVPixelFormat format)
+    {
+        if (!receiveFrame()) {
+            if (av_seek_frame(format_.get(), stream_->index, 0, AVSEEK_FLAG_BACKWARD) < 0)
+                return false;
+            avcodec_flush_buffers(decoder_.get());
+            if (!receiveFrame())
+                return false;
         }
         const bool converted = convert(width, height, format);
         av_frame_unref(frame_.get());

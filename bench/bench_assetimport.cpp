@@ -2,7 +2,10 @@
 // tools: `ffprobe` plus a one-frame `ffmpeg` thumbnail per file, run in parallel with `xargs -P$(nproc)`.
 //  - importLibrary: from the importFiles call to the last result applied on the GUI thread (the call's own
 //    return time is the counter "callReturnMs").
-//  - toolsReference: the same files through the tools.
+//  - toolsReference: the same files through the tools, less the 200 launches' start-up: the same xargs run
+//    right after it with trivial commands in their place (`ffprobe -v error -f lavfi -i nullsrc` and
+//    `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`, counter "startUpMs"), as our import runs in this
+//    process, started already.
 // Both start each iteration without cached pictures.
 
 #include "library/AssetLibrary.h"
@@ -16,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -80,21 +84,40 @@ void importLibrary(benchmark::State& state)
     state.counters["callReturnMs"] = benchmark::Counter(callReturnSeconds * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
+// Seconds `perFile` takes run by sh for every clip, in parallel with xargs -P$(nproc); the clip's path is
+// $1 and the output folder $2. 0 when a run fails.
+double xargsSeconds(const QString& perFile, const QString& outFolder)
+{
+    const QString script = QStringLiteral("ls \"$1\"/*.mp4 | xargs -P\"$(nproc)\" -I{} sh -c '%1' _ {} \"$2\"").arg(perFile);
+    const auto start = std::chrono::steady_clock::now();
+    QProcess process;
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), clipFolder->path(), outFolder});
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return 0.0;
+    return std::max(1e-9, BenchMedia::secondsSince(start));
+}
+
 void toolsReference(benchmark::State& state)
 {
     QTemporaryDir out;
-    const QString script = QStringLiteral(
-        "ls \"$1\"/*.mp4 | xargs -P\"$(nproc)\" -I{} sh -c "
-        "'ffprobe -v error -show_streams -show_format \"$1\" >/dev/null && "
-        "ffmpeg -v error -y -i \"$1\" -frames:v 1 -vf scale=320:-2 \"$2/$(basename \"$1\").jpg\"' _ {} \"$2\"");
+    const QString work = QStringLiteral(
+        "ffprobe -v error -show_streams -show_format \"$1\" >/dev/null && "
+        "ffmpeg -v error -y -i \"$1\" -frames:v 1 -vf scale=320:-2 \"$2/$(basename \"$1\").jpg\"");
+    const QString startUp = QStringLiteral("ffprobe %1 >/dev/null && ffmpeg -v error %2")
+                                .arg(BenchMedia::probeStartUpArgs().join(QLatin1Char(' ')),
+                                     BenchMedia::toolStartUpArgs().join(QLatin1Char(' ')));
+    double startUpTotal = 0.0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QProcess process;
-        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), clipFolder->path(), out.path()});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        const double full = xargsSeconds(work, out.path());
+        const double launches = full > 0.0 ? xargsSeconds(startUp, out.path()) : 0.0;
+        if (full <= 0.0 || launches <= 0.0) {
             state.SkipWithError("tools failed");
-        state.SetIterationTime(BenchMedia::secondsSince(start));
+            break;
+        }
+        startUpTotal += launches;
+        state.SetIterationTime(std::max(1e-6, full - launches));
     }
+    state.counters["startUpMs"] = benchmark::Counter(startUpTotal * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

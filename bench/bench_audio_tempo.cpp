@@ -1,12 +1,15 @@
 // Tempo stream throughput and completeness against the ffmpeg tool's atempo over the same file.
-// Reference: `ffmpeg -i src.wav -af atempo=T -f null -` (wall time, process start included; 20 s of
-// audio keeps that small). Counters: `rtf` audio seconds stretched per wall second, `complete` the
-// delivered share of round(source / tempo) frames, `vs_ffmpeg` ffmpeg's time over ours (> 1: faster),
-// `vs_filter` the same with ffmpeg's `-af anull` time (start-up, reading) taken off its atempo time.
+// Reference: `ffmpeg -i src.wav -af atempo=T -f null -`, its start-up taken off (a trivial run right after
+// each run, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`): our stream runs in this process. Counters:
+// `rtf` audio seconds stretched per wall second, `complete` the delivered share of round(source / tempo)
+// frames, `vs_ffmpeg` ffmpeg's time over ours (> 1: faster), `vs_filter` the same with ffmpeg's
+// `-af anull` time (reading the file and writing nothing) taken off its atempo time.
 #include "audio/AudioAtempo.h"
 #include "audio/AudioTempoStream.h"
 
 #include <benchmark/benchmark.h>
+
+#include "BenchMedia.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,7 +66,8 @@ const Source* source()
     return made;
 }
 
-// Median wall time of five ffmpeg runs of filter `filter` over the source file.
+// Median of five ffmpeg runs of filter `filter` over the source file, each run's start-up taken off; 0 when
+// a run fails.
 double ffmpegSeconds(const QString& filter)
 {
     static QMap<QString, double> cache;
@@ -71,11 +75,10 @@ double ffmpegSeconds(const QString& filter)
         return cache.value(filter);
     QList<double> times;
     for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!runTool({"-v", "error", "-i", source()->wavPath, "-af", filter, "-f", "null", "-"}))
+        const double seconds = BenchMedia::toolWorkSeconds({"-i", source()->wavPath, "-af", filter, "-f", "null", "-"});
+        if (seconds <= 0.0)
             return 0.0;
-        times.append(timer.nsecsElapsed() / 1e9);
+        times.append(seconds);
     }
     std::sort(times.begin(), times.end());
     cache.insert(filter, times.at(2));
@@ -132,7 +135,11 @@ void BM_TempoStream(benchmark::State& state)
     state.counters["complete"] = delivered / std::round((total - lead) / tempo);
     const double reference = ffmpegSeconds(QStringLiteral("atempo=%1").arg(tempo));
     const double baseline = ffmpegSeconds(QStringLiteral("anull"));
-    state.counters["vs_ffmpeg"] = reference > 0.0 ? reference / oursSeconds : 0.0;
+    if (reference <= 0.0 || baseline <= 0.0) {
+        state.SkipWithError("ffmpeg failed");
+        return;
+    }
+    state.counters["vs_ffmpeg"] = reference / oursSeconds;
     state.counters["vs_filter"] = reference > baseline ? (reference - baseline) / oursSeconds : 0.0;
 }
 

@@ -4,16 +4,19 @@
 // (21.3 ms is the real-time budget), `first_ms` the first block (files opened, streams and racks started),
 // `vs_ffmpeg` the reference's wall time over ours (> 1: faster).
 // References, on the same files: `ffmpeg -filter_complex amix=inputs=8 -f null -` for the dry clips,
-// `ffmpeg -af atempo=1.5 -f null -` (times 8, one run per file) for the stretched ones, and for the
-// effect clips `lowshelf,equalizer,highshelf,acompressor,aecho` on each input with the racks' parameters,
-// then `amix`, on one filter thread; that time is less ffmpeg's start-up (a run over 10 ms of the same
-// eight inputs).
+// `ffmpeg -af atempo=1.5 -f null -` (times 8, one run per file) for the stretched ones, each less the
+// tool's start-up per launch (its trivial run, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`), and
+// for the effect clips `lowshelf,equalizer,highshelf,acompressor,aecho` on each input with the racks'
+// parameters, then `amix`, on one filter thread; that time is less ffmpeg's start-up (a run over 10 ms
+// of the same eight inputs).
 #include "audio/AudioEffectCatalog.h"
 #include "audio/AudioMixer.h"
 
 #include "model/Project.h"
 
 #include <benchmark/benchmark.h>
+
+#include "BenchMedia.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,13 +88,27 @@ double ffmpegSeconds(const QString& key, const QList<QStringList>& runs)
     return times.at(1);
 }
 
+// Seconds ffmpeg's start-up takes `launches` times: its trivial run, once per launch of a reference.
+double startUpSeconds(int launches)
+{
+    const QList<QStringList> runs(launches, QStringList{ "-v", "error" } + BenchMedia::toolStartUpArgs());
+    return ffmpegSeconds(QStringLiteral("start-up-%1").arg(launches), runs);
+}
+
+// The time of a reference made of `launches` ffmpeg runs, less their start-up; 0 when either failed.
+double lessStartUp(double seconds, int launches)
+{
+    const double startUp = startUpSeconds(launches);
+    return seconds > 0.0 && startUp > 0.0 ? std::max(1e-6, seconds - startUp) : 0.0;
+}
+
 double amixSeconds()
 {
     QStringList args { "-v", "error" };
     for (const QString& path : sources())
         args << "-i" << path;
     args << "-filter_complex" << QStringLiteral("amix=inputs=%1").arg(kClips) << "-f" << "null" << "-";
-    return ffmpegSeconds(QStringLiteral("amix"), { args });
+    return lessStartUp(ffmpegSeconds(QStringLiteral("amix"), { args }), 1);
 }
 
 // The effect chain of the bench packages in ffmpeg's filters, on every input, then the mix.
@@ -125,7 +142,7 @@ double atempoSeconds()
     QList<QStringList> runs;
     for (const QString& path : sources())
         runs.append({ "-v", "error", "-i", path, "-af", "atempo=1.5", "-f", "null", "-" });
-    return ffmpegSeconds(QStringLiteral("atempo"), runs);
+    return lessStartUp(ffmpegSeconds(QStringLiteral("atempo"), runs), int(runs.size()));
 }
 
 enum Scenario { Dry, Speed, Crossfades, Effects, Pitch };

@@ -4,6 +4,8 @@
 //  - beatJob: a 60 s beat analysis of a timeline of three audio clips (mix at 22,050 Hz through the
 //    reader pool, onsets and tempo); against ffmpegMix, `ffmpeg` decoding the three files, mixing them
 //    with amix and resampling to 22,050 Hz mono into the null muxer.
+//    Every ffmpeg reference has the tool's start-up (`ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`,
+//    run right after each reference run) taken off: our side runs in this process, started already.
 //  - freezeGrab: freezeFrameAtPlayhead at a new source time each run, from the command to the new
 //    clip; against ffmpegStill, `ffmpeg -ss T -i f -frames:v 1 -s 320x180 out.jpg`.
 //  - analysis10min: AudioOnsets::analyze on a 10-minute drum pattern at 100 bpm, decoded beforehand to
@@ -226,10 +228,10 @@ void beatJob(benchmark::State& state)
 void ffmpegMix(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.SetIterationTime(BenchMedia::toolSeconds(
-            {"-i", benchSong(0), "-i", benchSong(1), "-i", benchSong(2), "-t", "60", "-filter_complex",
-             "amix=inputs=3", "-ar", "22050", "-ac", "1", "-f", "null", "-"},
-            1));
+        if (!BenchMedia::timeToolIteration(state, {"-i", benchSong(0), "-i", benchSong(1), "-i", benchSong(2), "-t", "60",
+                                                   "-filter_complex", "amix=inputs=3", "-ar", "22050", "-ac", "1", "-f",
+                                                   "null", "-"}))
+            break;
     }
 }
 
@@ -267,10 +269,10 @@ void ffmpegStill(benchmark::State& state)
     double playhead = 2.0;
     for (auto _ : state) {
         playhead += 1.37;
-        state.SetIterationTime(BenchMedia::toolSeconds({"-y", "-ss", QString::number(playhead), "-i", benchVideo(),
-                                                        "-frames:v", "1", "-s", "320x180",
-                                                        dir.filePath(QStringLiteral("out.jpg"))},
-                                                       1));
+        if (!BenchMedia::timeToolIteration(state, {"-y", "-ss", QString::number(playhead), "-i", benchVideo(),
+                                                   "-frames:v", "1", "-s", "320x180",
+                                                   dir.filePath(QStringLiteral("out.jpg"))}))
+            break;
     }
 }
 

@@ -1,6 +1,7 @@
 // ClipReader video reads against the ffmpeg tool on the same file, measured in the same run.
 //  - Sequential: 10 s of 1080p30 H.264 read frame by frame into a 960 x 540 box, against
-//    `ffmpeg -threads 4 -i f -vf scale=960:540:flags=bilinear,format=rgba -f null -`.
+//    `ffmpeg -threads 4 -i f -vf scale=960:540:flags=bilinear,format=rgba -f null -` less the tool's start-up
+//    (a trivial run right after it, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`).
 //  - Scrub: reads at 60 random times (key frames every 2 s) into the same box, median and 95th
 //    percentile, against libavformat and libavcodec called in this process on the same times with the
 //    same decoder threads: a seek to the key frame before each time, decoding on to the frame nearest
@@ -64,7 +65,11 @@ void sequentialRead(benchmark::State& state)
                                       3);
     state.counters["frames_per_s"] = kFrames / ours;
     state.counters["ffmpeg_s"] = ffmpeg;
-    state.counters["ratio"] = ffmpeg > 0 ? ours / ffmpeg : 0.0;
+    if (ffmpeg <= 0.0) {
+        state.SkipWithError("ffmpeg failed");
+        return;
+    }
+    state.counters["ratio"] = ours / ffmpeg;
 }
 
 // The scrub times, the same for our reader and the reference.

@@ -2,7 +2,8 @@
 // measured in the same run: 10 s of 1080p30 H.264 read as NV12 into a 960 x 540 box, each read
 // followed by read-ahead steps of a 500 ms window until the chain stops (as the reader pool runs
 // them between reads), against `ffmpeg -threads 4 -i f -vf scale=960:540:flags=bilinear,format=nv12
-// -f null -`. Counters: `ratio` = our time / ffmpeg's time (below 1 is faster than the tool).
+// -f null -`, less the tool's start-up (a trivial run right after it). Counters: `ratio` = our time /
+// ffmpeg's time (below 1 is faster than the tool).
 
 #include "media/ClipReader.h"
 
@@ -59,7 +60,11 @@ void nv12ReadAhead(benchmark::State& state)
                                       3);
     state.counters["frames_per_s"] = kFrames / ours;
     state.counters["ffmpeg_s"] = ffmpeg;
-    state.counters["ratio"] = ffmpeg > 0 ? ours / ffmpeg : 0.0;
+    if (ffmpeg <= 0.0) {
+        state.SkipWithError("ffmpeg failed");
+        return;
+    }
+    state.counters["ratio"] = ours / ffmpeg;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Audio blocks through the reader pool, against the ffmpeg tool on the same file, measured in the same
 // run: 60 s of 44.1 kHz stereo AAC read as 1,024-frame blocks of 48 kHz stereo float (as the mixer
-// reads them), against `ffmpeg -i a.m4a -f f32le -ac 2 -ar 48000 -y /dev/null`. Counters: `ratio` =
+// reads them), against `ffmpeg -i a.m4a -f f32le -ac 2 -ar 48000 -y /dev/null` less the tool's start-up (a
+// trivial run right after it, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`). Counters: `ratio` =
 // our time / ffmpeg's time; `p99_block_ms`, the 99th-percentile time of one block, must stay far below
 // the 21.3 ms a block lasts.
 
@@ -73,7 +74,11 @@ void poolAudioBlocks(benchmark::State& state)
     state.counters["p99_block_ms"] = blockMs[std::min(blockMs.size() - 1, blockMs.size() * 99 / 100)];
     state.counters["max_block_ms"] = blockMs.back();
     state.counters["ffmpeg_s"] = ffmpeg;
-    state.counters["ratio"] = ffmpeg > 0 ? ours / ffmpeg : 0.0;
+    if (ffmpeg <= 0.0) {
+        state.SkipWithError("ffmpeg failed");
+        return;
+    }
+    state.counters["ratio"] = ours / ffmpeg;
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // once with an empty mask.
 //  - forwardLoop: seeded on frame 0, every read a step forwards (no seek per frame);
 //  - seededMidway: seeded on frame 150, so frames 149 ... 0 are read backwards (one seek each);
-// both against their outside reference ffmpegScaled, `ffmpeg -i f -vf fps=30,scale=640:360 -f null -`.
+// both against their outside reference ffmpegScaled, `ffmpeg -i f -vf fps=30,scale=640:360 -f null -`, less
+// the tool's start-up (a trivial run right after it, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`):
+// the job runs in this process.
 #include "controller/AppController.h"
 
 #include "model/Project.h"
@@ -105,8 +107,8 @@ void ffmpegScaled(benchmark::State& state)
 {
     const QString path = benchVideo();
     for (auto _ : state) {
-        state.SetIterationTime(BenchMedia::toolSeconds(
-            {"-v", "error", "-i", path, "-vf", "fps=30,scale=640:360", "-f", "null", "-"}, 1));
+        if (!BenchMedia::timeToolIteration(state, {"-i", path, "-vf", "fps=30,scale=640:360", "-f", "null", "-"}))
+            break;
     }
 }
 

@@ -1,8 +1,10 @@
 // Export throughput against the ffmpeg tool, measured in the same run. Every export is H.264 "medium"
 // crf 23 with AAC 192 kbit/s into an mp4 at 1920 x 1080 30 fps; every reference is
 //   `ffmpeg -i clip -c:v libx264 -preset medium -crf 23 -g 60 -bf 2 -pix_fmt yuv420p -c:a aac -b:a 192k out.mp4`
-// on one clip as long as the timeline, the limit the encoder sets. The frame count and the duration
-// of every output are checked with ffprobe, so that both sides are seen to do the same work.
+// on one clip as long as the timeline, the limit the encoder sets, less the tool's start-up (a trivial run
+// right after each run, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`): our in-process exports start
+// nothing. The frame count and the duration of every output are checked with ffprobe, so that both sides
+// are seen to do the same work.
 //  - Export: a 3 s project of one generated H.264 clip with a 440 Hz tone (its own sound), through
 //    the export's frame compositor (GPU composition and read-back) and audio mixer.
 //  - ExportDecodedFrames: the same export with frames and sound read straight from the clip by a
@@ -12,8 +14,12 @@
 //  - ExportTimelineProcess and MeltTimeline: the same timeline exported by a process of its own, this
 //    benchmark started again with --export-timeline-once, beside the peer engine `melt` rendering the same
 //    timeline (the same clips, a 30-frame luma mix of video and a mix of sound, a pango title composited
-//    over the first 90 frames) with the same encoder settings. Both are timed from start to exit and
-//    report their peak resident memory (`peak_rss_mb`, from GNU time).
+//    over the first 90 frames) with the same encoder settings. Both are timed from start to exit, and each
+//    run is followed by the same program's trivial run, a one-frame export of a black picture with the
+//    same encoder (--export-frame-once, melt on a one-frame colour producer): its time, the start-up of the
+//    program and its encoder (`start_up_s`), is taken off, so the pair compares the work alone; the times
+//    with start-up (`with_start_up_s`) are set against each other after the ratios. Both report their
+//    peak resident memory (`peak_rss_mb`, from GNU time).
 //  - EncoderFloorTimeline: the encoder's own limit on that timeline: the tool encoding the timeline's
 //    330 frames (our export decoded once to raw yuv420p in the media folder) with the same x264 settings
 //    and no sound, its start-up (the same command stopped after one frame) subtracted. The ratios to it
@@ -214,7 +220,7 @@ void exportProject(benchmark::State& state, const ornik::Project& project, const
         reportFps(state, project.durationUs());
 }
 
-// The tool re-encoding `clip` with the export's settings into `outName`.
+// The tool re-encoding `clip` with the export's settings into `outName`, timed without its start-up.
 void reencode(benchmark::State& state, const QString& clip, const QString& outName, ornik::TimeUs durationUs)
 {
     if (clip.isEmpty()) {
@@ -223,11 +229,10 @@ void reencode(benchmark::State& state, const QString& clip, const QString& outNa
     }
     const QString out = QDir(BenchMedia::folder()).filePath(outName);
     for (auto _ : state) {
-        if (!BenchMedia::runTool({"-y", "-i", clip, "-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf",
-                                  "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", out})) {
-            state.SkipWithError("ffmpeg failed");
+        if (!BenchMedia::timeToolIteration(state, {"-y", "-i", clip, "-c:v", "libx264", "-preset", "medium", "-crf", "23",
+                                                   "-g", "60", "-bf", "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+                                                   "192k", out}))
             return;
-        }
     }
     if (checkOutput(state, out, durationUs))
         reportFps(state, durationUs);
@@ -306,6 +311,7 @@ ChildRun runChild(const QString& program, const QStringList& args)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     ChildRun run;
@@ -326,20 +332,29 @@ ChildRun runChild(const QString& program, const QStringList& args)
     return run;
 }
 
-// Times `args` of `program` as a child process per iteration and checks the output it writes.
-void timeChild(benchmark::State& state, const QString& program, const QStringList& args, const QString& out)
+// Times `args` of `program` as a child process per iteration, less the time of its trivial run
+// `startUpArgs` right after it, and checks the output it writes.
+void timeChild(benchmark::State& state, const QString& program, const QStringList& args,
+               const QStringList& startUpArgs, const QString& out)
 {
     double peakMb = 0.0;
+    double withStartUp = 0.0;
+    double startUp = 0.0;
     for (auto _ : state) {
         const ChildRun run = runChild(program, args);
-        if (!run.ok) {
+        const ChildRun trivial = run.ok ? runChild(program, startUpArgs) : ChildRun{};
+        if (!run.ok || !trivial.ok) {
             state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(std::max(1e-6, run.seconds - trivial.seconds));
+        withStartUp += run.seconds;
+        startUp += trivial.seconds;
         peakMb = std::max(peakMb, run.peakMb);
     }
     state.counters["peak_rss_mb"] = peakMb;
+    state.counters["with_start_up_s"] = benchmark::Counter(withStartUp, benchmark::Counter::kAvgIterations);
+    state.counters["start_up_s"] = benchmark::Counter(startUp, benchmark::Counter::kAvgIterations);
     if (checkOutput(state, out, kTimelineUs))
         reportFps(state, kTimelineUs);
 }
@@ -350,11 +365,15 @@ QStringList timelineClips()
 }
 
 constexpr char kExportOnceFlag[] = "--export-timeline-once";
+constexpr char kExportFrameOnceFlag[] = "--export-frame-once";
 
 void BM_ExportTimelineProcess(benchmark::State& state)
 {
-    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-timeline-process.mp4"));
-    timeChild(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(kExportOnceFlag), out}, out);
+    const QDir media(BenchMedia::folder());
+    const QString out = media.filePath(QStringLiteral("export-timeline-process.mp4"));
+    const QString frame = media.filePath(QStringLiteral("export-frame-process.mp4"));
+    timeChild(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(kExportOnceFlag), out},
+              {QString::fromLatin1(kExportFrameOnceFlag), frame}, out);
 }
 
 // melt renders the timeline: the second clip's first 30 frames overlap the first clip's last 30 with a luma
@@ -370,15 +389,19 @@ void BM_MeltTimeline(benchmark::State& state)
     const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-timeline-melt.mp4"));
     const int last = framesOf(kTimelineClipUs) - 1;
     const int mix = framesOf(kCrossfadeUs);
-    const QStringList args{
+    const QStringList encoder{"vcodec=libx264", "preset=medium", "crf=23", "g=60", "bf=2", "pix_fmt=yuv420p",
+                              "acodec=aac", "ab=192k", "channels=2", "frequency=48000", "real_time=-1"};
+    const QStringList args = QStringList{
         "-silent", "-profile", "atsc_1080p_30", clips[0], "in=0", QStringLiteral("out=%1").arg(last), clips[1], "in=0",
         QStringLiteral("out=%1").arg(last), "-mix", QString::number(mix), "-mixer", "luma", "-mixer", "mix:-1",
         "-track", "pango", "text=Export benchmark title", "size=72", "fgcolour=0xffffffff",
         QStringLiteral("out=%1").arg(framesOf(kTitleUs) - 1), "-transition", "composite", "a_track=0", "b_track=1",
         "in=0", QStringLiteral("out=%1").arg(framesOf(kTitleUs) - 1), "always_active=1", "-consumer",
-        QStringLiteral("avformat:") + out, "vcodec=libx264", "preset=medium", "crf=23", "g=60", "bf=2",
-        "pix_fmt=yuv420p", "acodec=aac", "ab=192k", "channels=2", "frequency=48000", "real_time=-1"};
-    timeChild(state, QStringLiteral("melt"), args, out);
+        QStringLiteral("avformat:") + out} + encoder;
+    const QString frame = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-frame-melt.mp4"));
+    const QStringList startUp = QStringList{"-silent", "-profile", "atsc_1080p_30", "color:black", "out=0", "-consumer",
+                                            QStringLiteral("avformat:") + frame} + encoder;
+    timeChild(state, QStringLiteral("melt"), args, startUp, out);
 }
 
 // The child side of BM_ExportTimelineProcess: one export of the timeline into `out`.
@@ -389,6 +412,25 @@ int exportTimelineOnce(const QString& out)
         return 2;
     QString error;
     return ornik::Exporter::run(timelineProject(clips[0], clips[1]), benchSettings(), out, &error, {}) ? 0 : 1;
+}
+
+// The child side of the trivial run: one black 1080p frame exported into `out` with the same settings.
+int exportFrameOnce(const QString& out)
+{
+    ornik::Project project;
+    ornik::Track shapes;
+    shapes.type = ornik::TrackType::Shape;
+    ornik::Clip black;
+    black.id = QStringLiteral("black");
+    black.type = ornik::ClipType::Shape;
+    black.shapeStyle.fill = Qt::black;
+    black.timelineDurationUs = 1000000 / kFps;
+    black.width = constant(1920);
+    black.height = constant(1080);
+    shapes.clips = {black};
+    project.tracks = {shapes};
+    QString error;
+    return ornik::Exporter::run(project, benchSettings(), out, &error, {}) ? 0 : 1;
 }
 
 // The tool encoding the raw yuv420p frames of `raw` (1080p30) with the export's x264 settings into `out`,
@@ -449,30 +491,41 @@ public:
             const auto it = run.counters.find("peak_rss_mb");
             if (it != run.counters.end())
                 peakMb_[run.benchmark_name()] = it->second.value;
+            const auto gross = run.counters.find("with_start_up_s");
+            if (gross != run.counters.end() && !run.error_occurred)
+                withStartUp_[run.benchmark_name()] = gross->second.value;
         }
     }
 
     void Finalize() override
     {
         RatioReporter::Finalize();
-        const auto ours = peakMb_.find("BM_ExportTimelineProcess/iterations:2/manual_time");
-        const auto melt = peakMb_.find("BM_MeltTimeline/iterations:2/manual_time");
-        if (ours != peakMb_.end() && melt != peakMb_.end() && melt->second > 0.0)
-            std::printf("  peak memory of the timeline export / melt's %.0f MB / %.0f MB = %.4fx\n", ours->second,
-                        melt->second, ours->second / melt->second);
+        const std::string ours = "BM_ExportTimelineProcess/iterations:2/manual_time";
+        const std::string melt = "BM_MeltTimeline/iterations:2/manual_time";
+        const auto oursPeak = peakMb_.find(ours);
+        const auto meltPeak = peakMb_.find(melt);
+        if (oursPeak != peakMb_.end() && meltPeak != peakMb_.end() && meltPeak->second > 0.0)
+            std::printf("  peak memory of the timeline export / melt's %.0f MB / %.0f MB = %.4fx\n", oursPeak->second,
+                        meltPeak->second, oursPeak->second / meltPeak->second);
+        const auto oursGross = withStartUp_.find(ours);
+        const auto meltGross = withStartUp_.find(melt);
+        if (oursGross != withStartUp_.end() && meltGross != withStartUp_.end() && meltGross->second > 0.0)
+            std::printf("  the timeline export / melt's as processes, start-up included %.0f ms / %.0f ms = %.4fx\n",
+                        oursGross->second * 1000.0, meltGross->second * 1000.0, oursGross->second / meltGross->second);
     }
 
 private:
     std::map<std::string, double> peakMb_;
+    std::map<std::string, double> withStartUp_;
 };
 
 } // namespace
 
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportDecodedFrames)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_FfmpegTool)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FfmpegTool)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ExportTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_FfmpegToolTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_FfmpegToolTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_ExportTimelineProcess)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_MeltTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_EncoderFloorTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
@@ -483,13 +536,14 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], kExportOnceFlag) == 0)
         return exportTimelineOnce(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], kExportFrameOnceFlag) == 0)
+        return exportFrameOnce(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
-    ExportReporter reporter({{"BM_Export/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
-                            {"BM_ExportDecodedFrames/iterations:3/real_time", "BM_FfmpegTool/iterations:3/real_time"},
-                            {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/real_time"},
-                            {"BM_ExportTimeline/iterations:2/real_time", "BM_MeltTimeline/iterations:2/manual_time"},
+    ExportReporter reporter({{"BM_Export/iterations:3/real_time", "BM_FfmpegTool/iterations:3/manual_time"},
+                            {"BM_ExportDecodedFrames/iterations:3/real_time", "BM_FfmpegTool/iterations:3/manual_time"},
+                            {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/manual_time"},
                             {"BM_ExportTimelineProcess/iterations:2/manual_time", "BM_MeltTimeline/iterations:2/manual_time"},
-                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_FfmpegToolTimeline/iterations:2/real_time"},
+                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_FfmpegToolTimeline/iterations:2/manual_time"},
                             {"BM_ExportTimeline/iterations:2/real_time", "BM_EncoderFloorTimeline/iterations:2/manual_time"},
                             {"BM_ExportTimelineProcess/iterations:2/manual_time",
                              "BM_EncoderFloorTimeline/iterations:2/manual_time"},

@@ -1,23 +1,27 @@
 // Composition time per 1920 x 1080 frame of FrameCompositor: compositeAt (with read-back) and
 // compositeToTextureAt, over three scenes: (0) one H.264 video clip, a text and a shape; (1) the same
 // plus a multiply layer; (2) the same plus the blurred background. Frames step through the clip at 30 fps,
-// so decoding is part of the time. Outside reference: QPainter composing the same decoded layers on the
-// CPU (video frame, text raster and shape raster decoded once beforehand; multiply through its
-// composition mode; the blurred background as a cover-scaled picture shrunk 16 times and grown back).
+// so decoding is part of the time. Outside reference: the same frames decoded in this process by
+// libavformat and libavcodec (frame after frame, with the reader's decoder threads, converted to 1920 x 1080
+// BGRA by swscale: LibavFrameReader), and QPainter composing them with the same text and shape rasters
+// (made once beforehand) on the CPU: multiply through its composition mode, the blurred background as the
+// decoded frame shrunk 16 times and grown back.
 // PreviewTitleHalf: one video clip with a title over it composed for the preview at the "half" quality
 // (render scale 0.5, 30 fps read-ahead), against the 33.3 ms a frame may take at 30 fps: counter
 // `of_frame_budget` is the time per frame over 33.3 ms (at most 1 keeps up).
-#include "media/ClipReaderPool.h"
+#include "media/ClipReader.h"
 #include "model/Project.h"
 #include "render/FrameCompositor.h"
 #include "render/GpuCompositor.h"
 
+#include "LibavFrameReader.h"
 #include "RatioReporter.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -164,25 +168,36 @@ void BM_QPainterReference(benchmark::State& state)
     compositor.project = &p;
     GpuScene scene;
     compositor.prepare(kSecond, {}, &scene, nullptr, nullptr, nullptr);
-    const QImage videoFrame
-        = ClipReaderPool::instance().readVideoFrame(videoPath(), kSecond, kWidth, kHeight).convertToFormat(
-            QImage::Format_ARGB32_Premultiplied);
+    LibavFrameReader decoder;
+    if (!decoder.open(videoPath(), ClipReader::softwareDecoderThreadCount(QThread::idealThreadCount()))) {
+        state.SkipWithError("libav could not open the fixture");
+        return;
+    }
     struct Drawn
     {
-        QImage picture;
+        QImage picture; // null for the video frame, decoded anew for each frame
         QRectF box;
         QPainter::CompositionMode mode;
     };
     QList<Drawn> layers;
     for (const GpuItem& item : scene.items) {
-        const QImage picture = item.layer.nv12.isEmpty() ? item.layer.image : videoFrame;
-        layers.append({ picture.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                        QRectF(item.layer.x, item.layer.y, item.layer.width, item.layer.height),
+        const QImage picture = item.layer.nv12.isEmpty()
+            ? item.layer.image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            : QImage();
+        layers.append({ picture, QRectF(item.layer.x, item.layer.y, item.layer.width, item.layer.height),
                         item.blendMode == BlendMode::Multiply ? QPainter::CompositionMode_Multiply
                                                               : QPainter::CompositionMode_SourceOver });
     }
     QImage canvas(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
+        if (!decoder.decodeNext(kWidth, kHeight, AV_PIX_FMT_BGRA)) {
+            state.SkipWithError("libav could not decode the fixture");
+            return;
+        }
+        // Opaque BGRA is ARGB32 premultiplied in memory; the picture stays the decoder's.
+        const AVFrame* decoded = decoder.picture();
+        const QImage videoFrame(decoded->data[0], kWidth, kHeight, decoded->linesize[0],
+                                QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::black);
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -193,7 +208,7 @@ void BM_QPainterReference(benchmark::State& state)
         }
         for (const Drawn& layer : layers) {
             painter.setCompositionMode(layer.mode);
-            painter.drawImage(layer.box, layer.picture);
+            painter.drawImage(layer.box, layer.picture.isNull() ? videoFrame : layer.picture);
         }
         painter.end();
         benchmark::DoNotOptimize(canvas.constBits());

@@ -1,12 +1,9 @@
-// Time per call of the model's per-frame queries: keyframe evaluation and speed-curve lookups.
-// Outside reference: a lookup in the standard library's ordered map with linear interpolation
-// (the least any keyed evaluation costs); the ratios are printed after the run.
+// Time per call of the model's per-frame queries: keyframe evaluation and speed-curve lookups, as plain
+// times: no outside program evaluates these types, so there is no reference to set them against.
 #include "model/KeyframeTrack.h"
 #include "model/SpeedCurve.h"
 
-#include "RatioReporter.h"
-
-#include <map>
+#include <benchmark/benchmark.h>
 
 using namespace ornik;
 
@@ -22,25 +19,6 @@ KeyframeTrack<double> easedTrack()
     for (int i = 0; i < kKeys; ++i)
         track.setEasing(i * 100000, Interpolation::Ease);
     return track;
-}
-
-std::map<TimeUs, double> referenceMap()
-{
-    std::map<TimeUs, double> map;
-    for (int i = 0; i < kKeys; ++i)
-        map.emplace(i * 100000, double(i % 5));
-    return map;
-}
-
-double referenceEvaluate(const std::map<TimeUs, double>& map, TimeUs t)
-{
-    const auto next = map.lower_bound(t);
-    if (next == map.end())
-        return std::prev(map.end())->second;
-    if (next == map.begin() || next->first == t)
-        return next->second;
-    const auto prev = std::prev(next);
-    return prev->second + double(t - prev->first) / double(next->first - prev->first) * (next->second - prev->second);
 }
 
 SpeedCurve rampCurve()
@@ -64,14 +42,6 @@ TimeUs nextTime(TimeUs& t)
 {
     t = (t + 7919) % (kKeys * 100000);
     return t;
-}
-
-void BM_ReferenceMapLinear(benchmark::State& state)
-{
-    const auto map = referenceMap();
-    TimeUs t = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(referenceEvaluate(map, nextTime(t)));
 }
 
 void BM_KeyframeEvaluateLinear(benchmark::State& state)
@@ -108,7 +78,6 @@ void BM_SpeedCurveTimelineOffset(benchmark::State& state)
         benchmark::DoNotOptimize(curve.timelineOffsetForSourceOffset(nextTime(t), 4000000));
 }
 
-BENCHMARK(BM_ReferenceMapLinear);
 BENCHMARK(BM_KeyframeEvaluateLinear);
 BENCHMARK(BM_KeyframeEvaluateEased);
 BENCHMARK(BM_SpeedCurveSourceOffset);
@@ -116,7 +85,4 @@ BENCHMARK(BM_SpeedCurveTimelineOffset);
 
 } // namespace
 
-ORNIK_BENCHMARK_MAIN_WITH_RATIOS({"BM_KeyframeEvaluateLinear", "BM_ReferenceMapLinear"},
-                                {"BM_KeyframeEvaluateEased", "BM_ReferenceMapLinear"},
-                                {"BM_SpeedCurveSourceOffset", "BM_ReferenceMapLinear"},
-                                {"BM_SpeedCurveTimelineOffset", "BM_ReferenceMapLinear"})
+BENCHMARK_MAIN();

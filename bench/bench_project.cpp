@@ -1,12 +1,9 @@
-// Project copies, detached copies, transition lookup and word timing.
-// Outside references: a QString copy (one reference-count increment) for the cheap copies, and a bare
-// global match of the word expression over the same text for word timing.
+// Project copies, detached copies, transition lookup and word timing, as plain times per call: no outside
+// program does this work on these types, so there is no reference to set them against.
 #include "model/Project.h"
 #include "model/SubtitleCue.h"
 
-#include "RatioReporter.h"
-
-#include <QRegularExpression>
+#include <benchmark/benchmark.h>
 
 using namespace ornik;
 
@@ -46,15 +43,6 @@ const QString kCueText = [] {
     return words.join(QLatin1Char(' '));
 }();
 
-void BM_QStringCopy(benchmark::State& state)
-{
-    const QString s = QStringLiteral("a shared string");
-    for (auto _ : state) {
-        QString copy = s;
-        benchmark::DoNotOptimize(copy);
-    }
-}
-
 void BM_ClipCopy(benchmark::State& state)
 {
     const Clip c = projectWithClips(1).tracks[0].clips[0];
@@ -92,20 +80,6 @@ void BM_ActiveTransitionAt(benchmark::State& state)
     }
 }
 
-void BM_WordExpressionGlobalMatch(benchmark::State& state)
-{
-    static const QRegularExpression expression(QStringLiteral("(\\s*\\S+)"));
-    for (auto _ : state) {
-        int n = 0;
-        auto it = expression.globalMatch(kCueText);
-        while (it.hasNext()) {
-            it.next();
-            ++n;
-        }
-        benchmark::DoNotOptimize(n);
-    }
-}
-
 void BM_ActiveWordIndexAt(benchmark::State& state)
 {
     TimeUs t = 0;
@@ -117,15 +91,10 @@ void BM_ActiveWordIndexAt(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_QStringCopy);
 BENCHMARK(BM_ClipCopy);
 BENCHMARK(BM_ProjectCopy)->Arg(1)->Arg(1000);
 BENCHMARK(BM_ProjectDetachedCopy)->Arg(1000);
 BENCHMARK(BM_ActiveTransitionAt);
-BENCHMARK(BM_WordExpressionGlobalMatch);
 BENCHMARK(BM_ActiveWordIndexAt);
 
-ORNIK_BENCHMARK_MAIN_WITH_RATIOS({"BM_ClipCopy", "BM_QStringCopy"}, {"BM_ProjectCopy/1", "BM_QStringCopy"},
-                                 {"BM_ProjectCopy/1000", "BM_ProjectCopy/1"},
-                                 {"BM_ProjectDetachedCopy/1000", "BM_ProjectCopy/1000"},
-                                 {"BM_ActiveWordIndexAt", "BM_WordExpressionGlobalMatch"})
+BENCHMARK_MAIN();

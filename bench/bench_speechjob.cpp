@@ -1,7 +1,8 @@
 // The speech job's two costs that do not belong to the speech model:
 //  - readPhase: a whole speech job on 120 s of 48 kHz stereo AAC read through the reader pool as 16 kHz
 //    mono, with a transcriber that answers at once; against its outside reference ffmpegMono, the same
-//    range decoded by `ffmpeg -i f -ac 1 -ar 16000 -f f32le -y /dev/null`.
+//    range decoded by `ffmpeg -i f -ac 1 -ar 16000 -f f32le -y /dev/null`, less the tool's start-up (a trivial
+//    run right after it, `ffmpeg -f lavfi -i nullsrc -frames:v 0 -f null -`): the job runs in this process.
 //  - cancelLatency: from cancelSubtitleGeneration() to the finished signal, with a transcriber that sleeps
 //    one 20 ms unit per callback; against oneUnit, a plain 20 ms sleep (expected: one unit plus the event
 //    loop's latency).
@@ -91,8 +92,8 @@ void ffmpegMono(benchmark::State& state)
 {
     const QString path = benchAudio();
     for (auto _ : state) {
-        state.SetIterationTime(BenchMedia::toolSeconds(
-            {"-v", "error", "-i", path, "-ac", "1", "-ar", "16000", "-f", "f32le", "-y", "/dev/null"}, 1));
+        if (!BenchMedia::timeToolIteration(state, {"-i", path, "-ac", "1", "-ar", "16000", "-f", "f32le", "-y", "/dev/null"}))
+            break;
     }
 }
 

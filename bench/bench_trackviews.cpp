@@ -5,6 +5,8 @@
 // of 50 clips, each clip with 3 catalogued effects and keyed opacity, plus a subtitle clip of 200 cues.
 // The outside references are the frame budget of a 60 Hz display (16.7 ms) and serialising the same
 // project to JSON text (QJsonDocument(project.toJson()).toJson()), measured in the same run.
+// These are the C++ side alone. What the timeline panel's QML costs with them (opening 300 and 1,000
+// clips to the first painted frame, then the frames while zooming and scrolling) is bench_timelineqml.
 
 #include "addons/EffectCatalog.h"
 #include "controller/AppController.h"
@@ -194,5 +196,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("\nThese times are the controller's C++ side. The timeline panel's QML side (300 and 1,000 clips: "
+                "time to the first painted frame, frame times while zooming and scrolling) is measured by "
+                "bench_timelineqml.\n");
     return 0;
 }

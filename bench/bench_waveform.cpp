@@ -1,7 +1,8 @@
 // Waveform peaks and the block cache.
 // - densePeaks on 10 minutes of 48 kHz stereo audio (PCM WAV and FLAC), against the time
 //   `ffmpeg -threads 1 -filter_threads 1 -i f -f null -` takes to decode the same file (counter
-//   ratio_vs_ffmpeg): one decoder thread on both sides, as densePeaks decodes on one.
+//   ratio_vs_ffmpeg), less the tool's start-up (a trivial run right after it, `ffmpeg -f lavfi -i nullsrc
+//   -frames:v 0 -f null -`): one decoder thread on both sides, as densePeaks decodes on one.
 // - WaveformBlockCache::range over a 60 s window at count 4096 with every block stored, against a
 //   plain loop taking the same maxima from one flat array (counter ratio_vs_flat).
 #include "media/MediaWaveform.h"
@@ -10,9 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMedia.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -48,16 +50,14 @@ QString tenMinuteFile(const QString& suffix, const QString& codec)
     return path;
 }
 
-// Seconds ffmpeg takes to decode the file on one thread; 0 when it fails.
+// Seconds of ffmpeg's work decoding the file on one thread, its start-up taken off, best of three (the
+// work on the WAV file is short beside the start-up it is told from); 0 when it fails.
 double ffmpegDecodeSeconds(const QString& path)
 {
-    QElapsedTimer timer;
-    timer.start();
-    const bool decoded = runFfmpeg({QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-threads"),
-                                    QStringLiteral("1"), QStringLiteral("-filter_threads"), QStringLiteral("1"),
-                                    QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("null"),
-                                    QStringLiteral("-")});
-    return decoded ? timer.nsecsElapsed() / 1e9 : 0.0;
+    return BenchMedia::toolSeconds({QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-filter_threads"),
+                                    QStringLiteral("1"), QStringLiteral("-i"), path, QStringLiteral("-f"),
+                                    QStringLiteral("null"), QStringLiteral("-")},
+                                   3);
 }
 
 void densePeaks(benchmark::State& state, const QString& suffix, const QString& codec)
