@@ -306,9 +306,6 @@ PanelFrame {
                             Accessible.checked: active
 
                             onClicked: panel.activeTab = index
-                            // A button shown while the panel's content was hidden is not laid out again by
-                            // the column on its own: it would lie under its neighbour and pass clicks to it.
-                            onVisibleChanged: rail.forceLayout()
                         }
                     }
                 }

@@ -268,6 +268,9 @@ TestCase {
         compare(EditorState.selectedClipData.kind, "text")
         const properties = part(window, "propertiesPanel")
         const rail = part(properties, "tabRail")
+        // The rail lays out the buttons the new selection shows at the next frame; a click before it
+        // lands on the old places.
+        waitForRendering(window.contentItem)
         const shown = []
         for (let i = 0; i < rail.children.length; ++i) {
             const button = rail.children[i]
