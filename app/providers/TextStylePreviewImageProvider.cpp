@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultCardWidth = 240;
@@ -24,9 +26,13 @@ TextStylePreviewImageProvider::TextStylePreviewImageProvider()
 
 QImage TextStylePreviewImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    const ornik::TextStyle* style = ornik::textStyleForPresetId(id);
-    if (!style)
+    const auto& presets = ornik::textPresets();
+    const auto preset = std::find_if(presets.begin(), presets.end(),
+                                     [&id](const ornik::TextPreset& candidate) { return candidate.id == id; });
+    if (preset == presets.end())
         return ImageProviderReply::fail(size);
+    const ornik::TextStyle* style = &preset->style;
+    const QString sample = preset->label.isEmpty() ? QString::fromUtf16(kSampleText) : preset->label;
     const int width = requestedSize.width() > 0 ? requestedSize.width() : kDefaultCardWidth;
     const int height = requestedSize.height() > 0 ? requestedSize.height() : kDefaultCardHeight;
 
@@ -34,7 +40,7 @@ QImage TextStylePreviewImageProvider::requestImage(const QString& id, QSize* siz
     clip.type = ornik::ClipType::Text;
     clip.textStyle = *style;
     const int activeWord = style->accent.rule == ornik::WordAccentRule::Karaoke ? 1 : -1;
-    const ornik::TextRaster raster = ornik::rasterizeText(clip, QString::fromUtf16(kSampleText), QRectF(0, 0, width, height),
+    const ornik::TextRaster raster = ornik::rasterizeText(clip, sample, QRectF(0, 0, width, height),
                                             width / kStyleReferenceWidth, activeWord);
 
     QImage card(width, height, QImage::Format_ARGB32_Premultiplied);

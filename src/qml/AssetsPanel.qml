@@ -256,6 +256,13 @@ PanelFrame {
                 height: Theme.panelHeaderHeight
                 color: Theme.panelBackground
 
+                // Too narrow for the title beside the view controls at their full width: the controls
+                // close up and Import shows its icon only (its name stays in the tooltip); the title
+                // takes what is left, elided.
+                readonly property bool compact: viewControls.visible
+                    && width < Theme.pagePadding + headerTitle.implicitWidth + Theme.spacingXl
+                               + viewControls.wideWidth + viewControls.anchors.rightMargin
+
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
@@ -264,10 +271,15 @@ PanelFrame {
                 }
 
                 Text {
+                    id: headerTitle
                     objectName: "headerTitle"
                     anchors.left: parent.left
                     anchors.leftMargin: Theme.pagePadding
+                    anchors.right: viewControls.visible ? viewControls.left
+                                 : emojiPickerButton.visible ? emojiPickerButton.left : parent.right
+                    anchors.rightMargin: Theme.spacingMd
                     anchors.verticalCenter: parent.verticalCenter
+                    elide: Text.ElideRight
                     text: panel.activeTabLabel
                     color: Theme.mutedForeground
                     font.family: Theme.fontFamily
@@ -275,6 +287,7 @@ PanelFrame {
                 }
 
                 IconButton {
+                    id: emojiPickerButton
                     objectName: "emojiPickerButton"
                     // Set at the press: whether that press closed the picker.
                     property bool _pressClosedPicker: false
@@ -301,12 +314,19 @@ PanelFrame {
                 }
 
                 Row {
+                    id: viewControls
                     objectName: "viewControls"
+
+                    // The row's width with every control at its full size, kept from the last time it had it.
+                    property real wideWidth: 0
+                    onImplicitWidthChanged: if (!header.compact) wideWidth = implicitWidth
+                    Component.onCompleted: wideWidth = implicitWidth
+
                     anchors.right: parent.right
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     visible: panel._showsMedia
-                    spacing: Theme.spacingMd
+                    spacing: header.compact ? Theme.spacingXs : Theme.spacingMd
 
                     IconButton {
                         objectName: "gridViewButton"
@@ -337,7 +357,10 @@ PanelFrame {
                     ThemedButton {
                         objectName: "importButton"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: qsTr("Import")
+                        text: header.compact ? "" : qsTr("Import")
+                        // Icon only: as wide as the icon buttons beside it, the icon in the middle.
+                        leftPadding: header.compact ? Theme.spacingLg : Theme.spacingXl
+                        rightPadding: header.compact ? Theme.spacingXs : Theme.spacing2xl - Theme.spacingXs
                         variant: "ghost"
                         glyph: Theme.icons.upload
                         tooltip: qsTr("Import video, audio or image files")

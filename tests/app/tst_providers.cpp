@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -75,6 +76,23 @@ bool hasVisiblePixel(const QImage& image)
         }
     }
     return false;
+}
+
+// Columns from the first to the last holding a visible pixel; 0 for a clear image.
+int inkWidth(const QImage& image)
+{
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right < left ? 0 : right - left + 1;
 }
 
 QImage solid(const QSize& size, QImage::Format format, QColor colour)
@@ -293,6 +311,19 @@ private slots:
         QCOMPARE(card.format(), QImage::Format_ARGB32_Premultiplied);
         QVERIFY(hasVisiblePixel(card));
         QCOMPARE(card.pixelColor(0, 0).alpha(), 0); // the sample text does not fill the card
+    }
+
+    // Each card reads its preset's own name: the one-word "Title" in a small part of its card, the
+    // two words of "Sentence background" in a wider run, neither a sentence wrapped across the card.
+    void textStyleCardsShowTheirPresetsName()
+    {
+        TextStylePreviewImageProvider provider;
+        const QImage title = provider.requestImage(QStringLiteral("title"), nullptr, QSize(240, 108));
+        const QImage sentence = provider.requestImage(QStringLiteral("sentence-background"), nullptr, QSize(240, 108));
+        const int titleInk = inkWidth(title);
+        QVERIFY2(titleInk > 0 && titleInk < 120, qPrintable(QString::number(titleInk)));
+        QVERIFY2(inkWidth(sentence) > titleInk + 40,
+                 qPrintable(QStringLiteral("%1 against %2").arg(inkWidth(sentence)).arg(titleInk)));
     }
 
     void textStyleUnknownPresetFails()

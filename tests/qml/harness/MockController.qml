@@ -722,6 +722,8 @@ QtObject {
         const clip = track && track.clips ? track.clips[clipIndex] : undefined
         return clip || ({})
     }
+    // No clip of the mock project is animated: the keyframe lane stays closed.
+    function clipAnimatedProperties(trackIndex, clipIndex) { return [] }
     function setTextStyle(trackIndex, clipIndex, style) { _record("setTextStyle", [trackIndex, clipIndex, style]) }
     function applyTextPreset(trackIndex, clipIndex, presetId) { _record("applyTextPreset", [trackIndex, clipIndex, presetId]) }
     function previewSetClipTextContent(trackIndex, clipIndex, text) {

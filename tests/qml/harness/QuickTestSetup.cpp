@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
+#include <QTest>
 
 QuickTestSetup::QuickTestSetup()
 {
@@ -39,3 +40,15 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
 }
 
 void QuickTestSetup::engineAvailable(QQmlEngine*) {}
+
+void QuickTestSetup::failOnWarnings(QQmlEngine* engine, std::function<bool(const QQmlError&)> counts)
+{
+    connect(engine, &QQmlEngine::warnings, this, [counts = std::move(counts)](const QList<QQmlError>& warnings) {
+        for (const QQmlError& warning : warnings) {
+            if (counts && !counts(warning))
+                continue;
+            const QByteArray text = "QML warning: " + warning.toString().toUtf8();
+            QTest::qFail(text.constData(), __FILE__, __LINE__);
+        }
+    });
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QQmlError>
+
+#include <functional>
 
 class QQmlEngine;
 
@@ -24,4 +27,7 @@ public slots:
 protected:
     virtual void registerServices() = 0;
     virtual void engineAvailable(QQmlEngine* engine);
+    // Makes each QML warning of `engine` that `counts` accepts (every one without it) fail the test that
+    // is running, or the run.
+    void failOnWarnings(QQmlEngine* engine, std::function<bool(const QQmlError&)> counts = {});
 };

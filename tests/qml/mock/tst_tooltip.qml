@@ -164,7 +164,9 @@ TestCase {
         // The time-out runs from the moment the tip shows (before its fade-in ends); polling for that on a
         // loaded machine would see it late.
         let shownAt = 0
-        item.tip.visibleChanged.connect(() => { if (item.tip.visible && !shownAt) shownAt = Date.now() })
+        const tip = item.tip
+        const noteShown = () => { if (tip.visible && !shownAt) shownAt = Date.now() }
+        tip.visibleChanged.connect(noteShown)
         item.wanted = true
         tryCompare(item.tip, "opened", true, 1000)
         tryCompare(item.tip, "visible", false, 10000)
@@ -176,6 +178,8 @@ TestCase {
         item.wanted = false
         item.wanted = true
         tryCompare(item.tip, "opened", true, 1000)
+        // The tip closes as its owner goes after the test.
+        tip.visibleChanged.disconnect(noteShown)
     }
     Component {
         id: menuComponent

@@ -939,16 +939,7 @@ protected:
         realMode_->engineAvailable();
         AppStartup::addImageProviders(engine);
         // A real session logs no QML warning: each one fails the test that was running (or the run).
-        connect(engine, &QQmlEngine::warnings, this, &RealSetup::failOnWarnings);
-    }
-
-private slots:
-    void failOnWarnings(const QList<QQmlError>& warnings)
-    {
-        for (const QQmlError& warning : warnings) {
-            const QByteArray text = "QML warning: " + warning.toString().toUtf8();
-            QTest::qFail(text.constData(), __FILE__, __LINE__);
-        }
+        failOnWarnings(engine);
     }
 
 private:

@@ -6,7 +6,8 @@ import OrnikTest
 // The main window at its minimum size, 900 x 560, with the top row dragged to its smallest height, on
 // the real controller: every control of the preview and timeline toolbars is reached with the pointer
 // (in the bar, or through the bar's overflow menu) and acts, every tab of both rails is reached by
-// scrolling the rail and opens, and every shortcut field shows its whole chord.
+// scrolling the rail and opens on a click, the library header's title and controls stand apart and each
+// control acts on a click, and every shortcut field shows its whole chord.
 TestCase {
     id: testCase
     name: "MinimumWindowReal"
@@ -225,9 +226,12 @@ TestCase {
         const button = part(rail, name)
         const top = sceneRect(panel)
         const x = sceneRect(rail).x + rail.width / 2
-        // The last button's tooltip would take the click.
+        // The last button's tooltip would take the click, also while it fades out.
         mouseMove(window.contentItem, window.width / 2, 2)
+        const tip = ToolTips.current
         ToolTips.hideAll()
+        if (tip)
+            tryCompare(tip, "visible", false)
         for (let turn = 0; turn < 20 && !reachable(button, panel); ++turn) {
             const downward = sceneRect(button).y > top.y
             mouseWheel(window.contentItem, x, top.y + 20, 0, downward ? -120 : 120)
@@ -264,6 +268,9 @@ TestCase {
         compare(EditorState.selectedClipData.kind, "text")
         const properties = part(window, "propertiesPanel")
         const rail = part(properties, "tabRail")
+        // The rail lays out the buttons the new selection shows at the next frame; a click before it
+        // lands on the old places.
+        waitForRendering(window.contentItem)
         const shown = []
         for (let i = 0; i < rail.children.length; ++i) {
             const button = rail.children[i]
@@ -271,9 +278,74 @@ TestCase {
                 shown.push({ tabId: button.objectName.slice(4) })
         }
         verify(shown.length >= 8, shown.length + " tabs")
-        // Each shown button comes whole into view under the wheel, downwards and back up.
-        for (const tab of shown.concat(shown.slice().reverse()))
-            revealRailTab(properties, "tab_" + tab.tabId)
+        // Each shown button comes whole into view under the wheel, downwards and back up, and a click on
+        // it opens its tab.
+        for (const tab of shown.concat(shown.slice().reverse())) {
+            openRailTab(properties, "tab_" + tab.tabId)
+            compare(properties.currentTabId, tab.tabId, "a click on the rail's " + tab.tabId + " button")
+        }
+    }
+
+    function overlaps(a, b) {
+        return a.x < b.r - 0.5 && b.x < a.r - 0.5 && a.y < b.b - 0.5 && b.y < a.b - 0.5
+    }
+
+    // The shown controls of the library header: the title's text and each button, by name.
+    function headerControls(header) {
+        const controls = []
+        for (const name of ["emojiPickerButton", "gridViewButton", "listViewButton", "sortButton", "importButton"]) {
+            const control = findChild(header, name)
+            if (control && control.visible && (!control.parent || control.parent.visible))
+                controls.push(control)
+        }
+        return controls
+    }
+
+    function test_7_libraryHeaderControlsStandApartAndAct() {
+        const assets = part(window, "assetsPanel")
+        const header = part(assets, "header")
+        const title = part(header, "headerTitle")
+        // On every tab: the title's text and the header's controls lie whole in the header, apart.
+        for (let row = 0; row < assets.tabsModel.count; ++row) {
+            openRailTab(assets, "tab_" + assets.tabsModel.get(row).tabId)
+            waitForRendering(window.contentItem)
+            const titleRect = sceneRect(title)
+            const textRect = { x: titleRect.x, y: titleRect.y, r: titleRect.x + Math.min(title.width, title.contentWidth),
+                               b: titleRect.b }
+            const controls = headerControls(header)
+            for (const control of controls) {
+                verify(reachable(control, header), control.objectName + " is cut off on " + assets.activeTabId)
+                verify(!overlaps(textRect, sceneRect(control)),
+                       "the title " + title.text + " runs under " + control.objectName)
+                for (const other of controls) {
+                    if (other !== control)
+                        verify(!overlaps(sceneRect(control), sceneRect(other)), control.objectName + " overlaps " + other.objectName)
+                }
+            }
+        }
+
+        // Each control acts on a click where the header shows it.
+        openRailTab(assets, "tab_media")
+        const content = part(assets, "assetsContent")
+        mouseClick(part(header, "listViewButton"))
+        verify(!content.gridMode, "list view")
+        mouseClick(part(header, "gridViewButton"))
+        verify(content.gridMode, "grid view")
+        const byKind = assets.sortByKind
+        mouseClick(part(header, "sortButton"))
+        compare(assets.sortByKind, !byKind)
+        const calls = FileDialogs._calls.length
+        mouseClick(part(header, "importButton"))
+        compare(FileDialogs._calls.length, calls + 1)
+        compare(FileDialogs._calls[calls].name, "openFiles")
+
+        openRailTab(assets, "tab_stickers")
+        const picker = content.emojiPicker
+        mouseClick(part(header, "emojiPickerButton"))
+        tryCompare(picker, "opened", true)
+        picker.close()
+        tryCompare(picker, "visible", false)
+        openRailTab(assets, "tab_media")
     }
 
     function test_6_shortcutFieldsShowTheirWholeChord() {

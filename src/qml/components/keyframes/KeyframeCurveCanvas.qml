@@ -1,14 +1,14 @@
 import QtQuick
-import Ornik
 
 // The curves of the drawn series, as wide as the viewport and parked at x = contentX inside the scrolled
-// content; drawing shifts by −contentX to work in timeline coordinates. Repaints only on the lane's
-// listed triggers (never on a playhead move).
+// content; drawing shifts by −contentX to work in timeline coordinates. Repaints on the lane's listed
+// triggers, on every change of the clip's map and whenever it is shown again (never on a playhead move).
 Canvas {
     id: canvas
 
-    // The KeyframeGraph that owns this canvas.
-    property Item lane
+    // The KeyframeGraph that owns this canvas (untyped: the graph names this type, and QML refuses the
+    // cycle).
+    property var lane
     // Number of paints so far, for tests of the repaint triggers.
     property int paintCount: 0
 
@@ -113,10 +113,16 @@ Canvas {
 
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
+    // A repaint asked for while hidden (the lane closes on other tabs) is lost.
+    onVisibleChanged: if (visible) requestPaint()
 
     Connections {
         target: canvas.lane
         function onSeriesChanged() { canvas.requestPaint() }
+        function onClipDataChanged() { canvas.requestPaint() }
+        function onClipStartChanged() { canvas.requestPaint() }
+        function onClipDurationChanged() { canvas.requestPaint() }
+        function onCurveEditingChanged() { canvas.requestPaint() }
         function onPxPerSecondChanged() { canvas.requestPaint() }
         function onContentXChanged() { canvas.requestPaint() }
         function onDragSecondsChanged() { canvas.requestPaint() }
