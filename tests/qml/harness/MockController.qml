@@ -24,7 +24,8 @@ QtObject {
     on_HasUnsavedChangesChanged: dirtyChanged()
     property string _currentProjectPath: ""
     readonly property string currentProjectPath: _currentProjectPath
-    property bool projectLoading: false
+    property bool _projectLoading: false
+    readonly property bool projectLoading: _projectLoading
     property string _lastMessage: ""
     readonly property string lastMessage: _lastMessage
     property string _lastMessageKind: "info"
@@ -98,14 +99,20 @@ QtObject {
     function projectFps() { return _untracked.projectFps }
     function activeAudioClipAtPlayhead() { return _untracked.activeAudioClip }
     // As on the real controller: advanced, and the frame format taken up, on every tracksChanged.
-    property int tracksRevision: 0
-    property size canvasSize: Qt.size(1920, 1080)
-    property int canvasFps: 30
+    property int _tracksRevision: 0
+    readonly property int tracksRevision: _tracksRevision
+    property size _canvasSize: Qt.size(1920, 1080)
+    readonly property size canvasSize: _canvasSize
+    property int _canvasFps: 30
+    readonly property int canvasFps: _canvasFps
+    signal canvasFormatChanged()
+    on_CanvasSizeChanged: canvasFormatChanged()
+    on_CanvasFpsChanged: canvasFormatChanged()
     onTracksChanged: {
-        tracksRevision += 1
-        if (canvasSize.width !== _untracked.projectWidth || canvasSize.height !== _untracked.projectHeight)
-            canvasSize = Qt.size(_untracked.projectWidth, _untracked.projectHeight)
-        canvasFps = _untracked.projectFps
+        _tracksRevision += 1
+        if (_canvasSize.width !== _untracked.projectWidth || _canvasSize.height !== _untracked.projectHeight)
+            _canvasSize = Qt.size(_untracked.projectWidth, _untracked.projectHeight)
+        _canvasFps = _untracked.projectFps
     }
 
     // Undo
