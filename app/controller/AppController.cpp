@@ -172,6 +172,16 @@ void AppController::construct()
     timelineModel_.setProject(&project_);
     clipListModel_.setProject(&project_);
 
+    // First on tracksChanged, so every other receiver reads the new revision and format.
+    connect(this, &AppController::tracksChanged, this, [this] {
+        ++tracksRevision_;
+        const CanvasFormat format{QSize(project_.width, project_.height), project_.fps};
+        if (format.size != canvasFormat_.size || format.fps != canvasFormat_.fps) {
+            canvasFormat_ = format;
+            emit canvasFormatChanged();
+        }
+    });
+    canvasFormat_ = CanvasFormat{QSize(project_.width, project_.height), project_.fps};
     connect(this, &AppController::selectionChanged, this, &AppController::selectedClipDataChanged);
     connect(this, &AppController::selectionChanged, this, &AppController::editCapabilitiesChanged);
     connect(this, &AppController::tracksChanged, this, &AppController::editCapabilitiesChanged);

@@ -72,6 +72,9 @@ class AppController : public QObject
     Q_PROPERTY(PlaybackEngine* playback READ playback CONSTANT)
     // Timeline, playhead and editing switches.
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY tracksChanged)
+    // Advanced on every tracksChanged: a binding that must follow edits reads it instead of `tracks`,
+    // which builds the whole timeline on each read.
+    Q_PROPERTY(int tracksRevision READ tracksRevision NOTIFY tracksChanged)
     Q_PROPERTY(double playheadSeconds READ playheadSeconds WRITE setPlayheadSeconds NOTIFY playheadSecondsChanged)
     Q_PROPERTY(double durationSeconds READ durationSeconds NOTIFY tracksChanged)
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
@@ -138,6 +141,9 @@ class AppController : public QObject
     Q_PROPERTY(QString guideType READ guideType WRITE setGuideType NOTIFY guidesChanged)
     Q_PROPERTY(QVariantMap background READ background NOTIFY backgroundChanged)
     Q_PROPERTY(bool canvasCropMode READ canvasCropMode WRITE setCanvasCropMode NOTIFY canvasCropModeChanged)
+    // The project's frame size in pixels and frame rate, notified only when one of them changes.
+    Q_PROPERTY(QSize canvasSize READ canvasSize NOTIFY canvasFormatChanged)
+    Q_PROPERTY(int canvasFps READ projectFps NOTIFY canvasFormatChanged)
     Q_PROPERTY(bool inlineTextEditing READ inlineTextEditing NOTIFY inlineTextEditingChanged)
     Q_PROPERTY(QVariantList actions READ actions NOTIFY shortcutsChanged)
     Q_PROPERTY(QVariantList bookmarks READ bookmarks NOTIFY bookmarksChanged)
@@ -154,6 +160,8 @@ class AppController : public QObject
     Q_PROPERTY(int draggingAssetIndex READ draggingAssetIndex WRITE setDraggingAssetIndex NOTIFY draggingAssetIndexChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY dirtyChanged)
     Q_PROPERTY(QString currentProjectPath READ currentProjectPath NOTIFY currentProjectPathChanged)
+    // An open is under way: from loadProject() until its project is in place or it failed.
+    Q_PROPERTY(bool projectLoading READ projectLoading NOTIFY projectLoadingChanged)
     Q_PROPERTY(bool recoveryAvailable READ recoveryAvailable NOTIFY recoveryChanged)
     Q_PROPERTY(QVariantMap recoveryInfo READ recoveryInfo NOTIFY recoveryChanged)
     Q_PROPERTY(QVariantList recentProjects READ recentProjects NOTIFY recentProjectsChanged)
@@ -192,6 +200,7 @@ public:
     // SHA-1 of what the audio mix depends on: mute flags, audio-bearing timing, volume keys.
     QByteArray audioLayoutFingerprint() const;
     bool canvasCropMode() const { return canvasCropMode_; }
+    QSize canvasSize() const { return canvasFormat_.size; }
     void setCanvasCropMode(bool enabled);
 
     // Playhead and playback (AppControllerPlayback.cpp).
@@ -216,8 +225,13 @@ public:
     // Project document, new, open, save, recent projects and metadata (AppControllerDocument.cpp).
     QByteArray serializeProjectJson() const;
     bool applyProjectJson(const QByteArray& json, QString* error);
+    // Makes `project`, read from `document`, the open project; the document gives the editor state
+    // saved beside it (snap, ripple, playhead).
+    void applyProjectDocument(const QJsonObject& document, ornik::Project project);
+    void setProjectLoading(bool loading);
     void setProjectName(const QString& name);
     QString currentProjectPath() const { return currentProjectPath_; }
+    bool projectLoading() const { return projectLoading_; }
     QVariantList recentProjects() const;
     void addRecentProject(const QString& path);
     QVariantMap projectMetadata() const;
@@ -286,6 +300,7 @@ public:
     // Clip, track, selection and playhead views (AppControllerViews.cpp).
     QVariantMap clipToMap(const ornik::Clip& clip) const;
     QVariantList tracks() const;
+    int tracksRevision() const { return tracksRevision_; }
     QVariantMap selectedClipData() const;
     QVariantList selectedClipEffects() const;
     QVariantList selectedClipAudioEffects() const;
@@ -558,6 +573,9 @@ public:
     Q_INVOKABLE void previewSetTransitionParam(int trackIndex, const QString& transitionId, const QString& key,
                                                double value);
     Q_INVOKABLE QVariantMap transitionBetweenClips(int trackIndex, int clipIndex) const;
+    // A clip of the same video or shape track starts at or after the clip's start and at most 1 ms
+    // after its end: a transition out of the clip can be added.
+    Q_INVOKABLE bool canAddOutgoingTransition(int trackIndex, int clipIndex) const;
     Q_INVOKABLE QVariantList transitionKinds() const;
     Q_INVOKABLE QVariantList transitionCategories() const;
     Q_INVOKABLE void selectTransition(int trackIndex, int leftClipIndex);
@@ -662,6 +680,9 @@ public:
                                                 int buckets) const;
     Q_INVOKABLE void setProjectMetadata(const QString& title, const QString& author, const QString& description);
     Q_INVOKABLE QVariantList subtitleWaveformPeaks(double startSeconds, double durSeconds, int sampleCount = 240) const;
+    // The span of the media clips (video and audio tracks, clips of positive length) in seconds, as
+    // {start, duration}; both 0 without one.
+    Q_INVOKABLE QVariantMap subtitleWaveformRange() const;
 
     // Beat analysis (AppControllerBeats.cpp; clearing in AppController.cpp).
     Q_INVOKABLE void analyzeBeats(double startSeconds, double durSeconds);
@@ -768,9 +789,11 @@ signals:
     void guidesChanged();
     void shortcutsChanged();
     void canvasCropModeChanged();
+    void canvasFormatChanged();
     void backgroundChanged();
     void dirtyChanged();
     void currentProjectPathChanged();
+    void projectLoadingChanged();
     void recoveryChanged();
     void recentProjectsChanged();
     void projectLayoutChosenChanged();
@@ -983,6 +1006,7 @@ private:
     bool segmentEncoding_ = false;
     int segmentRevision_ = 0;
     int loadGeneration_ = 0;
+    bool projectLoading_ = false; // a load of generation loadGeneration_ is under way
     quint64 projectSerial_ = 0; // advanced whenever the live project is replaced; jobs carry it
     QImage segmentFrame_;
     QVariantList segmentPoints_;
@@ -1004,6 +1028,13 @@ private:
     int trimCursorSize_ = 0;
     bool guidesEnabled_ = false;
     bool canvasCropMode_ = false;
+    struct CanvasFormat
+    {
+        QSize size;
+        int fps = 0;
+    };
+    CanvasFormat canvasFormat_; // as last notified by canvasFormatChanged
+    int tracksRevision_ = 0;
     QString guideType_ = QStringLiteral("thirds");
     QHash<QString, QString> shortcuts_; // action id -> key sequence text
     int draggingAssetIndex_ = -1;

@@ -108,7 +108,13 @@ bool AppController::applyProjectJson(const QByteArray& json, QString* error)
         return false;
     }
     const QJsonObject object = document.object();
-    project_ = Project::fromJson(object, nullptr);
+    applyProjectDocument(object, Project::fromJson(object, nullptr));
+    return true;
+}
+
+void AppController::applyProjectDocument(const QJsonObject& object, Project project)
+{
+    project_ = std::move(project);
     ++projectSerial_;
 
     for (MediaAsset& asset : project_.assets) {
@@ -153,7 +159,14 @@ bool AppController::applyProjectJson(const QByteArray& json, QString* error)
     emit projectNameChanged();
     emit projectMetadataChanged();
     emit backgroundChanged();
-    return true;
+}
+
+void AppController::setProjectLoading(bool loading)
+{
+    if (loading == projectLoading_)
+        return;
+    projectLoading_ = loading;
+    emit projectLoadingChanged();
 }
 
 void AppController::remapProjectPaths(const QHash<QString, QString>& map)
@@ -231,6 +244,7 @@ void AppController::newProject()
     setPlaying(false);
     // A load still unpacking must not replace the new project when it finishes.
     ++loadGeneration_;
+    setProjectLoading(false);
     project_ = Project();
     ++projectSerial_;
     project_.author = QSettings().value(kAuthorNameKey).toString();
@@ -267,24 +281,21 @@ void AppController::loadProject(const QUrl& url)
     }
     // The newest open wins, whatever order the workers finish in.
     const int token = ++loadGeneration_;
+    setProjectLoading(true);
 
     // GUI thread: runs the finish step of this load unless a newer load (or a new project) came since.
-    auto finish = [this, token, path](const std::optional<bundle::BundleInfo>& manifest,
+    auto finish = [this, token, path](const std::optional<bundle::BundleInfo>& manifest, Project& project,
                                       const QHash<QString, QString>& pathMap, const QString& loadError) {
         if (token != loadGeneration_)
             return;
         if (!manifest) {
+            setProjectLoading(false);
             setLastMessage(loadError, MessageKind::Error);
             return;
         }
         pendingPathRemap_ = pathMap;
-        QString applyError;
-        const QByteArray text = QJsonDocument(manifest->document).toJson(QJsonDocument::Compact);
-        if (!applyProjectJson(text, &applyError)) {
-            pendingPathRemap_.clear();
-            setLastMessage(applyError, MessageKind::Error);
-            return;
-        }
+        applyProjectDocument(manifest->document, std::move(project));
+        setProjectLoading(false);
         embeddedSources_.clear();
         for (const bundle::MediaEntry& entry : manifest->media) {
             if (entry.embedded && entry.role == bundle::MediaRole::Source)
@@ -298,8 +309,9 @@ void AppController::loadProject(const QUrl& url)
         reportMissingAddons(manifest->addons);
     };
 
-    // Pool thread: reads the manifest and unpacks the media on its own copies (the bundle path, the data
-    // folder, the token) and hands the outcome back by queued calls. Only the destructor stops it.
+    // Pool thread: reads the manifest, unpacks the media and reads the project from the manifest on its
+    // own copies (the bundle path, the data folder, the token) and hands the outcome back by queued
+    // calls. Only the destructor stops it.
     const QString appData = appDataPath();
     startPoolJob([this, path, appData, token, finish = std::move(finish)] {
         QString error;
@@ -318,7 +330,10 @@ void AppController::loadProject(const QUrl& url)
             if (!bundle::extract(path, projectExtractionDir(appData, info->projectId), stop, &pathMap, &error))
                 info.reset();
         }
-        ornik::queueOnObject(this, [finish, info, pathMap, error] { finish(info, pathMap, error); });
+        Project project = info ? Project::fromJson(info->document, nullptr) : Project();
+        ornik::queueOnObject(this, [finish, info, project = std::move(project), pathMap, error]() mutable {
+            finish(info, project, pathMap, error);
+        });
     });
 }
 

@@ -60,6 +60,7 @@ void AppController::restoreAutosave()
     }
     // A load still unpacking must not replace the restored work.
     ++loadGeneration_;
+    setProjectLoading(false);
     setCurrentProjectPath(originalPath);
     setDirty(true);
     recoveryAvailable_ = false;

@@ -228,6 +228,15 @@ QVariantMap AppController::selectedTransitionData() const
     return transitionBetweenClips(selectedTransitionTrack_, selectedTransitionLeftClip_);
 }
 
+bool AppController::canAddOutgoingTransition(int trackIndex, int clipIndex) const
+{
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return false;
+    const Track& track = project_.tracks.at(trackIndex);
+    return (track.type == TrackType::Video || track.type == TrackType::Shape)
+           && transitionNeighbourIndex(track, clipIndex) >= 0;
+}
+
 QVariantMap AppController::transitionBetweenClips(int trackIndex, int clipIndex) const
 {
     if (!isValidClipIndex(trackIndex, clipIndex))

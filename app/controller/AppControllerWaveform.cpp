@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 using namespace ornik;
@@ -137,4 +138,24 @@ QVariantList AppController::subtitleWaveformPeaks(double startSeconds, double du
         });
     });
     return {};
+}
+
+QVariantMap AppController::subtitleWaveformRange() const
+{
+    TimeUs startUs = std::numeric_limits<TimeUs>::max();
+    TimeUs endUs = 0;
+    for (const Track& track : project_.tracks) {
+        if (track.type != TrackType::Video && track.type != TrackType::Audio)
+            continue;
+        for (const Clip& clip : track.clips) {
+            if (clip.timelineDurationUs <= 0)
+                continue;
+            startUs = std::min(startUs, clip.timelineStartUs);
+            endUs = std::max(endUs, clip.timelineStartUs + clip.timelineDurationUs);
+        }
+    }
+    if (endUs <= startUs)
+        return {{QStringLiteral("start"), 0.0}, {QStringLiteral("duration"), 0.0}};
+    return {{QStringLiteral("start"), double(startUs) / kUsPerSecond},
+            {QStringLiteral("duration"), double(endUs - startUs) / kUsPerSecond}};
 }

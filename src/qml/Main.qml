@@ -410,6 +410,11 @@ ApplicationWindow {
                     SplitView.minimumHeight: Math.min(140, Math.max(0, 0.2 * outerSplit.height))
                 }
             }
+
+            ProjectLoadingIndicator {
+                objectName: "projectLoadingIndicator"
+                anchors.fill: parent
+            }
         }
     }
 

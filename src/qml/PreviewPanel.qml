@@ -12,12 +12,7 @@ PanelFrame {
     readonly property real durationSeconds: EditorState.durationSeconds
     readonly property bool playing: EditorState.playing
     property bool previewFullscreen: false
-    // Read through `tracks`: the frame rate has no change signal of its own.
-    readonly property int projectFps: {
-        EditorState.tracks
-        const fps = EditorState.projectFps()
-        return fps > 0 ? fps : 30
-    }
+    readonly property int projectFps: EditorState.canvasFps > 0 ? EditorState.canvasFps : 30
 
     signal fullscreenRequested()
 
@@ -65,12 +60,10 @@ PanelFrame {
                 id: viewport
                 objectName: "viewport"
 
-                // Project width / height; re-read on every tracksChanged, the size's only notification.
+                // Project width / height.
                 readonly property real aspect: {
-                    EditorState.tracks
-                    const w = EditorState.projectWidth()
-                    const h = EditorState.projectHeight()
-                    return w > 0 && h > 0 ? w / h : 16 / 9
+                    const size = EditorState.canvasSize
+                    return size.width > 0 && size.height > 0 ? size.width / size.height : 16 / 9
                 }
                 // true: Fit (the whole picture), false: Fill (the picture covers the viewport).
                 property bool fitMode: true
@@ -228,10 +221,7 @@ PanelFrame {
                     width: canvasRect.width
                     height: canvasRect.height
                     z: 100
-                    visible: {
-                        EditorState.tracks
-                        return !EditorState.playing && EditorState.projectWidth() > 0 && !EditorState.canvasCropMode
-                    }
+                    visible: !EditorState.playing && EditorState.canvasSize.width > 0 && !EditorState.canvasCropMode
                 }
 
                 CropOverlay {

@@ -125,6 +125,54 @@ private slots:
         QCOMPARE(c.projectFps(), 240);
     }
 
+    // The frame format has its own notification: once per change of size or rate, whatever made it
+    // (setup, crop, undo, redo, a new project), and never for an edit that leaves it alone; the
+    // revision advances with every tracksChanged.
+    void canvasFormatIsNotifiedOnlyWhenItChanges()
+    {
+        auto controller = makeFilled();
+        AppController& c = *controller;
+        QSignalSpy format(&c, &AppController::canvasFormatChanged);
+        QSignalSpy tracks(&c, &AppController::tracksChanged);
+        QCOMPARE(c.canvasSize(), QSize(1920, 1080));
+        QCOMPARE(c.property("canvasFps").toInt(), 30);
+        // Read as QML would, inside the change notification.
+        QList<QSize> seen;
+        connect(&c, &AppController::canvasFormatChanged, &c, [&] { seen.append(c.canvasSize()); });
+
+        const int revision = c.tracksRevision();
+        c.setProjectSetup(1280, 720, 25);
+        QCOMPARE(format.count(), 1);
+        QCOMPARE(seen, QList<QSize>({QSize(1280, 720)}));
+        QCOMPARE(c.property("canvasFps").toInt(), 25);
+        QCOMPARE(c.tracksRevision(), revision + tracks.count());
+
+        const int tracksBefore = int(tracks.count());
+        c.setClipStart(2, 0, 3.0);
+        QVERIFY(tracks.count() > tracksBefore);
+        QCOMPARE(format.count(), 1);
+        QCOMPARE(c.tracksRevision(), revision + tracks.count());
+
+        c.setProjectSetup(1280, 720, 50);
+        QCOMPARE(format.count(), 2);
+        c.applyCanvasCrop(0, 0, 640, 720);
+        QCOMPARE(format.count(), 3);
+        QCOMPARE(c.canvasSize(), QSize(640, 720));
+        c.undo();
+        QCOMPARE(format.count(), 4);
+        QCOMPARE(c.canvasSize(), QSize(1280, 720));
+        c.undo();
+        QCOMPARE(format.count(), 5);
+        QCOMPARE(c.property("canvasFps").toInt(), 25);
+        c.redo();
+        QCOMPARE(c.property("canvasFps").toInt(), 50);
+        QCOMPARE(format.count(), 6);
+        c.newProject();
+        QCOMPARE(format.count(), 7);
+        QCOMPARE(seen.last(), QSize(1920, 1080));
+        QCOMPARE(c.property("canvasFps").toInt(), 30);
+    }
+
     void frameRateOnlyKeepsEveryLayout()
     {
         auto controller = makeFilled();

@@ -324,10 +324,17 @@ private slots:
         const QString c3 = embeddedBundle("c.ornik", "load-c");
         QVERIFY(!c3.isEmpty());
 
+        // The loading state spans the newest load: on at the first open, off once its project is in.
         auto c = fixture.make();
+        QSignalSpy loading(c.get(), &AppController::projectLoadingChanged);
+        QVERIFY(!c->projectLoading());
         c->loadProject(QUrl::fromLocalFile(a));
         c->loadProject(QUrl::fromLocalFile(b));
+        QVERIFY(c->projectLoading());
+        QCOMPARE(loading.count(), 1);
         drain();
+        QVERIFY(!c->projectLoading());
+        QCOMPARE(loading.count(), 2);
         QCOMPARE(Access::project(*c).id, QStringLiteral("load-b"));
         QCOMPARE(c->currentProjectPath(), b);
 
@@ -339,7 +346,9 @@ private slots:
 
         // A new project started while a load unpacks is not replaced by it.
         c->loadProject(QUrl::fromLocalFile(a));
+        QVERIFY(c->projectLoading());
         c->newProject();
+        QVERIFY(!c->projectLoading());
         const QString freshId = Access::project(*c).id;
         drain();
         QCOMPARE(Access::project(*c).id, freshId);
@@ -390,7 +399,9 @@ private slots:
         QCOMPARE(Access::project(*c).tracks.at(0).clips.at(0).path, media + "/voice.wav");
 
         c->loadProject(QUrl::fromLocalFile(broken));
+        QVERIFY(c->projectLoading());
         drain();
+        QVERIFY(!c->projectLoading());
         QCOMPARE(c->lastMessage(), QStringLiteral("clip.mp4 is corrupt in this project"));
         QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QCOMPARE(c->currentProjectPath(), second);

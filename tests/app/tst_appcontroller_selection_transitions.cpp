@@ -103,6 +103,15 @@ private slots:
         const QVariantMap map = c.transitionBetweenClips(0, self);
         QCOMPARE(map.value("toClipId").toString(), expectedTo);
         QCOMPARE(map.isEmpty(), expectedTo.isEmpty());
+        // A transition out of the clip is offered exactly when it has that neighbour, on a video or
+        // shape track only.
+        QCOMPARE(c.canAddOutgoingTransition(0, self), !expectedTo.isEmpty());
+        for (const TrackType type : {TrackType::Shape, TrackType::Text, TrackType::Audio}) {
+            track.type = type;
+            QCOMPARE(c.canAddOutgoingTransition(0, self), type == TrackType::Shape && !expectedTo.isEmpty());
+        }
+        QVERIFY(!c.canAddOutgoingTransition(0, self + 1));
+        QVERIFY(!c.canAddOutgoingTransition(1, 0));
     }
 
     void transitionBetweenClipsTakesTheFirstJoiningTransition()

@@ -188,9 +188,9 @@ private slots:
 
     void tableHoldsTheWholeSurface()
     {
-        QCOMPARE(table.properties.size(), 86);
-        QCOMPARE(table.signalList.size(), 75);
-        QCOMPARE(table.methods.size() - table.defaulted, 241);
+        QCOMPARE(table.properties.size(), 90);
+        QCOMPARE(table.signalList.size(), 77);
+        QCOMPARE(table.methods.size() - table.defaulted, 243);
         QCOMPARE(table.defaulted, 7);
     }
 

@@ -273,6 +273,30 @@ private slots:
         QVERIFY(lane.wait(20000));
         QCOMPARE(c->subtitleWaveformPeaks(1.5, 2.0, 240).size(), 240);
     }
+
+    // The lane's waveform spans the media clips: video and audio tracks, clips of positive length.
+    void subtitleLaneRangeSpansTheMediaClips()
+    {
+        const auto range = [&] {
+            const QVariantMap map = c->subtitleWaveformRange();
+            return QList<double>{map.value("start").toDouble(), map.value("duration").toDouble()};
+        };
+        Track video;
+        video.type = TrackType::Video;
+        video.clips = {clipOf("v", 3 * kSecond, 2 * kSecond), clipOf("empty", kSecond, 0)};
+        Track audio;
+        audio.type = TrackType::Audio;
+        audio.clips = {clipOf("a", 4 * kSecond, 5 * kSecond, ClipType::Audio)};
+        Track text;
+        text.type = TrackType::Text;
+        text.clips = {clipOf("t", 0, 20 * kSecond, ClipType::Text)};
+        Access::project(*c).tracks = {text, video, audio};
+        QCOMPARE(range(), QList<double>({3.0, 6.0}));
+        Access::project(*c).tracks = {text};
+        QCOMPARE(range(), QList<double>({0.0, 0.0}));
+        Access::project(*c).tracks.clear();
+        QCOMPARE(range(), QList<double>({0.0, 0.0}));
+    }
 };
 
 QTEST_MAIN(TestAppControllerWaveform)

@@ -18,10 +18,9 @@ Item {
 
     readonly property var clip: EditorState.selectedClipData || ({})
     readonly property bool isSubtitle: !!clip && clip.kind === "subtitle"
-    // Bumped on tracksChanged, so the cue list is read again even when the clip map compares equal.
-    property int _revision: 0
+    // Read again on every tracksChanged, even when the clip map compares equal.
     readonly property var cues: {
-        _revision
+        EditorState.tracksRevision
         return (clip && clip.subtitleCues) ? clip.subtitleCues : []
     }
     readonly property real clipStart: (clip && clip.start) ? clip.start : 0
@@ -151,26 +150,6 @@ Item {
         return clampVal(ne, editStart + minCueDur, hiBound(index))
     }
 
-    function computeWaveformRange() {
-        let start = Infinity
-        let end = 0
-        for (const track of (EditorState.tracks || [])) {
-            if (track.type !== "video" && track.type !== "audio")
-                continue
-            for (const c of (track.clips || [])) {
-                const duration = c.duration || 0
-                if (!(duration > 0))
-                    continue
-                const clipStartSeconds = c.start || 0
-                start = Math.min(start, clipStartSeconds)
-                end = Math.max(end, clipStartSeconds + duration)
-            }
-        }
-        if (!isFinite(start) || end <= start)
-            return { start: 0, duration: 0 }
-        return { start: start, duration: end - start }
-    }
-
     onCuesChanged: {
         if (!anyDragging)
             refreshDisplay()
@@ -179,8 +158,7 @@ Item {
     Connections {
         target: EditorState
         function onTracksChanged() {
-            root._revision += 1
-            root.mediaWaveformRange = root.computeWaveformRange()
+            root.mediaWaveformRange = EditorState.subtitleWaveformRange()
             voiceWaveform.requestPeaks()
         }
         function onSubtitleWaveformReady(startSeconds, durationSeconds, count) {
@@ -190,7 +168,7 @@ Item {
 
     Component.onCompleted: {
         refreshDisplay()
-        mediaWaveformRange = computeWaveformRange()
+        mediaWaveformRange = EditorState.subtitleWaveformRange()
         voiceWaveform.requestPeaks()
     }
 

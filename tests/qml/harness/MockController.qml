@@ -24,6 +24,8 @@ QtObject {
     on_HasUnsavedChangesChanged: dirtyChanged()
     property string _currentProjectPath: ""
     readonly property string currentProjectPath: _currentProjectPath
+    property bool _projectLoading: false
+    readonly property bool projectLoading: _projectLoading
     property string _lastMessage: ""
     readonly property string lastMessage: _lastMessage
     property string _lastMessageKind: "info"
@@ -96,6 +98,22 @@ QtObject {
     function projectHeight() { return _untracked.projectHeight }
     function projectFps() { return _untracked.projectFps }
     function activeAudioClipAtPlayhead() { return _untracked.activeAudioClip }
+    // As on the real controller: advanced, and the frame format taken up, on every tracksChanged.
+    property int _tracksRevision: 0
+    readonly property int tracksRevision: _tracksRevision
+    property size _canvasSize: Qt.size(1920, 1080)
+    readonly property size canvasSize: _canvasSize
+    property int _canvasFps: 30
+    readonly property int canvasFps: _canvasFps
+    signal canvasFormatChanged()
+    on_CanvasSizeChanged: canvasFormatChanged()
+    on_CanvasFpsChanged: canvasFormatChanged()
+    onTracksChanged: {
+        _tracksRevision += 1
+        if (_canvasSize.width !== _untracked.projectWidth || _canvasSize.height !== _untracked.projectHeight)
+            _canvasSize = Qt.size(_untracked.projectWidth, _untracked.projectHeight)
+        _canvasFps = _untracked.projectFps
+    }
 
     // Undo
     property bool _undoAvailable: false
@@ -872,4 +890,33 @@ QtObject {
         return _subtitleWaveformPeaks
     }
     signal subtitleWaveformReady(real startSeconds, real durSeconds, int sampleCount)
+    // From _tracks, as the real controller answers from its project (times in seconds).
+    function canAddOutgoingTransition(t, c) {
+        const track = _tracks[t]
+        if (!track || (track.type !== "video" && track.type !== "shape"))
+            return false
+        const clips = track.clips || []
+        if (c < 0 || c >= clips.length)
+            return false
+        const start = Number(clips[c].start)
+        const end = start + Number(clips[c].duration)
+        const tolerance = 1e-7
+        return clips.some((other, i) => i !== c && Number(other.start) + tolerance >= start
+                                          && Number(other.start) - end <= 0.001 + tolerance)
+    }
+    function subtitleWaveformRange() {
+        let start = Infinity
+        let end = 0
+        for (const track of _tracks) {
+            if (track.type !== "video" && track.type !== "audio")
+                continue
+            for (const c of (track.clips || [])) {
+                if (!(c.duration > 0))
+                    continue
+                start = Math.min(start, c.start || 0)
+                end = Math.max(end, (c.start || 0) + c.duration)
+            }
+        }
+        return isFinite(start) && end > start ? { start: start, duration: end - start } : { start: 0, duration: 0 }
+    }
 }

@@ -34,6 +34,7 @@ TestCase {
 
     function init() {
         Object.assign(EditorState._untracked, { projectWidth: 1920, projectHeight: 1080, projectFps: 30, activeAudioClip: {} })
+        EditorState.tracksChanged()
         EditorState._durationSeconds = 0
         EditorState.playing = false
         EditorState.playheadSeconds = 0
@@ -104,6 +105,7 @@ TestCase {
     function test_geometry(row) {
         EditorState._untracked.projectWidth = row.project[0]
         EditorState._untracked.projectHeight = row.project[1]
+        EditorState.tracksChanged()
         const panel = makePanel(800, 400)
         const viewport = part(panel, "viewport")
         if (row.project[0] <= 0 || row.project[1] <= 0)
@@ -331,6 +333,7 @@ TestCase {
     function test_guides(row) {
         EditorState._untracked.projectWidth = 600
         EditorState._untracked.projectHeight = 300
+        EditorState.tracksChanged()
         EditorState.playback._hasFrame = true
         EditorState.guideType = row.type
         EditorState.guidesEnabled = row.enabled

@@ -25,15 +25,8 @@ Item {
             id: settingsColumn
             objectName: "settingsColumn"
 
-            // The size has no change signal of its own: every change of it comes with tracksChanged.
-            readonly property int canvasW: {
-                EditorState.tracks
-                return EditorState.projectWidth()
-            }
-            readonly property int canvasH: {
-                EditorState.tracks
-                return EditorState.projectHeight()
-            }
+            readonly property int canvasW: EditorState.canvasSize.width
+            readonly property int canvasH: EditorState.canvasSize.height
             readonly property var canvasPresets: [
                 { label: qsTr("Custom"), w: 0, h: 0 },
                 { label: "1920×1080 (16:9)", w: 1920, h: 1080 },

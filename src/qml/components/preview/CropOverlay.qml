@@ -11,8 +11,8 @@ Item {
     property var previewViewport: null
     property var previewCanvas: null
 
-    readonly property int projW: { EditorState.tracks; return Math.max(1, EditorState.projectWidth()) }
-    readonly property int projH: { EditorState.tracks; return Math.max(1, EditorState.projectHeight()) }
+    readonly property int projW: Math.max(1, EditorState.canvasSize.width)
+    readonly property int projH: Math.max(1, EditorState.canvasSize.height)
     // Viewport pixels per project pixel, for both axes.
     readonly property real pxScale: previewCanvas ? previewCanvas.width / projW : 1
 

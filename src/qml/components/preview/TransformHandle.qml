@@ -19,7 +19,7 @@ Item {
     property bool openAsPlaceholder: false
 
     readonly property var liveClip: {
-        EditorState.tracks
+        EditorState.tracksRevision
         return EditorState.clipAt(modelData.track, modelData.clip)
     }
     readonly property var liveStyle: {

@@ -44,32 +44,10 @@ Item {
                                             ? activeTransition.params : []
 
     // A next clip on the selected clip's video or shape track starts at or after its start and at
-    // most 1 ms after its end. Times are seconds; the tolerance absorbs their rounding.
+    // most 1 ms after its end; read again on every edit.
     readonly property bool canAddOutgoingTransition: {
-        if (!hasSelection)
-            return false
-        const tracks = EditorState.tracks
-        const t = EditorState.selectedTrack
-        const c = EditorState.selectedClip
-        if (!tracks || t < 0 || t >= tracks.length)
-            return false
-        const track = tracks[t]
-        if (!track || (track.type !== "video" && track.type !== "shape"))
-            return false
-        const clips = track.clips || []
-        if (c < 0 || c >= clips.length)
-            return false
-        const start = Number(clips[c].start)
-        const end = start + Number(clips[c].duration)
-        const tolerance = 1e-7
-        for (let i = 0; i < clips.length; ++i) {
-            if (i === c)
-                continue
-            const otherStart = Number(clips[i].start)
-            if (otherStart + tolerance >= start && otherStart - end <= 0.001 + tolerance)
-                return true
-        }
-        return false
+        EditorState.tracksRevision
+        return hasSelection && EditorState.canAddOutgoingTransition(EditorState.selectedTrack, EditorState.selectedClip)
     }
 
     // False until creation is complete: the kind box's first index, set as it takes its list, is no
