@@ -391,6 +391,17 @@ private slots:
         QVERIFY(frame.nv12.isValid());
         QCOMPARE(frame.nv12.layout, Nv12Frame::Layout::Planar);
 
+        // A scaled inset at 70 % over the video stays on the CPU.
+        Project inset = p;
+        Clip pip = boxed(clip(ClipType::Video, "pip", 0, kSecond, second_), 200.5, 10, 96, 54);
+        pip.opacity = constant(0.7);
+        inset.tracks.insert(1, track(TrackType::Video, {pip}));
+        TimelineExportSource insetSource(inset);
+        insetSource.setPlanarComposition(true);
+        frame = insetSource.videoFrameAt(kSecond / 2);
+        QVERIFY(frame.image.isNull());
+        QVERIFY(frame.nv12.isValid());
+
         // A rotated title goes to the GPU.
         Project rotated = p;
         rotated.tracks.first().clips.first().rotation = constant(10.0);
