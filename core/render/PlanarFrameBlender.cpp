@@ -56,6 +56,18 @@ void crossfade(uint8_t* out, const uint8_t* from, const uint8_t* to, qsizetype c
         out[i] = uint8_t((keep * from[i] + k * to[i] + kUnit / 2) >> 8);
 }
 
+// Fills a plane with one value.
+void fill(const Plane& plane, uint8_t value)
+{
+    std::memset(plane.bytes, value, size_t(plane.width) * size_t(plane.height));
+}
+
+// The first output pixel (of a plane `extent` pixels long) whose centre lies at or past `edge`.
+int firstCentreAtOrPast(double edge, int extent)
+{
+    return int(std::clamp(std::ceil(edge - 0.5), 0.0, double(extent)));
+}
+
 uint32_t weightOf(double fraction)
 {
     return uint32_t(std::lround(std::clamp(fraction, 0.0, 1.0) * kUnit));
@@ -163,6 +175,85 @@ const PlanarFrameBlender::Picture& PlanarFrameBlender::pictureFor(const QImage& 
     return picture;
 }
 
+void PlanarFrameBlender::blendVideo(const GpuLayer& layer, uint8_t* out, int width, int height)
+{
+    if (!(layer.opacity > 0.0) || !(layer.width >= 0.5) || !(layer.height >= 0.5))
+        return;
+    // Pixels whose centre lies inside the box, as the GL path rasterises it.
+    const int left = firstCentreAtOrPast(layer.x, width);
+    const int right = firstCentreAtOrPast(layer.x + layer.width, width);
+    const int top = firstCentreAtOrPast(layer.y, height);
+    const int bottom = firstCentreAtOrPast(layer.y + layer.height, height);
+    if (left >= right || top >= bottom)
+        return;
+    const uint32_t k = weightOf(layer.opacity);
+    const int sourceWidth = layer.nv12Size.width();
+    const int sourceHeight = layer.nv12Size.height();
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(layer.nv12.constData());
+    const qsizetype sourceLuma = qsizetype(sourceWidth) * sourceHeight;
+    const qsizetype canvasLuma = qsizetype(width) * height;
+
+    // The taps of output positions `from`..`to` - 1, whose centres lie at `factor`·i + `centreOffset` in
+    // canvas pixels, into a source plane `extent` samples across the box from `origin`, `length` long.
+    // Chroma taps (factor 2) also count their pixels inside `coveredFrom`..`coveredTo` - 1.
+    const auto tapsFor = [](std::vector<Tap>& taps, int from, int to, double centreOffset, int factor, double origin,
+                            double length, int extent, int coveredFrom, int coveredTo) {
+        taps.resize(size_t(std::max(0, to - from)));
+        const double scale = double(extent) / length;
+        for (int i = from; i < to; ++i) {
+            const double centre = factor * i + centreOffset;
+            const double at = (centre - origin) * scale - 0.5;
+            const double base = std::floor(at);
+            Tap& tap = taps[size_t(i - from)];
+            tap.first = std::clamp(int(base), 0, extent - 1);
+            tap.second = std::clamp(int(base) + 1, 0, extent - 1);
+            tap.weight = weightOf(at - base);
+            if (factor == 2) {
+                const int a = 2 * i;
+                tap.covered = uint32_t((a >= coveredFrom && a < coveredTo) + (a + 1 >= coveredFrom && a + 1 < coveredTo));
+            }
+        }
+    };
+
+    // One plane: out = k·a·sample + (1 - k·a)·out, the sample bilinear in 1/256 steps.
+    const auto blendPlane = [&](const uint8_t* plane, int planeWidth, uint8_t* target, int targetWidth, int x0, int y0,
+                                bool chroma) {
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            const Tap& row = rows_[r];
+            const uint8_t* upper = plane + qsizetype(row.first) * planeWidth;
+            const uint8_t* lower = plane + qsizetype(row.second) * planeWidth;
+            const uint32_t wy = row.weight;
+            uint8_t* dst = target + qsizetype(y0 + int(r)) * targetWidth + x0;
+            for (size_t c = 0; c < columns_.size(); ++c) {
+                const Tap& column = columns_[c];
+                const uint32_t wx = column.weight;
+                const uint32_t top = upper[column.first] * (kUnit - wx) + upper[column.second] * wx;
+                const uint32_t low = lower[column.first] * (kUnit - wx) + lower[column.second] * wx;
+                const uint32_t sample = (top * (kUnit - wy) + low * wy + kUnit / 2) >> 8; // x 256
+                const uint32_t a = chroma ? (k * column.covered * row.covered + 2) >> 2 : k;
+                dst[c] = uint8_t((sample * a + uint32_t(dst[c]) * (kUnit - a) * kUnit + kUnit * kUnit / 2) >> 16);
+            }
+        }
+    };
+
+    tapsFor(columns_, left, right, 0.5, 1, layer.x, layer.width, sourceWidth, 0, 0);
+    tapsFor(rows_, top, bottom, 0.5, 1, layer.y, layer.height, sourceHeight, 0, 0);
+    blendPlane(source, sourceWidth, out, width, left, top, false);
+
+    // Chroma samples sit at the centres of 2 x 2 pixel blocks.
+    const int chromaLeft = left / 2;
+    const int chromaRight = (right + 1) / 2;
+    const int chromaTop = top / 2;
+    const int chromaBottom = (bottom + 1) / 2;
+    tapsFor(columns_, chromaLeft, chromaRight, 1.0, 2, layer.x, layer.width, sourceWidth / 2, left, right);
+    tapsFor(rows_, chromaTop, chromaBottom, 1.0, 2, layer.y, layer.height, sourceHeight / 2, top, bottom);
+    const int chromaWidth = width / 2;
+    for (int plane = 0; plane < 2; ++plane) {
+        blendPlane(source + sourceLuma + plane * (sourceLuma / 4), sourceWidth / 2,
+                   out + canvasLuma + plane * (canvasLuma / 4), chromaWidth, chromaLeft, chromaTop, true);
+    }
+}
+
 QByteArray& PlanarFrameBlender::freeBuffer(qsizetype bytes)
 {
     for (QByteArray& buffer : pool_) {
@@ -188,8 +279,24 @@ Nv12Frame PlanarFrameBlender::compose(const GpuScene& scene)
     QByteArray& buffer = freeBuffer(bytes);
     uint8_t* out = reinterpret_cast<uint8_t*>(buffer.data());
 
+    const qsizetype lumaBytes = qsizetype(width) * height;
+    const Plane luma{out, width, height};
+    const Plane cb{out + lumaBytes, width / 2, height / 2};
+    const Plane cr{out + lumaBytes + lumaBytes / 4, width / 2, height / 2};
+
     const GpuItem& base = scene.items.constFirst();
-    if (!base.isTransition) {
+    qsizetype next = 1;
+    if (!PlanarSceneClassifier::isPlanarBase(base, scene.canvasSize)) {
+        next = 0;
+        const QColor colour = scene.backgroundColor.isValid() ? scene.backgroundColor : QColor(Qt::black);
+        const double r = colour.red();
+        const double g = colour.green();
+        const double b = colour.blue();
+        const double y = kKr * r + kKg * g + kKb * b;
+        fill(luma, uint8_t(std::lround(16.0 + kLumaScale * y)));
+        fill(cb, uint8_t(std::lround(128.0 + kChromaScale * (b - y) / (2.0 * (1.0 - kKb)))));
+        fill(cr, uint8_t(std::lround(128.0 + kChromaScale * (r - y) / (2.0 * (1.0 - kKr)))));
+    } else if (!base.isTransition) {
         std::memcpy(out, base.layer.nv12.constData(), size_t(bytes));
     } else {
         const double progress = std::isnan(base.progress) ? 0.0 : base.progress;
@@ -197,12 +304,12 @@ Nv12Frame PlanarFrameBlender::compose(const GpuScene& scene)
                   reinterpret_cast<const uint8_t*>(base.toLayer.nv12.constData()), bytes, weightOf(progress));
     }
 
-    const qsizetype lumaBytes = qsizetype(width) * height;
-    const Plane luma{out, width, height};
-    const Plane cb{out + lumaBytes, width / 2, height / 2};
-    const Plane cr{out + lumaBytes + lumaBytes / 4, width / 2, height / 2};
-    for (qsizetype i = 1; i < scene.items.size(); ++i) {
+    for (qsizetype i = next; i < scene.items.size(); ++i) {
         const GpuLayer& layer = scene.items.at(i).layer;
+        if (!layer.nv12.isEmpty()) {
+            blendVideo(layer, out, width, height);
+            continue;
+        }
         if (!(layer.opacity > 0.0))
             continue;
         const QPoint position = PlanarSceneClassifier::placedPosition(layer);

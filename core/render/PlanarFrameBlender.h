@@ -14,9 +14,12 @@ namespace ornik {
 
 // Composes the scenes PlanarSceneClassifier accepts straight in planar yuv420p (BT.709, limited range,
 // as the exporter writes), with no GL pass, read-back or RGB conversion: the base picture copied or
-// crossfaded ((1 - p) x outgoing + p x incoming), then each picture laid over it in premultiplied
-// source-over. Y'CbCr is a linear transform of R'G'B', so both blends give the GL path's result up to
-// rounding. Each picture is converted once to Y'CbCr with alpha (chroma and its alpha as the average of
+// crossfaded ((1 - p) x outgoing + p x incoming), or the canvas filled with the background colour when
+// there is no base, then each picture laid over it in premultiplied source-over. Y'CbCr is a linear
+// transform of R'G'B', so the blends give the GL path's result up to rounding. A video picture is
+// scaled into its box as the GL path samples it: each covered pixel (its centre inside the box) takes
+// the bilinear sample at its centre, each plane on its own; a chroma sample at the box's edge is
+// weighted by the share of its 2 x 2 pixels the box covers. Each picture is converted once to Y'CbCr with alpha (chroma and its alpha as the average of
 // the 2 x 2 pixels of each chroma sample) over its non-transparent bounding rectangle, which is all that
 // is blended; conversions are kept by QImage::cacheKey() and the position's parity, at most
 // kPictureCacheLimit, the least recently used dropped first.
@@ -58,11 +61,25 @@ private:
         std::vector<uint16_t> chromaAlpha;
     };
 
+    // Where one output column (or row) samples the source: the two neighbours and the weight of the
+    // second in 1/256, and for chroma the number of the sample's two pixels the box covers.
+    struct Tap
+    {
+        int first = 0;
+        int second = 0;
+        uint32_t weight = 0;
+        uint32_t covered = 2;
+    };
+
     const Picture& pictureFor(const QImage& image, int phaseX, int phaseY);
+    void blendVideo(const GpuLayer& layer, uint8_t* out, int width, int height);
     QByteArray& freeBuffer(qsizetype bytes);
 
     std::vector<QByteArray> pool_;
     std::list<Picture> pictures_; // most recently used first
+    // Sampling tables of the video layer being blended, kept so that a frame allocates nothing.
+    std::vector<Tap> columns_;
+    std::vector<Tap> rows_;
     int conversionsMade_ = 0;
 };
 

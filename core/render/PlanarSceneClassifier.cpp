@@ -21,6 +21,20 @@ bool isWhole(double value)
     return std::abs(value) < kPositionLimit && std::abs(value - std::round(value)) <= kPixelTolerance;
 }
 
+bool isBounded(double value)
+{
+    return std::abs(value) < kPositionLimit; // false for NaN and infinities
+}
+
+bool hasGpuEffect(const GpuLayer& layer)
+{
+    for (const LayerEffect& effect : layer.resolvedEffects) {
+        if (effect.kind == LayerEffect::Kind::Gpu)
+            return true;
+    }
+    return false;
+}
+
 bool isPlanarCanvasPicture(const GpuLayer& layer, QSize canvasSize)
 {
     return GpuCompositor::showsDecodedPicture(layer, canvasSize) && layer.nv12Layout == Nv12Frame::Layout::Planar;
@@ -48,6 +62,21 @@ bool PlanarSceneClassifier::isPlacedPicture(const GpuItem& item)
         && std::abs(layer.height - layer.image.height()) <= kPixelTolerance;
 }
 
+bool PlanarSceneClassifier::isPlacedVideo(const GpuItem& item)
+{
+    const GpuLayer& layer = item.layer;
+    if (item.isTransition || item.blendMode != BlendMode::Normal || !layer.valid
+        || layer.nv12Layout != Nv12Frame::Layout::Planar)
+        return false;
+    const QSize size = layer.nv12Size;
+    if (size.width() < 2 || size.height() < 2 || size.width() % 2 != 0 || size.height() % 2 != 0
+        || layer.nv12.size() < Nv12Frame::byteCountFor(size.width(), size.height()))
+        return false;
+    return !hasGpuEffect(layer) && layer.mask.shape == MaskShape::None && layer.matteFrame.isNull()
+        && layer.rotation == 0.0 && !layer.flipH && !layer.flipV && !(layer.opacity > 1.0) && isBounded(layer.x)
+        && isBounded(layer.y) && isBounded(layer.width) && isBounded(layer.height);
+}
+
 QPoint PlanarSceneClassifier::placedPosition(const GpuLayer& layer)
 {
     return QPoint(int(std::lround(layer.x)), int(std::lround(layer.y)));
@@ -59,10 +88,11 @@ bool PlanarSceneClassifier::isPlanarComposable(const GpuScene& scene)
     if (canvas.width() < 2 || canvas.height() < 2 || canvas.width() % 2 != 0 || canvas.height() % 2 != 0
         || scene.items.isEmpty() || (scene.backgroundBlur && !scene.backgroundImage.isNull()))
         return false;
-    if (!isPlanarBase(scene.items.constFirst(), canvas))
-        return false;
-    for (qsizetype i = 1; i < scene.items.size(); ++i) {
-        if (!isPlacedPicture(scene.items.at(i)))
+    // Without a base the canvas starts as the background colour.
+    const qsizetype first = isPlanarBase(scene.items.constFirst(), canvas) ? 1 : 0;
+    for (qsizetype i = first; i < scene.items.size(); ++i) {
+        const GpuItem& item = scene.items.at(i);
+        if (!isPlacedPicture(item) && !isPlacedVideo(item))
             return false;
     }
     return true;

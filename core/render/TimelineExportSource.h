@@ -22,8 +22,9 @@ public:
     void setPlanarComposition(bool enabled) override;
     // A frame that is one opaque full-canvas video picture with nothing applied comes as its decoded
     // bytes in planar yuv420p, the encoder's usual form, without a GL pass. With planar composition on,
-    // a plain crossfade of two such pictures and still pictures laid over one pixel for pixel are
-    // composed in yuv420p on the CPU (PlanarFrameBlender); any other frame is composed on the GPU.
+    // the scenes PlanarSceneClassifier accepts (a plain crossfade or the background under upright video
+    // pictures in boxes and still pictures laid pixel for pixel, at any opacity) are composed in yuv420p
+    // on the CPU (PlanarFrameBlender); any other frame is composed on the GPU.
     ExportFrame videoFrameAt(ornik::TimeUs timeUs) override;
     QImage frameAt(ornik::TimeUs timeUs) override;
     void mixAudio(ornik::TimeUs startUs, int frames, int sampleRate, float* out) override;

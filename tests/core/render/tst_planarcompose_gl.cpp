@@ -153,6 +153,32 @@ GpuItem pictureItem(const QImage& image, int x, int y, double opacity)
     return item;
 }
 
+GpuItem videoItem(const GpuLayer& picture, double x, double y, double width, double height, double opacity)
+{
+    GpuItem item;
+    item.layer = picture;
+    item.layer.x = x;
+    item.layer.y = y;
+    item.layer.width = width;
+    item.layer.height = height;
+    item.layer.opacity = opacity;
+    return item;
+}
+
+// Prints the planes' differences and checks them: luma within rounding, chroma close.
+void verifyPlanesMatch(const QByteArray& cpu, const QByteArray& gl, double chromaPsnr)
+{
+    const QList<PlaneDiff> diffs = planeDiffs(cpu, gl, kWidth, kHeight);
+    const char* names[3] = {"Y", "Cb", "Cr"};
+    for (int i = 0; i < 3; ++i) {
+        const QString what =
+            QStringLiteral("%1: PSNR %2 dB, max |diff| %3").arg(names[i]).arg(diffs[i].psnr).arg(diffs[i].maxDiff);
+        QVERIFY2(diffs[i].psnr >= (i == 0 ? 45.0 : chromaPsnr), qPrintable(what));
+        if (i == 0)
+            QVERIFY2(diffs[i].maxDiff <= 3, qPrintable(what));
+    }
+}
+
 } // namespace
 
 // Frames composed in planar 4:2:0 on the CPU against the GL path on the same scenes.
@@ -178,7 +204,11 @@ private slots:
                                   {"-f", "lavfi", "-i",
                                    "gradients=s=320x180:r=30:d=2:c0=0x30c050:c1=0xc03090:seed=2:speed=0.02", "-c:v",
                                    "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
-        QVERIFY(!first_.isEmpty() && !second_.isEmpty());
+        // Sharp detail: the inset's sampling shows in every pixel of its box.
+        detailed_ = TestMedia::make("planar_testsrc2_muted_320x180.mp4",
+                                    {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=30:d=2,eq=contrast=0.7:saturation=0.5", "-c:v", "libx264", "-crf",
+                                     "12", "-pix_fmt", "yuv420p"});
+        QVERIFY(!first_.isEmpty() && !second_.isEmpty() && !detailed_.isEmpty());
         QVERIFY(GpuCompositor::isAvailable());
     }
 
@@ -238,6 +268,63 @@ private slots:
             if (i == 0)
                 QVERIFY2(diffs[i].maxDiff <= 3, qPrintable(what));
         }
+    }
+
+    // Planar video pictures scaled into boxes over the base (or over the background colour), under a
+    // title, against the GL path on the same scenes.
+    void scaledVideoMatchesGlPath_data()
+    {
+        QTest::addColumn<bool>("withBase"); // the crossfade at 0.4 under it, else the background colour
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<bool>("withTitle");
+
+        QTest::newRow("inset at a third, 70 %") << true << QRectF(200, 12, 320.0 / 3, 60) << 0.7 << false;
+        QTest::newRow("inset under a title") << true << QRectF(20, 90, 160, 90) << 0.7 << true;
+        QTest::newRow("inset at a fractional position and size")
+            << true << QRectF(101.3, 40.6, 97.7, 51.2) << 0.85 << false;
+        QTest::newRow("inset at half-pixel edges") << true << QRectF(10.5, 20.5, 81, 45) << 1.0 << false;
+        QTest::newRow("enlarged past the bottom-right corner")
+            << true << QRectF(250, 120, 480, 270) << 1.0 << false;
+        QTest::newRow("past the top-left corner") << true << QRectF(-41, -23, 160, 90) << 0.5 << true;
+        QTest::newRow("whole canvas at 60 % over the background")
+            << false << QRectF(0, 0, kWidth, kHeight) << 0.6 << false;
+        QTest::newRow("inset over the background under a title")
+            << false << QRectF(33, 17, 200, 112.5) << 1.0 << true;
+        QTest::newRow("stretched, not keeping the aspect") << true << QRectF(40, 30, 250, 60) << 0.9 << false;
+        QTest::newRow("thinner than half a pixel") << true << QRectF(40, 30, 0.4, 60) << 1.0 << false;
+        QTest::newRow("at opacity 0") << true << QRectF(40, 30, 100, 60) << 0.0 << false;
+    }
+
+    void scaledVideoMatchesGlPath()
+    {
+        QFETCH(bool, withBase);
+        QFETCH(QRectF, box);
+        QFETCH(double, opacity);
+        QFETCH(bool, withTitle);
+        const Project p = timeline(first_, second_, withTitle ? 1.0 : 0.0);
+        GpuScene scene = sceneAt(p, kSecond + 2 * kSecond / 5);
+        const Project inset = timeline(detailed_, second_, 0.0);
+        const GpuScene insetScene = sceneAt(inset, kSecond / 3);
+        QCOMPARE(insetScene.items.size(), 1);
+        const GpuItem video = videoItem(insetScene.items.first().layer, box.x(), box.y(), box.width(),
+                                        box.height(), opacity);
+        scene.items.insert(1, video);
+        if (!withBase) {
+            scene.items.removeFirst();
+            scene.backgroundColor = QColor(40, 200, 90);
+        }
+        QVERIFY(PlanarSceneClassifier::isPlanarComposable(scene));
+
+        PlanarFrameBlender blender;
+        const Nv12Frame cpu = blender.compose(scene);
+        QVERIFY(cpu.isValid());
+        const QByteArray gl = glFrameAs420(scene);
+        QVERIFY(!gl.isEmpty());
+        // The detailed inset's chroma goes through RGB on the GL path and is subsampled there with
+        // another filter (its own round trip of the inset alone is about 39 dB), so it agrees less
+        // closely than luma.
+        verifyPlanesMatch(cpu.data, gl, 37.0);
     }
 
     // The blend shows where it should: the picture's opaque disc replaces the video, its clear
@@ -304,6 +391,17 @@ private slots:
         QVERIFY(frame.nv12.isValid());
         QCOMPARE(frame.nv12.layout, Nv12Frame::Layout::Planar);
 
+        // A scaled inset at 70 % over the video stays on the CPU.
+        Project inset = p;
+        Clip pip = boxed(clip(ClipType::Video, "pip", 0, kSecond, second_), 200.5, 10, 96, 54);
+        pip.opacity = constant(0.7);
+        inset.tracks.insert(1, track(TrackType::Video, {pip}));
+        TimelineExportSource insetSource(inset);
+        insetSource.setPlanarComposition(true);
+        frame = insetSource.videoFrameAt(kSecond / 2);
+        QVERIFY(frame.image.isNull());
+        QVERIFY(frame.nv12.isValid());
+
         // A rotated title goes to the GPU.
         Project rotated = p;
         rotated.tracks.first().clips.first().rotation = constant(10.0);
@@ -338,6 +436,7 @@ private:
     QTemporaryDir dir_;
     QString first_;
     QString second_;
+    QString detailed_;
 };
 
 ORNIK_GL_TEST_MAIN(TestPlanarComposeGl)

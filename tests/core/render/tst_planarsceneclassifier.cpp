@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace ornik;
 
 namespace {
@@ -44,7 +46,8 @@ GpuScene titleScene()
 enum Change { None, Crossfade, Faded, Hidden, Outside, PackageTransition, InvalidDefinition, Nv12Base, SmallBase,
               FadedBase, Blur, MaskedTitle, MatteTitle, GpuEffectTitle, FfmpegEffectTitle, RotatedTitle,
               MirroredTitle, MultiplyTitle, AddTitle, HalfPixel, Stretched, Brighter, VideoOnTop, OddCanvas,
-              NoItems, TitleFirst };
+              NoItems, TitleFirst, ScaledVideo, TinyVideo, Nv12Video, RotatedVideo, MirroredVideo, MaskedVideo,
+              GpuEffectVideo, ScreenVideo, BrighterVideo, EndlessVideoBox, TransitionOnTop };
 
 const GpuEffectDefinition& validDefinition()
 {
@@ -83,8 +86,8 @@ private slots:
         QTest::newRow("crossfade with an invalid package definition") << int(InvalidDefinition) << true;
         QTest::newRow("package transition") << int(PackageTransition) << false;
         QTest::newRow("NV12 video") << int(Nv12Base) << false;
-        QTest::newRow("video smaller than the canvas") << int(SmallBase) << false;
-        QTest::newRow("faded video") << int(FadedBase) << false;
+        QTest::newRow("video smaller than the canvas (scaled up over the background)") << int(SmallBase) << true;
+        QTest::newRow("faded video over the background") << int(FadedBase) << true;
         QTest::newRow("blurred background") << int(Blur) << false;
         QTest::newRow("masked title") << int(MaskedTitle) << false;
         QTest::newRow("matte on the title") << int(MatteTitle) << false;
@@ -97,10 +100,21 @@ private slots:
         QTest::newRow("title at a half-pixel position") << int(HalfPixel) << false;
         QTest::newRow("title box larger than its picture") << int(Stretched) << false;
         QTest::newRow("title opacity above 1") << int(Brighter) << false;
-        QTest::newRow("a second video on top") << int(VideoOnTop) << false;
+        QTest::newRow("a second video on top") << int(VideoOnTop) << true;
+        QTest::newRow("scaled video at 70 % at a fractional position") << int(ScaledVideo) << true;
+        QTest::newRow("video box thinner than half a pixel (draws nothing)") << int(TinyVideo) << true;
+        QTest::newRow("NV12 video on top") << int(Nv12Video) << false;
+        QTest::newRow("rotated video on top") << int(RotatedVideo) << false;
+        QTest::newRow("mirrored video on top") << int(MirroredVideo) << false;
+        QTest::newRow("masked video on top") << int(MaskedVideo) << false;
+        QTest::newRow("GPU effect on the video on top") << int(GpuEffectVideo) << false;
+        QTest::newRow("screen-mode video on top") << int(ScreenVideo) << false;
+        QTest::newRow("video on top at opacity above 1") << int(BrighterVideo) << false;
+        QTest::newRow("video on top in an endless box") << int(EndlessVideoBox) << false;
+        QTest::newRow("crossfade above the base") << int(TransitionOnTop) << false;
         QTest::newRow("odd canvas width") << int(OddCanvas) << false;
         QTest::newRow("no items") << int(NoItems) << false;
-        QTest::newRow("title without video under it") << int(TitleFirst) << false;
+        QTest::newRow("title over the background") << int(TitleFirst) << true;
     }
 
     void isPlanarComposable()
@@ -156,7 +170,45 @@ private slots:
         case OddCanvas: scene.canvasSize = QSize(63, 36); break;
         case NoItems: scene.items.clear(); break;
         case TitleFirst: scene.items.removeFirst(); break;
-        default: break;
+        case TransitionOnTop: {
+            GpuItem transition;
+            transition.isTransition = true;
+            transition.fromLayer = planarVideo();
+            transition.toLayer = planarVideo();
+            scene.items.append(transition);
+            break;
+        }
+        default: {
+            if (change < ScaledVideo)
+                break;
+            GpuItem video;
+            video.layer = planarVideo();
+            video.layer.x = 30.25;
+            video.layer.y = 2.5;
+            video.layer.width = 21.3;
+            video.layer.height = 12;
+            video.layer.opacity = 0.7;
+            GpuLayer& layer = video.layer;
+            switch (change) {
+            case TinyVideo: layer.width = 0.4; break;
+            case Nv12Video: layer.nv12Layout = Nv12Frame::Layout::Nv12; break;
+            case RotatedVideo: layer.rotation = 3.0; break;
+            case MirroredVideo: layer.flipH = true; break;
+            case MaskedVideo: layer.mask.shape = MaskShape::Rectangle; break;
+            case GpuEffectVideo: {
+                LayerEffect effect;
+                effect.kind = LayerEffect::Kind::Gpu;
+                layer.resolvedEffects.append(effect);
+                break;
+            }
+            case ScreenVideo: video.blendMode = BlendMode::Screen; break;
+            case BrighterVideo: layer.opacity = 1.2; break;
+            case EndlessVideoBox: layer.width = std::numeric_limits<double>::infinity(); break;
+            default: break;
+            }
+            scene.items.append(video);
+            break;
+        }
         }
         QCOMPARE(PlanarSceneClassifier::isPlanarComposable(scene), planar);
     }
