@@ -47,6 +47,14 @@ public:
         CompositorWorker::ComposeFunction compose;
     };
 
+    // Frames of a run on the project's frame grid: the distinct frames shown, and the frames the run
+    // passed over without showing them (late composites, or frames the clock moved past meanwhile).
+    struct RunFrameCounts
+    {
+        qint64 shown = 0;
+        qint64 dropped = 0;
+    };
+
     explicit PlaybackEngine(QObject* parent = nullptr);
     explicit PlaybackEngine(Seams seams, QObject* parent = nullptr);
     ~PlaybackEngine() override;
@@ -72,6 +80,9 @@ public:
     void setPlaybackMode(const QString& value);
 
     ornik::TimeUs playheadUs() const { return playhead; }
+    // The run playing, or the latest one ended. Cleared when play() starts a run; written to the log
+    // when the run ends.
+    RunFrameCounts runFrameCounts() const { return runCounts; }
     int sampleRate() const { return engineSampleRate; }
     ornik::FrameCompositor::RenderOptions playbackRenderOptions() const;
     // One frame of the project's rate in microseconds; 33,333 without a project.
@@ -105,6 +116,15 @@ private:
     void publishAudioSnapshot();
     // Starts clock and output from the playhead; the output must be stopped.
     void startAudioRun();
+    // Index of the project's frame nearest to timeline time `t` (the frame a reader shows there), and
+    // the time of a frame on the project's grid (where the exporter places it).
+    qint64 frameIndexAt(ornik::TimeUs t) const;
+    ornik::TimeUs frameTimeUs(qint64 index) const;
+    // Fast mode: requests the frame of the clock's time unless the run asked for it already (`force`
+    // asks again, for new render options).
+    void requestClockFrame(bool force);
+    // Counts the frame of time `t` handed to the preview during a run.
+    void countShownFrame(ornik::TimeUs t);
 
     ornik::Project* project = nullptr;
     PlaybackClock clock;
@@ -126,6 +146,9 @@ private:
     QString quality = QStringLiteral("full");
     QString mode = QStringLiteral("fast");
     ornik::TimeUs lastQualityStep = -1;
+    RunFrameCounts runCounts;
+    qint64 lastRequestedFrame = -1; // fast mode: grid index of the run's latest request
+    qint64 lastShownFrame = -1; // grid index of the run's latest frame shown (or the one before its start)
     QString editingClipId;
     int renderWidth = 0;
     int renderHeight = 0;

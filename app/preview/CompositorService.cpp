@@ -105,8 +105,10 @@ void CompositorService::onWorkerFrameReady(ornik::GpuFrameTexture frame, ornik::
         stale = newestTimeUs_ - timeUs > kLateLimitUs;
         noteFrameStale(stale);
     }
-    if (!stale && frame.textureId != 0 && frame.size.width() > 0 && frame.size.height() > 0)
+    if (!stale && frame.textureId != 0 && frame.size.width() > 0 && frame.size.height() > 0) {
+        lastFrameTimeUs_ = timeUs;
         emit frameReady(frame);
+    }
 
     inFlight_.store(false);
     const bool changed = newestTimeUs_ != dispatchedTimeUs_ || !(newestOptions_ == dispatchedOptions_);
