@@ -30,6 +30,7 @@
 #include <QtTest/qtestsystem.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrnikPlugin)
@@ -37,6 +38,15 @@ Q_IMPORT_QML_PLUGIN(OrnikPlugin)
 namespace {
 
 constexpr double kClipFps = 30.0;
+
+// CPU seconds the process has used, on every thread.
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // The clip, made once and kept in the build folder's cache.
 QString makeClip(int seconds)
@@ -185,19 +195,23 @@ int main(int argc, char** argv)
         qint64 secondShownNs = -1;
         qint64 lastShownNs = -1;
         const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+        double lowestFactor = 1.0;
         const auto shown = QObject::connect(playback, &PlaybackEngine::currentFrameChanged, [&] {
             if (!playback->isPlaying())
                 return;
+            lowestFactor = std::min(lowestFactor, playback->compositor().adaptiveScaleFactor());
             lastShownNs = run.nsecsElapsed();
             if (firstShownNs < 0)
                 firstShownNs = lastShownNs;
             else if (secondShownNs < 0)
                 secondShownNs = lastShownNs;
         });
+        const double cpuBefore = processCpuSeconds();
         run.start();
         playback->play();
         const bool ended = QTest::qWaitFor([&] { return !playback->isPlaying(); }, seconds * 4000 + 20000);
         const double wallSeconds = double(run.nsecsElapsed()) / 1e9;
+        const double cpuSeconds = processCpuSeconds() - cpuBefore;
         QObject::disconnect(counting);
         QObject::disconnect(shown);
         if (!ended || secondShownNs < 0 || lastShownNs <= secondShownNs) {
@@ -211,9 +225,10 @@ int main(int argc, char** argv)
         const double shownPerSecond = double(counts.shown - 2) / shownSeconds;
         const double goal = quality == QLatin1String("full") ? 24.0 : 29.0;
         std::printf("%-7s: %.1f frames shown per second against the clip's %.0f (%.2fx; goal %.0f), %lld shown, "
-                    "%lld dropped, %d window frames; run %.2f s, second frame after %.0f ms\n",
+                    "%lld dropped, %d window frames; run %.2f s, second frame after %.0f ms, CPU %.1f ms a frame shown, adaptive scale down to %.2f\n",
                     qPrintable(quality), shownPerSecond, kClipFps, shownPerSecond / kClipFps, goal,
-                    qlonglong(counts.shown), qlonglong(counts.dropped), swaps, wallSeconds, double(secondShownNs) / 1e6);
+                    qlonglong(counts.shown), qlonglong(counts.dropped), swaps, wallSeconds, double(secondShownNs) / 1e6,
+                    1000.0 * cpuSeconds / double(std::max<qint64>(1, counts.shown)), lowestFactor);
         std::fflush(stdout);
     }
     root.reset();
