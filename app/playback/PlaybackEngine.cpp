@@ -100,14 +100,14 @@ void PlaybackEngine::setPlayheadUs(ornik::TimeUs us)
         // The output stops before the clock is reset, so no pull reads a clock being reset.
         audio->stopOutput();
         clock.reset(playhead, engineSampleRate);
-        lastShownFrame = frameIndexAt(playhead) - 1;
+        startCountingAtPlayhead();
         lastRequestedFrame = -1;
         startAudioRun();
         return;
     }
     clock.reset(playhead, engineSampleRate);
     if (playing.load())
-        lastShownFrame = frameIndexAt(playhead) - 1;
+        startCountingAtPlayhead();
     else
         refreshFrame();
 }
@@ -132,7 +132,7 @@ void PlaybackEngine::play()
     clock.reset(playhead, engineSampleRate);
     if (!restartingRun)
         runCounts = {};
-    lastShownFrame = frameIndexAt(playhead) - 1;
+    startCountingAtPlayhead();
     lastRequestedFrame = -1;
     playing.store(true);
 
@@ -343,7 +343,11 @@ void PlaybackEngine::requestClockFrame(bool force)
 {
     if (!playing.load() || !fastRun || !project)
         return;
-    const qint64 index = frameIndexAt(clock.currentTimeUs());
+    qint64 index = frameIndexAt(clock.currentTimeUs());
+    // Past the end the last frame stays up.
+    const ornik::TimeUs durationUs = project->durationUs();
+    if (durationUs > 0)
+        index = std::min(index, qint64(durationUs - 1) * std::max(1, project->fps) / ornik::kUsPerSecond);
     if (index == lastRequestedFrame && !force)
         return;
     lastRequestedFrame = index;
@@ -363,10 +367,18 @@ ornik::TimeUs PlaybackEngine::frameTimeUs(qint64 index) const
     return grid.frameTimeUs(index);
 }
 
+void PlaybackEngine::startCountingAtPlayhead()
+{
+    firstCountedFrame = frameIndexAt(playhead);
+    lastShownFrame = firstCountedFrame - 1;
+}
+
 void PlaybackEngine::countShownFrame(ornik::TimeUs t)
 {
+    // A composite asked for before the playhead moved is no frame of this stretch of the run.
     const qint64 index = frameIndexAt(t);
-    if (index == lastShownFrame)
+    const qint64 newestAsked = fastRun ? lastRequestedFrame : frameIndexAt(playhead);
+    if (index <= lastShownFrame || index < firstCountedFrame || index > newestAsked)
         return;
     ++runCounts.shown;
     if (index > lastShownFrame + 1)

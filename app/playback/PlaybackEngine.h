@@ -22,8 +22,10 @@ struct Project;
 
 // Plays the project in the preview and owns the playhead. "fast" plays in real time with sound: the
 // "PlaybackAudio" thread pulls the mix of a detached project snapshot, the clock follows the output, a
-// 16 ms timer moves the playhead and a per-frame timer asks for composites, late frames being dropped.
-// "quality" plays every frame without sound, one frame per finished composite.
+// 16 ms timer moves the playhead and a per-frame timer asks for composites, late frames being dropped;
+// each frame of the project's grid the clock reaches is asked for once, at its grid time. "quality"
+// plays every frame without sound, one frame per finished composite. Each run counts the frames it
+// shows and drops.
 //
 // Threads: every member function, the timers and the compositor's signals on the GUI thread; the
 // frame's id and size are guarded by frameMutex so the properties may be read from any thread.
@@ -123,6 +125,8 @@ private:
     // Fast mode: requests the frame of the clock's time unless the run asked for it already (`force`
     // asks again, for new render options).
     void requestClockFrame(bool force);
+    // Counts from the playhead's frame on: at the start of a run and when the playhead moves in one.
+    void startCountingAtPlayhead();
     // Counts the frame of time `t` handed to the preview during a run.
     void countShownFrame(ornik::TimeUs t);
 
@@ -148,7 +152,8 @@ private:
     ornik::TimeUs lastQualityStep = -1;
     RunFrameCounts runCounts;
     qint64 lastRequestedFrame = -1; // fast mode: grid index of the run's latest request
-    qint64 lastShownFrame = -1; // grid index of the run's latest frame shown (or the one before its start)
+    qint64 firstCountedFrame = 0; // grid index of the playhead where counting started
+    qint64 lastShownFrame = -1; // grid index of the latest frame counted (or the one before the first)
     QString editingClipId;
     int renderWidth = 0;
     int renderHeight = 0;

@@ -461,6 +461,28 @@ private slots:
         f.engine.pause();
     }
 
+    // A frame asked for before the playhead moved back is not counted, and the jump drops nothing.
+    void movingThePlayheadRestartsTheCount()
+    {
+        Fixture f;
+        Project project = projectOf(10000000);
+        f.engine.setPlaybackMode(QStringLiteral("quality"));
+        f.showProject(&project);
+        f.composer.holdAfter(5); // frames 0 to 4 composed, frame 5 held in flight
+        f.engine.play();
+        QTRY_COMPARE(f.engine.runFrameCounts().shown, 5);
+        f.engine.setPlayheadUs(0);
+        f.composer.release();
+        QTRY_VERIFY(f.composer.count() >= 9);
+        f.engine.pause();
+        const std::vector<TimeUs> times = f.composer.takeTimes();
+        QCOMPARE(times[5], 166665); // the frame in flight, shown but not counted
+        QCOMPARE(times[6], 0);
+        const PlaybackEngine::RunFrameCounts counts = f.engine.runFrameCounts();
+        QCOMPARE(counts.dropped, 0);
+        QVERIFY2(counts.shown >= 5 + 3 && counts.shown <= qint64(times.size()) - 1, qPrintable(QString::number(counts.shown)));
+    }
+
     // Quality playback shows every frame: nothing is dropped, and the restart of a mode change is one run.
     void qualityRunShowsEveryFrame()
     {
