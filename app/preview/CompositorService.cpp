@@ -78,7 +78,11 @@ void CompositorService::setDropLateFrames(bool drop)
 
 ornik::FrameCompositor::RenderOptions CompositorService::effectiveOptions(ornik::FrameCompositor::RenderOptions options) const
 {
-    options.scale = clampScale(options.scale * adaptiveScaleFactor_);
+    const double requested = clampScale(options.scale);
+    options.scale = clampScale(requested * adaptiveScaleFactor_);
+    // Video keeps its decode size while the factor moves: the frames read ahead stay usable.
+    if (options.scale < requested)
+        options.decodeScale = requested;
     return options;
 }
 

@@ -33,7 +33,8 @@ public:
     void setDropLateFrames(bool drop);
     bool dropLateFrames() const { return dropLateFrames_; }
     double adaptiveScaleFactor() const { return adaptiveScaleFactor_; }
-    // `options` with its scale times the adaptive factor, clamped to 0.1..1.
+    // `options` with its scale times the adaptive factor, clamped to 0.1..1; below the requested scale
+    // the video is decoded at the requested one (`decodeScale`).
     ornik::FrameCompositor::RenderOptions effectiveOptions(ornik::FrameCompositor::RenderOptions options) const;
     // The timeline time requested for the frame of the latest frameReady; -1 before the first.
     ornik::TimeUs lastFrameTimeUs() const { return lastFrameTimeUs_; }

@@ -48,6 +48,7 @@ private slots:
     void textureOfAFrame();
     void reducedScaleShowsTheFullPictureScaledDown_data();
     void reducedScaleShowsTheFullPictureScaledDown();
+    void largerDecodeScaleKeepsTheCanvas();
 
 private:
     Project fullProjectAt() const;
@@ -287,6 +288,43 @@ void TestFrameCompositorGl::reducedScaleShowsTheFullPictureScaledDown()
     const QColor titleFull = expected.pixelColor(reduced.width() / 2, int(180 * scale));
     const QColor titleSmall = small.pixelColor(reduced.width() / 2, int(180 * scale));
     QVERIFY2(near(titleSmall, titleFull, 60), qPrintable(describe(titleSmall) + " " + describe(titleFull)));
+}
+
+// A decode scale above the render scale reads the video at the larger size and draws it scaled down
+// onto the canvas of the render scale: the same picture within rounding.
+void TestFrameCompositorGl::largerDecodeScaleKeepsTheCanvas()
+{
+    const Project p = project(640, 360, { track(TrackType::Video, { clip(ClipType::Video, "video", 0, 2 * kSecond, video_) }) });
+    RecordingReader reader;
+    FrameCompositor compositor;
+    compositor.project = &p;
+    compositor.mediaReader = &reader;
+    FrameCompositor::RenderOptions options;
+    options.scale = 0.25;
+    const QImage direct = compositor.compositeAt(kSecond / 2, options);
+    options.decodeScale = 0.5;
+    GpuScene scene;
+    QVERIFY(compositor.prepare(kSecond / 2, options, &scene, nullptr, nullptr, nullptr));
+    QCOMPARE(scene.canvasSize, QSize(160, 90));
+    QCOMPARE(scene.items.constFirst().layer.nv12Size, QSize(320, 180));
+    const ReadCall read = reader.readsOf(video_, ReadCall::Nv12).constLast();
+    QCOMPARE(QSize(read.maxWidth, read.maxHeight), QSize(320, 180));
+
+    const QImage scaled = compositor.compositeAt(kSecond / 2, options);
+    QCOMPARE(scaled.size(), QSize(160, 90));
+    double total = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const QColor a = scaled.pixelColor(x, y);
+            const QColor b = direct.pixelColor(x, y);
+            total += (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())) / 3.0;
+        }
+    }
+    QVERIFY2(total / (160 * 90) < 8.0, qPrintable(QString::number(total / (160 * 90))));
+
+    options.decodeScale = 0.1; // below the render scale: no effect
+    QVERIFY(compositor.prepare(kSecond / 2, options, &scene, nullptr, nullptr, nullptr));
+    QCOMPARE(scene.items.constFirst().layer.nv12Size, QSize(160, 90));
 }
 
 ORNIK_GL_TEST_MAIN(TestFrameCompositorGl)
