@@ -1,6 +1,7 @@
 #include "playback/PlaybackEngine.h"
 
 #include "model/Project.h"
+#include "render/ExportRunPlan.h"
 
 #include <QMetaObject>
 #include <QScopedValueRollback>
@@ -99,11 +100,15 @@ void PlaybackEngine::setPlayheadUs(ornik::TimeUs us)
         // The output stops before the clock is reset, so no pull reads a clock being reset.
         audio->stopOutput();
         clock.reset(playhead, engineSampleRate);
+        startCountingAtPlayhead();
+        lastRequestedFrame = -1;
         startAudioRun();
         return;
     }
     clock.reset(playhead, engineSampleRate);
-    if (!playing.load())
+    if (playing.load())
+        startCountingAtPlayhead();
+    else
         refreshFrame();
 }
 
@@ -125,6 +130,10 @@ void PlaybackEngine::play()
     if (fastRun && project)
         engineSampleRate = project->sampleRate;
     clock.reset(playhead, engineSampleRate);
+    if (!restartingRun)
+        runCounts = {};
+    startCountingAtPlayhead();
+    lastRequestedFrame = -1;
     playing.store(true);
 
     if (fastRun) {
@@ -176,8 +185,11 @@ void PlaybackEngine::pause()
     audio->stopOutput();
     clock.pause();
 
-    if (!restartingRun)
+    if (!restartingRun) {
+        qInfo("PlaybackEngine: run ended, %lld frames shown, %lld dropped", qlonglong(runCounts.shown),
+              qlonglong(runCounts.dropped));
         emit playingChanged();
+    }
     emit playheadUsChanged(quint64(playhead));
     refreshFrame();
 }
@@ -199,7 +211,7 @@ void PlaybackEngine::setPreviewRenderSize(int width, int height)
     renderWidth = width;
     renderHeight = height;
     if (playing.load())
-        onCompositeTick();
+        requestClockFrame(true);
     else
         refreshFrame();
 }
@@ -261,18 +273,19 @@ void PlaybackEngine::setPlaybackMode(const QString& value)
 ornik::FrameCompositor::RenderOptions PlaybackEngine::playbackRenderOptions() const
 {
     ornik::FrameCompositor::RenderOptions options;
-    if (quality == QLatin1String("quarter")) {
-        options.scale = 0.25;
-    } else if (quality == QLatin1String("half")) {
-        options.scale = 0.5;
-    } else {
-        options.scale = 1.0;
-        if (project && renderWidth > 0 && renderHeight > 0) {
-            const double sx = double(renderWidth) / std::max(1, project->width);
-            const double sy = double(renderHeight) / std::max(1, project->height);
-            options.scale = std::clamp(std::min(sx, sy), 0.1, 1.0);
-        }
+    // Full composes at the preview's size; half and quarter never above it, so they never cost more.
+    double fitted = 1.0;
+    if (project && renderWidth > 0 && renderHeight > 0) {
+        const double sx = double(renderWidth) / std::max(1, project->width);
+        const double sy = double(renderHeight) / std::max(1, project->height);
+        fitted = std::clamp(std::min(sx, sy), 0.1, 1.0);
     }
+    if (quality == QLatin1String("quarter"))
+        options.scale = std::min(0.25, fitted);
+    else if (quality == QLatin1String("half"))
+        options.scale = std::min(0.5, fitted);
+    else
+        options.scale = fitted;
     const bool playingFast = playing.load() && fastRun;
     options.maxEchoFrames = playingFast ? kFastEchoCap : -1;
     options.readAheadUs = playingFast ? kFastReadAheadUs : 0;
@@ -303,6 +316,7 @@ void PlaybackEngine::onPlayheadTick()
     playhead = t;
     emit playheadUsChanged(quint64(t));
     checkEndOfTimeline(t);
+    requestClockFrame(false);
 }
 
 void PlaybackEngine::checkEndOfTimeline(ornik::TimeUs t)
@@ -320,15 +334,64 @@ void PlaybackEngine::checkEndOfTimeline(ornik::TimeUs t)
 void PlaybackEngine::onCompositeTick()
 {
     // Quality playback asks for its frames itself; the clock stands still there.
+    requestClockFrame(false);
+}
+
+// The composite timer asks once per frame period, but a tick that comes late (a busy GUI thread) would
+// skip a frame: the playhead tick asks too, and a frame already asked for is not composed again.
+void PlaybackEngine::requestClockFrame(bool force)
+{
     if (!playing.load() || !fastRun || !project)
         return;
-    compositorService.requestComposite(clock.currentTimeUs(), playbackRenderOptions());
+    qint64 index = frameIndexAt(clock.currentTimeUs());
+    // Past the end the last frame stays up.
+    const ornik::TimeUs durationUs = project->durationUs();
+    if (durationUs > 0)
+        index = std::min(index, qint64(durationUs - 1) * std::max(1, project->fps) / ornik::kUsPerSecond);
+    if (index == lastRequestedFrame && !force)
+        return;
+    lastRequestedFrame = index;
+    compositorService.requestComposite(frameTimeUs(index), playbackRenderOptions());
+}
+
+qint64 PlaybackEngine::frameIndexAt(ornik::TimeUs t) const
+{
+    const qint64 fps = project ? std::max(1, project->fps) : ornik::kUsPerSecond / kDefaultFrameStepUs;
+    return (qint64(t) * fps + ornik::kUsPerSecond / 2) / ornik::kUsPerSecond;
+}
+
+ornik::TimeUs PlaybackEngine::frameTimeUs(qint64 index) const
+{
+    ornik::ExportRunPlan grid;
+    grid.fps = project ? std::max(1, project->fps) : int(ornik::kUsPerSecond / kDefaultFrameStepUs);
+    return grid.frameTimeUs(index);
+}
+
+void PlaybackEngine::startCountingAtPlayhead()
+{
+    firstCountedFrame = frameIndexAt(playhead);
+    lastShownFrame = firstCountedFrame - 1;
+}
+
+void PlaybackEngine::countShownFrame(ornik::TimeUs t)
+{
+    // A composite asked for before the playhead moved is no frame of this stretch of the run.
+    const qint64 index = frameIndexAt(t);
+    const qint64 newestAsked = fastRun ? lastRequestedFrame : frameIndexAt(playhead);
+    if (index <= lastShownFrame || index < firstCountedFrame || index > newestAsked)
+        return;
+    ++runCounts.shown;
+    if (index > lastShownFrame + 1)
+        runCounts.dropped += index - lastShownFrame - 1;
+    lastShownFrame = index;
 }
 
 void PlaybackEngine::onFrameReady(const ornik::GpuFrameTexture& frame)
 {
     if (frame.textureId == 0 || frame.size.width() <= 0 || frame.size.height() <= 0)
         return;
+    if (playing.load())
+        countShownFrame(compositorService.lastFrameTimeUs());
     {
         const std::lock_guard<std::mutex> lock(frameMutex);
         frameTextureId = int(frame.textureId);

@@ -22,8 +22,10 @@ struct Project;
 
 // Plays the project in the preview and owns the playhead. "fast" plays in real time with sound: the
 // "PlaybackAudio" thread pulls the mix of a detached project snapshot, the clock follows the output, a
-// 16 ms timer moves the playhead and a per-frame timer asks for composites, late frames being dropped.
-// "quality" plays every frame without sound, one frame per finished composite.
+// 16 ms timer moves the playhead and a per-frame timer asks for composites, late frames being dropped;
+// each frame of the project's grid the clock reaches is asked for once, at its grid time. "quality"
+// plays every frame without sound, one frame per finished composite. Each run counts the frames it
+// shows and drops.
 //
 // Threads: every member function, the timers and the compositor's signals on the GUI thread; the
 // frame's id and size are guarded by frameMutex so the properties may be read from any thread.
@@ -45,6 +47,14 @@ public:
         PlaybackClock::TimeSource timeSource;
         AudioPlaybackPath::OutputFactory outputFactory;
         CompositorWorker::ComposeFunction compose;
+    };
+
+    // Frames of a run on the project's frame grid: the distinct frames shown, and the frames the run
+    // passed over without showing them (late composites, or frames the clock moved past meanwhile).
+    struct RunFrameCounts
+    {
+        qint64 shown = 0;
+        qint64 dropped = 0;
     };
 
     explicit PlaybackEngine(QObject* parent = nullptr);
@@ -72,6 +82,9 @@ public:
     void setPlaybackMode(const QString& value);
 
     ornik::TimeUs playheadUs() const { return playhead; }
+    // The run playing, or the latest one ended. Cleared when play() starts a run; written to the log
+    // when the run ends.
+    RunFrameCounts runFrameCounts() const { return runCounts; }
     int sampleRate() const { return engineSampleRate; }
     ornik::FrameCompositor::RenderOptions playbackRenderOptions() const;
     // One frame of the project's rate in microseconds; 33,333 without a project.
@@ -105,6 +118,17 @@ private:
     void publishAudioSnapshot();
     // Starts clock and output from the playhead; the output must be stopped.
     void startAudioRun();
+    // Index of the project's frame nearest to timeline time `t` (the frame a reader shows there), and
+    // the time of a frame on the project's grid (where the exporter places it).
+    qint64 frameIndexAt(ornik::TimeUs t) const;
+    ornik::TimeUs frameTimeUs(qint64 index) const;
+    // Fast mode: requests the frame of the clock's time unless the run asked for it already (`force`
+    // asks again, for new render options).
+    void requestClockFrame(bool force);
+    // Counts from the playhead's frame on: at the start of a run and when the playhead moves in one.
+    void startCountingAtPlayhead();
+    // Counts the frame of time `t` handed to the preview during a run.
+    void countShownFrame(ornik::TimeUs t);
 
     ornik::Project* project = nullptr;
     PlaybackClock clock;
@@ -126,6 +150,10 @@ private:
     QString quality = QStringLiteral("full");
     QString mode = QStringLiteral("fast");
     ornik::TimeUs lastQualityStep = -1;
+    RunFrameCounts runCounts;
+    qint64 lastRequestedFrame = -1; // fast mode: grid index of the run's latest request
+    qint64 firstCountedFrame = 0; // grid index of the playhead where counting started
+    qint64 lastShownFrame = -1; // grid index of the latest frame counted (or the one before the first)
     QString editingClipId;
     int renderWidth = 0;
     int renderHeight = 0;

@@ -78,7 +78,11 @@ void CompositorService::setDropLateFrames(bool drop)
 
 ornik::FrameCompositor::RenderOptions CompositorService::effectiveOptions(ornik::FrameCompositor::RenderOptions options) const
 {
-    options.scale = clampScale(options.scale * adaptiveScaleFactor_);
+    const double requested = clampScale(options.scale);
+    options.scale = clampScale(requested * adaptiveScaleFactor_);
+    // Video keeps its decode size while the factor moves: the frames read ahead stay usable.
+    if (options.scale < requested)
+        options.decodeScale = requested;
     return options;
 }
 
@@ -105,8 +109,10 @@ void CompositorService::onWorkerFrameReady(ornik::GpuFrameTexture frame, ornik::
         stale = newestTimeUs_ - timeUs > kLateLimitUs;
         noteFrameStale(stale);
     }
-    if (!stale && frame.textureId != 0 && frame.size.width() > 0 && frame.size.height() > 0)
+    if (!stale && frame.textureId != 0 && frame.size.width() > 0 && frame.size.height() > 0) {
+        lastFrameTimeUs_ = timeUs;
         emit frameReady(frame);
+    }
 
     inFlight_.store(false);
     const bool changed = newestTimeUs_ != dispatchedTimeUs_ || !(newestOptions_ == dispatchedOptions_);

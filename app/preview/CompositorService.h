@@ -33,8 +33,11 @@ public:
     void setDropLateFrames(bool drop);
     bool dropLateFrames() const { return dropLateFrames_; }
     double adaptiveScaleFactor() const { return adaptiveScaleFactor_; }
-    // `options` with its scale times the adaptive factor, clamped to 0.1..1.
+    // `options` with its scale times the adaptive factor, clamped to 0.1..1; below the requested scale
+    // the video is decoded at the requested one (`decodeScale`).
     ornik::FrameCompositor::RenderOptions effectiveOptions(ornik::FrameCompositor::RenderOptions options) const;
+    // The timeline time requested for the frame of the latest frameReady; -1 before the first.
+    ornik::TimeUs lastFrameTimeUs() const { return lastFrameTimeUs_; }
 
 signals:
     void frameReady(ornik::GpuFrameTexture frame);
@@ -54,6 +57,7 @@ private:
     ornik::TimeUs newestTimeUs_ = 0;
     ornik::FrameCompositor::RenderOptions newestOptions_;
     ornik::TimeUs dispatchedTimeUs_ = -1;
+    ornik::TimeUs lastFrameTimeUs_ = -1;
     ornik::FrameCompositor::RenderOptions dispatchedOptions_;
 
     qint32 staleRun_ = 0;

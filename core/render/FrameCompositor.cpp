@@ -40,8 +40,10 @@ struct LayerContext
     int projectWidth = 0;
     int projectHeight = 0;
     double scale = 1.0;
-    int maxWidth = 1; // canvas size: the bound of every decode
+    int maxWidth = 1; // canvas size: the bound of every decode but NV12 video
     int maxHeight = 1;
+    int videoWidth = 1; // the bound of NV12 video decodes: the canvas or the larger decode size
+    int videoHeight = 1;
     int fps = 30;
     int maxEchoFrames = -1;
     Nv12Frame::Layout videoLayout = Nv12Frame::Layout::Nv12;
@@ -296,7 +298,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
             // FFmpeg effects filter the RGBA picture: no NV12 then.
             if (clip.type == ClipType::Video && EffectProcessor::cpuEffectCount(layer.resolvedEffects) == 0) {
                 Nv12Frame frame = context.reader->readVideoFrameNv12(
-                    clip.path, clip.timelineToSourceUs(t), context.maxWidth, context.maxHeight, context.videoLayout);
+                    clip.path, clip.timelineToSourceUs(t), context.videoWidth, context.videoHeight, context.videoLayout);
                 if (frame.isValid()) {
                     layer.nv12 = frame.data;
                     layer.nv12Size = QSize(frame.width, frame.height);
@@ -554,6 +556,13 @@ bool FrameCompositor::prepare(TimeUs timeUs, const RenderOptions& options, GpuSc
 
     canvasWidth = std::max(1, canvasWidth);
     canvasHeight = std::max(1, canvasHeight);
+    int videoWidth = canvasWidth;
+    int videoHeight = canvasHeight;
+    if (options.decodeScale > s) {
+        const double decodeScale = std::min(1.0, options.decodeScale);
+        videoWidth = std::max(1, int(std::lround(project->width * decodeScale)));
+        videoHeight = std::max(1, int(std::lround(project->height * decodeScale)));
+    }
 
     QList<ClipReaderPool::VideoRequest> warmUp;
     for (const Track& track : project->tracks) {
@@ -567,7 +576,7 @@ bool FrameCompositor::prepare(TimeUs timeUs, const RenderOptions& options, GpuSc
                 warmUp.append({ clip.mask.mattePath, std::max<TimeUs>(0, sourceUs - clip.mask.matteSrcOffsetUs),
                                 canvasWidth, canvasHeight, Nv12Frame::Layout::Nv12, true });
             if (clip.type == ClipType::Video && !clip.path.isEmpty())
-                warmUp.append({ clip.path, sourceUs, canvasWidth, canvasHeight,
+                warmUp.append({ clip.path, sourceUs, videoWidth, videoHeight,
                                 options.planarVideo ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12 });
         }
     }
@@ -587,6 +596,8 @@ bool FrameCompositor::prepare(TimeUs timeUs, const RenderOptions& options, GpuSc
         context.scale = s;
         context.maxWidth = canvasWidth;
         context.maxHeight = canvasHeight;
+        context.videoWidth = videoWidth;
+        context.videoHeight = videoHeight;
         context.fps = project->fps;
         context.maxEchoFrames = options.maxEchoFrames;
         context.videoLayout = options.planarVideo ? Nv12Frame::Layout::Planar : Nv12Frame::Layout::Nv12;

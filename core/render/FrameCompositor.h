@@ -28,6 +28,9 @@ public:
     struct RenderOptions
     {
         double scale = 1.0;     // render scale relative to the project size; clamped to 0.1..1 when used
+        // Video pictures are decoded at this scale when it is above `scale` and drawn scaled down, so a
+        // short drop of the render scale keeps the frames the readers decoded ahead; 0: at `scale`.
+        double decodeScale = 0.0;
         int maxEchoFrames = -1; // cap on the earlier frames a time-echo effect blends; -1 = no cap
         qint64 readAheadUs = 0; // NV12 read-ahead window for the reader pool
         QString excludedClipId; // a clip left out of the scene (edited live in the preview)

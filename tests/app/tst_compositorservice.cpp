@@ -290,6 +290,9 @@ private slots:
         QTRY_COMPARE(recorder->calls().size(), 3);
         QCOMPARE(recorder->calls().at(2).options.scale, 0.8);
         QCOMPARE(service->effectiveOptions(withScale(0.8)).scale, 0.6);
+        // The video keeps the requested decode size while the factor is down.
+        QCOMPARE(service->effectiveOptions(withScale(0.8)).decodeScale, 0.8);
+        QCOMPARE(recorder->calls().at(2).options.decodeScale, 0.0); // asked for at factor 1
     }
 
     void switchingDroppingResetsTheFactor()

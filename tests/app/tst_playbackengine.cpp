@@ -129,6 +129,9 @@ private slots:
         QTest::newRow("full, narrow preview fits the width") << "full" << 480 << 1080 << 0.25;
         QTest::newRow("half") << "half" << 3840 << 2160 << 0.5;
         QTest::newRow("quarter") << "quarter" << 960 << 540 << 0.25;
+        QTest::newRow("half, smaller preview: its size") << "half" << 480 << 270 << 0.25;
+        QTest::newRow("quarter, smaller preview: its size") << "quarter" << 240 << 135 << 0.125;
+        QTest::newRow("quarter, unknown size") << "quarter" << 0 << 0 << 0.25;
     }
     void renderOptions()
     {
@@ -425,6 +428,77 @@ private slots:
         QCOMPARE(f.composer.count(), 0);
         f.engine.pause();
         QCOMPARE(f.engine.playheadUs(), 0);
+    }
+
+    // Fast playback asks for the frame of the clock on the project's grid, once per frame; the run counts
+    // the frames shown and those the clock passed over, and the log gets both when the run ends.
+    void fastRunCountsFramesShownAndDropped()
+    {
+        Fixture f;
+        Project project = projectOf(10000000);
+        f.showProject(&project);
+        f.engine.play();
+        QCOMPARE(f.engine.runFrameCounts().shown, 0);
+        QTRY_COMPARE(f.engine.runFrameCounts().shown, 1); // frame 0
+        // Clock times near frame 1, at frame 2, past frames 3 to 5, then at frame 7.
+        for (const TimeUs processed : { TimeUs(40000), TimeUs(70000), TimeUs(205000), TimeUs(240000) }) {
+            const qint64 shownBefore = f.engine.runFrameCounts().shown;
+            f.processedUs = processed;
+            f.pull(480);
+            QTRY_COMPARE(f.engine.runFrameCounts().shown, shownBefore + 1);
+        }
+        QTest::qWait(60); // more ticks at the same clock time ask for nothing new
+        QCOMPARE(f.composer.takeTimes(), std::vector<TimeUs>({ 0, 33333, 66667, 200000, 233333 }));
+        QCOMPARE(f.engine.runFrameCounts().shown, 5);
+        QCOMPARE(f.engine.runFrameCounts().dropped, 3);
+
+        QTest::ignoreMessage(QtInfoMsg, "PlaybackEngine: run ended, 5 frames shown, 3 dropped");
+        f.engine.pause();
+        QCOMPARE(f.engine.runFrameCounts().shown, 5); // kept after the run
+        f.engine.play();
+        QCOMPARE(f.engine.runFrameCounts().shown, 0);
+        QCOMPARE(f.engine.runFrameCounts().dropped, 0);
+        f.engine.pause();
+    }
+
+    // A frame asked for before the playhead moved back is not counted, and the jump drops nothing.
+    void movingThePlayheadRestartsTheCount()
+    {
+        Fixture f;
+        Project project = projectOf(10000000);
+        f.engine.setPlaybackMode(QStringLiteral("quality"));
+        f.showProject(&project);
+        f.composer.holdAfter(5); // frames 0 to 4 composed, frame 5 held in flight
+        f.engine.play();
+        QTRY_COMPARE(f.engine.runFrameCounts().shown, 5);
+        f.engine.setPlayheadUs(0);
+        f.composer.release();
+        QTRY_VERIFY(f.composer.count() >= 9);
+        f.engine.pause();
+        const std::vector<TimeUs> times = f.composer.takeTimes();
+        QCOMPARE(times[5], 166665); // the frame in flight, shown but not counted
+        QCOMPARE(times[6], 0);
+        const PlaybackEngine::RunFrameCounts counts = f.engine.runFrameCounts();
+        QCOMPARE(counts.dropped, 0);
+        QVERIFY2(counts.shown >= 5 + 3 && counts.shown <= qint64(times.size()) - 1, qPrintable(QString::number(counts.shown)));
+    }
+
+    // Quality playback shows every frame: nothing is dropped, and the restart of a mode change is one run.
+    void qualityRunShowsEveryFrame()
+    {
+        Fixture f;
+        Project project = projectOf(10000000);
+        f.engine.setPlaybackMode(QStringLiteral("quality"));
+        f.showProject(&project);
+        f.engine.play();
+        QTRY_VERIFY(f.engine.runFrameCounts().shown >= 10);
+        f.composer.hold();
+        f.engine.setPlaybackMode(QStringLiteral("fast"));
+        QVERIFY(f.engine.runFrameCounts().shown >= 10);
+        f.composer.release();
+        f.engine.pause();
+        const PlaybackEngine::RunFrameCounts counts = f.engine.runFrameCounts();
+        QCOMPARE(counts.dropped, 0);
     }
 
     void framesAreKeptUntilAValidOneArrives()

@@ -46,6 +46,9 @@ private slots:
     void blurWithoutPictureIsBlack();
     void fallbackCrossfade();
     void textureOfAFrame();
+    void reducedScaleShowsTheFullPictureScaledDown_data();
+    void reducedScaleShowsTheFullPictureScaledDown();
+    void largerDecodeScaleKeepsTheCanvas();
 
 private:
     Project fullProjectAt() const;
@@ -221,6 +224,107 @@ void TestFrameCompositorGl::textureOfAFrame()
     const GpuFrameTexture none = compositor.compositeToTextureAt(kSecond / 2, options);
     QCOMPARE(none.textureId, GLuint(0));
     QCOMPARE(none.size, QSize(-1, -1));
+}
+
+void TestFrameCompositorGl::reducedScaleShowsTheFullPictureScaledDown_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("half") << 0.5;
+    QTest::newRow("quarter") << 0.25;
+}
+
+// A reduced scale decodes the video at the canvas size and composes at it, and shows the full-size
+// picture scaled down: video with a title over it.
+void TestFrameCompositorGl::reducedScaleShowsTheFullPictureScaledDown()
+{
+    QFETCH(double, scale);
+    Clip title = boxed(clip(ClipType::Text, "title", 0, 2 * kSecond), 80, 120, 480, 120);
+    title.textContent = "Title";
+    title.textStyle.pixelSize = 72;
+    const Project p = project(640, 360, { track(TrackType::Text, { title }),
+                                          track(TrackType::Video, { clip(ClipType::Video, "video", 0, 2 * kSecond, video_) }) });
+    RecordingReader reader;
+    FrameCompositor compositor;
+    compositor.project = &p;
+    compositor.mediaReader = &reader;
+    const QImage full = compositor.compositeAt(kSecond / 2);
+    QCOMPARE(full.size(), QSize(640, 360));
+
+    FrameCompositor::RenderOptions options;
+    options.scale = scale;
+    const QSize reduced(qRound(640 * scale), qRound(360 * scale));
+    GpuScene scene;
+    QVERIFY(compositor.prepare(kSecond / 2, options, &scene, nullptr, nullptr, nullptr));
+    QCOMPARE(scene.canvasSize, reduced);
+    const GpuLayer& video = scene.items.constFirst().layer;
+    QCOMPARE(video.nv12Size, reduced);
+    const QList<ReadCall> reads = reader.readsOf(video_, ReadCall::Nv12);
+    QCOMPARE(reads.constLast().maxWidth, reduced.width());
+    QCOMPARE(reads.constLast().maxHeight, reduced.height());
+    QCOMPARE(compositor.compositeToTextureAt(kSecond / 2, options).size, reduced);
+
+    const QImage small = compositor.compositeAt(kSecond / 2, options);
+    QCOMPARE(small.size(), reduced);
+    const QImage expected = full.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGBA8888);
+    // Luma within a few levels on average; 4:2:0 colour at the reduced size softens the colour edges
+    // a little more.
+    const auto luma = [](const QColor& c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); };
+    double lumaTotal = 0;
+    double colourTotal = 0;
+    for (int y = 0; y < reduced.height(); ++y) {
+        for (int x = 0; x < reduced.width(); ++x) {
+            const QColor a = small.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            lumaTotal += std::abs(luma(a) - luma(b));
+            colourTotal += (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())) / 3.0;
+        }
+    }
+    const double pixels = double(reduced.width()) * reduced.height();
+    const QString means = QString("luma %1, colour %2").arg(lumaTotal / pixels).arg(colourTotal / pixels);
+    QVERIFY2(lumaTotal / pixels < 3.0, qPrintable(means));
+    QVERIFY2(colourTotal / pixels < 8.0, qPrintable(means));
+    // The title is in the reduced picture where it is in the full one.
+    const QColor titleFull = expected.pixelColor(reduced.width() / 2, int(180 * scale));
+    const QColor titleSmall = small.pixelColor(reduced.width() / 2, int(180 * scale));
+    QVERIFY2(near(titleSmall, titleFull, 60), qPrintable(describe(titleSmall) + " " + describe(titleFull)));
+}
+
+// A decode scale above the render scale reads the video at the larger size and draws it scaled down
+// onto the canvas of the render scale: the same picture within rounding.
+void TestFrameCompositorGl::largerDecodeScaleKeepsTheCanvas()
+{
+    const Project p = project(640, 360, { track(TrackType::Video, { clip(ClipType::Video, "video", 0, 2 * kSecond, video_) }) });
+    RecordingReader reader;
+    FrameCompositor compositor;
+    compositor.project = &p;
+    compositor.mediaReader = &reader;
+    FrameCompositor::RenderOptions options;
+    options.scale = 0.25;
+    const QImage direct = compositor.compositeAt(kSecond / 2, options);
+    options.decodeScale = 0.5;
+    GpuScene scene;
+    QVERIFY(compositor.prepare(kSecond / 2, options, &scene, nullptr, nullptr, nullptr));
+    QCOMPARE(scene.canvasSize, QSize(160, 90));
+    QCOMPARE(scene.items.constFirst().layer.nv12Size, QSize(320, 180));
+    const ReadCall read = reader.readsOf(video_, ReadCall::Nv12).constLast();
+    QCOMPARE(QSize(read.maxWidth, read.maxHeight), QSize(320, 180));
+
+    const QImage scaled = compositor.compositeAt(kSecond / 2, options);
+    QCOMPARE(scaled.size(), QSize(160, 90));
+    double total = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const QColor a = scaled.pixelColor(x, y);
+            const QColor b = direct.pixelColor(x, y);
+            total += (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())) / 3.0;
+        }
+    }
+    QVERIFY2(total / (160 * 90) < 8.0, qPrintable(QString::number(total / (160 * 90))));
+
+    options.decodeScale = 0.1; // below the render scale: no effect
+    QVERIFY(compositor.prepare(kSecond / 2, options, &scene, nullptr, nullptr, nullptr));
+    QCOMPARE(scene.items.constFirst().layer.nv12Size, QSize(160, 90));
 }
 
 ORNIK_GL_TEST_MAIN(TestFrameCompositorGl)
