@@ -1,5 +1,7 @@
 #include "MockServices.h"
 
+#include "shell/QmlSingletons.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QQmlComponent>
@@ -9,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr char kModuleUri[] = "Ornik";
 
 // The mock of one registration per engine. Entries go with their engine; the engine owns the mocks.
 using MockCache = QHash<QQmlEngine*, QPointer<QObject>>;
@@ -39,10 +39,10 @@ void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
     // Shared by the names of this registration; lives for the process.
     auto* cache = new MockCache;
     for (const char* name : names) {
-        qmlRegisterSingletonType<QObject>(kModuleUri, 1, 0, name,
-                                          [cache, file = QString::fromLatin1(qmlFile)](QQmlEngine* engine, QJSEngine*) {
-                                              return mockFor(engine, cache, file);
-                                          });
+        QmlSingletons::supply(QString::fromLatin1(name),
+                              [cache, file = QString::fromLatin1(qmlFile)](QQmlEngine* engine) {
+                                  return mockFor(engine, cache, file);
+                              });
     }
 }
 
@@ -53,9 +53,9 @@ static void registerMockUnless(std::initializer_list<const char*> names, const c
 {
     auto* cache = new MockCache;
     for (const char* name : names) {
-        qmlRegisterSingletonType<QObject>(
-            kModuleUri, 1, 0, name,
-            [cache, file = QString::fromLatin1(qmlFile), preferred](QQmlEngine* engine, QJSEngine*) -> QObject* {
+        QmlSingletons::supply(
+            QString::fromLatin1(name),
+            [cache, file = QString::fromLatin1(qmlFile), preferred](QQmlEngine* engine) -> QObject* {
                 if (QObject* object = preferred()) {
                     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
                     return object;

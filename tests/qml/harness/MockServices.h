@@ -5,9 +5,9 @@
 
 class QObject;
 
-// Mock services: QML objects of module OrnikTest 1.0 published under the real singleton names of
-// Ornik 1.0. Each engine gets its own mock, made from the module's QML file when the engine first asks;
-// all names registered by one call answer that same object.
+// Mock services: QML objects of module OrnikTest 1.0 supplied to the singletons that Ornik 1.0 declares
+// (QmlSingletons). Each engine gets its own mock, made from the module's QML file when the engine first
+// asks; all names registered by one call answer that same object.
 namespace MockServices {
 
 // Registers `names` (static strings) of Ornik 1.0 answering one object per engine, made from the file

@@ -102,9 +102,7 @@ Item {
                 actionText: qsTr("Get extras")
                 actionVariant: "primary"
                 onActionTriggered: {
-                    const window = Window.window
-                    if (window && typeof window.openAddonManager === "function")
-                        window.openAddonManager("stickers")
+                    HostWindow.call(root, "openAddonManager", ["stickers"])
                 }
             }
 
