@@ -11,7 +11,6 @@
 #include "library/AssetLibrary.h"
 #include "model/Project.h"
 #include "playback/PlaybackEngine.h"
-#include "preview/PreviewItem.h"
 #include "shell/AppStartup.h"
 #include "shell/RenderLoopChoice.h"
 
@@ -132,7 +131,6 @@ int main(int argc, char** argv)
     auto controller = std::make_unique<EditorState>(&library);
     const AppStartup::PublishedServices services{&library, controller.get(), nullptr, nullptr, nullptr};
     AppStartup::publishServices(&services);
-    PreviewItem::registerQmlType();
     controller->loadProject(QUrl::fromLocalFile(bundle));
     if (!QTest::qWaitFor([&] { return controller->durationSeconds() > seconds - 0.5; }, 60000)) {
         std::printf("failed: the project did not open\n");
