@@ -25,6 +25,15 @@ function(ornik_test_environment out_var)
   set(${out_var} "${environment}" PARENT_SCOPE)
 endfunction()
 
+# ornik_sanitizer_timeout(<var>): a test's time limit in seconds, three times as long in a sanitizer
+# build, whose programs run several times slower.
+function(ornik_sanitizer_timeout var)
+  if(NOT ORNIK_SANITIZE STREQUAL "")
+    math(EXPR scaled "${${var}} * 3")
+    set(${var} ${scaled} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # ornik_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GL] [SCENARIOS <functions...>])
 # One Qt Test executable registered with ctest. GL tests run on the xcb platform (the test command
 # wraps ctest in xvfb-run); all others on the offscreen platform. With SCENARIOS, each listed test
@@ -47,6 +56,7 @@ function(ornik_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  ornik_sanitizer_timeout(ARG_TIMEOUT)
   if(ARG_GL)
     ornik_test_environment(environment GL)
   else()
@@ -60,14 +70,23 @@ function(ornik_add_test name)
   endforeach()
 endfunction()
 
-# ornik_add_tests_in_folder([LIBS <targets...>] [GL_TESTS <names...>]): one test per tst_*.cpp file of
-# the calling folder. A test whose file name ends in _gl.cpp, or that GL_TESTS names, runs on the GL
-# platform.
+# ornik_add_tests_in_folder([LIBS <targets...>] [GL_TESTS <names...>] [OPERATOR_NEW_TESTS <names...>]):
+# one test per tst_*.cpp file of the calling folder. A test whose file name ends in _gl.cpp, or that
+# GL_TESTS names, runs on the GL platform; those OPERATOR_NEW_TESTS names are left out of clang's
+# thread-sanitizer builds.
 function(ornik_add_tests_in_folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;GL_TESTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;GL_TESTS;OPERATOR_NEW_TESTS" ${ARGN})
   file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(file IN LISTS test_files)
     get_filename_component(name ${file} NAME_WE)
+    # Tests that define the global operator new or count its calls alone. The first cannot link with
+    # clang's thread-sanitizer runtime, which is static and defines it too; under it the allocation
+    # counter counts malloc as well (Qt's containers), so a balance of operator new calls does not hold.
+    # They judge allocations, not threads; the other builds run them.
+    if(name IN_LIST ARG_OPERATOR_NEW_TESTS AND ORNIK_SANITIZE STREQUAL "thread"
+       AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      continue()
+    endif()
     if(name MATCHES "_gl$" OR name IN_LIST ARG_GL_TESTS)
       ornik_add_test(${name} SOURCES ${file} LIBS ${ARG_LIBS} GL)
     else()
@@ -93,6 +112,7 @@ function(ornik_add_quick_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
+  ornik_sanitizer_timeout(ARG_TIMEOUT)
   ornik_test_environment(environment GL)
   list(APPEND environment "ORNIK_TEST_ARTIFACTS_DIR=${CMAKE_BINARY_DIR}/test-artifacts/qml")
   file(GLOB inputs CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/tst_*)

@@ -58,7 +58,7 @@ class AddressSpaceCap
 public:
     explicit AddressSpaceCap(qint64 headroomBytes)
     {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ORNIK_ADDRESS_SANITIZER) || defined(ORNIK_THREAD_SANITIZER)
         Q_UNUSED(headroomBytes);
 #else
         if (getrlimit(RLIMIT_AS, &previous_) != 0)

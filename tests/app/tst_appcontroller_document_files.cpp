@@ -13,11 +13,12 @@
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
 
+#include "ChildProcess.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QProcess>
 #include <QtEndian>
 #include <QFile>
 #include <QJsonDocument>
@@ -423,10 +424,8 @@ private slots:
         };
 
         // 40 entries of 256 MiB of zeros, one 8 KB zstd frame each (made by the zstd tool).
-        QProcess zstd;
-        zstd.start("sh", {"-c", "head -c 268435456 /dev/zero | zstd -q -10 -c"});
-        zstd.waitForFinished(60000);
-        const QByteArray frame = zstd.readAllStandardOutput();
+        const QByteArray frame
+            = ChildProcess::run("sh", {"-c", "head -c 268435456 /dev/zero | zstd -q -10 -c"}, 60000).standardOutput;
         QJsonArray blobs;
         QJsonArray entries;
         QByteArray data;

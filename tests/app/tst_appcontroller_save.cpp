@@ -7,11 +7,12 @@
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
 
+#include "ChildProcess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,10 +73,7 @@ bool writeNoiseWav(const QString& path, qint64 bytes)
 // The SHA-256 of a file as the sha256sum tool gives it, in hex.
 QByteArray sha256sum(const QString& path)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("sha256sum"), {path});
-    tool.waitForFinished(120000);
-    return tool.readAllStandardOutput().left(64);
+    return ChildProcess::run(QStringLiteral("sha256sum"), {path}, 120000).standardOutput.left(64);
 }
 
 qint64 peakResidentBytes()

@@ -3,11 +3,13 @@
 #include "model/Project.h"
 #include "project/ProjectBundle.h"
 
+#include "RunningChild.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -80,17 +82,18 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString log = folder.filePath(QStringLiteral("trace.txt"));
-        QProcess strace;
         // LeakSanitizer cannot run under ptrace: the traced child of a sanitizer build checks no leaks.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-        strace.setProcessEnvironment(environment);
-        strace.start(QStringLiteral("strace"),
-                     {QStringLiteral("-f"), QStringLiteral("-o"), log, QStringLiteral("-e"),
-                      QStringLiteral("trace=openat,fsync,fdatasync,rename,renameat,renameat2,linkat"),
-                      QCoreApplication::applicationFilePath(), QString::fromLatin1(kChildFlag), folder.path()});
-        QVERIFY(strace.waitForFinished(60000));
-        QCOMPARE(strace.exitCode(), 0);
+        RunningChild strace;
+        QVERIFY(strace.start(QStringLiteral("strace"),
+                             {QStringLiteral("-f"), QStringLiteral("-o"), log, QStringLiteral("-e"),
+                              QStringLiteral("trace=openat,fsync,fdatasync,rename,renameat,renameat2,linkat"),
+                              QCoreApplication::applicationFilePath(), QString::fromLatin1(kChildFlag), folder.path()},
+                             ChildProcess::Channels::ForwardError, environment));
+        const ChildResult traced = strace.finish(60000);
+        QVERIFY(!traced.timedOut);
+        QCOMPARE(traced.exitCode, 0);
         const QStringList lines = traceLines(log);
 
         // The call that gives the new file its name, the flush of its data before it, the folder's after.

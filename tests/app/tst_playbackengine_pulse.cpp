@@ -6,16 +6,20 @@
 
 #include "TestMedia.h"
 
+#include "RunningChild.h"
+
 #include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -26,7 +30,7 @@ class TestPlaybackEnginePulse : public QObject
     Q_OBJECT
 
     QTemporaryDir runtimeDir;
-    QProcess server;
+    RunningChild server;
 
 private slots:
     void initTestCase()
@@ -42,12 +46,10 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
         env.insert(QStringLiteral("HOME"), runtimeDir.path());
-        server.setProcessEnvironment(env);
-        server.setProcessChannelMode(QProcess::MergedChannels);
-        server.start(program, { "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
-                                "module-null-sink" });
-        QVERIFY2(server.waitForStarted(5000), qPrintable(server.errorString()));
+        QVERIFY(server.start(program,
+                             { "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                               "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L", "module-null-sink" },
+                             ChildProcess::Channels::ForwardError, env));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 5000);
 
         // Before the first use of Qt Multimedia, which connects once per process.
@@ -58,9 +60,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        server.terminate();
-        if (!server.waitForFinished(3000))
-            server.kill();
+        server.sendSignal(SIGTERM);
+        server.finish(3000);
     }
 
     void playsToTheEndThroughTheSink()

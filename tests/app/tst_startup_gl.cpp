@@ -1,12 +1,14 @@
 #include "shell/AppStartup.h"
 #include "shell/RenderLoopChoice.h"
 
+#include "RunningChild.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QSettings>
@@ -85,7 +87,7 @@ class TestStartup : public QObject
     struct ChildRun
     {
         int exitCode = -100;
-        QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+        bool normalExit = false;
         QByteArray output;
     };
 
@@ -94,7 +96,6 @@ class TestStartup : public QObject
     static ChildRun runChild(const QString& root, const QString& home, const QStringList& arguments = {},
                              const QString& renderLoop = {})
     {
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kChildRootVariable), root);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
@@ -109,18 +110,16 @@ class TestStartup : public QObject
         environment.remove(QStringLiteral("QSG_RENDER_LOOP"));
         if (!renderLoop.isEmpty())
             environment.insert(QStringLiteral("QSG_RENDER_LOOP"), renderLoop);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
+        RunningChild child;
         ChildRun run;
-        if (!child.waitForFinished(120000)) {
-            child.kill();
-            child.waitForFinished();
+        if (!child.start(QCoreApplication::applicationFilePath(), arguments, ChildProcess::Channels::Merged, environment))
             return run;
-        }
-        run.exitCode = child.exitCode();
-        run.exitStatus = child.exitStatus();
-        run.output = child.readAll();
+        const ChildResult ended = child.finish(120000);
+        if (ended.timedOut)
+            return run;
+        run.exitCode = ended.exitCode;
+        run.normalExit = ended.normalExit;
+        run.output = ended.standardOutput;
         return run;
     }
 
@@ -161,7 +160,7 @@ private slots:
         QVERIFY(!root.isEmpty());
 
         const ChildRun run = runChild(root, home.path(), { png });
-        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, run.output.constData());
+        QVERIFY2(run.normalExit && run.exitCode == 0, run.output.constData());
         QVERIFY2(run.output.contains(kWindowShownMark), run.output.constData());
 
         const QString conf = home.filePath(QStringLiteral("config/Quorbel Ornik/Quorbel Ornik.conf"));
@@ -188,7 +187,7 @@ private slots:
 
         const ChildRun run =
             runChild(QFINDTESTDATA("startup_root.qml"), home.path(), { png }, QStringLiteral("threaded"));
-        QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, run.output.constData());
+        QVERIFY2(run.normalExit && run.exitCode == 0, run.output.constData());
         QCOMPARE(renderThreadOf(run.output).first, QByteArray("render"));
     }
 
@@ -203,7 +202,7 @@ private slots:
         file.close();
 
         const ChildRun run = runChild(root, home.path());
-        QCOMPARE(run.exitStatus, QProcess::NormalExit);
+        QVERIFY(run.normalExit);
         QVERIFY2(run.exitCode == 255, run.output.constData());
         QVERIFY2(!run.output.contains(kWindowShownMark), run.output.constData());
     }

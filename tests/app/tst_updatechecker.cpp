@@ -305,7 +305,8 @@ void TestUpdateChecker::automaticCheckWaitsADayAndFiveSeconds()
     connect(&duePeer, &TestHttpPeer::requestReceived, this, [&] { dueArrivals.append(clock.elapsed()); });
 
     std::vector<std::unique_ptr<UpdateChecker>> quiet;
-    setLastCheck(86399);
+    // A minute short of a day: a slow start (a sanitizer build on a loaded machine) must not reach the day.
+    setLastCheck(86340);
     quiet.push_back(std::make_unique<UpdateChecker>(quietFeed));
     setLastCheck(-3600); // in the future
     quiet.push_back(std::make_unique<UpdateChecker>(quietFeed));

@@ -5,7 +5,29 @@
 
 namespace {
 thread_local std::size_t t_allocations = 0;
+} // namespace
 
+namespace AllocationCounter {
+std::size_t count() { return t_allocations; }
+} // namespace AllocationCounter
+
+#ifdef ORNIK_THREAD_SANITIZER
+
+// The thread sanitizer's runtime defines the allocation functions itself (clang links it statically, so
+// a second definition does not link); its allocator hook counts every allocation instead, malloc's as
+// well as operator new's.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+
+namespace {
+void countAllocation(const volatile void*, std::size_t) { ++t_allocations; }
+void ignoreFree(const volatile void*) {}
+[[maybe_unused]] const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree);
+} // namespace
+
+#else
+
+namespace {
 void* allocate(std::size_t size)
 {
     ++t_allocations;
@@ -24,10 +46,6 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 } // namespace
-
-namespace AllocationCounter {
-std::size_t count() { return t_allocations; }
-} // namespace AllocationCounter
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
@@ -49,3 +67,5 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#endif

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
-// Counts calls of the global operator new on the calling thread. Linking this file into a test
-// replaces the global allocation functions of that test executable.
+// Counts calls of the global operator new on the calling thread: linking this file into a test replaces
+// the global allocation functions of that test executable. Under the thread sanitizer, whose runtime
+// owns those functions, it counts every allocation of its allocator instead (malloc's too).
 namespace AllocationCounter {
 
 std::size_t count();

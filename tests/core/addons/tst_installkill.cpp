@@ -5,7 +5,9 @@
 
 #include "addons/TestPackageWriter.h"
 
-#include <QProcess>
+#include "RunningChild.h"
+
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -136,26 +138,23 @@ void TestInstallKill::killedReinstallKeepsTheAddon()
     int versionsSeen[2] = { 0, 0 };
     int restores = 0;
     for (int start = 0; start <= kKills; ++start) {
-        QProcess child;
-        child.setProcessEnvironment(environment);
+        RunningChild child;
         // Starts alternate the version they install first, so that most first installs replace the other one.
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--install-loop"), packages_[start % 2], packages_[(start + 1) % 2], mode });
-        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
-        QByteArray out;
-        while (!out.endsWith("ready\n")) {
-            if (!child.waitForReadyRead(10000))
-                QFAIL(qPrintable(QStringLiteral("start %1 gave no report: %2")
-                                     .arg(start)
-                                     .arg(QString::fromLocal8Bit(child.readAllStandardError()))));
-            out += child.readAllStandardOutput();
-        }
+        QVERIFY(child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--install-loop"), packages_[start % 2], packages_[(start + 1) % 2], mode },
+            ChildProcess::Channels::Separate, environment));
+        if (!child.waitForOutputEnding("ready\n", 10000))
+            QFAIL(qPrintable(QStringLiteral("start %1 gave no report: %2")
+                                 .arg(start)
+                                 .arg(QString::fromLocal8Bit(child.result().standardError))));
         if (start < kKills)
             std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(30000)));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
-        const QString errors = QString::fromLocal8Bit(child.readAllStandardError());
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
+        child.sendSignal(SIGKILL);
+        const ChildResult ended = child.finish(10000);
+        QVERIFY(!ended.timedOut);
+        const QByteArray out = ended.standardOutput;
+        const QString errors = QString::fromLocal8Bit(ended.standardError);
+        QVERIFY2(!ended.normalExit,
             qPrintable(QStringLiteral("start %1 stopped on its own: %2").arg(start).arg(errors)));
         restores += errors.count(QStringLiteral("restored"));
 

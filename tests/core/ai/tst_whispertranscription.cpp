@@ -3,9 +3,10 @@
 #include "ai/WhisperText.h"
 #include "ai/WhisperTokens.h"
 
+#include "ChildProcess.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QtTest>
 
 #include <cmath>
@@ -171,20 +172,17 @@ void TestWhisperTranscription::compressionRatioMatchesZlib()
         QStringLiteral("alpha bravo charlie delta echo foxtrot golf hotel india juliet"),
         QStringLiteral("café crème, naïve façade — 日本語のテキスト 🎬"),
         QString(QStringLiteral("abcdefghij")).repeated(30) };
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    const ChildResult python = ChildProcess::run(QStringLiteral("/usr/bin/python3"),
         { QStringLiteral("-c"),
             QStringLiteral("import json, sys, zlib\n"
-                           "for t in json.load(sys.stdin):\n"
+                           "for t in json.loads(sys.argv[1]):\n"
                            "    b = t.encode('utf-8')\n"
-                           "    print(repr(len(b) / len(zlib.compress(b, 9))))\n") });
-    QVERIFY(python.waitForStarted());
-    python.write(QJsonDocument(QJsonArray::fromStringList(texts)).toJson());
-    python.closeWriteChannel();
-    QVERIFY(python.waitForFinished(30000));
-    QCOMPARE(python.exitCode(), 0);
+                           "    print(repr(len(b) / len(zlib.compress(b, 9))))\n"),
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact)) },
+        30000);
+    QVERIFY(python.succeeded());
     const QStringList ratios
-        = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        = QString::fromUtf8(python.standardOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(ratios.size(), texts.size());
     for (qsizetype i = 0; i < texts.size(); ++i)
         QCOMPARE(WhisperText::compressionRatio(texts[i]), ratios[i].toDouble());

@@ -170,7 +170,7 @@ void TestClipReaderPool::metatypes()
     QCOMPARE(QMetaType::fromName("ornik::TimeUs").sizeOf(), int(sizeof(TimeUs)));
     QCOMPARE(QMetaType::fromName("ornik::Nv12Frame"), QMetaType::fromType<Nv12Frame>());
 
-#if !defined(__SANITIZE_THREAD__) // the hand-over inside Qt's queued calls is invisible to it
+#ifndef ORNIK_THREAD_SANITIZER // the hand-over inside Qt's queued calls is invisible to it
     // Queued calls by name find the slots through the registered names.
     const QString path = spelling(luma_, 9);
     pool().retainActivePaths({path}, {});

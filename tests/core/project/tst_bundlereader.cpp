@@ -2,8 +2,9 @@
 
 #include "BundleTestFiles.h"
 
+#include "ChildProcess.h"
+
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -343,10 +344,10 @@ void TestBundleReader::linkAtDestinationIsNotFollowed()
 // of a few hundred KB. Refused from the blob table, before a byte is unpacked or a folder is made.
 void TestBundleReader::zstdBombIsRefusedUnread()
 {
-    QProcess zstd;
-    zstd.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("head -c 268435456 /dev/zero | zstd -q -10 -c") });
-    QVERIFY(zstd.waitForFinished(60000));
-    const QByteArray frame = zstd.readAllStandardOutput();
+    const ChildResult zstd = ChildProcess::run(
+        QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("head -c 268435456 /dev/zero | zstd -q -10 -c") }, 60000);
+    QVERIFY(zstd.succeeded());
+    const QByteArray frame = zstd.standardOutput;
     QVERIFY(frame.size() > 0 && frame.size() < 65536);
 
     Sections bomb = m_base;

@@ -10,10 +10,11 @@
 #include "TestMedia.h"
 #include "WarningLog.h"
 
+#include "ChildProcess.h"
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -299,12 +300,12 @@ private slots:
             return;
         }
         const QString trace = dir_.filePath("openat.log");
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(strace, { "-f", "-qq", "-e", "trace=openat", "-o", trace, QCoreApplication::applicationFilePath(),
-            "--export-once", projectFile, packagesDir(), dir_.filePath("project/traced.mp4") });
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitCode(), 0);
+        const ChildResult child = ChildProcess::run(strace,
+            { "-f", "-qq", "-e", "trace=openat", "-o", trace, QCoreApplication::applicationFilePath(), "--export-once",
+                projectFile, packagesDir(), dir_.filePath("project/traced.mp4") },
+            120000, ChildProcess::Channels::ForwardError);
+        QVERIFY(child.started && !child.timedOut);
+        QCOMPARE(child.exitCode, 0);
         QFile log(trace);
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray opens = log.readAll();
