@@ -29,6 +29,11 @@ TestCase {
     }
 
     Component {
+        id: geometryComponent
+        TimelineGeometry {}
+    }
+
+    Component {
         id: panelComponent
         TimelinePanel {
             width: 1330
@@ -244,15 +249,15 @@ TestCase {
         select([[0, 0]])
         tryCompare(body.border, "width", 1.5)
         verify(Qt.colorEqual(body.border.color, Theme.primary))
-        panel.effectDropTrackIndex = 0
-        panel.effectDropClipIndex = 0
+        panel.dragState.effectDropTrackIndex = 0
+        panel.dragState.effectDropClipIndex = 0
         tryCompare(body.border, "width", 2)
         verify(Qt.colorEqual(body.border.color, Theme.clipEffect))
         const tint = part(item(panel, 0, 0), "effectDropTint")
         verify(tint.visible)
         compare(tint.color.a, 0.28, 0.005)
         verify(tint.z > part(item(panel, 0, 0), "fadeInCanvas").z)
-        panel.effectDropClipIndex = -1
+        panel.dragState.effectDropClipIndex = -1
         verify(!tint.visible)
         tryCompare(body.border, "width", 1.5)
     }
@@ -339,15 +344,13 @@ TestCase {
 
     function test_waveformSliceNeverWiderThan4096() {
         // A body of 10000 px under a view at least 4096 px wide (the flickable is narrower here, so
-        // the view width is handed in through a panel stand-in).
+        // the view width is handed in through a geometry of its own).
         const panel = makePanel([track("audio", [clip(0, 200.06, { kind: "audio", path: "/m/a.wav", inPoint: 0, outPoint: 200 })])])
         const a = item(panel, 0, 0)
         compare(a.width, 10000)
-        const host = part(a, "waveformHost")
-        const stub = { tracks: panel.tracks, pxPerSecond: 50, timelineViewX: a.x, timelineViewW: 5000,
-                       effectDropTrackIndex: -1, effectDropClipIndex: -1, moveFollowActive: false,
-                       clipColor: panel.clipColor, totalTracksHeight: () => 65, trackIndexAtY: () => 0 }
-        a.panel = stub
+        a.geometry = createTemporaryObject(geometryComponent, testCase,
+                                           { trackModel: panel.trackModel, viewX: a.x, viewW: 5000 })
+        compare(a.width, 10000)
         compare(part(a, "waveformCanvas").width, 4096)
         compare(part(a, "waveformCanvas").x, 0)
     }
@@ -379,8 +382,8 @@ TestCase {
         mouseRelease(testCase, end.x, end.y, Qt.LeftButton, data.modifiers)
         compare(callNames(), [data.call])
         compare(EditorState._calls[0].args, [0, 0])
-        verify(!panel.moveFollowActive)
-        compare(panel.dropTrackIndex, -1)
+        verify(!panel.dragState.moveFollowActive)
+        compare(panel.dragState.dropTrackIndex, -1)
         compare(a.x, 1.5)
     }
 
@@ -403,9 +406,9 @@ TestCase {
         verify(a.parent !== null)
         p = moveBy(p, 201.5 - a.x, data.dy)
         compare(a.x, 201.5)
-        verify(panel.moveFollowActive)
-        compare([panel.moveLeaderTrack, panel.moveLeaderClip], [1, 0])
-        verify(panel.dropTrackIndex >= 0, "the landing outline shows")
+        verify(panel.dragState.moveFollowActive)
+        compare([panel.dragState.moveLeaderTrack, panel.dragState.moveLeaderClip], [1, 0])
+        verify(panel.dragState.dropTrackIndex >= 0, "the landing outline shows")
         EditorState._calls = []
         mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
         compare(callNames(), [data.call])
@@ -413,8 +416,8 @@ TestCase {
         compare(call.args.length, data.args.length)
         for (let i = 0; i < data.args.length; ++i)
             fuzzyCompare(call.args[i], data.args[i], 1e-9)
-        verify(!panel.moveFollowActive)
-        compare(panel.dropTrackIndex, -1)
+        verify(!panel.dragState.moveFollowActive)
+        compare(panel.dragState.dropTrackIndex, -1)
         compare(a.y, 1.5)
         compare(a.x, 1.5, "the mock did not move it: back at its model start")
     }
@@ -427,11 +430,11 @@ TestCase {
         callObserver = () => {
             const last = EditorState._calls[EditorState._calls.length - 1]
             if (last && last.name === "moveClip")
-                stateAtCall = { follow: panel.moveFollowActive, outline: panel.dropTrackIndex, guide: panel.snapGuideSeconds }
+                stateAtCall = { follow: panel.dragState.moveFollowActive, outline: panel.dragState.dropTrackIndex, guide: panel.dragState.snapGuideSeconds }
         }
         const start = press(a, 100, 30)
         const p = moveBy(start, 120, 0)
-        verify(panel.moveFollowActive)
+        verify(panel.dragState.moveFollowActive)
         mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
         verify(stateAtCall !== null)
         compare(stateAtCall, { follow: false, outline: -1, guide: -1 })
@@ -448,12 +451,12 @@ TestCase {
         EditorState._calls = []
         wait(Qt.styleHints.mouseDoubleClickInterval + 50)  // a fresh press, not a double click
         p = moveBy(press(a, 100, 30), 60, 0)
-        verify(panel.moveFollowActive)
+        verify(panel.dragState.moveFollowActive)
         const mouseArea = part(a, "clipMouse")
         mouseArea.visible = false  // takes the grab away
         mouseArea.visible = true
-        verify(!panel.moveFollowActive)
-        compare(panel.dropTrackIndex, -1)
+        verify(!panel.dragState.moveFollowActive)
+        compare(panel.dragState.dropTrackIndex, -1)
         mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
         compare(callNames(), ["selectClip"])
         compare(a.x, 51.5)

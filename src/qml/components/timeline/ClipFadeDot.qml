@@ -13,7 +13,7 @@ Rectangle {
     property string zoneName: ""
     readonly property alias zone: fadeMouse
 
-    readonly property real _pxPerSecond: clipItem && clipItem.panel ? clipItem.panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: clipItem ? clipItem._pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _fadeSeconds: {
         const data = clipItem ? clipItem.clipData : undefined
         if (!data)

@@ -79,7 +79,7 @@ Rectangle {
             const item = handle.clipItem
             const data = item.clipData || {}
             const start = data.start || 0
-            const raw = mapToItem(item.trackRow, mouse.x, mouse.y).x / item.panel.pxPerSecond
+            const raw = mapToItem(item.trackRow, mouse.x, mouse.y).x / item.geometry.pxPerSecond
             if (handle.leftEnd) {
                 const end = start + (data.duration || 0)
                 const newStart = Math.min(raw, end - item.minDurationSeconds)

@@ -10,12 +10,13 @@ import Ornik
 Item {
     id: clipItem
 
-    // The TimelinePanel: tracks, time scale, view, drop and follow state.
-    property var panel: null
+    // Time scale, view and lookups; the drop and follow state of the drags.
+    property TimelineGeometry geometry: null
+    property TimelineDragState dragState: null
     // The row the item sits in; never set by the row.
     readonly property var trackRow: parent
     // The column of track rows, the coordinate space of track lookups during a move.
-    property var timelineColumn: null
+    property Item timelineColumn: null
     property int trackIndex: -1
     // The row's type and waveform switch, set by the row.
     property string trackType: ""
@@ -28,25 +29,25 @@ Item {
         return EditorState.selectionContains(trackIndex, clipIndex)
     }
     readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
-    readonly property bool effectDropTarget: panel !== null && panel.effectDropTrackIndex === trackIndex
-                                             && panel.effectDropClipIndex === clipIndex
+    readonly property bool effectDropTarget: dragState !== null && dragState.effectDropTrackIndex === trackIndex
+                                             && dragState.effectDropClipIndex === clipIndex
     readonly property bool timelineFadeHandles: trackType !== "text" && trackType !== "subtitle"
     readonly property bool showTrimHandles: selected
     readonly property real minDurationSeconds: Math.max(Theme.clipMinDurationSeconds, Theme.clipMinWidth / _pxPerSecond)
     readonly property real headerBandHeight: Math.min(clipEffects.length > 0 ? Theme.clipHeaderBandHeight * 1.6
                                                                              : Theme.clipHeaderBandHeight,
                                                       Math.max(0, height * 0.5))
-    readonly property bool moveFollowFollower: panel !== null && panel.moveFollowActive && selected
-                                               && !(panel.moveLeaderTrack === trackIndex
-                                                    && panel.moveLeaderClip === clipIndex)
-    readonly property real followOffsetX: moveFollowFollower ? panel.moveFollowDeltaX : 0
+    readonly property bool moveFollowFollower: dragState !== null && dragState.moveFollowActive && selected
+                                               && !(dragState.moveLeaderTrack === trackIndex
+                                                    && dragState.moveLeaderClip === clipIndex)
+    readonly property real followOffsetX: moveFollowFollower ? dragState.moveFollowDeltaX : 0
 
     // -1 / 1 while the left / right trim zone holds the pointer, else 0; drives the trim cursor.
     readonly property int trimCursorSide: leftTrimHandle.zone.containsMouse ? -1 : (rightTrimHandle.zone.containsMouse ? 1 : 0)
     readonly property int trimCursorHeight: Math.round(height)
 
     readonly property real _ring: Theme.clipSelectionRingWidth
-    readonly property real _pxPerSecond: panel && panel.pxPerSecond > 0 ? panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _start: clipData && clipData.start ? clipData.start : 0
     readonly property real _duration: clipData && clipData.duration ? clipData.duration : 0
     readonly property real _fadeIn: clipData && clipData.fadeIn ? clipData.fadeIn : 0
@@ -92,20 +93,20 @@ Item {
 
     // Track under the item's centre, in the column of rows; -1 over a gap or outside every row.
     function _trackUnderCentre() {
-        if (!panel || !timelineColumn)
+        if (!geometry || !timelineColumn)
             return -1
         const centre = mapToItem(timelineColumn, width / 2, height / 2)
-        return panel.trackIndexAtY(centre.y)
+        return geometry.trackIndexAtY(centre.y)
     }
 
     // Followers and landing outline from the item's current position, only while this clip moves.
     function updateMovePreview() {
-        if (!clipMouse.moving || !panel)
+        if (!clipMouse.moving || !dragState)
             return
-        panel.updateMoveFollow(x - clipMouse.moveOriginX)
+        dragState.updateMoveFollow(x - clipMouse.moveOriginX)
         const desiredStart = Math.max(0, (x - _ring) / _pxPerSecond)
         const target = _trackUnderCentre()
-        panel.showLandingPreview(target >= 0 ? target : trackIndex, desiredStart, _duration)
+        dragState.showLandingPreview(target >= 0 ? target : trackIndex, desiredStart, _duration)
     }
 
     onXChanged: updateMovePreview()
@@ -127,8 +128,8 @@ Item {
         radius: Theme.radiusSm
         clip: true
 
-        readonly property color baseColor: clipItem.panel
-                                           ? clipItem.panel.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
+        readonly property color baseColor: clipItem.geometry
+                                           ? clipItem.geometry.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
                                            : Theme.clipVideoPlaceholder
         color: clipMouse.containsMouse ? Qt.lighter(baseColor, 1.15) : baseColor
         border.width: clipItem.effectDropTarget ? Theme.borderWidthFocus : (clipItem.selected ? Theme.clipSelectionRingWidth : 0)
@@ -155,8 +156,8 @@ Item {
             sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
             frameCount: clipItem._kind === "image" ? 1 : 8
             worldX: clipItem.x
-            viewX: clipItem.panel ? clipItem.panel.timelineViewX : 0
-            viewW: clipItem.panel ? clipItem.panel.timelineViewW : 0
+            viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+            viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
         }
 
         Column {
@@ -208,8 +209,8 @@ Item {
             clip: true
 
             readonly property real windowStep: 256
-            readonly property real _viewX: clipItem.panel ? clipItem.panel.timelineViewX : 0
-            readonly property real _viewW: clipItem.panel ? clipItem.panel.timelineViewW : 0
+            readonly property real _viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+            readonly property real _viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
             readonly property real visibleLeft: Math.max(0, Math.floor((_viewX - clipItem.x - windowStep) / windowStep) * windowStep)
             readonly property real visibleRight: _viewW <= 0
                                                  ? width
@@ -418,9 +419,9 @@ Item {
         drag.threshold: 8
         drag.minimumX: Theme.clipSelectionRingWidth
         drag.minimumY: -Math.max(clipItem.trackRow ? clipItem.trackRow.height : 0,
-                                 clipItem.panel ? clipItem.panel.totalTracksHeight() : 0)
+                                 clipItem.geometry ? clipItem.geometry.totalTracksHeight() : 0)
         drag.maximumY: Math.max(2 * (clipItem.trackRow ? clipItem.trackRow.height : 0),
-                                clipItem.panel ? clipItem.panel.totalTracksHeight() : 0)
+                                clipItem.geometry ? clipItem.geometry.totalTracksHeight() : 0)
 
         onPressed: (mouse) => {
             originTrack = clipItem.trackIndex
@@ -441,24 +442,24 @@ Item {
         }
 
         onPositionChanged: (mouse) => {
-            if (!drag.active || !clipItem.panel)
+            if (!drag.active || !clipItem.dragState)
                 return
             didDrag = true
             if (!moving) {
                 moving = true
-                clipItem.panel.beginMoveFollow(originTrack, originClip)
+                clipItem.dragState.beginMoveFollow(originTrack, originClip)
             }
-            clipItem.panel.updateMoveFollow(clipItem.x - moveOriginX)
+            clipItem.dragState.updateMoveFollow(clipItem.x - moveOriginX)
         }
 
         onReleased: (mouse) => {
             const moved = drag.active || didDrag
             didDrag = false
             moving = false
-            if (!clipItem.panel)
+            if (!clipItem.dragState)
                 return
-            clipItem.panel.clearMoveFollow()
-            clipItem.panel.clearLandingPreview()
+            clipItem.dragState.clearMoveFollow()
+            clipItem.dragState.clearLandingPreview()
             if (!moved)
                 return
             const newStart = (clipItem.x - clipItem._ring) / clipItem._pxPerSecond
@@ -473,10 +474,10 @@ Item {
         onCanceled: {
             didDrag = false
             moving = false
-            if (!clipItem.panel)
+            if (!clipItem.dragState)
                 return
-            clipItem.panel.clearMoveFollow()
-            clipItem.panel.clearLandingPreview()
+            clipItem.dragState.clearMoveFollow()
+            clipItem.dragState.clearLandingPreview()
         }
 
         ThemedContextMenu {

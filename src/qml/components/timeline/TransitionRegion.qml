@@ -7,8 +7,8 @@ import Ornik
 Item {
     id: region
 
-    // The TimelinePanel: track model and time scale.
-    property var panel: null
+    // Track model and time scale.
+    property TimelineGeometry geometry: null
     property int trackIndex: -1
     // The row's type, set by the row.
     property string trackType: ""
@@ -25,8 +25,8 @@ Item {
     readonly property var leftClip: clipData
     // Read again on every published track list, so an edit shows without re-creating the region.
     readonly property var transitionData: {
-        if (panel)
-            panel.trackModel.revision
+        if (geometry)
+            geometry.trackModel.revision
         return EditorState.transitionBetweenClips(trackIndex, leftClipIndex)
     }
     readonly property bool hasTransition: !!transitionData && Object.keys(transitionData).length > 0
@@ -40,7 +40,7 @@ Item {
     readonly property bool showRegion: (trackType === "video" || trackType === "shape") && clipsLinked
                                        && regionEnd > regionStart
 
-    readonly property real _pxPerSecond: panel ? panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: geometry ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _hotspotHalfSeconds: 0.25
     readonly property real _minWidth: 8
     readonly property real _glyphMinWidth: 28
