@@ -41,11 +41,12 @@ PanelFrame {
     readonly property int selectedTrack: EditorState.selectedTrack
     readonly property int selectedClip: EditorState.selectedClip
 
-    // The clips that have items: those within two and a half view widths of the visible part of the
-    // time axis, the window moving in steps of a quarter view (widened by a move's offset, so that
-    // followers stay drawn). Content x.
+    // The clips that have items: those within half a view width of the visible part of the time axis,
+    // the window moving in steps of a quarter view (widened by a move's offset, so that followers stay
+    // drawn). A step never uncovers clips without items, and each item costs its making and its place
+    // in every frame, so the margin is kept small. Content x.
     readonly property real _windowStep: Math.max(64, flick.width / 4)
-    readonly property real _windowMargin: 2.5 * Math.max(200, flick.width)
+    readonly property real _windowMargin: 0.5 * Math.max(200, flick.width)
     readonly property real _windowSlack: dragStateObject.moveFollowActive ? Math.abs(dragStateObject.moveFollowDeltaX) : 0
     readonly property real _windowLeft: Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep
     readonly property real _windowRight: Math.ceil((flick.contentX + flick.width + _windowMargin + _windowSlack) / _windowStep)

@@ -136,9 +136,13 @@ TestCase {
         compare(part(a, "clipFilmstrip").anchors.topMargin, data.band)
         compare(item(panel, 0, 1).width, 56, "a short clip keeps the 56 px floor")
         fuzzyCompare(a.minDurationSeconds, 1.12, 1e-9)
+        // Zoomed in, the clip lies beyond the clips that have items until the view reaches it.
         panel.zoom = 40
-        fuzzyCompare(a.minDurationSeconds, 0.1, 1e-9)
-        compare(a.x, 2 * 2000 + 1.5)
+        findChild(panel, "flick").contentX = 3500
+        const zoomed = item(panel, 0, 0)
+        compare(zoomed.clipIndex, 0)
+        fuzzyCompare(zoomed.minDurationSeconds, 0.1, 1e-9)
+        compare(zoomed.x, 2 * 2000 + 1.5)
     }
 
     // Band, title column, filmstrip and waveform per track type, with the waveform switch off and on.
@@ -305,8 +309,8 @@ TestCase {
     // viewX − clipX = 1000, viewW = 1200 (the flickable's width), body 3000 px, source 10..110 s.
     function test_waveformSlice() {
         const panel = makePanel([track("audio", [clip(0, 60.06, { kind: "audio", path: "/m/a.wav", inPoint: 10, outPoint: 110 }),
-                                                 clip(100, 10, { kind: "audio", path: "/m/a.wav", inPoint: 0, outPoint: 10 }),
-                                                 clip(120, 10, { kind: "audio", path: "/m/b.wav", inPoint: 0, outPoint: 10 })])])
+                                                 clip(120, 10, { kind: "audio", path: "/m/b.wav", inPoint: 0, outPoint: 10 })]),
+                                 track("audio", [clip(0, 10, { kind: "audio", path: "/m/a.wav", inPoint: 0, outPoint: 10 })])])
         EditorState._durationSeconds = 300
         const a = item(panel, 0, 0)
         compare(a.width, 3000)
@@ -482,10 +486,11 @@ TestCase {
     function test_contextMenu() {
         const panel = makePanel([track("video", [clip(0, 6, { linked: true }), clip(8, 4)]), track("audio", [clip(0, 6, { kind: "audio", linked: true })])])
         const a = item(panel, 0, 0)
-        const menu = part(a, "clipContextMenu")
+        verify(!findChild(a, "clipContextMenu"), "made at the first right press")
         mousePress(a, 100, 30, Qt.RightButton)
         mouseRelease(a, 100, 30, Qt.RightButton)
         compare(callNames(), ["selectClip"])
+        const menu = part(a, "clipContextMenu")
         tryCompare(menu, "opened", true)
         verify(!entry(menu, "menuSeparateAudio").visible)
         verify(!entry(menu, "menuUnlink").visible)
@@ -520,15 +525,15 @@ TestCase {
         }
 
         // Hidden on other rows and on an unlinked clip, whatever the flags say.
+        item(panel, 1, 0).openContextMenu()
         const audioMenu = part(item(panel, 1, 0), "clipContextMenu")
-        audioMenu.popup()
         tryCompare(audioMenu, "opened", true)
         verify(!entry(audioMenu, "menuSeparateAudio").visible)
         verify(entry(audioMenu, "menuUnlink").visible)
         audioMenu.close()
         tryCompare(audioMenu, "visible", false)
+        item(panel, 0, 1).openContextMenu()
         const unlinkedMenu = part(item(panel, 0, 1), "clipContextMenu")
-        unlinkedMenu.popup()
         tryCompare(unlinkedMenu, "opened", true)
         verify(entry(unlinkedMenu, "menuSeparateAudio").visible)
         verify(!entry(unlinkedMenu, "menuUnlink").visible)
@@ -541,7 +546,8 @@ TestCase {
         mousePress(b, 6, 30, Qt.RightButton)
         mouseRelease(b, 6, 30, Qt.RightButton)
         wait(50)
-        verify(!part(b, "clipContextMenu").visible)
+        const bMenu = findChild(b, "clipContextMenu")
+        verify(!bMenu || !bMenu.visible)
         compare(callNames(), [])
     }
 

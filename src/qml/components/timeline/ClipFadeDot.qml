@@ -82,10 +82,17 @@ Rectangle {
         onReleased: (mouse) => EditorState.commitPreviewDrag()
         onCanceled: EditorState.cancelPreviewDrag()
 
-        ThemedToolTip {
-            objectName: dot.zoneName + "ToolTip"
-            visible: fadeMouse.pressed || fadeMouse.containsMouse
-            text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+        // Made only while the dot shows: most clips never need it.
+        Loader {
+            anchors.fill: parent
+            active: dot.visible
+            sourceComponent: Component {
+                ThemedToolTip {
+                    objectName: dot.zoneName + "ToolTip"
+                    visible: fadeMouse.pressed || fadeMouse.containsMouse
+                    text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+                }
+            }
         }
     }
 }

@@ -93,9 +93,16 @@ Rectangle {
         onCanceled: EditorState.cancelPreviewDrag()
     }
 
-    ThemedToolTip {
-        objectName: handle.zoneName + "ToolTip"
-        visible: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
-        text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+    // Made only while the bar shows: most clips never need it.
+    Loader {
+        anchors.fill: parent
+        active: handle._shown
+        sourceComponent: Component {
+            ThemedToolTip {
+                objectName: handle.zoneName + "ToolTip"
+                visible: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+                text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+            }
+        }
     }
 }

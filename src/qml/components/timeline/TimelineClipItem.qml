@@ -87,6 +87,11 @@ Item {
         restoreMode: Binding.RestoreNone
     }
 
+    function openContextMenu() {
+        contextMenuLoader.active = true
+        contextMenuLoader.item.popup()
+    }
+
     function applyTrimCursor() {
         EditorState.setTimelineTrimCursor(trimCursorSide, trimCursorHeight)
     }
@@ -432,7 +437,7 @@ Item {
             if (mouse.button === Qt.RightButton) {
                 if (!clipItem.selected)
                     EditorState.selectClip(clipItem.trackIndex, clipItem.clipIndex)
-                clipContextMenu.popup()
+                clipItem.openContextMenu()
                 return
             }
             if (mouse.modifiers & Qt.ShiftModifier)
@@ -480,55 +485,16 @@ Item {
             clipItem.dragState.clearLandingPreview()
         }
 
-        ThemedContextMenu {
-            id: clipContextMenu
-            objectName: "clipContextMenu"
-
-            ThemedMenuItem {
-                objectName: "menuSplit"
-                text: qsTr("Split at current time")
-                icon.name: Theme.icons.scissors
-                onTriggered: EditorState.splitAtPlayhead()
-            }
-            ThemedMenuItem {
-                objectName: "menuSeparateAudio"
-                text: qsTr("Separate audio")
-                icon.name: Theme.icons.audioLines
-                visible: clipItem.trackType === "video" && EditorState.separateAudioAvailable
-                onTriggered: EditorState.separateAudioFromSelection()
-            }
-            ThemedMenuItem {
-                objectName: "menuUnlink"
-                text: qsTr("Unlink")
-                icon.name: Theme.icons.unlink
-                visible: clipItem.clipData !== undefined && clipItem.clipData.linked === true && EditorState.unlinkAvailable
-                onTriggered: EditorState.unlinkSelectedClips()
-            }
-            ThemedMenuSeparator {}
-            ThemedMenuItem {
-                objectName: "menuCut"
-                text: qsTr("Cut")
-                icon.name: Theme.icons.scissors
-                onTriggered: EditorState.cutSelection()
-            }
-            ThemedMenuItem {
-                objectName: "menuCopy"
-                text: qsTr("Copy")
-                icon.name: Theme.icons.copy
-                onTriggered: EditorState.copySelection()
-            }
-            ThemedMenuItem {
-                objectName: "menuDuplicate"
-                text: qsTr("Duplicate")
-                icon.name: Theme.icons.copyPlus
-                onTriggered: EditorState.duplicateSelectedClip()
-            }
-            ThemedMenuSeparator {}
-            ThemedMenuItem {
-                objectName: "menuDelete"
-                text: qsTr("Delete")
-                icon.name: Theme.icons.trash
-                onTriggered: EditorState.deleteSelectedClip()
+        // Made at the first right press: a menu per clip item would cost every item its entries.
+        Loader {
+            id: contextMenuLoader
+            active: false
+            sourceComponent: Component {
+                ClipContextMenu {
+                    objectName: "clipContextMenu"
+                    trackType: clipItem.trackType
+                    linked: clipItem.clipData !== undefined && clipItem.clipData.linked === true
+                }
             }
         }
     }

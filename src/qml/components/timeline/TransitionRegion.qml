@@ -139,12 +139,18 @@ Item {
         onClicked: region._activate()
     }
 
-    ThemedToolTip {
-        id: tip
-        objectName: "transitionToolTip"
-        visible: transitionMouse.containsMouse && region.hasTransition
-        delay: 400
-        text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
+    // Made only while the region shows: most clips have no cut to serve.
+    Loader {
+        anchors.fill: parent
+        active: region.showRegion
+        sourceComponent: Component {
+            ThemedToolTip {
+                objectName: "transitionToolTip"
+                visible: transitionMouse.containsMouse && region.hasTransition
+                delay: 400
+                text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
+            }
+        }
     }
 
     // Takes only transition cards; every other drag passes to the row beneath. Qt 6.4 carries no
