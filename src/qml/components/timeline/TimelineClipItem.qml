@@ -201,8 +201,8 @@ Item {
             }
         }
 
-        // Clips the on-screen slice of the waveform; the canvas never spans the whole clip.
-        Item {
+        // Clips the on-screen slice of the waveform.
+        ClipWaveform {
             id: waveformHost
             objectName: "waveformHost"
             anchors.left: parent.left
@@ -211,76 +211,13 @@ Item {
             anchors.top: parent.top
             anchors.topMargin: clipItem.headerBandHeight
             visible: clipItem._waveformShown
-            clip: true
-
-            readonly property real windowStep: 256
-            readonly property real _viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
-            readonly property real _viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
-            readonly property real visibleLeft: Math.max(0, Math.floor((_viewX - clipItem.x - windowStep) / windowStep) * windowStep)
-            readonly property real visibleRight: _viewW <= 0
-                                                 ? width
-                                                 : Math.min(width, Math.ceil((_viewX - clipItem.x + _viewW + windowStep) / windowStep) * windowStep)
-            readonly property real _inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
-            readonly property real _outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
-            // Source seconds per body pixel; 0 when there is no source window.
-            readonly property real srcPerPx: width > 0 && _outPoint - _inPoint > 0 ? (_outPoint - _inPoint) / width : 0
-
-            Canvas {
-                id: waveformCanvas
-                objectName: "waveformCanvas"
-                x: waveformHost.visibleLeft
-                width: Math.max(1, Math.min(4096, Math.floor(waveformHost.visibleRight - waveformHost.visibleLeft)))
-                height: parent.height
-
-                // Raised by waveformRangeReady for the clip's file; the peaks binding reads it.
-                property int decodeRevision: 0
-                // One level per canvas pixel of the slice; queried only while the waveform shows.
-                readonly property var peaks: {
-                    decodeRevision
-                    if (!clipItem._waveformShown || clipItem._path === "" || waveformHost.srcPerPx <= 0)
-                        return []
-                    const spp = waveformHost.srcPerPx
-                    return EditorState.waveformPeaksRange(clipItem._path, waveformHost._inPoint + x * spp, width * spp,
-                                                          Math.ceil(width))
-                }
-
-                onPeaksChanged: requestPaint()
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
-
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    ctx.clearRect(0, 0, width, height)
-                    const values = peaks || []
-                    const n = values.length
-                    if (n === 0)
-                        return
-                    ctx.fillStyle = Theme.waveformColor
-                    const mid = height / 2
-                    const w = Math.max(1, Math.floor(width))
-                    for (let column = 0; column < w; ++column) {
-                        const i0 = Math.floor(column * n / w)
-                        let i1 = Math.floor((column + 1) * n / w)
-                        if (i1 <= i0)
-                            i1 = Math.min(n, i0 + 1)
-                        let peak = 0
-                        for (let i = i0; i < i1; ++i)
-                            peak = Math.max(peak, values[i])
-                        const amp = peak * mid * 0.9
-                        if (amp > 0.5)
-                            ctx.fillRect(column, mid - amp, 1, 2 * amp)
-                    }
-                }
-
-                Connections {
-                    target: EditorState
-                    function onWaveformRangeReady(path) {
-                        if (clipItem._path !== "" && path === clipItem._path)
-                            waveformCanvas.decodeRevision += 1
-                    }
-                }
-            }
+            shown: clipItem._waveformShown
+            path: clipItem._path
+            inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
+            outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
+            clipX: clipItem.x
+            viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+            viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
         }
 
         Rectangle {
@@ -326,65 +263,24 @@ Item {
             }
         }
 
-        // Fade ramps: each exactly as wide as its fade, darkened above the diagonal.
-        Canvas {
+        // Fade ramps: each exactly as wide as its fade.
+        ClipFadeRamp {
             id: fadeInCanvas
             objectName: "fadeInCanvas"
             z: 2
             x: 0
             width: Math.max(0, Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond))
             height: parent.height
-            visible: width > 0.5
-
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.fillStyle = "rgba(0,0,0,0.38)"
-                ctx.strokeStyle = "rgba(255,255,255,0.9)"
-                ctx.lineWidth = 1.5
-                ctx.beginPath()
-                ctx.moveTo(0, 0)
-                ctx.lineTo(width, 0)
-                ctx.lineTo(0, height)
-                ctx.closePath()
-                ctx.fill()
-                ctx.beginPath()
-                ctx.moveTo(0, height)
-                ctx.lineTo(width, 0)
-                ctx.stroke()
-            }
+            fadeIn: true
         }
-        Canvas {
+        ClipFadeRamp {
             id: fadeOutCanvas
             objectName: "fadeOutCanvas"
             z: 2
             x: parent.width - width
             width: Math.max(0, Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond))
             height: parent.height
-            visible: width > 0.5
-
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onXChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.fillStyle = "rgba(0,0,0,0.38)"
-                ctx.strokeStyle = "rgba(255,255,255,0.9)"
-                ctx.lineWidth = 1.5
-                ctx.beginPath()
-                ctx.moveTo(width, 0)
-                ctx.lineTo(0, 0)
-                ctx.lineTo(width, height)
-                ctx.closePath()
-                ctx.fill()
-                ctx.beginPath()
-                ctx.moveTo(width, height)
-                ctx.lineTo(0, 0)
-                ctx.stroke()
-            }
+            fadeIn: false
         }
 
         Rectangle {
