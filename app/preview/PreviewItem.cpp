@@ -4,7 +4,6 @@
 #include <QSGSimpleTextureNode>
 #include <QSGTexture>
 #include <QtQuick/qsgtexture_platform.h>
-#include <QtQml/qqml.h>
 
 #include <algorithm>
 
@@ -24,11 +23,6 @@ std::mutex& PreviewItem::frameMutex()
 {
     static std::mutex mutex;
     return mutex;
-}
-
-void PreviewItem::registerQmlType()
-{
-    qmlRegisterType<PreviewItem>("Ornik", 1, 0, "PreviewItem");
 }
 
 int PreviewItem::textureId() const

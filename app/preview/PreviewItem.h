@@ -18,9 +18,6 @@ public:
     explicit PreviewItem(QQuickItem* parent = nullptr);
     ~PreviewItem() override;
 
-    // Registers the QML type "PreviewItem" of module Ornik 1.0; called once by the application shell.
-    static void registerQmlType();
-
     int textureId() const;
     void setTextureId(int id);
     QSize textureSize() const;

@@ -8,9 +8,9 @@
 #include "providers/OrnikImageProvider.h"
 #include "providers/SegmentImageProvider.h"
 #include "providers/TextStylePreviewImageProvider.h"
-#include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
 #include "shell/ComboListWheelRouter.h"
+#include "shell/QmlSingletons.h"
 #include "shell/RenderLoopChoice.h"
 #include "update/UpdateChecker.h"
 
@@ -26,14 +26,13 @@
 
 namespace {
 
-constexpr char kModuleUri[] = "Ornik";
-
-// A singleton callback answering what `answer()` returns, kept owned by C++ so that no engine deletes it.
-template <typename T, typename Answer>
+// Supplies `name` with what `answer()` returns when an engine asks, kept owned by C++ so that no engine
+// deletes it.
+template <typename Answer>
 void publish(const char* name, Answer answer)
 {
-    qmlRegisterSingletonType<T>(kModuleUri, 1, 0, name, [answer](QQmlEngine*, QJSEngine*) -> QObject* {
-        T* object = answer();
+    QmlSingletons::supply(QString::fromLatin1(name), [answer](QQmlEngine*) -> QObject* {
+        QObject* object = answer();
         if (object)
             QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
         return object;
@@ -47,18 +46,18 @@ namespace AppStartup {
 void publishServices(const PublishedServices* services)
 {
     if (services->assetLibrary)
-        publish<AssetLibrary>("AssetLibrary", [services] { return services->assetLibrary; });
+        publish("AssetLibrary", [services] { return services->assetLibrary; });
     if (services->controller) {
-        publish<EditorState>("EditorState", [services] { return services->controller; });
+        publish("EditorState", [services] { return services->controller; });
         // The same object under its base class's name.
-        publish<AppController>("AppController", [services]() -> AppController* { return services->controller; });
+        publish("AppController", [services] { return services->controller; });
     }
     if (services->fileDialogs)
-        publish<FileDialogs>("FileDialogs", [services] { return services->fileDialogs; });
+        publish("FileDialogs", [services] { return services->fileDialogs; });
     if (services->addons)
-        publish<AddonManager>("Addons", [services] { return services->addons; });
+        publish("Addons", [services] { return services->addons; });
     if (services->updates)
-        publish<UpdateChecker>("Updates", [services] { return services->updates; });
+        publish("Updates", [services] { return services->updates; });
 }
 
 void addImageProviders(QQmlEngine* engine)
@@ -85,8 +84,6 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     ornik::reloadFontCatalog({});
     ornik::reloadEmojiCatalog({});
     ornik::sweepDenoisePreviews();
-
-    PreviewItem::registerQmlType();
 
     // Outlive the engine and the application object (see the header).
     static AssetLibrary assetLibrary;

@@ -23,10 +23,10 @@ struct PublishedServices
     UpdateChecker* updates = nullptr;     // "Updates"
 };
 
-// Registers singleton callbacks into Ornik 1.0 that answer, for each engine that asks, the object that
-// `services` holds at that moment (so a holder may hand a later engine another object). The objects
-// stay owned by C++. `services` must outlive every engine. Registrations are process-wide: call once,
-// before any engine loads a component that reads the names.
+// Supplies the singletons that Ornik 1.0 declares (QmlSingletons) with, for each engine that asks, the
+// object that `services` holds at that moment (so a holder may hand a later engine another object).
+// The objects stay owned by C++. `services` must outlive every engine. Suppliers are process-wide:
+// call before any engine loads a component that reads the names.
 void publishServices(const PublishedServices* services);
 
 // Adds the image providers "ornik", "segment", "clippreview" and "textstyle"; the engine owns them.
@@ -34,8 +34,8 @@ void addImageProviders(QQmlEngine* engine);
 
 // The program's start-up: prepares Qt for OpenGL, creates the application object from argc/argv,
 // chooses the render loop (RenderLoopChoice), names the application, installs ComboListWheelRouter,
-// loads the font and emoji catalogs, builds the process-wide services, publishes them and the preview
-// element to QML module Ornik 1.0, adds the image providers, loads `rootUrl` and runs the event loop.
+// loads the font and emoji catalogs, builds the process-wide services, publishes them to QML module
+// Ornik 1.0, adds the image providers, loads `rootUrl` and runs the event loop.
 // Returns the event loop's exit code, -1 when the root component cannot be created. Call once per
 // process, from main(), before any Qt object exists.
 //

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -55,10 +56,7 @@ PanelFrame {
     // Adds the library asset at that row at the playhead, through the window's set-up step when there is one.
     function addAssetToTimeline(assetIndex) {
         const runner = () => EditorState.addClipFromAsset(assetIndex)
-        const win = Window.window
-        if (win && typeof win.configureAndAddAsset === "function")
-            win.configureAndAddAsset(assetIndex, runner)
-        else
+        if (!HostWindow.call(panel, "configureAndAddAsset", [assetIndex, runner]))
             runner()
     }
 
@@ -181,6 +179,8 @@ PanelFrame {
                     model: panel.tabsModel
 
                     IconButton {
+                        required property var model
+                        required property int index
                         objectName: "tab_" + model.tabId
                         anchors.horizontalCenter: parent.horizontalCenter
                         variant: "ghost"
@@ -237,9 +237,7 @@ PanelFrame {
                 }
                 // A popup is no item: the window is the column's.
                 onAddonManagerRequested: {
-                    const window = assetsContent.Window.window
-                    if (window && typeof window.openAddonManager === "function")
-                        window.openAddonManager("stickers")
+                    HostWindow.call(assetsContent, "openAddonManager", ["stickers"])
                 }
             }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Window
 import Ornik
@@ -32,7 +31,7 @@ Rectangle {
     function openProject() {
         confirmIfDirty(() => {
             const url = FileDialogs.openFile(qsTr("Open Project"), root.projectFilter)
-            if (url.toString() !== "")
+            if (String(url) !== "")
                 EditorState.loadProject(url)
         })
     }
@@ -54,7 +53,7 @@ Rectangle {
             return !EditorState.hasUnsavedChanges
         }
         const url = FileDialogs.saveFile(qsTr("Save Project"), projectFilter, "ornik")
-        if (url.toString() === "")
+        if (String(url) === "")
             return false
         EditorState.saveProject(url)
         return !EditorState.hasUnsavedChanges
@@ -63,7 +62,7 @@ Rectangle {
     // Always asks for a file: the copy is a different artefact from the working save.
     function packageProject() {
         const url = FileDialogs.saveFile(qsTr("Save Shareable Copy"), projectFilter, "ornik")
-        if (url.toString() !== "")
+        if (String(url) !== "")
             EditorState.packageProject(url)
     }
 
@@ -331,9 +330,7 @@ Rectangle {
                 variant: "ghost"
                 tooltip: qsTr("Extras")
                 onClicked: {
-                    const window = root.Window.window
-                    if (window && typeof window.openAddonManager === "function")
-                        window.openAddonManager()
+                    HostWindow.call(root, "openAddonManager", [])
                 }
             }
 
@@ -351,9 +348,7 @@ Rectangle {
                     variant: "ghost"
                     tooltip: qsTr("Ornik %1 is available").arg(Updates.latestVersion)
                     onClicked: {
-                        const window = root.Window.window
-                        if (window && typeof window.openUpdateDialog === "function")
-                            window.openUpdateDialog()
+                        HostWindow.call(root, "openUpdateDialog", [])
                     }
                 }
 

@@ -6,6 +6,7 @@
 #include <QOpenGLExtraFunctions>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@
 
 #include <memory>
 #include <vector>
+
+Q_IMPORT_QML_PLUGIN(OrnikPlugin)
 
 using namespace ornik;
 
@@ -196,8 +199,8 @@ private slots:
 
     void registeredForQml()
     {
-        PreviewItem::registerQmlType();
         QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData("import Ornik 1.0\nPreviewItem { textureId: 5; textureSize: Qt.size(16, 9) }", QUrl());
         std::unique_ptr<QObject> object(component.create());

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -36,9 +37,7 @@ Column {
     }
 
     function _openAddonManager() {
-        const win = Window.window
-        if (win && typeof win.openAddonManager === "function")
-            win.openAddonManager("audio-effects")
+        HostWindow.call(root, "openAddonManager", ["audio-effects"])
     }
 
     spacing: 0

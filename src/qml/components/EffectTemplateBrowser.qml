@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -26,9 +27,7 @@ Column {
 
     // A category that is still listed stays active after a re-read.
     function _openAddonManager() {
-        const win = Window.window
-        if (win && typeof win.openAddonManager === "function")
-            win.openAddonManager("effect-templates")
+        HostWindow.call(root, "openAddonManager", ["effect-templates"])
     }
 
     function _readLists() {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ornik
 
 // The export settings: output size, video encoder with its rate control and preset, audio encoder and

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Ornik
 
 // The progress of a running export, read from the controller. "Cancel export" raises the controller's

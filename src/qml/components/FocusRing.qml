@@ -5,7 +5,7 @@ import Ornik
 // lines: the outer one contrasts with the surroundings, the inner one with the control's own fill.
 Rectangle {
     anchors.fill: parent
-    radius: parent ? parent.radius : 0
+    radius: (parent as Rectangle)?.radius ?? 0
     color: "transparent"
     border.width: Theme.borderWidthFocus
     border.color: Theme.focusRing

@@ -59,9 +59,7 @@ Item {
     }
 
     function _openAddonManager() {
-        const window = root.Window.window
-        if (window && typeof window.openAddonManager === "function")
-            window.openAddonManager("fonts")
+        HostWindow.call(root, "openAddonManager", ["fonts"])
     }
 
     function _isCloseKey(key) {

@@ -12,13 +12,13 @@ Column {
 
     function importFile() {
         const url = FileDialogs.openFile(qsTr("Import Subtitles"), [qsTr("SubRip subtitles (*.srt)"), qsTr("All files (*)")])
-        if (url.toString() !== "")
+        if (String(url) !== "")
             EditorState.importSubtitleFileIntoClip(editor.trackIndex, editor.clipIndex, url)
     }
 
     function exportFile() {
         const url = FileDialogs.saveFile(qsTr("Export Subtitles"), [qsTr("SubRip subtitles (*.srt)")], "srt")
-        if (url.toString() !== "")
+        if (String(url) !== "")
             EditorState.exportSubtitleFile(editor.trackIndex, editor.clipIndex, url)
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ornik
@@ -43,9 +44,16 @@ ComboBox {
         }
     }
 
+    // The widest unelided row made since the list last opened; a caller may widen the popup to it.
+    property real widestRowWidth: 0
+    function fitRow(rowWidth) {
+        if (rowWidth > widestRowWidth)
+            widestRowWidth = rowWidth
+    }
+
     contentItem: Text {
         leftPadding: control.leftPadding
-        rightPadding: chevron.width + control.spacing
+        rightPadding: control.indicator.width + control.spacing
         text: control.displayText
         font: control.font
         color: Theme.panelForeground
@@ -55,7 +63,6 @@ ComboBox {
     }
 
     indicator: IconGlyph {
-        id: chevron
         x: control.width - width - Theme.spacingLg
         y: control.topPadding + (control.availableHeight - height) / 2
         glyph: Theme.icons.chevronDown
@@ -91,6 +98,9 @@ ComboBox {
 
     delegate: ItemDelegate {
         id: row
+
+        required property var model
+        required property int index
 
         // The row's model value (a string or a map) and its role object.
         readonly property var _value: model.modelData
@@ -142,19 +152,18 @@ ComboBox {
             pointing: row.enabled
         }
 
-        onImplicitWidthChanged: list.fitRow(implicitWidth)
-        Component.onCompleted: list.fitRow(implicitWidth)
+        onImplicitWidthChanged: control.fitRow(implicitWidth)
+        Component.onCompleted: control.fitRow(implicitWidth)
     }
 
     popup: Popup {
         onAboutToShow: ToolTips.hideAll()
         y: control.height + Theme.spacingXs
         width: control.width
-        implicitHeight: Math.min(240, list.implicitHeight + 2)
+        implicitHeight: Math.min(240, contentItem.implicitHeight + 2)
         padding: 1
 
         contentItem: ListView {
-            id: list
             objectName: "comboList"
             clip: true
             implicitHeight: contentHeight
@@ -167,15 +176,9 @@ ComboBox {
             preferredHighlightBegin: 0
             preferredHighlightEnd: height
 
-            // The widest unelided row made since the list opened; a caller may widen the popup to it.
-            property real widestRowWidth: 0
-            function fitRow(rowWidth) {
-                if (rowWidth > widestRowWidth)
-                    widestRowWidth = rowWidth
-            }
             onCountChanged: {
                 if (count === 0)
-                    widestRowWidth = 0
+                    control.widestRowWidth = 0
             }
 
             ScrollBar.vertical: AppScrollBar {}

@@ -1,5 +1,7 @@
 #include "MockServices.h"
 
+#include "shell/QmlSingletons.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QQmlComponent>
@@ -9,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr char kModuleUri[] = "Ornik";
 
 // The mock of one registration per engine. Entries go with their engine; the engine owns the mocks.
 using MockCache = QHash<QQmlEngine*, QPointer<QObject>>;
@@ -34,15 +34,22 @@ QObject* mockFor(QQmlEngine* engine, MockCache* cache, const QString& qmlFile)
 
 namespace MockServices {
 
+void runModuleFromSource()
+{
+    // The module's compiled bindings read the declared C++ types directly and fail on a mock's `var`
+    // properties; compiled from its source at load time, the module reads them by name.
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
+}
+
 void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
 {
     // Shared by the names of this registration; lives for the process.
     auto* cache = new MockCache;
     for (const char* name : names) {
-        qmlRegisterSingletonType<QObject>(kModuleUri, 1, 0, name,
-                                          [cache, file = QString::fromLatin1(qmlFile)](QQmlEngine* engine, QJSEngine*) {
-                                              return mockFor(engine, cache, file);
-                                          });
+        QmlSingletons::supply(QString::fromLatin1(name),
+                              [cache, file = QString::fromLatin1(qmlFile)](QQmlEngine* engine) {
+                                  return mockFor(engine, cache, file);
+                              });
     }
 }
 
@@ -53,9 +60,9 @@ static void registerMockUnless(std::initializer_list<const char*> names, const c
 {
     auto* cache = new MockCache;
     for (const char* name : names) {
-        qmlRegisterSingletonType<QObject>(
-            kModuleUri, 1, 0, name,
-            [cache, file = QString::fromLatin1(qmlFile), preferred](QQmlEngine* engine, QJSEngine*) -> QObject* {
+        QmlSingletons::supply(
+            QString::fromLatin1(name),
+            [cache, file = QString::fromLatin1(qmlFile), preferred](QQmlEngine* engine) -> QObject* {
                 if (QObject* object = preferred()) {
                     QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
                     return object;
@@ -77,6 +84,7 @@ void registerWindowServiceMocks(std::function<QObject*()> preferredAddons)
 
 void registerAll()
 {
+    runModuleFromSource();
     registerMock({ "EditorState", "AppController" }, "MockController.qml");
     registerMock({ "AssetLibrary" }, "MockAssetLibrary.qml");
     registerWindowServiceMocks();

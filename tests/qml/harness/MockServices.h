@@ -5,10 +5,14 @@
 
 class QObject;
 
-// Mock services: QML objects of module OrnikTest 1.0 published under the real singleton names of
-// Ornik 1.0. Each engine gets its own mock, made from the module's QML file when the engine first asks;
-// all names registered by one call answer that same object.
+// Mock services: QML objects of module OrnikTest 1.0 supplied to the singletons that Ornik 1.0 declares
+// (QmlSingletons). Each engine gets its own mock, made from the module's QML file when the engine first
+// asks; all names registered by one call answer that same object.
 namespace MockServices {
+
+// Makes the engines of this process compile Ornik 1.0 from its QML source instead of running the code
+// compiled ahead of time, which is typed against the real services. Call before the first engine.
+void runModuleFromSource();
 
 // Registers `names` (static strings) of Ornik 1.0 answering one object per engine, made from the file
 // `qmlFile` of OrnikTest.
@@ -19,7 +23,7 @@ void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
 void registerWindowServiceMocks(std::function<QObject*()> preferredAddons = {});
 
 // Every mock: the controller ("EditorState" and "AppController", one object), "AssetLibrary" and the
-// window service mocks.
+// window service mocks; runs the module from its source.
 void registerAll();
 
 } // namespace MockServices

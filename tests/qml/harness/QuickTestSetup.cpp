@@ -1,6 +1,5 @@
 #include "QuickTestSetup.h"
 
-#include "preview/PreviewItem.h"
 #include "shell/AppIdentity.h"
 #include "shell/ComboListWheelRouter.h"
 
@@ -28,7 +27,6 @@ void QuickTestSetup::applicationAvailable()
     ComboListWheelRouter::install();
     QStandardPaths::setTestModeEnabled(true);
     QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
-    PreviewItem::registerQmlType();
     registerServices();
 }
 

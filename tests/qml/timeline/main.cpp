@@ -2,6 +2,7 @@
 // controller's being TimelineControllerMock.qml of this folder.
 #include "MockServices.h"
 #include "QuickTestSetup.h"
+#include "shell/QmlSingletons.h"
 
 #include <QHash>
 #include <QPointer>
@@ -39,9 +40,9 @@ class TimelineMockSetup : public QuickTestSetup
 protected:
     void registerServices() override
     {
+        MockServices::runModuleFromSource();
         for (const char* name : { "EditorState", "AppController" })
-            qmlRegisterSingletonType<QObject>("Ornik", 1, 0, name,
-                                              [](QQmlEngine* engine, QJSEngine*) { return controllerMockFor(engine); });
+            QmlSingletons::supply(QString::fromLatin1(name), [](QQmlEngine* engine) { return controllerMockFor(engine); });
         MockServices::registerMock({ "AssetLibrary" }, "MockAssetLibrary.qml");
         MockServices::registerWindowServiceMocks();
     }

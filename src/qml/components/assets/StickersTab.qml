@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ornik
@@ -102,9 +103,7 @@ Item {
                 actionText: qsTr("Get extras")
                 actionVariant: "primary"
                 onActionTriggered: {
-                    const window = Window.window
-                    if (window && typeof window.openAddonManager === "function")
-                        window.openAddonManager("stickers")
+                    HostWindow.call(root, "openAddonManager", ["stickers"])
                 }
             }
 

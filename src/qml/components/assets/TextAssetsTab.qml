@@ -27,9 +27,7 @@ Column {
         : qsTr("Creating captions… %1%").arg(Math.round(_progress * 100))
 
     function _openAddonManager(kind) {
-        const win = Window.window
-        if (win && typeof win.openAddonManager === "function")
-            win.openAddonManager(kind)
+        HostWindow.call(root, "openAddonManager", [kind])
     }
 
     spacing: Theme.spacingLg

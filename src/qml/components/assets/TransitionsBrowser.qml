@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Ornik
@@ -19,9 +20,7 @@ Item {
     property string activeCategory: ""
 
     function _openAddonManager() {
-        const win = Window.window
-        if (win && typeof win.openAddonManager === "function")
-            win.openAddonManager()
+        HostWindow.call(root, "openAddonManager", [])
     }
 
     // A category that is still listed stays active after a re-read.

@@ -1,5 +1,4 @@
 import QtQuick
-import Ornik
 
 // The curves of the drawn series, as wide as the viewport and parked at x = contentX inside the scrolled
 // content; drawing shifts by −contentX to work in timeline coordinates. Repaints only on the lane's

@@ -1,5 +1,4 @@
 import QtQuick
-import Ornik
 
 // One key of a drawn series: a 10 px diamond in the series colour. A tap focuses the series; a press
 // moved past the drag threshold moves the key in time and value as one preview drag "Move keyframe".

@@ -23,7 +23,7 @@ ThemedComboBox {
     font.pixelSize: Math.floor(Theme.fontSizeXs)
     width: implicitContentWidth + leftPadding + rightPadding
     // The field fits the current entry only; the list is as wide as its longest entry needs.
-    popup.width: Math.max(width, popup.contentItem.widestRowWidth + popup.leftPadding + popup.rightPadding)
+    popup.width: Math.max(width, control.widestRowWidth + popup.leftPadding + popup.rightPadding)
 
     onActivated: (index) => {
         chosen(values[index])

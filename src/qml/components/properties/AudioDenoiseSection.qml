@@ -14,26 +14,16 @@ Column {
 
     spacing: Theme.spacingSm
 
-    // The window that shows the tab, when it offers `name`; null otherwise.
-    function _window(name) {
-        const window = section.Window.window
-        return window && typeof window[name] === "function" ? window : null
-    }
-
     function _openDenoise() {
-        const window = _window("openDenoise")
-        if (!window)
-            return
         // Read afresh: the duration may have changed since the map was last read.
         const data = EditorState.selectedClipData
         const duration = data && data.duration !== undefined ? Number(data.duration) : 0
-        window.openDenoise(EditorState.selectedTrack, EditorState.selectedClip, isFinite(duration) ? duration : 0)
+        HostWindow.call(section, "openDenoise",
+                        [EditorState.selectedTrack, EditorState.selectedClip, isFinite(duration) ? duration : 0])
     }
 
     function _openAddonManager() {
-        const window = _window("openAddonManager")
-        if (window)
-            window.openAddonManager(section.runtimeReady ? "denoise-model" : "onnxruntime")
+        HostWindow.call(section, "openAddonManager", [section.runtimeReady ? "denoise-model" : "onnxruntime"])
     }
 
     Component.onCompleted: {

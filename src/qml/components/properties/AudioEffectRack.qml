@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -24,9 +25,7 @@ Column {
     visible: hasAudio || effectCount > 0
 
     function _openAddonManager() {
-        const window = rack.Window.window
-        if (window && typeof window.openAddonManager === "function")
-            window.openAddonManager("audio-effects")
+        HostWindow.call(rack, "openAddonManager", ["audio-effects"])
     }
 
     Text {

@@ -30,9 +30,7 @@ Column {
     }
 
     function _openAddonManager() {
-        const window = section.Window.window
-        if (window && typeof window.openAddonManager === "function")
-            window.openAddonManager(section.runtimeReady ? "whisper-model" : "onnxruntime")
+        HostWindow.call(section, "openAddonManager", [section.runtimeReady ? "whisper-model" : "onnxruntime"])
     }
 
     Component.onCompleted: _refreshReadiness()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -32,9 +33,7 @@ InspectorBody {
     }
 
     function _openAddonManager() {
-        const window = root.Window.window
-        if (window && typeof window.openAddonManager === "function")
-            window.openAddonManager(root.runtimeReady ? "face-model" : "onnxruntime")
+        HostWindow.call(root, "openAddonManager", [root.runtimeReady ? "face-model" : "onnxruntime"])
     }
 
     Component.onCompleted: refreshAvailability()

@@ -18,15 +18,11 @@ Column {
         const data = EditorState.selectedClipData || {}
         const start = data.start !== undefined && data.start !== null ? Number(data.start) : 0
         const duration = data.duration !== undefined && data.duration !== null ? Number(data.duration) : 0
-        const window = section.Window.window
-        if (window && typeof window.openSegmentation === "function")
-            window.openSegmentation(EditorState.selectedTrack, EditorState.selectedClip, start, duration)
+        HostWindow.call(section, "openSegmentation", [EditorState.selectedTrack, EditorState.selectedClip, start, duration])
     }
 
     function _openAddonManager() {
-        const window = section.Window.window
-        if (window && typeof window.openAddonManager === "function")
-            window.openAddonManager(section.runtimeReady ? "sam2-model" : "onnxruntime")
+        HostWindow.call(section, "openAddonManager", [section.runtimeReady ? "sam2-model" : "onnxruntime"])
     }
 
     Component.onCompleted: {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -36,9 +37,7 @@ InspectorBody {
     }
 
     function _openSpeedCurve() {
-        const window = root.Window.window
-        if (window && typeof window.openSpeedCurve === "function")
-            window.openSpeedCurve(EditorState.selectedTrack, EditorState.selectedClip)
+        HostWindow.call(root, "openSpeedCurve", [EditorState.selectedTrack, EditorState.selectedClip])
     }
 
     function _setFade(fadeInSeconds, fadeOutSeconds) {
