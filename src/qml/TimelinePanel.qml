@@ -73,7 +73,7 @@ PanelFrame {
     TimelineDragState {
         id: dragStateObject
         geometry: geometryObject
-        hostWindow: root.Window.window
+        hostItem: root
     }
 
     TimelineNavigation {

@@ -39,8 +39,7 @@ Item {
         property int decodeRevision: 0
         // One level per canvas pixel of the slice; queried only while the waveform shows.
         readonly property var peaks: {
-            decodeRevision
-            if (!host.shown || host.path === "" || host.srcPerPx <= 0)
+            if (decodeRevision < 0 || !host.shown || host.path === "" || host.srcPerPx <= 0)
                 return []
             const spp = host.srcPerPx
             return EditorState.waveformPeaksRange(host.path, host.inPoint + x * spp, width * spp,

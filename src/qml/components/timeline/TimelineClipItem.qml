@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -24,10 +26,8 @@ Item {
     // From the clip model: the clip's index in its track and its clip map.
     required property int clipIndex
     required property var clipData
-    readonly property bool selected: {
-        EditorState.selection
-        return EditorState.selectionContains(trackIndex, clipIndex)
-    }
+    // The selection is read so that the binding follows it.
+    readonly property bool selected: EditorState.selection !== undefined && EditorState.selectionContains(trackIndex, clipIndex)
     readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
     readonly property bool effectDropTarget: dragState !== null && dragState.effectDropTrackIndex === trackIndex
                                              && dragState.effectDropClipIndex === clipIndex
@@ -88,8 +88,7 @@ Item {
     }
 
     function openContextMenu() {
-        contextMenuLoader.active = true
-        contextMenuLoader.item.popup()
+        contextMenuHost.open()
     }
 
     function applyTrimCursor() {
@@ -381,17 +380,11 @@ Item {
             clipItem.dragState.clearLandingPreview()
         }
 
-        // Made at the first right press: a menu per clip item would cost every item its entries.
-        Loader {
-            id: contextMenuLoader
-            active: false
-            sourceComponent: Component {
-                ClipContextMenu {
-                    objectName: "clipContextMenu"
-                    trackType: clipItem.trackType
-                    linked: clipItem.clipData !== undefined && clipItem.clipData.linked === true
-                }
-            }
+        // The context menu, made at the first right press.
+        ClipContextMenuHost {
+            id: contextMenuHost
+            trackType: clipItem.trackType
+            linked: clipItem.clipData !== undefined && clipItem.clipData.linked === true
         }
     }
 

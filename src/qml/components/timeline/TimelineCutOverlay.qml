@@ -20,8 +20,10 @@ Item {
 
     readonly property bool trimMode: tool === "trimStart" || tool === "trimEnd"
     // The clip map under the hover indices, or null when they name none.
+    readonly property int _revision: geometry.trackModel.revision
     readonly property var hoverClip: {
-        geometry.trackModel.revision
+        if (_revision < 0)
+            return null
         const clips = geometry.trackModel.clipModel(cutHoverTrack)
         if (!clips || cutHoverClip < 0 || cutHoverClip >= clips.clipCount)
             return null

@@ -10,9 +10,9 @@ QtObject {
     id: state
 
     property TimelineGeometry geometry: null
-    // The window the panel sits in; a library drop goes through its configureAndAddAsset when it has
-    // one. Untyped: that function belongs to the application window's own component.
-    property var hostWindow: null
+    // An item of the panel: a library drop goes through its window's configureAndAddAsset when the
+    // window has one.
+    property Item hostItem: null
     // The top band of the panel-wide drop area where a library drop creates a new track.
     readonly property real assetDropTopSlop: EditorState.draggingAssetIndex >= 0 && geometry !== null
                                              && geometry.timelineHasClips() ? Theme.newTrackHitSlop : 0
@@ -177,9 +177,7 @@ QtObject {
             else
                 EditorState.addClipFromAssetOnNewTrack(assetIndex, at)
         }
-        if (hostWindow && typeof hostWindow.configureAndAddAsset === "function")
-            hostWindow.configureAndAddAsset(assetIndex, runner)
-        else
+        if (!HostWindow.call(hostItem, "configureAndAddAsset", [assetIndex, runner]))
             runner()
     }
 

@@ -46,32 +46,37 @@ Item {
     }
 
     // The left group's movable controls, each declared once for the row and for the overflow menu.
-    component SelectToolButton: ToolbarButton {
+    // A button of one tool mode; a click asks for the mode, or for Select when the mode is current.
+    component ToolModeButton: ToolbarButton {
+        property string mode: ""
+        property string currentTool: ""
+        signal modeClicked(string mode)
+        active: currentTool === mode
+        onClicked: modeClicked(mode)
+    }
+
+    component SelectToolButton: ToolModeButton {
         glyph: Theme.icons.mousePointer
         tooltip: qsTr("Select — normal editing (V)")
-        active: toolbar._tool === ""
-        onClicked: toolbar.toolRequested("")
+        mode: ""
     }
 
-    component CutToolButton: ToolbarButton {
+    component CutToolButton: ToolModeButton {
         glyph: Theme.icons.scissors
         tooltip: qsTr("Cut mode — click a clip to split it (B)")
-        active: toolbar._tool === "split"
-        onClicked: toolbar._toggleTool("split")
+        mode: "split"
     }
 
-    component TrimStartToolButton: ToolbarButton {
+    component TrimStartToolButton: ToolModeButton {
         glyph: Theme.icons.chevronsLeft
         tooltip: qsTr("Trim start — click a clip to drop everything left of the cut")
-        active: toolbar._tool === "trimStart"
-        onClicked: toolbar._toggleTool("trimStart")
+        mode: "trimStart"
     }
 
-    component TrimEndToolButton: ToolbarButton {
+    component TrimEndToolButton: ToolModeButton {
         glyph: Theme.icons.chevronsRight
         tooltip: qsTr("Trim end — click a clip to drop everything right of the cut")
-        active: toolbar._tool === "trimEnd"
-        onClicked: toolbar._toggleTool("trimEnd")
+        mode: "trimEnd"
     }
 
     component SeparateAudioButton: ToolbarButton {
@@ -194,24 +199,32 @@ Item {
         SelectToolButton {
             id: selectToolButton
             objectName: "selectToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(0)
         }
 
         CutToolButton {
             id: cutToolButton
             objectName: "cutToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(1)
         }
 
         TrimStartToolButton {
             id: trimStartToolButton
             objectName: "trimStartToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(2)
         }
 
         TrimEndToolButton {
             id: trimEndToolButton
             objectName: "trimEndToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(3)
         }
 
@@ -300,24 +313,32 @@ Item {
 
             SelectToolButton {
                 objectName: "overflowSelectToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(0)
                 onClicked: overflow.menu.close()
             }
 
             CutToolButton {
                 objectName: "overflowCutToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(1)
                 onClicked: overflow.menu.close()
             }
 
             TrimStartToolButton {
                 objectName: "overflowTrimStartToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(2)
                 onClicked: overflow.menu.close()
             }
 
             TrimEndToolButton {
                 objectName: "overflowTrimEndToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(3)
                 onClicked: overflow.menu.close()
             }

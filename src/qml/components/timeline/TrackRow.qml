@@ -16,18 +16,16 @@ Rectangle {
     readonly property int trackIndex: index
 
     // The track's clips by rows; the same object while the track exists.
-    readonly property var clipModel: {
-        if (!geometry)
-            return null
-        geometry.trackModel.count
-        return geometry.trackModel.clipModel(trackIndex)
-    }
+    // Read by the bindings below that must follow the track list: a bare read of a property in a
+    // binding makes no dependency once the binding is compiled ahead of time.
+    readonly property int _trackCount: geometry ? geometry.trackModel.count : 0
+    readonly property int _revision: geometry ? geometry.trackModel.revision : 0
+    readonly property var clipModel: geometry && _trackCount > trackIndex ? geometry.trackModel.clipModel(trackIndex) : null
     readonly property int clipCount: clipModel ? clipModel.clipCount : 0
     readonly property string trackType: geometry ? (geometry.trackTypes[trackIndex] || "") : ""
     readonly property bool showWaveform: {
-        if (!geometry)
+        if (!geometry || _revision < 0)
             return false
-        geometry.trackModel.revision
         return geometry.trackModel.trackAt(trackIndex).showWaveform === true
     }
     readonly property bool hovered: trackHover.hovered

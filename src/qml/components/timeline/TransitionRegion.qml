@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -24,11 +26,8 @@ Item {
 
     readonly property var leftClip: clipData
     // Read again on every published track list, so an edit shows without re-creating the region.
-    readonly property var transitionData: {
-        if (geometry)
-            geometry.trackModel.revision
-        return EditorState.transitionBetweenClips(trackIndex, leftClipIndex)
-    }
+    readonly property int _revision: geometry ? geometry.trackModel.revision : 0
+    readonly property var transitionData: _revision >= 0 ? EditorState.transitionBetweenClips(trackIndex, leftClipIndex) : ({})
     readonly property bool hasTransition: !!transitionData && Object.keys(transitionData).length > 0
     readonly property bool transitionSelected: EditorState.selectedTransitionTrack === trackIndex
                                                && EditorState.selectedTransitionLeftClip === leftClipIndex
@@ -139,18 +138,11 @@ Item {
         onClicked: region._activate()
     }
 
-    // Made only while the region shows: most clips have no cut to serve.
-    Loader {
+    TransitionToolTip {
         anchors.fill: parent
-        active: region.showRegion
-        sourceComponent: Component {
-            ThemedToolTip {
-                objectName: "transitionToolTip"
-                visible: transitionMouse.containsMouse && region.hasTransition
-                delay: 400
-                text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
-            }
-        }
+        made: region.showRegion
+        shown: transitionMouse.containsMouse && region.hasTransition
+        text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
     }
 
     // Takes only transition cards; every other drag passes to the row beneath. Qt 6.4 carries no
