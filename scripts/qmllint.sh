@@ -4,14 +4,15 @@
 # the Qt 6.4 linter gets wrong, each with its reason). Files named in scripts/qmllint-pending.txt are
 # linted and their warnings shown, but do not fail the run.
 # Usage: scripts/qmllint.sh [build folder]   (default: $ORNIK_BUILD_DIR or build/)
+# ORNIK_QML_SOURCES, ORNIK_QMLLINT_KNOWN and ORNIK_QMLLINT_PENDING name another source folder and lists.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${1:-${ORNIK_BUILD_DIR:-$root/build}}"
 qmllint="${QMLLINT:-/usr/lib/qt6/bin/qmllint}"
 module="$build/qml/Ornik"
-sources="$root/src/qml"
-known="$root/scripts/qmllint-known.txt"
-pending="$root/scripts/qmllint-pending.txt"
+sources="${ORNIK_QML_SOURCES:-$root/src/qml}"
+known="${ORNIK_QMLLINT_KNOWN:-$root/scripts/qmllint-known.txt}"
+pending="${ORNIK_QMLLINT_PENDING:-$root/scripts/qmllint-pending.txt}"
 
 if [ ! -f "$module/qmldir" ]; then
   echo "qmllint: $module/qmldir is missing: build the module first" >&2
@@ -35,16 +36,24 @@ cd "$sources"
 "$qmllint" -I "$build/qml" --unused-imports warning "${files[@]}" >"$report" 2>&1 || true
 
 # "Warning: file:line:column: message" lines, one per finding (the lines after each show the source);
-# a warning without a position ("Warning: file: message", a failed import) is a finding too.
-mapfile -t findings < <(grep -E '^Warning: ' "$report" | sed -E 's/^Warning: //' || true)
+# a warning without a position ("Warning: file: message", a failed import) is a finding too, and so is
+# a syntax error ("file:line:column: message", without the prefix).
+# Only warnings may be known or pending; an error always fails.
+mapfile -t findings < <(grep -E '^(Warning: |[^ :]+\.qml:[0-9]+:[0-9]+: )' "$report" || true)
 mapfile -t knownEntries < <(entries "$known")
 mapfile -t pendingFiles < <(entries "$pending")
 
 failed=0
 held=0
-for finding in "${findings[@]}"; do
+for line in "${findings[@]}"; do
+  finding=${line#Warning: }
   file=${finding%%:*}
   message=${finding#*: }
+  if [ "$finding" = "$line" ]; then
+    echo "qmllint: $finding"
+    failed=$((failed + 1))
+    continue
+  fi
   matched=0
   for entry in "${knownEntries[@]}"; do
     # An entry is "file | message text | reason"; the file "*" stands for every file.

@@ -41,7 +41,7 @@ Popup {
     // A modal popup without active focus ignores its keys: the list takes the focus at once.
     onOpened: {
         highlightIndex = 0
-        list.forceActiveFocus()
+        contentItem.forceActiveFocus()
     }
 
     background: Rectangle {
@@ -59,7 +59,6 @@ Popup {
     }
 
     contentItem: Column {
-        id: list
         objectName: "trackTypeList"
         spacing: 2
 
@@ -115,52 +114,11 @@ Popup {
         Repeater {
             model: root.trackTypes
 
-            delegate: Rectangle {
-                id: entry
-
-                required property int index
-                required property var modelData
-
-                objectName: "trackTypeRow_" + modelData.type
-                width: list.width
-                height: Theme.controlHeight + Theme.spacingXs
-                radius: Theme.radiusSm
-                color: rowArea.containsMouse || index === root.highlightIndex ? Theme.popoverHover : "transparent"
-
-                Behavior on color {
-                    ColorAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
-                }
-
-                Row {
-                    anchors.fill: parent
-                    anchors.leftMargin: Theme.spacingLg
-                    anchors.rightMargin: Theme.spacingLg
-                    spacing: Theme.spacingLg + Theme.spacingXs
-
-                    IconGlyph {
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: entry.modelData.icon
-                        iconSize: Theme.iconSizeMd
-                        iconColor: Theme.mutedForeground
-                    }
-
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: entry.modelData.label
-                        color: Theme.panelForeground
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Math.floor(Theme.fontSizeSm)
-                    }
-                }
-
-                MouseArea {
-                    id: rowArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onEntered: root.highlightIndex = entry.index
-                    onClicked: root._add(entry.modelData.type)
-                }
+            delegate: NewTrackMenuRow {
+                width: root.contentItem.width
+                highlighted: index === root.highlightIndex
+                onPointerEntered: root.highlightIndex = index
+                onChosen: root._add(modelData.type)
             }
         }
     }

@@ -113,7 +113,6 @@ Slider {
     }
 
     handle: Rectangle {
-        id: handleRect
         x: control.leftPadding + control.visualPosition * (control.availableWidth - width)
         y: control.topPadding + control.availableHeight / 2 - height / 2
         width: Theme.iconSizeMd

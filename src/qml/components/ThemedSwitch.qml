@@ -45,7 +45,6 @@ Switch {
         }
 
         Rectangle {
-            id: knob
             objectName: "knob"
             width: parent.height - 4
             height: width

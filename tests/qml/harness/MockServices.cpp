@@ -34,13 +34,6 @@ QObject* mockFor(QQmlEngine* engine, MockCache* cache, const QString& qmlFile)
 
 namespace MockServices {
 
-void runModuleFromSource()
-{
-    // The module's compiled bindings read the declared C++ types directly and fail on a mock's `var`
-    // properties; compiled from its source at load time, the module reads them by name.
-    qputenv("QML_DISABLE_DISK_CACHE", "1");
-}
-
 void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
 {
     // Shared by the names of this registration; lives for the process.
@@ -84,7 +77,6 @@ void registerWindowServiceMocks(std::function<QObject*()> preferredAddons)
 
 void registerAll()
 {
-    runModuleFromSource();
     registerMock({ "EditorState", "AppController" }, "MockController.qml");
     registerMock({ "AssetLibrary" }, "MockAssetLibrary.qml");
     registerWindowServiceMocks();

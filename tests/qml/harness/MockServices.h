@@ -10,10 +10,6 @@ class QObject;
 // asks; all names registered by one call answer that same object.
 namespace MockServices {
 
-// Makes the engines of this process compile Ornik 1.0 from its QML source instead of running the code
-// compiled ahead of time, which is typed against the real services. Call before the first engine.
-void runModuleFromSource();
-
 // Registers `names` (static strings) of Ornik 1.0 answering one object per engine, made from the file
 // `qmlFile` of OrnikTest.
 void registerMock(std::initializer_list<const char*> names, const char* qmlFile);
@@ -23,7 +19,7 @@ void registerMock(std::initializer_list<const char*> names, const char* qmlFile)
 void registerWindowServiceMocks(std::function<QObject*()> preferredAddons = {});
 
 // Every mock: the controller ("EditorState" and "AppController", one object), "AssetLibrary" and the
-// window service mocks; runs the module from its source.
+// window service mocks.
 void registerAll();
 
 } // namespace MockServices

@@ -40,7 +40,6 @@ class TimelineMockSetup : public QuickTestSetup
 protected:
     void registerServices() override
     {
-        MockServices::runModuleFromSource();
         for (const char* name : { "EditorState", "AppController" })
             QmlSingletons::supply(QString::fromLatin1(name), [](QQmlEngine* engine) { return controllerMockFor(engine); });
         MockServices::registerMock({ "AssetLibrary" }, "MockAssetLibrary.qml");

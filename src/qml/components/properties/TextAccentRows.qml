@@ -27,8 +27,12 @@ Column {
     component SwitchRow: Row {
         id: switchRow
 
-        property alias toggle: toggleButton
-        property alias swatch: swatchField
+        // Names and texts of the switch and of the swatch beside it.
+        property string toggleName: ""
+        property string toggleText: ""
+        property string toggleTooltip: ""
+        property string swatchName: ""
+        property string swatchTooltip: ""
         property bool isOn: false
         property string hex: ""
 
@@ -39,14 +43,17 @@ Column {
         spacing: 8
 
         ThemedToggleButton {
-            id: toggleButton
+            objectName: switchRow.toggleName
+            text: switchRow.toggleText
+            tooltip: switchRow.toggleTooltip
             width: 112
             checked: switchRow.isOn
             onClicked: switchRow.toggled()
         }
 
         ColorSwatchField {
-            id: swatchField
+            objectName: switchRow.swatchName
+            tooltip: switchRow.swatchTooltip
             anchors.verticalCenter: parent.verticalCenter
             visible: switchRow.isOn
             hex: switchRow.hex
@@ -103,11 +110,11 @@ Column {
 
         SwitchRow {
             objectName: "accentColorRow"
-            toggle.objectName: "accentColorToggle"
-            toggle.text: qsTr("Accent colour")
-            toggle.tooltip: qsTr("Recolour the words the rule picks out")
-            swatch.objectName: "accentColorSwatch"
-            swatch.tooltip: qsTr("Choose accent colour")
+            toggleName: "accentColorToggle"
+            toggleText: qsTr("Accent colour")
+            toggleTooltip: qsTr("Recolour the words the rule picks out")
+            swatchName: "accentColorSwatch"
+            swatchTooltip: qsTr("Choose accent colour")
             isOn: rows.accent.colorEnabled === true
             hex: rows.accent.color !== undefined ? String(rows.accent.color) : ""
             onToggled: rows.inspector.setTextGroupKey("accent", "colorEnabled", rows.accent.colorEnabled !== true)
@@ -132,11 +139,11 @@ Column {
 
         SwitchRow {
             objectName: "accentOutlineRow"
-            toggle.objectName: "accentOutlineToggle"
-            toggle.text: qsTr("Accent outline")
-            toggle.tooltip: qsTr("Give the accented words their own outline")
-            swatch.objectName: "accentOutlineColorSwatch"
-            swatch.tooltip: qsTr("Choose accent outline colour")
+            toggleName: "accentOutlineToggle"
+            toggleText: qsTr("Accent outline")
+            toggleTooltip: qsTr("Give the accented words their own outline")
+            swatchName: "accentOutlineColorSwatch"
+            swatchTooltip: qsTr("Choose accent outline colour")
             isOn: rows.accent.outlineEnabled === true
             hex: rows.accent.outlineColor !== undefined ? String(rows.accent.outlineColor) : ""
             onToggled: rows.inspector.setTextGroupKey("accent", "outlineEnabled", rows.accent.outlineEnabled !== true)
@@ -161,11 +168,11 @@ Column {
 
         SwitchRow {
             objectName: "accentPillRow"
-            toggle.objectName: "accentPillToggle"
-            toggle.text: qsTr("Accent pill")
-            toggle.tooltip: qsTr("Highlight only the accented words, instead of every word")
-            swatch.objectName: "accentPillColorSwatch"
-            swatch.tooltip: qsTr("Choose accent highlight colour")
+            toggleName: "accentPillToggle"
+            toggleText: qsTr("Accent pill")
+            toggleTooltip: qsTr("Highlight only the accented words, instead of every word")
+            swatchName: "accentPillColorSwatch"
+            swatchTooltip: qsTr("Choose accent highlight colour")
             isOn: rows.pill.enabled === true
             hex: rows.pill.color !== undefined ? String(rows.pill.color) : ""
             onToggled: rows.inspector.setTextAccentHighlightKey("enabled", rows.pill.enabled !== true)
