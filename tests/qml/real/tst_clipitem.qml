@@ -123,8 +123,8 @@ TestCase {
 
         const panel = createTemporaryObject(panelComponent, testCase)
         verify(panel)
-        panel.effectDropTrackIndex = trackOfType("shape")
-        panel.effectDropClipIndex = 0
+        panel.dragState.effectDropTrackIndex = trackOfType("shape")
+        panel.dragState.effectDropClipIndex = 0
         const types = EditorState.tracks.map(track => track.type)
         for (const type of ["video", "audio", "text", "subtitle", "shape"])
             verify(types.indexOf(type) >= 0, type)

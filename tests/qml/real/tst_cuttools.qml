@@ -44,7 +44,7 @@ TestCase {
         fuzzyCompare(clip.start, 1, 1e-6)
         waitForRendering(panel)
         const overlay = part("cutOverlay")
-        const rowY = panel.trackOffsetY(t) + panel.trackHeight(t) / 2
+        const rowY = panel.geometry.trackOffsetY(t) + panel.geometry.trackHeight(t) / 2
         const middleX = (clip.start + clip.duration / 2) * panel.pxPerSecond
 
         keyClick(Qt.Key_B)

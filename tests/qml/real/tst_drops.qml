@@ -45,7 +45,7 @@ TestCase {
 
     function cleanup() {
         EditorState.draggingAssetIndex = -1
-        panel.clearLandingPreview()
+        panel.dragState.clearLandingPreview()
     }
 
     function test_1_dropOnTheEmptyVideoTrack() {
@@ -54,7 +54,7 @@ TestCase {
         compare(EditorState.tracks[0].clips.length, 0)
         compare(panel.zoom, 1)
 
-        panel.performAssetDrop(assetIndex, 150, 30)
+        panel.dragState.performAssetDrop(assetIndex, 150, 30)
         compare(EditorState.tracks.length, 1)
         const clips = EditorState.tracks[0].clips
         compare(clips.length, 1)
@@ -67,26 +67,26 @@ TestCase {
 
     function test_2_outlineAndNewTrackPreview() {
         EditorState.draggingAssetIndex = assetIndex
-        compare(panel.assetDropTopSlop, 24)
+        compare(panel.dragState.assetDropTopSlop, 24)
         const wide = findChild(panel, "timelineAssetDrop")
         verify(wide.enabled)
         const firstRow = findChild(panel, "trackRows").itemAt(0)
 
         // Just past the clip's end at 5 s: the outline snaps onto it, with the guide.
-        panel.updateAssetDropPreview(assetIndex, 252.5, 24 + 30)
-        compare(panel.dropTrackIndex, 0)
-        verify(!panel.dropCreatesNewTrack)
-        fuzzyCompare(panel.dropStartSeconds, 5, 1e-6)
-        fuzzyCompare(panel.snapGuideSeconds, 5, 1e-6)
+        panel.dragState.updateAssetDropPreview(assetIndex, 252.5, 24 + 30)
+        compare(panel.dragState.dropTrackIndex, 0)
+        verify(!panel.dragState.dropCreatesNewTrack)
+        fuzzyCompare(panel.dragState.dropStartSeconds, 5, 1e-6)
+        fuzzyCompare(panel.dragState.snapGuideSeconds, 5, 1e-6)
         verify(findChild(firstRow, "landingOutline").visible)
         tryCompare(findChild(panel, "snapGuide"), "opacity", 1)
         waitForRendering(panel)
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-drop-outline-real.png"))
 
         // In the band above the first row: a new video track would take it.
-        panel.updateAssetDropPreview(assetIndex, 400, 10)
-        verify(panel.dropCreatesNewTrack)
-        compare(panel.dropTrackIndex, -1)
+        panel.dragState.updateAssetDropPreview(assetIndex, 400, 10)
+        verify(panel.dragState.dropCreatesNewTrack)
+        compare(panel.dragState.dropTrackIndex, -1)
         verify(findChild(firstRow, "newTrackMarker").visible)
         verify(!findChild(firstRow, "landingOutline").visible)
         compare(findChild(panel, "newTrackLandingPreview").height, Theme.trackHeightVideo)
@@ -94,7 +94,7 @@ TestCase {
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-drop-newtrack-real.png"))
 
         // Dropped there, the clip goes onto a new track at the top.
-        panel.performAssetDrop(assetIndex, 400, 10)
+        panel.dragState.performAssetDrop(assetIndex, 400, 10)
         compare(EditorState.tracks.length, 2)
         compare(EditorState.tracks[0].type, "video")
         compare(EditorState.tracks[0].clips.length, 1)

@@ -47,7 +47,7 @@ TestCase {
         compare(EditorState.tracks.length, before + 1)
         compare(EditorState.tracks[0].type, "audio")
         compare(panel.tracks[0].type, "audio")
-        compare(panel.trackHeight(0), 50)
+        compare(panel.geometry.trackHeight(0), 50)
         verify(EditorState.undoAvailable)
     }
 
@@ -55,8 +55,8 @@ TestCase {
         addTrackThroughMenu("text")
         addTrackThroughMenu("video")
         compare(EditorState.tracks.slice(0, 3).map(track => track.type), ["video", "text", "audio"])
-        compare([0, 1, 2].map(index => panel.trackHeight(index)), [65, 25, 50])
-        compare([0, 1, 2].map(index => panel.trackOffsetY(index)), [0, 71, 102])
+        compare([0, 1, 2].map(index => panel.geometry.trackHeight(index)), [65, 25, 50])
+        compare([0, 1, 2].map(index => panel.geometry.trackOffsetY(index)), [0, 71, 102])
         waitForRendering(panel)
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-panel-real-three-tracks.png"))
     }

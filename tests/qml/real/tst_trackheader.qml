@@ -47,13 +47,13 @@ TestCase {
         verify(!EditorState.undoAvailable)
         const panel = createTemporaryObject(panelComponent, testCase)
         verify(panel)
-        compare(panel.trackHeight(0), 65)
+        compare(panel.geometry.trackHeight(0), 65)
 
         const h = header(panel, 0)
         mouseWheel(h, 60, 30, 0, 120)
         mouseWheel(h, 60, 30, 0, 120)
         fuzzyCompare(EditorState.trackHeightScale(0), 1.18 * 1.18, 1e-9)
-        compare(panel.trackHeight(0), 91)
+        compare(panel.geometry.trackHeight(0), 91)
         compare(h.height, 91)
         compare(part(findChild(panel, "trackLabelsArea"), "trackLabelRow_0"), h)
         verify(!EditorState.undoAvailable, "a row height is a view setting")
@@ -116,7 +116,7 @@ TestCase {
         const grab = grabImage(testCase)
         // The right border beside each row, level with it.
         for (const row of rows) {
-            const point = part(row, "rightBorder").mapToItem(testCase, 0, panel.trackHeight(rows.indexOf(row)) / 2)
+            const point = part(row, "rightBorder").mapToItem(testCase, 0, panel.geometry.trackHeight(rows.indexOf(row)) / 2)
             verify(probe.matches(grab, point.x, point.y, Theme.panelBorder), probe.mismatch(grab, point.x, point.y, Theme.panelBorder))
         }
         grab.save(TestEnvironment.artifactPath("track-headers-four-real.png"))

@@ -29,6 +29,11 @@ TestCase {
     }
 
     Component {
+        id: geometryComponent
+        TimelineGeometry {}
+    }
+
+    Component {
         id: panelComponent
         TimelinePanel {
             width: 1330
@@ -131,9 +136,13 @@ TestCase {
         compare(part(a, "clipFilmstrip").anchors.topMargin, data.band)
         compare(item(panel, 0, 1).width, 56, "a short clip keeps the 56 px floor")
         fuzzyCompare(a.minDurationSeconds, 1.12, 1e-9)
+        // Zoomed in, the clip lies beyond the clips that have items until the view reaches it.
         panel.zoom = 40
-        fuzzyCompare(a.minDurationSeconds, 0.1, 1e-9)
-        compare(a.x, 2 * 2000 + 1.5)
+        findChild(panel, "flick").contentX = 3500
+        const zoomed = item(panel, 0, 0)
+        compare(zoomed.clipIndex, 0)
+        fuzzyCompare(zoomed.minDurationSeconds, 0.1, 1e-9)
+        compare(zoomed.x, 2 * 2000 + 1.5)
     }
 
     // Band, title column, filmstrip and waveform per track type, with the waveform switch off and on.
@@ -244,15 +253,15 @@ TestCase {
         select([[0, 0]])
         tryCompare(body.border, "width", 1.5)
         verify(Qt.colorEqual(body.border.color, Theme.primary))
-        panel.effectDropTrackIndex = 0
-        panel.effectDropClipIndex = 0
+        panel.dragState.effectDropTrackIndex = 0
+        panel.dragState.effectDropClipIndex = 0
         tryCompare(body.border, "width", 2)
         verify(Qt.colorEqual(body.border.color, Theme.clipEffect))
         const tint = part(item(panel, 0, 0), "effectDropTint")
         verify(tint.visible)
         compare(tint.color.a, 0.28, 0.005)
         verify(tint.z > part(item(panel, 0, 0), "fadeInCanvas").z)
-        panel.effectDropClipIndex = -1
+        panel.dragState.effectDropClipIndex = -1
         verify(!tint.visible)
         tryCompare(body.border, "width", 1.5)
     }
@@ -300,8 +309,8 @@ TestCase {
     // viewX − clipX = 1000, viewW = 1200 (the flickable's width), body 3000 px, source 10..110 s.
     function test_waveformSlice() {
         const panel = makePanel([track("audio", [clip(0, 60.06, { kind: "audio", path: "/m/a.wav", inPoint: 10, outPoint: 110 }),
-                                                 clip(100, 10, { kind: "audio", path: "/m/a.wav", inPoint: 0, outPoint: 10 }),
-                                                 clip(120, 10, { kind: "audio", path: "/m/b.wav", inPoint: 0, outPoint: 10 })])])
+                                                 clip(120, 10, { kind: "audio", path: "/m/b.wav", inPoint: 0, outPoint: 10 })]),
+                                 track("audio", [clip(0, 10, { kind: "audio", path: "/m/a.wav", inPoint: 0, outPoint: 10 })])])
         EditorState._durationSeconds = 300
         const a = item(panel, 0, 0)
         compare(a.width, 3000)
@@ -339,15 +348,13 @@ TestCase {
 
     function test_waveformSliceNeverWiderThan4096() {
         // A body of 10000 px under a view at least 4096 px wide (the flickable is narrower here, so
-        // the view width is handed in through a panel stand-in).
+        // the view width is handed in through a geometry of its own).
         const panel = makePanel([track("audio", [clip(0, 200.06, { kind: "audio", path: "/m/a.wav", inPoint: 0, outPoint: 200 })])])
         const a = item(panel, 0, 0)
         compare(a.width, 10000)
-        const host = part(a, "waveformHost")
-        const stub = { tracks: panel.tracks, pxPerSecond: 50, timelineViewX: a.x, timelineViewW: 5000,
-                       effectDropTrackIndex: -1, effectDropClipIndex: -1, moveFollowActive: false,
-                       clipColor: panel.clipColor, totalTracksHeight: () => 65, trackIndexAtY: () => 0 }
-        a.panel = stub
+        a.geometry = createTemporaryObject(geometryComponent, testCase,
+                                           { trackModel: panel.trackModel, viewX: a.x, viewW: 5000 })
+        compare(a.width, 10000)
         compare(part(a, "waveformCanvas").width, 4096)
         compare(part(a, "waveformCanvas").x, 0)
     }
@@ -379,8 +386,8 @@ TestCase {
         mouseRelease(testCase, end.x, end.y, Qt.LeftButton, data.modifiers)
         compare(callNames(), [data.call])
         compare(EditorState._calls[0].args, [0, 0])
-        verify(!panel.moveFollowActive)
-        compare(panel.dropTrackIndex, -1)
+        verify(!panel.dragState.moveFollowActive)
+        compare(panel.dragState.dropTrackIndex, -1)
         compare(a.x, 1.5)
     }
 
@@ -403,9 +410,9 @@ TestCase {
         verify(a.parent !== null)
         p = moveBy(p, 201.5 - a.x, data.dy)
         compare(a.x, 201.5)
-        verify(panel.moveFollowActive)
-        compare([panel.moveLeaderTrack, panel.moveLeaderClip], [1, 0])
-        verify(panel.dropTrackIndex >= 0, "the landing outline shows")
+        verify(panel.dragState.moveFollowActive)
+        compare([panel.dragState.moveLeaderTrack, panel.dragState.moveLeaderClip], [1, 0])
+        verify(panel.dragState.dropTrackIndex >= 0, "the landing outline shows")
         EditorState._calls = []
         mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
         compare(callNames(), [data.call])
@@ -413,8 +420,8 @@ TestCase {
         compare(call.args.length, data.args.length)
         for (let i = 0; i < data.args.length; ++i)
             fuzzyCompare(call.args[i], data.args[i], 1e-9)
-        verify(!panel.moveFollowActive)
-        compare(panel.dropTrackIndex, -1)
+        verify(!panel.dragState.moveFollowActive)
+        compare(panel.dragState.dropTrackIndex, -1)
         compare(a.y, 1.5)
         compare(a.x, 1.5, "the mock did not move it: back at its model start")
     }
@@ -427,11 +434,11 @@ TestCase {
         callObserver = () => {
             const last = EditorState._calls[EditorState._calls.length - 1]
             if (last && last.name === "moveClip")
-                stateAtCall = { follow: panel.moveFollowActive, outline: panel.dropTrackIndex, guide: panel.snapGuideSeconds }
+                stateAtCall = { follow: panel.dragState.moveFollowActive, outline: panel.dragState.dropTrackIndex, guide: panel.dragState.snapGuideSeconds }
         }
         const start = press(a, 100, 30)
         const p = moveBy(start, 120, 0)
-        verify(panel.moveFollowActive)
+        verify(panel.dragState.moveFollowActive)
         mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
         verify(stateAtCall !== null)
         compare(stateAtCall, { follow: false, outline: -1, guide: -1 })
@@ -448,12 +455,12 @@ TestCase {
         EditorState._calls = []
         wait(Qt.styleHints.mouseDoubleClickInterval + 50)  // a fresh press, not a double click
         p = moveBy(press(a, 100, 30), 60, 0)
-        verify(panel.moveFollowActive)
+        verify(panel.dragState.moveFollowActive)
         const mouseArea = part(a, "clipMouse")
         mouseArea.visible = false  // takes the grab away
         mouseArea.visible = true
-        verify(!panel.moveFollowActive)
-        compare(panel.dropTrackIndex, -1)
+        verify(!panel.dragState.moveFollowActive)
+        compare(panel.dragState.dropTrackIndex, -1)
         mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
         compare(callNames(), ["selectClip"])
         compare(a.x, 51.5)
@@ -479,10 +486,11 @@ TestCase {
     function test_contextMenu() {
         const panel = makePanel([track("video", [clip(0, 6, { linked: true }), clip(8, 4)]), track("audio", [clip(0, 6, { kind: "audio", linked: true })])])
         const a = item(panel, 0, 0)
-        const menu = part(a, "clipContextMenu")
+        verify(!findChild(a, "clipContextMenu"), "made at the first right press")
         mousePress(a, 100, 30, Qt.RightButton)
         mouseRelease(a, 100, 30, Qt.RightButton)
         compare(callNames(), ["selectClip"])
+        const menu = part(a, "clipContextMenu")
         tryCompare(menu, "opened", true)
         verify(!entry(menu, "menuSeparateAudio").visible)
         verify(!entry(menu, "menuUnlink").visible)
@@ -517,15 +525,15 @@ TestCase {
         }
 
         // Hidden on other rows and on an unlinked clip, whatever the flags say.
+        item(panel, 1, 0).openContextMenu()
         const audioMenu = part(item(panel, 1, 0), "clipContextMenu")
-        audioMenu.popup()
         tryCompare(audioMenu, "opened", true)
         verify(!entry(audioMenu, "menuSeparateAudio").visible)
         verify(entry(audioMenu, "menuUnlink").visible)
         audioMenu.close()
         tryCompare(audioMenu, "visible", false)
+        item(panel, 0, 1).openContextMenu()
         const unlinkedMenu = part(item(panel, 0, 1), "clipContextMenu")
-        unlinkedMenu.popup()
         tryCompare(unlinkedMenu, "opened", true)
         verify(entry(unlinkedMenu, "menuSeparateAudio").visible)
         verify(!entry(unlinkedMenu, "menuUnlink").visible)
@@ -538,7 +546,8 @@ TestCase {
         mousePress(b, 6, 30, Qt.RightButton)
         mouseRelease(b, 6, 30, Qt.RightButton)
         wait(50)
-        verify(!part(b, "clipContextMenu").visible)
+        const bMenu = findChild(b, "clipContextMenu")
+        verify(!bMenu || !bMenu.visible)
         compare(callNames(), [])
     }
 

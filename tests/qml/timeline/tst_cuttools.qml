@@ -131,9 +131,10 @@ TestCase {
         compare(cutCalls().length, 0)
 
         const row = findChild(panel, "trackRows").itemAt(0)
-        const menu = findChild(findChild(row, "clipRepeater").itemAt(0), "clipContextMenu")
-        verify(menu)
+        const clipItem = findChild(row, "clipRepeater").itemAt(0)
         mouseClick(overlay, 250, 30, Qt.RightButton)
+        tryVerify(() => findChild(clipItem, "clipContextMenu") !== null)
+        const menu = findChild(clipItem, "clipContextMenu")
         tryCompare(menu, "opened", true)
         compare(cutCalls().length, 0)
         menu.close()

@@ -62,9 +62,9 @@ TestCase {
         const panel = makePanel(threeTracks)
         const cases = [[0, 0], [64.9, 0], [65, -1], [68, -1], [71, 1], [120.9, 1], [121, -1], [127, 2], [151.9, 2],
                        [152, -1], [400, -1], [-1, -1], [-0.1, -1]]
-        compare(cases.map(pair => panel.trackIndexAtY(pair[0])), cases.map(pair => pair[1]))
+        compare(cases.map(pair => panel.geometry.trackIndexAtY(pair[0])), cases.map(pair => pair[1]))
         EditorState._tracks = []
-        compare(panel.trackIndexAtY(0), -1)
+        compare(panel.geometry.trackIndexAtY(0), -1)
     }
 
     function test_clipIndexAtPosition() {
@@ -75,19 +75,19 @@ TestCase {
             [1, 175, 0], [1, 250, 1], [1, 40, -1],
             [2, 10, -1], [3, 10, -1], [-1, 10, -1],
         ]
-        compare(cases.map(c => panel.clipIndexAtPosition(c[0], c[1])), cases.map(c => c[2]))
+        compare(cases.map(c => panel.geometry.clipIndexAtPosition(c[0], c[1])), cases.map(c => c[2]))
         panel.zoom = 2
-        compare(panel.clipIndexAtPosition(0, 199), 0)
-        compare(panel.clipIndexAtPosition(0, 200), 1)
+        compare(panel.geometry.clipIndexAtPosition(0, 199), 0)
+        compare(panel.geometry.clipIndexAtPosition(0, 200), 1)
     }
 
     function test_timelineHasClips() {
         const panel = makePanel([])
-        verify(!panel.timelineHasClips())
+        verify(!panel.geometry.timelineHasClips())
         EditorState._tracks = [{ type: "video", clips: [] }, { type: "audio" }]
-        verify(!panel.timelineHasClips())
+        verify(!panel.geometry.timelineHasClips())
         EditorState._tracks = threeTracks
-        verify(panel.timelineHasClips())
+        verify(panel.geometry.timelineHasClips())
     }
 
     function test_snapClipStart_data() {
@@ -105,52 +105,52 @@ TestCase {
     function test_snapClipStart(row) {
         const panel = makePanel(snapTracks)
         EditorState.snapEnabled = !row.off
-        const result = panel.snapClipStart(row.desired, row.duration)
+        const result = panel.dragState.snapClipStart(row.desired, row.duration)
         fuzzyCompare(result.start, row.start, 1e-6)
         fuzzyCompare(result.guide, row.guide, 1e-6)
     }
 
     function test_landingPreviewState() {
         const panel = makePanel(snapTracks)
-        panel.dropCreatesNewTrack = true
-        panel.showLandingPreview(1, 3, 2)
+        panel.dragState.dropCreatesNewTrack = true
+        panel.dragState.showLandingPreview(1, 3, 2)
         // The end (5) snaps to 4.9.
-        compare(panel.dropTrackIndex, 1)
-        fuzzyCompare(panel.dropStartSeconds, 2.9, 1e-6)
-        compare(panel.dropDurationSeconds, 2)
-        fuzzyCompare(panel.snapGuideSeconds, 4.9, 1e-6)
-        verify(panel.dropCreatesNewTrack)
+        compare(panel.dragState.dropTrackIndex, 1)
+        fuzzyCompare(panel.dragState.dropStartSeconds, 2.9, 1e-6)
+        compare(panel.dragState.dropDurationSeconds, 2)
+        fuzzyCompare(panel.dragState.snapGuideSeconds, 4.9, 1e-6)
+        verify(panel.dragState.dropCreatesNewTrack)
 
-        panel.clearLandingOutline()
-        compare(panel.dropTrackIndex, -1)
-        compare(panel.snapGuideSeconds, -1)
-        verify(panel.dropCreatesNewTrack, "the new-track preview stays")
-        fuzzyCompare(panel.dropStartSeconds, 2.9, 1e-6)
-        compare(panel.dropDurationSeconds, 2)
+        panel.dragState.clearLandingOutline()
+        compare(panel.dragState.dropTrackIndex, -1)
+        compare(panel.dragState.snapGuideSeconds, -1)
+        verify(panel.dragState.dropCreatesNewTrack, "the new-track preview stays")
+        fuzzyCompare(panel.dragState.dropStartSeconds, 2.9, 1e-6)
+        compare(panel.dragState.dropDurationSeconds, 2)
 
-        panel.showLandingPreview(0, 6, 1)
-        panel.clearLandingPreview()
-        compare(panel.dropTrackIndex, -1)
-        compare(panel.snapGuideSeconds, -1)
-        verify(!panel.dropCreatesNewTrack)
-        compare(panel.dropStartSeconds, 6)
-        compare(panel.dropDurationSeconds, 1)
+        panel.dragState.showLandingPreview(0, 6, 1)
+        panel.dragState.clearLandingPreview()
+        compare(panel.dragState.dropTrackIndex, -1)
+        compare(panel.dragState.snapGuideSeconds, -1)
+        verify(!panel.dragState.dropCreatesNewTrack)
+        compare(panel.dragState.dropStartSeconds, 6)
+        compare(panel.dragState.dropDurationSeconds, 1)
     }
 
     function test_effectDropHighlight() {
         const panel = makePanel(threeTracks)
         // 3.5 s lies in both overlapping clips of track 1: the first in the list.
-        panel.updateEffectDropHighlight(1, 175)
-        compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], [1, 0])
+        panel.dragState.updateEffectDropHighlight(1, 175)
+        compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], [1, 0])
         verify(clipItem(panel, 1, 0).effectDropTarget)
         verify(!clipItem(panel, 1, 1).effectDropTarget)
-        panel.updateEffectDropHighlight(0, 260)
-        compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], [-1, -1])
-        panel.updateEffectDropHighlight(7, 10)
-        compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], [-1, -1])
-        panel.updateEffectDropHighlight(0, 10)
-        panel.clearEffectDropHighlight()
-        compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], [-1, -1])
+        panel.dragState.updateEffectDropHighlight(0, 260)
+        compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], [-1, -1])
+        panel.dragState.updateEffectDropHighlight(7, 10)
+        compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], [-1, -1])
+        panel.dragState.updateEffectDropHighlight(0, 10)
+        panel.dragState.clearEffectDropHighlight()
+        compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], [-1, -1])
         verify(!clipItem(panel, 0, 0).effectDropTarget)
     }
 
@@ -162,44 +162,44 @@ TestCase {
         const rest = items.map(item => item.x)
         const ys = items.map(item => item.y)
 
-        panel.updateMoveFollow(25)
-        compare(panel.moveFollowDeltaX, 0)
-        verify(!panel.moveFollowActive)
+        panel.dragState.updateMoveFollow(25)
+        compare(panel.dragState.moveFollowDeltaX, 0)
+        verify(!panel.dragState.moveFollowActive)
 
-        panel.beginMoveFollow(0, 0)
-        verify(panel.moveFollowActive)
-        compare([panel.moveLeaderTrack, panel.moveLeaderClip, panel.moveFollowDeltaX], [0, 0, 0])
-        panel.updateMoveFollow(40)
+        panel.dragState.beginMoveFollow(0, 0)
+        verify(panel.dragState.moveFollowActive)
+        compare([panel.dragState.moveLeaderTrack, panel.dragState.moveLeaderClip, panel.dragState.moveFollowDeltaX], [0, 0, 0])
+        panel.dragState.updateMoveFollow(40)
         compare(items.map(item => item.x - rest[items.indexOf(item)]), [0, 40, 0, 40])
         compare(items.map(item => item.y), ys)
 
         let seenAtClear = null
         const record = () => {
-            if (!panel.moveFollowActive)
-                seenAtClear = [panel.moveLeaderTrack, panel.moveLeaderClip, items[1].x - rest[1]]
+            if (!panel.dragState.moveFollowActive)
+                seenAtClear = [panel.dragState.moveLeaderTrack, panel.dragState.moveLeaderClip, items[1].x - rest[1]]
         }
-        panel.moveFollowActiveChanged.connect(record)
-        panel.clearMoveFollow()
-        panel.moveFollowActiveChanged.disconnect(record)
+        panel.dragState.moveFollowActiveChanged.connect(record)
+        panel.dragState.clearMoveFollow()
+        panel.dragState.moveFollowActiveChanged.disconnect(record)
         compare(seenAtClear, [0, 0, 0], "inactive while the leader is still set, followers already back")
-        compare([panel.moveLeaderTrack, panel.moveLeaderClip, panel.moveFollowDeltaX], [-1, -1, 0])
+        compare([panel.dragState.moveLeaderTrack, panel.dragState.moveLeaderClip, panel.dragState.moveFollowDeltaX], [-1, -1, 0])
         compare(items.map(item => item.x), rest)
 
-        panel.updateMoveFollow(30)
-        compare(panel.moveFollowDeltaX, 0)
+        panel.dragState.updateMoveFollow(30)
+        compare(panel.dragState.moveFollowDeltaX, 0)
     }
 
     function test_assetDropTopSlop() {
         const panel = makePanel(threeTracks)
-        compare(panel.assetDropTopSlop, 0)
+        compare(panel.dragState.assetDropTopSlop, 0)
         EditorState.draggingAssetIndex = 0
-        compare(panel.assetDropTopSlop, 24)
+        compare(panel.dragState.assetDropTopSlop, 24)
         EditorState._tracks = [{ type: "video", clips: [] }]
-        compare(panel.assetDropTopSlop, 0)
+        compare(panel.dragState.assetDropTopSlop, 0)
         EditorState._tracks = threeTracks
-        compare(panel.assetDropTopSlop, 24)
+        compare(panel.dragState.assetDropTopSlop, 24)
         EditorState.draggingAssetIndex = -1
-        compare(panel.assetDropTopSlop, 0)
+        compare(panel.dragState.assetDropTopSlop, 0)
     }
 
     function test_snapGuide() {
@@ -211,7 +211,7 @@ TestCase {
         verify(!guide.visible)
         compare(guide.opacity, 0)
 
-        panel.snapGuideSeconds = 75.4
+        panel.dragState.snapGuideSeconds = 75.4
         compare(guide.x, 75.4 * 50)
         compare(guide.y, 46)
         compare(guide.width, 1)
@@ -233,7 +233,7 @@ TestCase {
         panel.zoom = 2
         compare(guide.x, 75.4 * 100)
 
-        panel.snapGuideSeconds = -1
+        panel.dragState.snapGuideSeconds = -1
         verify(guide.visible, "fades out")
         tryCompare(guide, "visible", false, 1000)
         compare(guide.opacity, 0)

@@ -130,9 +130,9 @@ TestCase {
 
     // Both shown at once, so that every case proves which of them it clears.
     function dirtyPreview(panel) {
-        panel.dropTrackIndex = 2
-        panel.dropCreatesNewTrack = true
-        panel.snapGuideSeconds = 7
+        panel.dragState.dropTrackIndex = 2
+        panel.dragState.dropCreatesNewTrack = true
+        panel.dragState.snapGuideSeconds = 7
     }
 
     function test_assetPreview_data() {
@@ -172,12 +172,12 @@ TestCase {
         const panel = makePanel(data.tracks)
         EditorState.draggingAssetIndex = data.asset
         dirtyPreview(panel)
-        panel.updateAssetDropPreview(data.asset, data.x, data.y)
-        compare(panel.dropCreatesNewTrack, !!data.newTrack)
-        compare(panel.dropTrackIndex, data.newTrack ? -1 : data.track)
-        fuzzyCompare(panel.dropStartSeconds, data.start, 1e-6)
-        fuzzyCompare(panel.dropDurationSeconds, data.duration, 1e-6)
-        fuzzyCompare(panel.snapGuideSeconds, data.guide, 1e-6)
+        panel.dragState.updateAssetDropPreview(data.asset, data.x, data.y)
+        compare(panel.dragState.dropCreatesNewTrack, !!data.newTrack)
+        compare(panel.dragState.dropTrackIndex, data.newTrack ? -1 : data.track)
+        fuzzyCompare(panel.dragState.dropStartSeconds, data.start, 1e-6)
+        fuzzyCompare(panel.dragState.dropDurationSeconds, data.duration, 1e-6)
+        fuzzyCompare(panel.dragState.snapGuideSeconds, data.guide, 1e-6)
         compare(findChild(row(panel, 0), "newTrackMarker").visible, !!data.newTrack)
         compare(findChild(panel, "newTrackLandingPreview").visible, !!data.newTrack)
         for (let i = 0; i < data.tracks.length; ++i)
@@ -186,12 +186,12 @@ TestCase {
 
     function test_assetDurationSeconds() {
         const panel = makePanel(oneEmptyVideo)
-        compare([0, 1, 2, 3, 4, -1, 9].map(index => panel.assetDurationSeconds(index)), [4, 3, 5, 5, 5, 5, 5])
+        compare([0, 1, 2, 3, 4, -1, 9].map(index => panel.dragState.assetDurationSeconds(index)), [4, 3, 5, 5, 5, 5, 5])
     }
 
     function test_firstCompatibleTrackIndex() {
         const panel = makePanel([{ type: "audio", clips: [] }, { type: "video", clips: [] }, { type: "video", clips: [] }])
-        compare([0, 1, 2, -1].map(index => panel.firstCompatibleTrackIndex(index)), [1, 0, -1, -1])
+        compare([0, 1, 2, -1].map(index => panel.dragState.firstCompatibleTrackIndex(index)), [1, 0, -1, -1])
     }
 
     function test_libraryDrop_data() {
@@ -223,7 +223,7 @@ TestCase {
         if (data.zoom)
             panel.zoom = data.zoom
         EditorState.draggingAssetIndex = Math.max(0, data.asset)
-        panel.performAssetDrop(data.asset, data.x, data.y)
+        panel.dragState.performAssetDrop(data.asset, data.x, data.y)
         const got = editCalls()
         compare(got.length, data.expected.length)
         for (let i = 0; i < got.length; ++i) {
@@ -237,15 +237,15 @@ TestCase {
         const host = createTemporaryObject(deferringWindowComponent, testCase)
         verify(host)
         EditorState.draggingAssetIndex = 0
-        compare(host.panel.assetDropTopSlop, 24)
-        host.panel.performAssetDrop(0, 100, 10)
+        compare(host.panel.dragState.assetDropTopSlop, 24)
+        host.panel.dragState.performAssetDrop(0, 100, 10)
         compare(host.configuredAsset, 0)
         verify(host.runner)
         compare(editCalls(), [])
         // The library ends its drag before the project setup dialog is confirmed: y 10 now lies on
         // row 0, yet the drop was made in the band.
         EditorState.draggingAssetIndex = -1
-        compare(host.panel.assetDropTopSlop, 0)
+        compare(host.panel.dragState.assetDropTopSlop, 0)
         host.runner()
         compare(editCalls(), [["addClipFromAssetOnNewTrack", 0, 2]])
     }
@@ -276,10 +276,10 @@ TestCase {
             return
         dirtyPreview(panel)
         wide.updateAssetDrag(drop)
-        compare([panel.dropTrackIndex, panel.dropCreatesNewTrack, panel.snapGuideSeconds], [-1, false, -1])
-        panel.dropTrackIndex = 2
+        compare([panel.dragState.dropTrackIndex, panel.dragState.dropCreatesNewTrack, panel.dragState.snapGuideSeconds], [-1, false, -1])
+        panel.dragState.dropTrackIndex = 2
         rowDrop(panel, 0).updateAssetPreview(drop)
-        compare(panel.dropTrackIndex, 2)
+        compare(panel.dragState.dropTrackIndex, 2)
         wide.handleDrop(drop)
         rowDrop(panel, 0).handleDrop(drop)
         compare(editCalls(), [])
@@ -320,30 +320,30 @@ TestCase {
         payload[data.key] = data.id !== undefined ? data.id : data.text
         const drop = fakeDrop([data.key], data.text || "", data.x, data.y || 20, payload)
         // A stale outline on row 3 and a stale highlight show what each kind clears.
-        panel.dropTrackIndex = 3
-        panel.dropStartSeconds = 7
-        panel.dropDurationSeconds = 1
-        panel.effectDropTrackIndex = 3
-        panel.effectDropClipIndex = 0
+        panel.dragState.dropTrackIndex = 3
+        panel.dragState.dropStartSeconds = 7
+        panel.dragState.dropDurationSeconds = 1
+        panel.dragState.effectDropTrackIndex = 3
+        panel.dragState.effectDropClipIndex = 0
 
         area.updateAssetPreview(drop)
         if (data.highlight)
-            compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], data.highlight)
+            compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], data.highlight)
         else
-            compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], [-1, -1])
+            compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], [-1, -1])
         if (data.outline) {
-            compare(panel.dropTrackIndex, data.outline[0])
+            compare(panel.dragState.dropTrackIndex, data.outline[0])
             if (data.outline[0] >= 0 && data.outline.length > 1) {
-                fuzzyCompare(panel.dropStartSeconds, data.outline[1], 1e-6)
-                fuzzyCompare(panel.dropDurationSeconds, data.outline[2], 1e-6)
+                fuzzyCompare(panel.dragState.dropStartSeconds, data.outline[1], 1e-6)
+                fuzzyCompare(panel.dragState.dropDurationSeconds, data.outline[2], 1e-6)
             }
         }
-        verify(!panel.dropCreatesNewTrack)
+        verify(!panel.dragState.dropCreatesNewTrack)
 
         area.handleDrop(drop)
         compare(editCalls(), data.dropped)
         if (data.key !== "text/plain" && data.key !== "application/x-ornik-transition")
-            compare([panel.effectDropTrackIndex, panel.effectDropClipIndex], [-1, -1])
+            compare([panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex], [-1, -1])
     }
 
     function test_leaving() {
@@ -351,21 +351,21 @@ TestCase {
         const area = rowDrop(panel, 0)
         const wide = findChild(panel, "timelineAssetDrop")
         dirtyPreview(panel)
-        panel.effectDropTrackIndex = 0
-        panel.effectDropClipIndex = 0
+        panel.dragState.effectDropTrackIndex = 0
+        panel.dragState.effectDropClipIndex = 0
         area.exited()
-        compare([panel.dropTrackIndex, panel.snapGuideSeconds, panel.effectDropTrackIndex, panel.effectDropClipIndex],
+        compare([panel.dragState.dropTrackIndex, panel.dragState.snapGuideSeconds, panel.dragState.effectDropTrackIndex, panel.dragState.effectDropClipIndex],
                 [-1, -1, -1, -1])
-        verify(panel.dropCreatesNewTrack)
+        verify(panel.dragState.dropCreatesNewTrack)
 
         dirtyPreview(panel)
         wide.exited()
-        compare([panel.dropTrackIndex, panel.dropCreatesNewTrack, panel.snapGuideSeconds], [-1, false, -1])
+        compare([panel.dragState.dropTrackIndex, panel.dragState.dropCreatesNewTrack, panel.dragState.snapGuideSeconds], [-1, false, -1])
 
         EditorState.draggingAssetIndex = 1
         dirtyPreview(panel)
         wide.handleDrop(fakeDrop(["text/plain"], "", 100, 24 + 80))
-        compare([panel.dropTrackIndex, panel.dropCreatesNewTrack, panel.snapGuideSeconds], [-1, false, -1])
+        compare([panel.dragState.dropTrackIndex, panel.dragState.dropCreatesNewTrack, panel.dragState.snapGuideSeconds], [-1, false, -1])
         compare(editCalls(), [["addClipFromAssetAt", 1, 1, 2]])
     }
 
@@ -394,19 +394,19 @@ TestCase {
 
     function test_transitionLeftClipAtPosition(data) {
         const panel = makePanel([{ type: data.type, heightScale: 1, clips: data.clips }])
-        compare(panel.transitionLeftClipAtPosition(0, data.seconds * 50), data.left)
+        compare(panel.geometry.transitionLeftClipAtPosition(0, data.seconds * 50), data.left)
         panel.zoom = 2
-        compare(panel.transitionLeftClipAtPosition(0, data.seconds * 100), data.left)
-        compare(panel.transitionLeftClipAtPosition(1, data.seconds * 100), -1)
-        compare(panel.transitionLeftClipAtPosition(-1, data.seconds * 100), -1)
+        compare(panel.geometry.transitionLeftClipAtPosition(0, data.seconds * 100), data.left)
+        compare(panel.geometry.transitionLeftClipAtPosition(1, data.seconds * 100), -1)
+        compare(panel.geometry.transitionLeftClipAtPosition(-1, data.seconds * 100), -1)
     }
 
     function test_applyTransitionDrop() {
         const panel = makePanel(rowTracks)
-        panel.applyTransitionDrop(0, 110, "wipe")
-        panel.applyTransitionDrop(0, 150, "wipe")
-        panel.applyTransitionDrop(0, 100, "")
-        panel.applyTransitionDrop(1, 100, "wipe")
+        panel.dragState.applyTransitionDrop(0, 110, "wipe")
+        panel.dragState.applyTransitionDrop(0, 150, "wipe")
+        panel.dragState.applyTransitionDrop(0, 100, "")
+        panel.dragState.applyTransitionDrop(1, 100, "wipe")
         compare(editCalls(), [["addTransition", 0, 0, "wipe", 0.5]])
     }
 
@@ -427,13 +427,13 @@ TestCase {
         dragger.Drag.keys = ["application/x-ornik-effect"]
         dragTo(firstRow, 125, 30)
         dragger.Drag.active = true
-        tryCompare(panel, "effectDropClipIndex", 1)
-        compare(panel.effectDropTrackIndex, 0)
+        tryCompare(panel.dragState, "effectDropClipIndex", 1)
+        compare(panel.dragState.effectDropTrackIndex, 0)
         dragTo(firstRow, 50, 30)
-        tryCompare(panel, "effectDropClipIndex", 0)
+        tryCompare(panel.dragState, "effectDropClipIndex", 0)
         dragTo(testCase, 5, testCase.height - 5)
-        tryCompare(panel, "effectDropClipIndex", -1)
-        compare(panel.effectDropTrackIndex, -1)
+        tryCompare(panel.dragState, "effectDropClipIndex", -1)
+        compare(panel.dragState.effectDropTrackIndex, -1)
         dragger.Drag.active = false
 
         dragger.Drag.keys = ["text/plain"]
@@ -449,7 +449,7 @@ TestCase {
         dragger.Drag.active = true
         tryVerify(() => wide.containsDrag)
         verify(!rowDrop(panel, 0).containsDrag)
-        compare(panel.dropTrackIndex, 0)
+        compare(panel.dragState.dropTrackIndex, 0)
         dragger.Drag.active = false
     }
 }

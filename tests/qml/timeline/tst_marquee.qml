@@ -85,7 +85,7 @@ TestCase {
 
     function test_clipsInMarquee(row) {
         const panel = makePanel()
-        compare(pairs(panel.clipsInMarquee(row.box[0], row.box[1], row.box[2], row.box[3])), row.hits)
+        compare(pairs(panel.marquee.clipsInMarquee(row.box[0], row.box[1], row.box[2], row.box[3])), row.hits)
     }
 
     function test_gestures_data() {
@@ -111,7 +111,7 @@ TestCase {
         const area = part(panel, "marqueeArea")
         dragThrough(area, row.points, row.shift ? Qt.ShiftModifier : Qt.NoModifier)
         compare(selectionCalls().map(call => call.length > 1 ? [call[0], pairs(call[1])] : call), row.calls)
-        verify(!panel.marqueeActive)
+        verify(!panel.marquee.marqueeActive)
     }
 
     function test_boxAndClamping() {
@@ -119,12 +119,12 @@ TestCase {
         const area = part(panel, "marqueeArea")
         const box = part(panel, "marqueeBox")
         mousePress(area, 60, 30, Qt.LeftButton)
-        verify(panel.marqueeActive)
+        verify(panel.marquee.marqueeActive)
         mouseMove(area, 62, 32, -1, Qt.LeftButton)
         verify(!box.visible, "hidden up to 2 px")
         for (const point of [[40, 10], [20, -20], [-30, -50]])
             mouseMove(area, point[0], point[1], -1, Qt.LeftButton)
-        compare([panel.marqueeLeft, panel.marqueeTop, panel.marqueeWidth, panel.marqueeHeight], [0, 0, 60, 30])
+        compare([panel.marquee.marqueeLeft, panel.marquee.marqueeTop, panel.marquee.marqueeWidth, panel.marquee.marqueeHeight], [0, 0, 60, 30])
         verify(box.visible)
         compare([box.x, box.y, box.width, box.height], [0, 46, 60, 30])
         compare(box.border.width, 1)
@@ -146,14 +146,14 @@ TestCase {
         // "B" mid-drag disables the area, which cancels the press.
         keyClick(Qt.Key_B)
         compare(panel.timelineTool, "split")
-        verify(!panel.marqueeActive)
+        verify(!panel.marquee.marqueeActive)
         mouseRelease(area, 150, 40, Qt.LeftButton)
         compare(pairs(EditorState._selection), [[0, 0]])
 
         for (const y of [30, 220]) {
             EditorState._calls = []
             dragThrough(area, [[50, y], [150, y + 10], [200, y + 20]])
-            verify(!panel.marqueeActive)
+            verify(!panel.marquee.marqueeActive)
             compare(selectionCalls(), [], "no marquee with the split tool at y " + y)
         }
     }

@@ -72,12 +72,12 @@ TestCase {
     function test_geometry(row) {
         EditorState._tracks = row.tracks
         const panel = makePanel()
-        compare(row.tracks.map((track, i) => panel.trackHeight(i)), row.heights)
-        compare(row.offsets.map((offset, i) => panel.trackOffsetY(i)), row.offsets)
-        compare(panel.trackOffsetY(-1), 0)
-        compare(panel.trackHeight(-1), 65)
-        compare(panel.trackHeight(row.tracks.length), 65)
-        compare(panel.totalTracksHeight(), row.total)
+        compare(row.tracks.map((track, i) => panel.geometry.trackHeight(i)), row.heights)
+        compare(row.offsets.map((offset, i) => panel.geometry.trackOffsetY(i)), row.offsets)
+        compare(panel.geometry.trackOffsetY(-1), 0)
+        compare(panel.geometry.trackHeight(-1), 65)
+        compare(panel.geometry.trackHeight(row.tracks.length), 65)
+        compare(panel.geometry.totalTracksHeight(), row.total)
         compare(part(panel, "flick").height, 100)
         compare(part(panel, "flick").contentHeight, row.content)
         compare(part(panel, "timelineContent").height, row.content)
@@ -95,7 +95,7 @@ TestCase {
     function test_trackBaseHeights() {
         const panel = makePanel()
         const types = ["video", "audio", "shape", "subtitle", "text", "Video", ""]
-        compare(types.map(type => panel.trackBaseHeight(type)), [65, 50, 50, 25, 25, 25, 25])
+        compare(types.map(type => panel.geometry.trackBaseHeight(type)), [65, 50, 50, 25, 25, 25, 25])
     }
 
     function test_tickStep_data() {
@@ -132,13 +132,13 @@ TestCase {
 
     function test_formatTick(row) {
         const panel = makePanel({ zoom: row.zoom })
-        compare(panel.formatTick(row.seconds), row.text)
+        compare(panel.geometry.formatTick(row.seconds), row.text)
     }
 
     function test_formatTime() {
         const panel = makePanel()
         const cases = [[5.2, "00:05"], [59.5, "01:00"], [75.4, "01:15"], [3725, "62:05"], [-3, "00:00"], [0, "00:00"]]
-        compare(cases.map(pair => panel.formatTime(pair[0])), cases.map(pair => pair[1]))
+        compare(cases.map(pair => panel.geometry.formatTime(pair[0])), cases.map(pair => pair[1]))
     }
 
     function test_contentWidth_data() {
@@ -163,9 +163,9 @@ TestCase {
         const cases = [["text", "#5DBAA0"], ["subtitle", "#4A9FD4"], ["audio", "#8F5DBA"], ["graphic", "#BA5D7A"],
                        ["effect", Theme.clipEffect], ["video", "#2b2b2b"], ["shape", "#2b2b2b"], ["", "#2b2b2b"]]
         for (const pair of cases)
-            verify(Qt.colorEqual(panel.clipColor(pair[0]), pair[1]), pair[0] + ": " + panel.clipColor(pair[0]))
+            verify(Qt.colorEqual(panel.geometry.clipColor(pair[0]), pair[1]), pair[0] + ": " + panel.geometry.clipColor(pair[0]))
         Theme.toggleDarkMode()
-        verify(Qt.colorEqual(panel.clipColor("audio"), "#8F5DBA"))
+        verify(Qt.colorEqual(panel.geometry.clipColor("audio"), "#8F5DBA"))
     }
 
     // View 800 x 100, a 60 s project (content 3250 wide); "overflowing" has five video tracks (401 high).
@@ -298,7 +298,7 @@ TestCase {
         tryVerify(() => flick.mapToItem(panel, 0, 0).x === 130 && flick.mapToItem(panel, 0, 0).y === 40, 1000,
                   "scroll view at " + flick.mapToItem(panel, 0, 0))
         compare(flick.headerHeight, 46)
-        compare(part(panel, "toolbar").panel, panel)
+        compare(part(panel, "toolbar").geometry, panel.geometry)
         compare(part(panel, "toolbar").height, 40)
 
         flick.contentX = 120

@@ -132,14 +132,14 @@ TestCase {
         for (let i = 0; i < tracks.length; ++i) {
             const h = header(panel, i)
             const last = i === tracks.length - 1
-            compare(h.y, panel.trackOffsetY(i) - row.contentY, "top of header " + i)
-            compare(h.height, panel.trackHeight(i) + (last ? 0 : 6), "height of header " + i)
+            compare(h.y, panel.geometry.trackOffsetY(i) - row.contentY, "top of header " + i)
+            compare(h.height, panel.geometry.trackHeight(i) + (last ? 0 : 6), "height of header " + i)
             compare(h.width, 130)
-            compare(column.trackHeight(i), panel.trackHeight(i))
-            compare(column.trackRowTop(i), panel.trackOffsetY(i))
+            compare(column.trackHeight(i), panel.geometry.trackHeight(i))
+            compare(column.trackRowTop(i), panel.geometry.trackOffsetY(i))
             // Level with its track row on screen.
-            compare(h.mapToItem(panel, 0, 0).y, flick.mapToItem(panel, 0, flick.headerHeight + panel.trackOffsetY(i) - row.contentY).y)
-            const centre = panel.trackHeight(i) / 2
+            compare(h.mapToItem(panel, 0, 0).y, flick.mapToItem(panel, 0, flick.headerHeight + panel.geometry.trackOffsetY(i) - row.contentY).y)
+            const centre = panel.geometry.trackHeight(i) / 2
             const grip = part(h, "grip")
             fuzzyCompare(grip.y + grip.height / 2, centre, 0.5)
             compare(grip.x, 8)
@@ -148,7 +148,7 @@ TestCase {
             fuzzyCompare(controls.y + controls.height / 2, centre, 0.5)
             compare(controls.x + controls.width, 130 - 12)
             const border = part(h, "rightBorder")
-            compare(Qt.rect(border.x, border.y, border.width, border.height), Qt.rect(129, 0, 1, panel.trackHeight(i)))
+            compare(Qt.rect(border.x, border.y, border.width, border.height), Qt.rect(129, 0, 1, panel.geometry.trackHeight(i)))
         }
         compare(column.trackHeight(-1), 65)
         compare(column.trackHeight(tracks.length), 65)
@@ -381,7 +381,7 @@ TestCase {
     function test_rowHeights(row) {
         const panel = makePanel(["video", "audio", "text"].map(type => ({ type: type, heightScale: row.scale })))
         const column = columnOf(panel)
-        compare([0, 1, 2].map(i => panel.trackHeight(i)), row.heights)
+        compare([0, 1, 2].map(i => panel.geometry.trackHeight(i)), row.heights)
         compare([0, 1, 2].map(i => column.trackHeight(i)), row.heights)
         compare([0, 1, 2].map(i => header(panel, i).height), [row.heights[0] + 6, row.heights[1] + 6, row.heights[2]])
     }

@@ -131,7 +131,7 @@ TestCase {
             const item = clipItem(panel, 0, c)
             compare(item.parent, r)
             compare(item.trackRow, r)
-            compare(item.panel, panel)
+            compare([item.geometry, item.dragState], [panel.geometry, panel.dragState])
             compare(item.timelineColumn, findChild(panel, "trackColumn"))
             compare([item.trackIndex, item.clipIndex], [0, c])
             compare([item.x, item.width], expected[c])
@@ -152,9 +152,9 @@ TestCase {
 
     function test_landingOutline() {
         const panel = makePanel([track("video", []), track("audio", [])], 2)
-        panel.dropTrackIndex = 1
-        panel.dropStartSeconds = 3
-        panel.dropDurationSeconds = 1.5
+        panel.dragState.dropTrackIndex = 1
+        panel.dragState.dropStartSeconds = 3
+        panel.dragState.dropDurationSeconds = 1.5
         const outline = findChild(row(panel, 1), "landingOutline")
         verify(outline.visible)
         verify(!findChild(row(panel, 0), "landingOutline").visible)
@@ -164,7 +164,7 @@ TestCase {
         compare(outline.border.width, 2)
         verify(Qt.colorEqual(outline.border.color, Theme.primary))
         compare(outline.color.a, 0.12, 0.005)
-        panel.clearLandingOutline()
+        panel.dragState.clearLandingOutline()
         verify(!outline.visible)
     }
 
@@ -185,9 +185,9 @@ TestCase {
         const marker = findChild(row(panel, 0), "newTrackMarker")
         verify(!preview.visible)
         verify(!marker.visible)
-        panel.dropStartSeconds = 2
-        panel.dropDurationSeconds = 4
-        panel.dropCreatesNewTrack = true
+        panel.dragState.dropStartSeconds = 2
+        panel.dragState.dropDurationSeconds = 4
+        panel.dragState.dropCreatesNewTrack = true
         verify(preview.visible)
         compare(Qt.rect(preview.x, preview.y, preview.width, preview.height), Qt.rect(100, 0, 200, data.height))
         compare(preview.z, 5)
@@ -200,7 +200,7 @@ TestCase {
         verify(Qt.colorEqual(marker.color, Theme.primary))
         verify(!findChild(row(panel, 1), "newTrackMarker").visible)
 
-        panel.clearLandingPreview()
+        panel.dragState.clearLandingPreview()
         verify(!preview.visible)
         verify(!marker.visible)
         tryCompare(row(panel, 0), "y", 0)
@@ -428,8 +428,8 @@ TestCase {
         EditorState._selection = [{ track: 0, clip: 1 }]
         const panel = makePanel([track("video", [[0, 2], [2, 4], [4, 6]]), track("shape", [[0, 3], [2, 5]]),
                                  track("audio", [[0, 2], [2, 4]])], 2)
-        panel.showLandingPreview(2, 4.55, 1.5)
-        compare(panel.snapGuideSeconds, 6)
+        panel.dragState.showLandingPreview(2, 4.55, 1.5)
+        compare(panel.dragState.snapGuideSeconds, 6)
         tryCompare(findChild(panel, "snapGuide"), "opacity", 1, 1000)
         waitForRendering(panel)
         grabImage(panel).save(TestEnvironment.artifactPath("timeline-track-rows-mock.png"))

@@ -13,7 +13,7 @@ Rectangle {
     property string zoneName: ""
     readonly property alias zone: fadeMouse
 
-    readonly property real _pxPerSecond: clipItem && clipItem.panel ? clipItem.panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: clipItem ? clipItem._pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _fadeSeconds: {
         const data = clipItem ? clipItem.clipData : undefined
         if (!data)
@@ -30,6 +30,15 @@ Rectangle {
     border.width: 2
     border.color: Theme.onMedia
     visible: clipItem !== null && clipItem.timelineFadeHandles && clipItem.selected && clipItem.width > 26
+
+    onVisibleChanged: {
+        if (visible)
+            tipLoader.active = true
+    }
+    Component.onCompleted: {
+        if (visible)
+            tipLoader.active = true
+    }
 
     Binding {
         target: dot
@@ -82,10 +91,32 @@ Rectangle {
         onReleased: (mouse) => EditorState.commitPreviewDrag()
         onCanceled: EditorState.cancelPreviewDrag()
 
-        ThemedToolTip {
-            objectName: dot.zoneName + "ToolTip"
-            visible: fadeMouse.pressed || fadeMouse.containsMouse
-            text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+        // Made when the dot first shows: most clips never need it. Its values are bound from here: a
+        // loaded component of a bound file cannot be made on Qt 6.4.
+        Loader {
+            id: tipLoader
+            anchors.fill: parent
+            // Latched: once made, the tip stays until the dot goes.
+            active: false
+            sourceComponent: ThemedToolTip {}
+        }
+        Binding {
+            target: tipLoader.item
+            property: "objectName"
+            value: dot.zoneName + "ToolTip"
+            when: tipLoader.item !== null
+        }
+        Binding {
+            target: tipLoader.item
+            property: "visible"
+            value: fadeMouse.pressed || fadeMouse.containsMouse
+            when: tipLoader.item !== null
+        }
+        Binding {
+            target: tipLoader.item
+            property: "text"
+            value: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+            when: tipLoader.item !== null
         }
     }
 }

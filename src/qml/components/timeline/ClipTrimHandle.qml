@@ -79,7 +79,7 @@ Rectangle {
             const item = handle.clipItem
             const data = item.clipData || {}
             const start = data.start || 0
-            const raw = mapToItem(item.trackRow, mouse.x, mouse.y).x / item.panel.pxPerSecond
+            const raw = mapToItem(item.trackRow, mouse.x, mouse.y).x / item.geometry.pxPerSecond
             if (handle.leftEnd) {
                 const end = start + (data.duration || 0)
                 const newStart = Math.min(raw, end - item.minDurationSeconds)
@@ -93,9 +93,39 @@ Rectangle {
         onCanceled: EditorState.cancelPreviewDrag()
     }
 
-    ThemedToolTip {
-        objectName: handle.zoneName + "ToolTip"
-        visible: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
-        text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+    // Made when the bar first shows: most clips never need it. Its values are bound from here: a
+    // loaded component of a bound file cannot be made on Qt 6.4.
+    Loader {
+        id: tipLoader
+        anchors.fill: parent
+        // Latched: once made, the tip stays until the bar goes.
+        active: false
+        sourceComponent: ThemedToolTip {}
+    }
+    on_ShownChanged: {
+        if (_shown)
+            tipLoader.active = true
+    }
+    Component.onCompleted: {
+        if (_shown)
+            tipLoader.active = true
+    }
+    Binding {
+        target: tipLoader.item
+        property: "objectName"
+        value: handle.zoneName + "ToolTip"
+        when: tipLoader.item !== null
+    }
+    Binding {
+        target: tipLoader.item
+        property: "visible"
+        value: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+        when: tipLoader.item !== null
+    }
+    Binding {
+        target: tipLoader.item
+        property: "text"
+        value: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+        when: tipLoader.item !== null
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -10,12 +12,13 @@ import Ornik
 Item {
     id: clipItem
 
-    // The TimelinePanel: tracks, time scale, view, drop and follow state.
-    property var panel: null
+    // Time scale, view and lookups; the drop and follow state of the drags.
+    property TimelineGeometry geometry: null
+    property TimelineDragState dragState: null
     // The row the item sits in; never set by the row.
     readonly property var trackRow: parent
     // The column of track rows, the coordinate space of track lookups during a move.
-    property var timelineColumn: null
+    property Item timelineColumn: null
     property int trackIndex: -1
     // The row's type and waveform switch, set by the row.
     property string trackType: ""
@@ -23,30 +26,28 @@ Item {
     // From the clip model: the clip's index in its track and its clip map.
     required property int clipIndex
     required property var clipData
-    readonly property bool selected: {
-        EditorState.selection
-        return EditorState.selectionContains(trackIndex, clipIndex)
-    }
+    // The selection is read so that the binding follows it.
+    readonly property bool selected: EditorState.selection !== undefined && EditorState.selectionContains(trackIndex, clipIndex)
     readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
-    readonly property bool effectDropTarget: panel !== null && panel.effectDropTrackIndex === trackIndex
-                                             && panel.effectDropClipIndex === clipIndex
+    readonly property bool effectDropTarget: dragState !== null && dragState.effectDropTrackIndex === trackIndex
+                                             && dragState.effectDropClipIndex === clipIndex
     readonly property bool timelineFadeHandles: trackType !== "text" && trackType !== "subtitle"
     readonly property bool showTrimHandles: selected
     readonly property real minDurationSeconds: Math.max(Theme.clipMinDurationSeconds, Theme.clipMinWidth / _pxPerSecond)
     readonly property real headerBandHeight: Math.min(clipEffects.length > 0 ? Theme.clipHeaderBandHeight * 1.6
                                                                              : Theme.clipHeaderBandHeight,
                                                       Math.max(0, height * 0.5))
-    readonly property bool moveFollowFollower: panel !== null && panel.moveFollowActive && selected
-                                               && !(panel.moveLeaderTrack === trackIndex
-                                                    && panel.moveLeaderClip === clipIndex)
-    readonly property real followOffsetX: moveFollowFollower ? panel.moveFollowDeltaX : 0
+    readonly property bool moveFollowFollower: dragState !== null && dragState.moveFollowActive && selected
+                                               && !(dragState.moveLeaderTrack === trackIndex
+                                                    && dragState.moveLeaderClip === clipIndex)
+    readonly property real followOffsetX: moveFollowFollower ? dragState.moveFollowDeltaX : 0
 
     // -1 / 1 while the left / right trim zone holds the pointer, else 0; drives the trim cursor.
     readonly property int trimCursorSide: leftTrimHandle.zone.containsMouse ? -1 : (rightTrimHandle.zone.containsMouse ? 1 : 0)
     readonly property int trimCursorHeight: Math.round(height)
 
     readonly property real _ring: Theme.clipSelectionRingWidth
-    readonly property real _pxPerSecond: panel && panel.pxPerSecond > 0 ? panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _start: clipData && clipData.start ? clipData.start : 0
     readonly property real _duration: clipData && clipData.duration ? clipData.duration : 0
     readonly property real _fadeIn: clipData && clipData.fadeIn ? clipData.fadeIn : 0
@@ -86,26 +87,30 @@ Item {
         restoreMode: Binding.RestoreNone
     }
 
+    function openContextMenu() {
+        contextMenuHost.open()
+    }
+
     function applyTrimCursor() {
         EditorState.setTimelineTrimCursor(trimCursorSide, trimCursorHeight)
     }
 
     // Track under the item's centre, in the column of rows; -1 over a gap or outside every row.
     function _trackUnderCentre() {
-        if (!panel || !timelineColumn)
+        if (!geometry || !timelineColumn)
             return -1
         const centre = mapToItem(timelineColumn, width / 2, height / 2)
-        return panel.trackIndexAtY(centre.y)
+        return geometry.trackIndexAtY(centre.y)
     }
 
     // Followers and landing outline from the item's current position, only while this clip moves.
     function updateMovePreview() {
-        if (!clipMouse.moving || !panel)
+        if (!clipMouse.moving || !dragState)
             return
-        panel.updateMoveFollow(x - clipMouse.moveOriginX)
+        dragState.updateMoveFollow(x - clipMouse.moveOriginX)
         const desiredStart = Math.max(0, (x - _ring) / _pxPerSecond)
         const target = _trackUnderCentre()
-        panel.showLandingPreview(target >= 0 ? target : trackIndex, desiredStart, _duration)
+        dragState.showLandingPreview(target >= 0 ? target : trackIndex, desiredStart, _duration)
     }
 
     onXChanged: updateMovePreview()
@@ -127,8 +132,8 @@ Item {
         radius: Theme.radiusSm
         clip: true
 
-        readonly property color baseColor: clipItem.panel
-                                           ? clipItem.panel.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
+        readonly property color baseColor: clipItem.geometry
+                                           ? clipItem.geometry.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
                                            : Theme.clipVideoPlaceholder
         color: clipMouse.containsMouse ? Qt.lighter(baseColor, 1.15) : baseColor
         border.width: clipItem.effectDropTarget ? Theme.borderWidthFocus : (clipItem.selected ? Theme.clipSelectionRingWidth : 0)
@@ -155,8 +160,8 @@ Item {
             sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
             frameCount: clipItem._kind === "image" ? 1 : 8
             worldX: clipItem.x
-            viewX: clipItem.panel ? clipItem.panel.timelineViewX : 0
-            viewW: clipItem.panel ? clipItem.panel.timelineViewW : 0
+            viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+            viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
         }
 
         Column {
@@ -195,8 +200,8 @@ Item {
             }
         }
 
-        // Clips the on-screen slice of the waveform; the canvas never spans the whole clip.
-        Item {
+        // Clips the on-screen slice of the waveform.
+        ClipWaveform {
             id: waveformHost
             objectName: "waveformHost"
             anchors.left: parent.left
@@ -205,76 +210,13 @@ Item {
             anchors.top: parent.top
             anchors.topMargin: clipItem.headerBandHeight
             visible: clipItem._waveformShown
-            clip: true
-
-            readonly property real windowStep: 256
-            readonly property real _viewX: clipItem.panel ? clipItem.panel.timelineViewX : 0
-            readonly property real _viewW: clipItem.panel ? clipItem.panel.timelineViewW : 0
-            readonly property real visibleLeft: Math.max(0, Math.floor((_viewX - clipItem.x - windowStep) / windowStep) * windowStep)
-            readonly property real visibleRight: _viewW <= 0
-                                                 ? width
-                                                 : Math.min(width, Math.ceil((_viewX - clipItem.x + _viewW + windowStep) / windowStep) * windowStep)
-            readonly property real _inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
-            readonly property real _outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
-            // Source seconds per body pixel; 0 when there is no source window.
-            readonly property real srcPerPx: width > 0 && _outPoint - _inPoint > 0 ? (_outPoint - _inPoint) / width : 0
-
-            Canvas {
-                id: waveformCanvas
-                objectName: "waveformCanvas"
-                x: waveformHost.visibleLeft
-                width: Math.max(1, Math.min(4096, Math.floor(waveformHost.visibleRight - waveformHost.visibleLeft)))
-                height: parent.height
-
-                // Raised by waveformRangeReady for the clip's file; the peaks binding reads it.
-                property int decodeRevision: 0
-                // One level per canvas pixel of the slice; queried only while the waveform shows.
-                readonly property var peaks: {
-                    decodeRevision
-                    if (!clipItem._waveformShown || clipItem._path === "" || waveformHost.srcPerPx <= 0)
-                        return []
-                    const spp = waveformHost.srcPerPx
-                    return EditorState.waveformPeaksRange(clipItem._path, waveformHost._inPoint + x * spp, width * spp,
-                                                          Math.ceil(width))
-                }
-
-                onPeaksChanged: requestPaint()
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
-
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    ctx.clearRect(0, 0, width, height)
-                    const values = peaks || []
-                    const n = values.length
-                    if (n === 0)
-                        return
-                    ctx.fillStyle = Theme.waveformColor
-                    const mid = height / 2
-                    const w = Math.max(1, Math.floor(width))
-                    for (let column = 0; column < w; ++column) {
-                        const i0 = Math.floor(column * n / w)
-                        let i1 = Math.floor((column + 1) * n / w)
-                        if (i1 <= i0)
-                            i1 = Math.min(n, i0 + 1)
-                        let peak = 0
-                        for (let i = i0; i < i1; ++i)
-                            peak = Math.max(peak, values[i])
-                        const amp = peak * mid * 0.9
-                        if (amp > 0.5)
-                            ctx.fillRect(column, mid - amp, 1, 2 * amp)
-                    }
-                }
-
-                Connections {
-                    target: EditorState
-                    function onWaveformRangeReady(path) {
-                        if (clipItem._path !== "" && path === clipItem._path)
-                            waveformCanvas.decodeRevision += 1
-                    }
-                }
-            }
+            shown: clipItem._waveformShown
+            path: clipItem._path
+            inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
+            outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
+            clipX: clipItem.x
+            viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+            viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
         }
 
         Rectangle {
@@ -320,65 +262,24 @@ Item {
             }
         }
 
-        // Fade ramps: each exactly as wide as its fade, darkened above the diagonal.
-        Canvas {
+        // Fade ramps: each exactly as wide as its fade.
+        ClipFadeRamp {
             id: fadeInCanvas
             objectName: "fadeInCanvas"
             z: 2
             x: 0
             width: Math.max(0, Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond))
             height: parent.height
-            visible: width > 0.5
-
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.fillStyle = "rgba(0,0,0,0.38)"
-                ctx.strokeStyle = "rgba(255,255,255,0.9)"
-                ctx.lineWidth = 1.5
-                ctx.beginPath()
-                ctx.moveTo(0, 0)
-                ctx.lineTo(width, 0)
-                ctx.lineTo(0, height)
-                ctx.closePath()
-                ctx.fill()
-                ctx.beginPath()
-                ctx.moveTo(0, height)
-                ctx.lineTo(width, 0)
-                ctx.stroke()
-            }
+            fadeIn: true
         }
-        Canvas {
+        ClipFadeRamp {
             id: fadeOutCanvas
             objectName: "fadeOutCanvas"
             z: 2
             x: parent.width - width
             width: Math.max(0, Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond))
             height: parent.height
-            visible: width > 0.5
-
-            onWidthChanged: requestPaint()
-            onHeightChanged: requestPaint()
-            onXChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.fillStyle = "rgba(0,0,0,0.38)"
-                ctx.strokeStyle = "rgba(255,255,255,0.9)"
-                ctx.lineWidth = 1.5
-                ctx.beginPath()
-                ctx.moveTo(width, 0)
-                ctx.lineTo(0, 0)
-                ctx.lineTo(width, height)
-                ctx.closePath()
-                ctx.fill()
-                ctx.beginPath()
-                ctx.moveTo(width, height)
-                ctx.lineTo(0, 0)
-                ctx.stroke()
-            }
+            fadeIn: false
         }
 
         Rectangle {
@@ -418,9 +319,9 @@ Item {
         drag.threshold: 8
         drag.minimumX: Theme.clipSelectionRingWidth
         drag.minimumY: -Math.max(clipItem.trackRow ? clipItem.trackRow.height : 0,
-                                 clipItem.panel ? clipItem.panel.totalTracksHeight() : 0)
+                                 clipItem.geometry ? clipItem.geometry.totalTracksHeight() : 0)
         drag.maximumY: Math.max(2 * (clipItem.trackRow ? clipItem.trackRow.height : 0),
-                                clipItem.panel ? clipItem.panel.totalTracksHeight() : 0)
+                                clipItem.geometry ? clipItem.geometry.totalTracksHeight() : 0)
 
         onPressed: (mouse) => {
             originTrack = clipItem.trackIndex
@@ -431,7 +332,7 @@ Item {
             if (mouse.button === Qt.RightButton) {
                 if (!clipItem.selected)
                     EditorState.selectClip(clipItem.trackIndex, clipItem.clipIndex)
-                clipContextMenu.popup()
+                clipItem.openContextMenu()
                 return
             }
             if (mouse.modifiers & Qt.ShiftModifier)
@@ -441,24 +342,24 @@ Item {
         }
 
         onPositionChanged: (mouse) => {
-            if (!drag.active || !clipItem.panel)
+            if (!drag.active || !clipItem.dragState)
                 return
             didDrag = true
             if (!moving) {
                 moving = true
-                clipItem.panel.beginMoveFollow(originTrack, originClip)
+                clipItem.dragState.beginMoveFollow(originTrack, originClip)
             }
-            clipItem.panel.updateMoveFollow(clipItem.x - moveOriginX)
+            clipItem.dragState.updateMoveFollow(clipItem.x - moveOriginX)
         }
 
         onReleased: (mouse) => {
             const moved = drag.active || didDrag
             didDrag = false
             moving = false
-            if (!clipItem.panel)
+            if (!clipItem.dragState)
                 return
-            clipItem.panel.clearMoveFollow()
-            clipItem.panel.clearLandingPreview()
+            clipItem.dragState.clearMoveFollow()
+            clipItem.dragState.clearLandingPreview()
             if (!moved)
                 return
             const newStart = (clipItem.x - clipItem._ring) / clipItem._pxPerSecond
@@ -473,62 +374,17 @@ Item {
         onCanceled: {
             didDrag = false
             moving = false
-            if (!clipItem.panel)
+            if (!clipItem.dragState)
                 return
-            clipItem.panel.clearMoveFollow()
-            clipItem.panel.clearLandingPreview()
+            clipItem.dragState.clearMoveFollow()
+            clipItem.dragState.clearLandingPreview()
         }
 
-        ThemedContextMenu {
-            id: clipContextMenu
-            objectName: "clipContextMenu"
-
-            ThemedMenuItem {
-                objectName: "menuSplit"
-                text: qsTr("Split at current time")
-                icon.name: Theme.icons.scissors
-                onTriggered: EditorState.splitAtPlayhead()
-            }
-            ThemedMenuItem {
-                objectName: "menuSeparateAudio"
-                text: qsTr("Separate audio")
-                icon.name: Theme.icons.audioLines
-                visible: clipItem.trackType === "video" && EditorState.separateAudioAvailable
-                onTriggered: EditorState.separateAudioFromSelection()
-            }
-            ThemedMenuItem {
-                objectName: "menuUnlink"
-                text: qsTr("Unlink")
-                icon.name: Theme.icons.unlink
-                visible: clipItem.clipData !== undefined && clipItem.clipData.linked === true && EditorState.unlinkAvailable
-                onTriggered: EditorState.unlinkSelectedClips()
-            }
-            ThemedMenuSeparator {}
-            ThemedMenuItem {
-                objectName: "menuCut"
-                text: qsTr("Cut")
-                icon.name: Theme.icons.scissors
-                onTriggered: EditorState.cutSelection()
-            }
-            ThemedMenuItem {
-                objectName: "menuCopy"
-                text: qsTr("Copy")
-                icon.name: Theme.icons.copy
-                onTriggered: EditorState.copySelection()
-            }
-            ThemedMenuItem {
-                objectName: "menuDuplicate"
-                text: qsTr("Duplicate")
-                icon.name: Theme.icons.copyPlus
-                onTriggered: EditorState.duplicateSelectedClip()
-            }
-            ThemedMenuSeparator {}
-            ThemedMenuItem {
-                objectName: "menuDelete"
-                text: qsTr("Delete")
-                icon.name: Theme.icons.trash
-                onTriggered: EditorState.deleteSelectedClip()
-            }
+        // The context menu, made at the first right press.
+        ClipContextMenuHost {
+            id: contextMenuHost
+            trackType: clipItem.trackType
+            linked: clipItem.clipData !== undefined && clipItem.clipData.linked === true
         }
     }
 

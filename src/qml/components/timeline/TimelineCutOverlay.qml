@@ -9,49 +9,62 @@ import Ornik
 Item {
     id: root
 
-    // The timeline panel: tool, hover state, geometry and hit tests.
-    property Item panel: null
+    property TimelineGeometry geometry: null
+    // The exclusive tool mode: "split", "trimStart" or "trimEnd" while the overlay shows.
+    property string tool: ""
+    // Where the pointer rests: the snapped time (-1 when not hovering), the track under it (-1 over
+    // gaps) and the clip of that track under it (-1 when none). Cleared when the tool goes back to select.
+    property real cutHoverSeconds: -1
+    property int cutHoverTrack: -1
+    property int cutHoverClip: -1
 
-    readonly property bool trimMode: panel.timelineTool === "trimStart" || panel.timelineTool === "trimEnd"
+    readonly property bool trimMode: tool === "trimStart" || tool === "trimEnd"
     // The clip map under the hover indices, or null when they name none.
+    readonly property int _revision: geometry.trackModel.revision
     readonly property var hoverClip: {
-        panel.trackModel.revision
-        const clips = panel.trackModel.clipModel(panel.cutHoverTrack)
-        if (!clips || panel.cutHoverClip < 0 || panel.cutHoverClip >= clips.clipCount)
+        if (_revision < 0)
             return null
-        return clips.clipAt(panel.cutHoverClip)
+        const clips = geometry.trackModel.clipModel(cutHoverTrack)
+        if (!clips || cutHoverClip < 0 || cutHoverClip >= clips.clipCount)
+            return null
+        return clips.clipAt(cutHoverClip)
+    }
+
+    onToolChanged: {
+        if (tool === "")
+            clearHover()
     }
 
     // Snapped timeline seconds for an overlay x in pixels; the pointer is clamped at 0 first.
     function seconds(mx) {
-        return EditorState.snapTime(Math.max(0, mx) / panel.pxPerSecond)
+        return EditorState.snapTime(Math.max(0, mx) / geometry.pxPerSecond)
     }
 
     function updateHover(mx, my) {
-        panel.cutHoverSeconds = seconds(mx)
-        const trackIndex = panel.trackIndexAtY(my)
-        panel.cutHoverTrack = trackIndex
-        panel.cutHoverClip = trackIndex >= 0 ? panel.clipIndexAtPosition(trackIndex, Math.max(0, mx)) : -1
+        cutHoverSeconds = seconds(mx)
+        const trackIndex = geometry.trackIndexAtY(my)
+        cutHoverTrack = trackIndex
+        cutHoverClip = trackIndex >= 0 ? geometry.clipIndexAtPosition(trackIndex, Math.max(0, mx)) : -1
     }
 
     function clearHover() {
-        panel.cutHoverSeconds = -1
-        panel.cutHoverTrack = -1
-        panel.cutHoverClip = -1
+        cutHoverSeconds = -1
+        cutHoverTrack = -1
+        cutHoverClip = -1
     }
 
     // The clip is found from the unsnapped pointer, the cut time is the snapped one.
     function cutAt(mx, my) {
         const at = seconds(mx)
-        const trackIndex = panel.trackIndexAtY(my)
+        const trackIndex = geometry.trackIndexAtY(my)
         if (trackIndex < 0)
             return
-        const clipIndex = panel.clipIndexAtPosition(trackIndex, Math.max(0, mx))
+        const clipIndex = geometry.clipIndexAtPosition(trackIndex, Math.max(0, mx))
         if (clipIndex < 0)
             return
-        if (panel.timelineTool === "trimStart")
+        if (tool === "trimStart")
             EditorState.splitClipLeftAt(trackIndex, clipIndex, at)
-        else if (panel.timelineTool === "trimEnd")
+        else if (tool === "trimEnd")
             EditorState.splitClipRightAt(trackIndex, clipIndex, at)
         else
             EditorState.splitClipAt(trackIndex, clipIndex, at)
@@ -90,19 +103,19 @@ Item {
         objectName: "doomGradient"
 
         readonly property real bandLength: 80
-        readonly property real clipStartX: root.hoverClip ? root.hoverClip.start * root.panel.pxPerSecond : 0
+        readonly property real clipStartX: root.hoverClip ? root.hoverClip.start * root.geometry.pxPerSecond : 0
         readonly property real clipEndX: root.hoverClip
-                                         ? (root.hoverClip.start + root.hoverClip.duration) * root.panel.pxPerSecond : 0
-        readonly property real cutX: Math.min(clipEndX, Math.max(clipStartX, root.panel.cutHoverSeconds * root.panel.pxPerSecond))
+                                         ? (root.hoverClip.start + root.hoverClip.duration) * root.geometry.pxPerSecond : 0
+        readonly property real cutX: Math.min(clipEndX, Math.max(clipStartX, root.cutHoverSeconds * root.geometry.pxPerSecond))
         readonly property color solid: Qt.rgba(Theme.destructive.r, Theme.destructive.g, Theme.destructive.b, 0.55)
         readonly property color clear: Qt.rgba(Theme.destructive.r, Theme.destructive.g, Theme.destructive.b, 0)
-        readonly property bool trimsStart: root.panel.timelineTool === "trimStart"
+        readonly property bool trimsStart: root.tool === "trimStart"
 
-        visible: root.trimMode && root.hoverClip !== null && root.panel.cutHoverSeconds >= 0
+        visible: root.trimMode && root.hoverClip !== null && root.cutHoverSeconds >= 0
         x: trimsStart ? Math.max(clipStartX, cutX - bandLength) : cutX
         width: trimsStart ? cutX - x : Math.min(clipEndX, cutX + bandLength) - cutX
-        y: visible ? root.panel.trackOffsetY(root.panel.cutHoverTrack) : 0
-        height: visible ? root.panel.trackHeight(root.panel.cutHoverTrack) : 0
+        y: visible ? root.geometry.trackOffsetY(root.cutHoverTrack) : 0
+        height: visible ? root.geometry.trackHeight(root.cutHoverTrack) : 0
         radius: Theme.radiusSm
         gradient: Gradient {
             orientation: Gradient.Horizontal
@@ -115,8 +128,8 @@ Item {
     Column {
         id: virtualPlayhead
         objectName: "virtualPlayhead"
-        visible: root.panel.cutHoverSeconds >= 0
-        x: root.panel.cutHoverSeconds * root.panel.pxPerSecond
+        visible: root.cutHoverSeconds >= 0
+        x: root.cutHoverSeconds * root.geometry.pxPerSecond
         y: 0
         spacing: 3
 

@@ -3,23 +3,25 @@ import Ornik
 
 // The strip across the top of the timeline panel: playback, time readout, tools, clip actions,
 // bookmark and undo on the left; snapping, ripple and zoom on the right; the scene badge between them
-// where it fits. It keeps no state: each control shows what EditorState or the panel holds and makes
-// one call of EditorState or one write of EditorState or the panel.
+// where it fits. It keeps no state: each control shows what EditorState, the geometry or the panel's
+// tool holds and makes one call of EditorState, one write of the zoom or one tool request.
 Item {
     id: toolbar
 
-    // The owning TimelinePanel: read zoom, minZoom, maxZoom, formatTime and timelineTool; written
-    // zoom and timelineTool.
-    property var panel: null
+    // The timeline's zoom (read and written), its limits and time format.
+    property TimelineGeometry geometry: null
+    // The panel's current tool; a control asks for another through toolRequested.
+    property string tool: ""
+    signal toolRequested(string tool)
 
-    readonly property real _zoom: panel ? panel.zoom : 1
-    readonly property real _minZoom: panel ? panel.minZoom : Theme.timelineZoomMin
-    readonly property real _maxZoom: panel ? panel.maxZoom : 40
-    readonly property string _tool: panel ? panel.timelineTool : ""
+    readonly property real _zoom: geometry ? geometry.zoom : 1
+    readonly property real _minZoom: geometry ? geometry.minZoom : Theme.timelineZoomMin
+    readonly property real _maxZoom: geometry ? geometry.maxZoom : 40
+    readonly property string _tool: tool
 
     // The cut tools toggle: their own value when another tool is current, Select when they are.
     function _toggleTool(tool) {
-        panel.timelineTool = _tool === tool ? "" : tool
+        toolRequested(_tool === tool ? "" : tool)
     }
 
     implicitHeight: Theme.timelineToolbarHeight
@@ -44,32 +46,37 @@ Item {
     }
 
     // The left group's movable controls, each declared once for the row and for the overflow menu.
-    component SelectToolButton: ToolbarButton {
+    // A button of one tool mode; a click asks for the mode, or for Select when the mode is current.
+    component ToolModeButton: ToolbarButton {
+        property string mode: ""
+        property string currentTool: ""
+        signal modeClicked(string mode)
+        active: currentTool === mode
+        onClicked: modeClicked(mode)
+    }
+
+    component SelectToolButton: ToolModeButton {
         glyph: Theme.icons.mousePointer
         tooltip: qsTr("Select — normal editing (V)")
-        active: toolbar._tool === ""
-        onClicked: toolbar.panel.timelineTool = ""
+        mode: ""
     }
 
-    component CutToolButton: ToolbarButton {
+    component CutToolButton: ToolModeButton {
         glyph: Theme.icons.scissors
         tooltip: qsTr("Cut mode — click a clip to split it (B)")
-        active: toolbar._tool === "split"
-        onClicked: toolbar._toggleTool("split")
+        mode: "split"
     }
 
-    component TrimStartToolButton: ToolbarButton {
+    component TrimStartToolButton: ToolModeButton {
         glyph: Theme.icons.chevronsLeft
         tooltip: qsTr("Trim start — click a clip to drop everything left of the cut")
-        active: toolbar._tool === "trimStart"
-        onClicked: toolbar._toggleTool("trimStart")
+        mode: "trimStart"
     }
 
-    component TrimEndToolButton: ToolbarButton {
+    component TrimEndToolButton: ToolModeButton {
         glyph: Theme.icons.chevronsRight
         tooltip: qsTr("Trim end — click a clip to drop everything right of the cut")
-        active: toolbar._tool === "trimEnd"
-        onClicked: toolbar._toggleTool("trimEnd")
+        mode: "trimEnd"
     }
 
     component SeparateAudioButton: ToolbarButton {
@@ -177,8 +184,8 @@ Item {
             id: timeReadout
             objectName: "timeReadout"
             anchors.verticalCenter: parent.verticalCenter
-            text: toolbar.panel ? toolbar.panel.formatTime(EditorState.playheadSeconds) + " / "
-                                  + toolbar.panel.formatTime(EditorState.durationSeconds)
+            text: toolbar.geometry ? toolbar.geometry.formatTime(EditorState.playheadSeconds) + " / "
+                                  + toolbar.geometry.formatTime(EditorState.durationSeconds)
                                 : ""
             color: Theme.mutedForeground
             font.family: Theme.monoFontFamily
@@ -192,24 +199,32 @@ Item {
         SelectToolButton {
             id: selectToolButton
             objectName: "selectToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(0)
         }
 
         CutToolButton {
             id: cutToolButton
             objectName: "cutToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(1)
         }
 
         TrimStartToolButton {
             id: trimStartToolButton
             objectName: "trimStartToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(2)
         }
 
         TrimEndToolButton {
             id: trimEndToolButton
             objectName: "trimEndToolButton"
+            currentTool: toolbar._tool
+            onModeClicked: (mode) => toolbar._toggleTool(mode)
             visible: toolbar._inRow(3)
         }
 
@@ -298,24 +313,32 @@ Item {
 
             SelectToolButton {
                 objectName: "overflowSelectToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(0)
                 onClicked: overflow.menu.close()
             }
 
             CutToolButton {
                 objectName: "overflowCutToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(1)
                 onClicked: overflow.menu.close()
             }
 
             TrimStartToolButton {
                 objectName: "overflowTrimStartToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(2)
                 onClicked: overflow.menu.close()
             }
 
             TrimEndToolButton {
                 objectName: "overflowTrimEndToolButton"
+                currentTool: toolbar._tool
+                onModeClicked: (mode) => toolbar._toggleTool(mode)
                 visible: !toolbar._inRow(3)
                 onClicked: overflow.menu.close()
             }
@@ -465,7 +488,7 @@ Item {
             objectName: "zoomOutButton"
             glyph: Theme.icons.zoomOut
             tooltip: qsTr("Zoom out")
-            onClicked: toolbar.panel.zoom = Math.max(toolbar._minZoom, toolbar._zoom / 1.5)
+            onClicked: toolbar.geometry.zoom = Math.max(toolbar._minZoom, toolbar._zoom / 1.5)
         }
 
         // Logarithmic: value v stands for zoom minZoom x (maxZoom / minZoom)^v. The value stays bound
@@ -479,7 +502,7 @@ Item {
             to: 1
             value: Math.log(toolbar._zoom / toolbar._minZoom) / Math.log(toolbar._maxZoom / toolbar._minZoom)
             valueFormatter: (v) => qsTr("Zoom %1×").arg(toolbar._zoom.toFixed(2))
-            onMoved: toolbar.panel.zoom = toolbar._minZoom * Math.pow(toolbar._maxZoom / toolbar._minZoom, value)
+            onMoved: toolbar.geometry.zoom = toolbar._minZoom * Math.pow(toolbar._maxZoom / toolbar._minZoom, value)
         }
 
         Text {
@@ -498,7 +521,7 @@ Item {
                 anchors.fill: parent
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
-                onClicked: toolbar.panel.zoom = 1.0
+                onClicked: toolbar.geometry.zoom = 1.0
             }
 
             ThemedToolTip {
@@ -512,7 +535,7 @@ Item {
             objectName: "zoomInButton"
             glyph: Theme.icons.zoomIn
             tooltip: qsTr("Zoom in")
-            onClicked: toolbar.panel.zoom = Math.min(toolbar._maxZoom, toolbar._zoom * 1.5)
+            onClicked: toolbar.geometry.zoom = Math.min(toolbar._maxZoom, toolbar._zoom * 1.5)
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -45,7 +47,7 @@ Item {
     })
 
     function _known(table, type) {
-        return typeof type === "string" && Object.prototype.hasOwnProperty.call(table, type)
+        return typeof type === "string" && Object.keys(table).indexOf(type) >= 0
     }
 
     function trackBaseHeight(type) {
@@ -217,7 +219,7 @@ Item {
                     on: trackLabelRow.trackMuted
                     glyphOff: Theme.icons.volumeHigh
                     glyphOn: Theme.icons.volumeOff
-                    onColor: Theme.destructive
+                    activeColor: Theme.destructive
                     tooltipOff: qsTr("Mute track")
                     tooltipOn: qsTr("Unmute track")
                     onClicked: EditorState.setTrackMuted(trackLabelRow.index, !trackLabelRow.trackMuted)
@@ -225,11 +227,12 @@ Item {
 
                 TrackHeaderToggle {
                     objectName: "hideToggle"
-                    visible: ["video", "text", "subtitle", "shape"].includes(trackLabelRow.trackType)
+                    visible: trackLabelRow.trackType === "video" || trackLabelRow.trackType === "text"
+                             || trackLabelRow.trackType === "subtitle" || trackLabelRow.trackType === "shape"
                     on: trackLabelRow.trackHidden
                     glyphOff: Theme.icons.eye
                     glyphOn: Theme.icons.eyeOff
-                    onColor: Theme.destructive
+                    activeColor: Theme.destructive
                     tooltipOff: qsTr("Hide track")
                     tooltipOn: qsTr("Show track")
                     onClicked: EditorState.setTrackHidden(trackLabelRow.index, !trackLabelRow.trackHidden)
@@ -241,7 +244,7 @@ Item {
                     on: trackLabelRow.trackWaveform
                     glyphOff: Theme.icons.film
                     glyphOn: Theme.icons.audioLines
-                    onColor: Theme.primary
+                    activeColor: Theme.primary
                     tooltipOff: qsTr("Show waveform")
                     tooltipOn: qsTr("Show thumbnails")
                     onClicked: EditorState.setTrackShowWaveform(trackLabelRow.index, !trackLabelRow.trackWaveform)

@@ -9,7 +9,7 @@ IconGlyph {
     property bool on: false
     property string glyphOff: ""
     property string glyphOn: ""
-    property color onColor: Theme.destructive
+    property color activeColor: Theme.destructive
     property string tooltipOff: ""
     property string tooltipOn: ""
     readonly property bool hovered: hitArea.containsMouse
@@ -18,7 +18,7 @@ IconGlyph {
 
     iconSize: Theme.iconSizeBase
     glyph: on ? glyphOn : glyphOff
-    iconColor: on ? onColor : Theme.mutedForeground
+    iconColor: on ? activeColor : Theme.mutedForeground
 
     MouseArea {
         id: hitArea

@@ -7,31 +7,30 @@ import Ornik
 Rectangle {
     id: row
 
-    // The TimelinePanel: tracks, geometry, time scale and the landing-preview state.
-    property var panel: null
+    // The timeline's geometry and the drags' shared state: rows, clip items and the landing outline.
+    property TimelineGeometry geometry: null
+    property TimelineDragState dragState: null
     // The column of track rows, handed on to the clip items.
-    property var timelineColumn: null
+    property Item timelineColumn: null
     required property int index
     readonly property int trackIndex: index
 
     // The track's clips by rows; the same object while the track exists.
-    readonly property var clipModel: {
-        if (!panel)
-            return null
-        panel.trackModel.count
-        return panel.trackModel.clipModel(trackIndex)
-    }
+    // Read by the bindings below that must follow the track list: a bare read of a property in a
+    // binding makes no dependency once the binding is compiled ahead of time.
+    readonly property int _trackCount: geometry ? geometry.trackModel.count : 0
+    readonly property int _revision: geometry ? geometry.trackModel.revision : 0
+    readonly property var clipModel: geometry && _trackCount > trackIndex ? geometry.trackModel.clipModel(trackIndex) : null
     readonly property int clipCount: clipModel ? clipModel.clipCount : 0
-    readonly property string trackType: panel ? (panel._trackTypes[trackIndex] || "") : ""
+    readonly property string trackType: geometry ? (geometry.trackTypes[trackIndex] || "") : ""
     readonly property bool showWaveform: {
-        if (!panel)
+        if (!geometry || _revision < 0)
             return false
-        panel.trackModel.revision
-        return panel.trackModel.trackAt(trackIndex).showWaveform === true
+        return geometry.trackModel.trackAt(trackIndex).showWaveform === true
     }
     readonly property bool hovered: trackHover.hovered
 
-    height: panel ? panel.trackHeight(trackIndex) : Theme.trackHeightVideo
+    height: geometry ? geometry.trackHeight(trackIndex) : Theme.trackHeightVideo
     color: Qt.rgba(Theme.panelAccent.r, Theme.panelAccent.g, Theme.panelAccent.b, hovered ? 0.5 : 0.22)
 
     Behavior on color {
@@ -48,7 +47,8 @@ Rectangle {
         id: rowDrop
         objectName: "rowDrop"
         anchors.fill: parent
-        panel: row.panel
+        geometry: row.geometry
+        dragState: row.dragState
         trackIndex: row.trackIndex
         rowTop: row.y
     }
@@ -58,7 +58,8 @@ Rectangle {
         objectName: "clipRepeater"
         model: row.clipModel
         delegate: TimelineClipItem {
-            panel: row.panel
+            geometry: row.geometry
+            dragState: row.dragState
             timelineColumn: row.timelineColumn
             trackIndex: row.trackIndex
             trackType: row.trackType
@@ -69,9 +70,9 @@ Rectangle {
     Rectangle {
         id: landingOutline
         objectName: "landingOutline"
-        visible: row.panel !== null && row.panel.dropTrackIndex === row.trackIndex
-        x: row.panel ? row.panel.dropStartSeconds * row.panel.pxPerSecond : 0
-        width: row.panel ? row.panel.dropDurationSeconds * row.panel.pxPerSecond : 0
+        visible: row.dragState !== null && row.dragState.dropTrackIndex === row.trackIndex
+        x: row.dragState ? row.dragState.dropStartSeconds * row.geometry.pxPerSecond : 0
+        width: row.dragState ? row.dragState.dropDurationSeconds * row.geometry.pxPerSecond : 0
         height: row.height
         z: 5
         radius: Theme.radiusSm
@@ -83,7 +84,7 @@ Rectangle {
     Rectangle {
         id: newTrackMarker
         objectName: "newTrackMarker"
-        visible: row.trackIndex === 0 && row.panel !== null && row.panel.dropCreatesNewTrack
+        visible: row.trackIndex === 0 && row.dragState !== null && row.dragState.dropCreatesNewTrack
         width: row.width
         height: 3
         z: 6
@@ -95,7 +96,7 @@ Rectangle {
         objectName: "regionRepeater"
         model: row.clipModel
         delegate: TransitionRegion {
-            panel: row.panel
+            geometry: row.geometry
             trackIndex: row.trackIndex
             trackType: row.trackType
         }

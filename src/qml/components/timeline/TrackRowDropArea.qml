@@ -7,8 +7,9 @@ import Ornik
 DropArea {
     id: area
 
-    // The TimelinePanel: drop state, lookups and the drop rules.
-    property var panel: null
+    // Lookups, and the drop state with its rules.
+    property TimelineGeometry geometry: null
+    property TimelineDragState dragState: null
     property int trackIndex: -1
     // The row's top in the track column, for mapping into the panel-wide drop area.
     property real rowTop: 0
@@ -29,58 +30,56 @@ DropArea {
     function isTransitionDrag(drop) { return _hasKey(drop, transitionFormat) }
 
     function assetIndexFromDrop(drop) {
-        if (EditorState.draggingAssetIndex >= 0)
-            return EditorState.draggingAssetIndex
-        return panel._assetIndexFromText(panel._dragText(drop, "text/plain"))
+        return dragState.assetIndexFromDrop(drop)
     }
 
     // Drop y in the frame of the panel-wide drop area.
     function _convertedY(drop) {
-        return drop.y + rowTop + panel.assetDropTopSlop
+        return drop.y + rowTop + dragState.assetDropTopSlop
     }
 
 
     function updateAssetPreview(drop) {
         if (isTransitionDrag(drop)) {
-            panel.clearLandingPreview()
-            panel.clearEffectDropHighlight()
+            dragState.clearLandingPreview()
+            dragState.clearEffectDropHighlight()
             return
         }
         if (isEffectDrag(drop) || isAudioEffectDrag(drop)) {
-            panel.updateEffectDropHighlight(trackIndex, drop.x)
+            dragState.updateEffectDropHighlight(trackIndex, drop.x)
             return
         }
-        panel.clearEffectDropHighlight()
-        const at = Math.max(0, drop.x / panel.pxPerSecond)
+        dragState.clearEffectDropHighlight()
+        const at = Math.max(0, drop.x / geometry.pxPerSecond)
         if (isShapeDrag(drop)) {
-            if (panel._trackTypes[trackIndex] === "shape")
-                panel.showLandingPreview(trackIndex, at, 5.0)
+            if (geometry.trackTypes[trackIndex] === "shape")
+                dragState.showLandingPreview(trackIndex, at, 5.0)
             else
-                panel.clearLandingPreview()
+                dragState.clearLandingPreview()
             return
         }
         // Library media here never shows the new-track preview: only an outline on this very row.
         const index = assetIndexFromDrop(drop)
-        if (index < 0 || !EditorState.trackAcceptsAsset(trackIndex, index) || !panel.timelineHasClips())
+        if (index < 0 || !EditorState.trackAcceptsAsset(trackIndex, index) || !geometry.timelineHasClips())
             return
-        const slop = panel.assetDropTopSlop
+        const slop = dragState.assetDropTopSlop
         const convertedY = _convertedY(drop)
-        if ((slop > 0 && convertedY < slop) || panel.trackIndexAtY(convertedY - slop) !== trackIndex)
+        if ((slop > 0 && convertedY < slop) || geometry.trackIndexAtY(convertedY - slop) !== trackIndex)
             return
-        panel.showLandingPreview(trackIndex, at, panel.assetDurationSeconds(index))
+        dragState.showLandingPreview(trackIndex, at, dragState.assetDurationSeconds(index))
     }
 
     // Called after the drop was accepted.
     function handleDrop(drop) {
         if (isTransitionDrag(drop)) {
-            panel.applyTransitionDrop(trackIndex, drop.x, panel._dragText(drop, transitionFormat))
+            dragState.applyTransitionDrop(trackIndex, drop.x, dragState.dragText(drop, transitionFormat))
             return
         }
         const effect = isEffectDrag(drop)
         if (effect || isAudioEffectDrag(drop)) {
-            const id = panel._dragText(drop, effect ? effectFormat : audioEffectFormat)
-            const clip = panel.clipIndexAtPosition(trackIndex, drop.x)
-            panel.clearEffectDropHighlight()
+            const id = dragState.dragText(drop, effect ? effectFormat : audioEffectFormat)
+            const clip = geometry.clipIndexAtPosition(trackIndex, drop.x)
+            dragState.clearEffectDropHighlight()
             if (clip < 0 || id === "")
                 return
             if (effect)
@@ -91,24 +90,24 @@ DropArea {
             return
         }
         if (isShapeDrag(drop)) {
-            const shapeId = panel._dragText(drop, shapeFormat)
-            panel.clearLandingPreview()
-            EditorState.addShapeClipAt(shapeId, trackIndex, Math.max(0, drop.x / panel.pxPerSecond))
+            const shapeId = dragState.dragText(drop, shapeFormat)
+            dragState.clearLandingPreview()
+            EditorState.addShapeClipAt(shapeId, trackIndex, Math.max(0, drop.x / geometry.pxPerSecond))
             return
         }
         const index = assetIndexFromDrop(drop)
         if (index < 0)
             return
         const convertedY = _convertedY(drop)
-        panel.clearLandingPreview()
-        panel.performAssetDrop(index, drop.x, convertedY)
+        dragState.clearLandingPreview()
+        dragState.performAssetDrop(index, drop.x, convertedY)
     }
 
     onEntered: (drag) => area.updateAssetPreview(drag)
     onPositionChanged: (drag) => area.updateAssetPreview(drag)
     onExited: {
-        panel.clearLandingOutline()
-        panel.clearEffectDropHighlight()
+        dragState.clearLandingOutline()
+        dragState.clearEffectDropHighlight()
     }
     onDropped: (drop) => {
         drop.accept(Qt.CopyAction)

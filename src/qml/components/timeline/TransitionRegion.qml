@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -7,8 +9,8 @@ import Ornik
 Item {
     id: region
 
-    // The TimelinePanel: track model and time scale.
-    property var panel: null
+    // Track model and time scale.
+    property TimelineGeometry geometry: null
     property int trackIndex: -1
     // The row's type, set by the row.
     property string trackType: ""
@@ -24,11 +26,8 @@ Item {
 
     readonly property var leftClip: clipData
     // Read again on every published track list, so an edit shows without re-creating the region.
-    readonly property var transitionData: {
-        if (panel)
-            panel.trackModel.revision
-        return EditorState.transitionBetweenClips(trackIndex, leftClipIndex)
-    }
+    readonly property int _revision: geometry ? geometry.trackModel.revision : 0
+    readonly property var transitionData: _revision >= 0 ? EditorState.transitionBetweenClips(trackIndex, leftClipIndex) : ({})
     readonly property bool hasTransition: !!transitionData && Object.keys(transitionData).length > 0
     readonly property bool transitionSelected: EditorState.selectedTransitionTrack === trackIndex
                                                && EditorState.selectedTransitionLeftClip === leftClipIndex
@@ -40,7 +39,7 @@ Item {
     readonly property bool showRegion: (trackType === "video" || trackType === "shape") && clipsLinked
                                        && regionEnd > regionStart
 
-    readonly property real _pxPerSecond: panel ? panel.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: geometry ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _hotspotHalfSeconds: 0.25
     readonly property real _minWidth: 8
     readonly property real _glyphMinWidth: 28
@@ -139,11 +138,10 @@ Item {
         onClicked: region._activate()
     }
 
-    ThemedToolTip {
-        id: tip
-        objectName: "transitionToolTip"
-        visible: transitionMouse.containsMouse && region.hasTransition
-        delay: 400
+    TransitionToolTip {
+        anchors.fill: parent
+        made: region.showRegion
+        shown: transitionMouse.containsMouse && region.hasTransition
         text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
     }
 
