@@ -150,8 +150,8 @@ private slots:
         QQuickItem* panel = findItem(window->contentItem(), QStringLiteral("timelinePanel"));
         QVERIFY(panel);
         QCOMPARE(panel->property("tracks").toList(), controller->tracks());
-        const QString offsets = QStringLiteral("timelinePanel.trackOffsetY(EditorState.tracks.length) === "
-                                               "(EditorState.tracks.length > 0 ? timelinePanel.totalTracksHeight() + 6 : 0)");
+        const QString offsets = QStringLiteral("timelinePanel.geometry.trackOffsetY(EditorState.tracks.length) === "
+                                               "(EditorState.tracks.length > 0 ? timelinePanel.geometry.totalTracksHeight() + 6 : 0)");
         QVERIFY(evaluate(window, offsets).toBool());
 
         QTest::qWait(300);
