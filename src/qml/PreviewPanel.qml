@@ -275,6 +275,12 @@ PanelFrame {
             objectName: "toolbar"
             panel: panel
             previewViewport: viewport
+            previewFullscreen: panel.previewFullscreen
+            playing: panel.playing
+            projectFps: panel.projectFps
+            currentTimecode: panel.formatTimecode(panel.currentSeconds)
+            durationTimecode: panel.formatTimecode(panel.durationSeconds)
+            onFullscreenRequested: panel.fullscreenRequested()
         }
     }
 }

@@ -63,6 +63,8 @@ Item {
     property int tileRevision: 0
     // The first slot's coarse picture has loaded or failed (since the last change of filmstripPath).
     property bool firstFrameReady: false
+    // The coarse picture of the first slot, while that slot stands.
+    property Image _firstCoarse: null
 
     clip: true
 
@@ -92,8 +94,8 @@ Item {
     // A first slot whose new source is already cached stays Ready without a status change, so the
     // status is also read once the change has settled.
     function _noteFirstFrame() {
-        const slot = tiles.itemAt(0)
-        if (slot && (slot.coarse.status === Image.Ready || slot.coarse.status === Image.Error))
+        const coarse = _firstCoarse
+        if (coarse && (coarse.status === Image.Ready || coarse.status === Image.Error))
             firstFrameReady = true
     }
 
@@ -126,6 +128,15 @@ Item {
             x: root.stripOriginX + tileIndex * root.frameWidth
             width: root.frameWidth
             height: root.height
+
+            Component.onCompleted: {
+                if (index === 0)
+                    root._firstCoarse = frame
+            }
+            Component.onDestruction: {
+                if (root._firstCoarse === frame)
+                    root._firstCoarse = null
+            }
 
             Image {
                 id: frame

@@ -10,9 +10,18 @@ import Ornik
 Item {
     id: toolbar
 
-    // The owning preview panel and its viewport item; set once by the panel.
-    property var panel
+    // The owning preview panel and its viewport item; set once by the panel, which also binds the
+    // readouts below and answers `fullscreenRequested`.
+    property Item panel
     property var previewViewport
+
+    property bool previewFullscreen: false
+    property bool playing: false
+    property int projectFps: 30
+    property string currentTimecode: ""
+    property string durationTimecode: ""
+
+    signal fullscreenRequested()
 
     readonly property real _rowMargin: Theme.spacing2xl + Theme.spacingSm
     readonly property real _settingsSpacing: Theme.spacingLg + Theme.spacingXs
@@ -73,10 +82,10 @@ Item {
     component FullscreenButton: IconButton {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         variant: "text"
-        glyph: toolbar.panel.previewFullscreen ? Theme.icons.minimize : Theme.icons.maximize
-        tooltip: toolbar.panel.previewFullscreen ? qsTr("Exit fullscreen preview (Esc)") : qsTr("Fullscreen preview")
-        active: toolbar.panel.previewFullscreen
-        onClicked: toolbar.panel.fullscreenRequested()
+        glyph: toolbar.previewFullscreen ? Theme.icons.minimize : Theme.icons.maximize
+        tooltip: toolbar.previewFullscreen ? qsTr("Exit fullscreen preview (Esc)") : qsTr("Fullscreen preview")
+        active: toolbar.previewFullscreen
+        onClicked: toolbar.fullscreenRequested()
     }
 
     RowLayout {
@@ -95,7 +104,7 @@ Item {
             Text {
                 objectName: "currentTime"
                 anchors.verticalCenter: parent.verticalCenter
-                text: toolbar.panel.formatTimecode(toolbar.panel.currentSeconds)
+                text: toolbar.currentTimecode
                 color: Theme.primary
                 font.family: Theme.monoFontFamily
                 font.pixelSize: Math.floor(Theme.fontSizeXs)
@@ -111,7 +120,7 @@ Item {
             Text {
                 objectName: "totalTime"
                 anchors.verticalCenter: parent.verticalCenter
-                text: toolbar.panel.formatTimecode(toolbar.panel.durationSeconds)
+                text: toolbar.durationTimecode
                 color: Theme.mutedForeground
                 font.family: Theme.monoFontFamily
                 font.pixelSize: Math.floor(Theme.fontSizeXs)
@@ -123,7 +132,7 @@ Item {
 
             ThemedToolTip {
                 objectName: "readoutToolTip"
-                text: qsTr("Current time / total · %1 frames per second").arg(toolbar.panel.projectFps)
+                text: qsTr("Current time / total · %1 frames per second").arg(toolbar.projectFps)
                 visible: readoutHover.hovered
             }
         }
@@ -139,8 +148,8 @@ Item {
             objectName: "playButton"
             Layout.alignment: Qt.AlignVCenter
             variant: "text"
-            glyph: toolbar.panel.playing ? Theme.icons.pause : Theme.icons.play
-            tooltip: toolbar.panel.playing ? qsTr("Pause") : qsTr("Play")
+            glyph: toolbar.playing ? Theme.icons.pause : Theme.icons.play
+            tooltip: toolbar.playing ? qsTr("Pause") : qsTr("Play")
             onClicked: EditorState.togglePlayback()
         }
 

@@ -9,14 +9,15 @@ Item {
     id: handle
 
     required property var modelData
-    // The TransformOverlay that owns this box.
+    // The TransformOverlay that owns this box (its coordinates), and the state it shares with its boxes.
     property Item overlay
+    property TransformOverlayState overlayState
 
     readonly property string clipKey: modelData.track + ":" + modelData.clip
     readonly property bool selected: EditorState.selectedTrack === modelData.track
                                      && EditorState.selectedClip === modelData.clip
     readonly property bool isText: modelData.kind === "text"
-    readonly property bool editing: overlay !== null && overlay.editingKey === clipKey
+    readonly property bool editing: overlayState !== null && overlayState.editingKey === clipKey
     property bool openAsPlaceholder: false
 
     readonly property var liveClip: {
@@ -96,7 +97,7 @@ Item {
     }
 
     function beginGesture() {
-        overlay.interacting = true
+        overlayState.interacting = true
         EditorState.selectClip(modelData.track, modelData.clip)
         EditorState.beginPreviewDrag()
     }
@@ -192,12 +193,12 @@ Item {
     }
 
     function enterEdit() {
-        if (!overlay || editing)
+        if (!overlayState || editing)
             return
         const track = modelData.track
         const clip = modelData.clip
-        overlay.editingKey = clipKey
-        overlay.interacting = true
+        overlayState.editingKey = clipKey
+        overlayState.interacting = true
         EditorState.selectClip(track, clip)
         EditorState.beginTextEdit(track, clip)
         const info = EditorState.clipAt(track, clip)
@@ -227,23 +228,23 @@ Item {
     }
 
     function finishEdit() {
-        overlay.editingKey = ""
+        overlayState.editingKey = ""
         EditorState.endTextEdit()
-        overlay.interacting = false
-        Qt.callLater(overlay.refreshOverlay)
+        overlayState.interacting = false
+        Qt.callLater(overlayState.refreshOverlay)
     }
 
     // Opens the editor of a newly added text clip once this box is the one the overlay waits for.
     function claimPendingEdit() {
-        if (!overlay || !isText || editing || overlay.pendingEditKey !== clipKey)
+        if (!overlayState || !isText || editing || overlayState.pendingEditKey !== clipKey)
             return
-        overlay.pendingEditKey = ""
+        overlayState.pendingEditKey = ""
         openAsPlaceholder = true
         Qt.callLater(enterEdit)
     }
 
     Connections {
-        target: handle.overlay
+        target: handle.overlayState
         function onPendingEditKeyChanged() { handle.claimPendingEdit() }
     }
 
@@ -271,11 +272,11 @@ Item {
         // Overlapping boxes all see the press; only the topmost one takes the tap.
         onTapped: function(eventPoint) {
             const p = handle.mapToItem(handle.overlay, eventPoint.position.x, eventPoint.position.y)
-            if (handle.overlay.pressClosedEdit || handle.overlay.topHandleAt(p.x, p.y) !== handle)
+            if (handle.overlayState.pressClosedEdit || handle.overlayState.topHandleAt(p.x, p.y) !== handle)
                 return
             // A selecting tap rebuilds the boxes, so the second tap of a double tap lands on a new
             // handle: the overlay remembers the last tap across rebuilds.
-            if (handle.isText && handle.overlay.isSecondTap(handle.clipKey)) {
+            if (handle.isText && handle.overlayState.isSecondTap(handle.clipKey)) {
                 handle.enterEdit()
                 return
             }
@@ -298,7 +299,7 @@ Item {
             } else {
                 handle.liveX = -1e12
                 handle.liveY = -1e12
-                handle.overlay.endInteraction()
+                handle.overlayState.endInteraction()
             }
         }
         onTranslationChanged: {
@@ -353,7 +354,7 @@ Item {
                         handle.liveY = -1e12
                         handle.liveW = -1
                         handle.liveH = -1
-                        handle.overlay.endInteraction()
+                        handle.overlayState.endInteraction()
                     }
                 }
                 onCentroidChanged: {
@@ -439,7 +440,7 @@ Item {
                     handle.beginGesture()
                 } else {
                     handle.liveRotation = 1e9
-                    handle.overlay.endInteraction()
+                    handle.overlayState.endInteraction()
                 }
             }
             onCentroidChanged: {

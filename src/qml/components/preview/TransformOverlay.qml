@@ -10,29 +10,19 @@ Item {
 
     // The clips that get a box at the playhead; replaced as a whole, never edited in place.
     property var overlayClips: []
-    // A pointer drag or an in-place text edit is under way; the clip list is not rebuilt meanwhile.
-    property bool interacting: false
-    // "track:clip" of the text clip being edited in place, or empty.
-    property string editingKey: ""
-    // "track:clip" of a new text clip whose editor should open, or empty.
-    property string pendingEditKey: ""
-
-    // The last tap on a box, kept here because a tap that selects rebuilds the boxes.
-    property string lastTapKey: ""
-    property real lastTapTime: 0
-
-    // Set from a press that closed an edit until that press ends: the boxes' tap handlers, which see
-    // every press beneath the catcher, leave it alone.
-    property bool pressClosedEdit: false
-
-    // Records a tap on the box `key`; true when it is the second of a double tap on that box.
-    function isSecondTap(key) {
-        const now = Date.now()
-        const second = key === lastTapKey && now - lastTapTime <= Qt.styleHints.mouseDoubleClickInterval
-        lastTapKey = second ? "" : key
-        lastTapTime = now
-        return second
+    // The state the boxes share with the overlay.
+    readonly property TransformOverlayState overlayState: shared
+    TransformOverlayState {
+        id: shared
+        doubleTapInterval: Qt.styleHints.mouseDoubleClickInterval
+        onRefreshRequested: root.refreshOverlay()
+        onInteractionEndRequested: root.endInteraction()
+        onTopHandleRequested: (x, y) => shared.topHandle = root.topHandleAt(x, y)
     }
+    property alias interacting: shared.interacting
+    property alias editingKey: shared.editingKey
+    property alias pendingEditKey: shared.pendingEditKey
+    property alias pressClosedEdit: shared.pressClosedEdit
 
     function endClosingPress() {
         pressClosedEdit = false
@@ -46,7 +36,7 @@ Item {
         if (interacting || EditorState.playing)
             return
         if (_refreshing) {
-            Qt.callLater(refreshOverlay)
+            Qt.callLater(overlayState.refreshOverlay)
             return
         }
         _refreshing = true
@@ -57,7 +47,7 @@ Item {
     function endInteraction() {
         EditorState.commitPreviewDrag()
         interacting = false
-        Qt.callLater(refreshOverlay)
+        Qt.callLater(overlayState.refreshOverlay)
     }
 
     // The box that lies on top at the overlay point (x, y): the highest z, the later one among equals.
@@ -113,6 +103,7 @@ Item {
         model: root.overlayClips
         delegate: TransformHandle {
             overlay: root
+            overlayState: root.overlayState
         }
     }
 

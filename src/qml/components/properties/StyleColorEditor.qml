@@ -7,8 +7,8 @@ import Ornik
 Row {
     id: editor
 
-    // The TextInspector whose style and patch functions this editor uses.
-    property Item inspector
+    // The inspector's style and patch functions, as it hands them to this editor.
+    property TextStyleHost styleHost
     property string styleKey: ""
     // objectName of the hex field, the name the inspector's refresh finds it by.
     property string fieldName: ""
@@ -16,8 +16,8 @@ Row {
     // objectName of the swatch's mouse area.
     property string swatchName: "swatchMouse"
 
-    readonly property string hex: inspector && inspector.textStyle[styleKey] !== undefined
-                                  ? String(inspector.textStyle[styleKey]) : ""
+    readonly property string hex: styleHost && styleHost.textStyle[styleKey] !== undefined
+                                  ? String(styleHost.textStyle[styleKey]) : ""
     readonly property alias field: hexField
 
     spacing: 6
@@ -42,7 +42,7 @@ Row {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: editor.inspector.openStyleColorDialog(editor.styleKey, editor.hex)
+            onClicked: editor.styleHost.openStyleColorDialog(editor.styleKey, editor.hex)
         }
 
         ThemedToolTip {
@@ -66,7 +66,7 @@ Row {
 
         onEditingFinished: {
             if (validHex)
-                editor.inspector.setTextStyleKey(editor.styleKey, text)
+                editor.styleHost.setTextStyleKey(editor.styleKey, text)
         }
     }
 }

@@ -7,26 +7,26 @@ import Ornik
 ThemedToggleButton {
     id: toggle
 
-    property Item inspector
+    property TextStyleHost styleHost
     property string styleKey: ""
     property string group: ""
 
     // The stored value, not `checked`: a click has flipped `checked` before onClicked runs.
     readonly property bool value: {
-        if (!inspector || styleKey === "")
+        if (!styleHost || styleKey === "")
             return false
-        const holder = group !== "" ? inspector.textStyle[group] : inspector.textStyle
+        const holder = group !== "" ? styleHost.textStyle[group] : styleHost.textStyle
         return !!holder && !!holder[styleKey]
     }
 
     checked: value
 
     onClicked: {
-        if (!inspector || styleKey === "")
+        if (!styleHost || styleKey === "")
             return
         if (group !== "")
-            inspector.setTextGroupKey(group, styleKey, !value)
+            styleHost.setTextGroupKey(group, styleKey, !value)
         else
-            inspector.setTextStyleKey(styleKey, !value)
+            styleHost.setTextStyleKey(styleKey, !value)
     }
 }

@@ -8,7 +8,7 @@ import Ornik
 Column {
     id: row
 
-    property Item inspector
+    property TextStyleHost styleHost
     property string caption: ""
     property string captionTooltip: ""
     property string fieldName: ""
@@ -58,12 +58,12 @@ Column {
 
         onEdited: (value) => {
             row.edited(value)
-            if (row.styleKey === "" || !row.inspector)
+            if (row.styleKey === "" || !row.styleHost)
                 return
             if (row.group !== "")
-                row.inspector.setTextGroupKey(row.group, row.styleKey, value)
+                row.styleHost.setTextGroupKey(row.group, row.styleKey, value)
             else
-                row.inspector.setTextStyleKey(row.styleKey, value)
+                row.styleHost.setTextStyleKey(row.styleKey, value)
         }
     }
 }

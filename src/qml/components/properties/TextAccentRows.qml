@@ -8,13 +8,13 @@ import Ornik
 Column {
     id: rows
 
-    // The TextInspector whose style, rule lists and patch functions these rows use.
-    property Item inspector
+    // The inspector's style, rule lists and patch functions, as it hands them to these rows.
+    property TextStyleHost styleHost
 
-    readonly property var style: inspector ? inspector.textStyle : ({})
+    readonly property var style: styleHost ? styleHost.textStyle : ({})
     readonly property var accent: style.accent || ({})
     readonly property var pill: accent.highlight || ({})
-    readonly property var rules: inspector ? inspector.accentRules : []
+    readonly property var rules: styleHost ? styleHost.accentRules : []
     readonly property bool everyNth: accent.rule === "everyNth"
 
     component Caption: Text {
@@ -84,9 +84,9 @@ Column {
         ThemedComboBox {
             objectName: "accentRuleBox"
             width: rows.everyNth ? (ruleRow.width - 8) * 0.66 : ruleRow.width
-            model: rows.inspector ? rows.inspector.accentRuleLabels : []
+            model: rows.styleHost ? rows.styleHost.accentRuleLabels : []
             currentIndex: Math.max(0, rows.rules.indexOf(rows.accent.rule))
-            onActivated: (index) => rows.inspector.setTextGroupKey("accent", "rule", rows.rules[index])
+            onActivated: (index) => rows.styleHost.setTextGroupKey("accent", "rule", rows.rules[index])
         }
 
         ThemedNumberField {
@@ -97,7 +97,7 @@ Column {
             to: 16
             decimals: 0
             step: 1
-            onEdited: (value) => rows.inspector.setTextGroupKey("accent", "n", value)
+            onEdited: (value) => rows.styleHost.setTextGroupKey("accent", "n", value)
         }
     }
 
@@ -117,14 +117,14 @@ Column {
             swatchTooltip: qsTr("Choose accent colour")
             isOn: rows.accent.colorEnabled === true
             hex: rows.accent.color !== undefined ? String(rows.accent.color) : ""
-            onToggled: rows.inspector.setTextGroupKey("accent", "colorEnabled", rows.accent.colorEnabled !== true)
-            onColorEdited: (value) => rows.inspector.setTextGroupKey("accent", "color", value)
+            onToggled: rows.styleHost.setTextGroupKey("accent", "colorEnabled", rows.accent.colorEnabled !== true)
+            onColorEdited: (value) => rows.styleHost.setTextGroupKey("accent", "color", value)
         }
 
         StyleNumberField {
             objectName: "accentSizeRow"
             width: (accentGroup.width - 8) / 2
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Accent size")
             captionTooltip: qsTr("Size of the accented words relative to the rest of the line")
             fieldName: "accentSizeScaleField"
@@ -146,15 +146,15 @@ Column {
             swatchTooltip: qsTr("Choose accent outline colour")
             isOn: rows.accent.outlineEnabled === true
             hex: rows.accent.outlineColor !== undefined ? String(rows.accent.outlineColor) : ""
-            onToggled: rows.inspector.setTextGroupKey("accent", "outlineEnabled", rows.accent.outlineEnabled !== true)
-            onColorEdited: (value) => rows.inspector.setTextGroupKey("accent", "outlineColor", value)
+            onToggled: rows.styleHost.setTextGroupKey("accent", "outlineEnabled", rows.accent.outlineEnabled !== true)
+            onColorEdited: (value) => rows.styleHost.setTextGroupKey("accent", "outlineColor", value)
         }
 
         StyleNumberField {
             objectName: "accentOutlineWidthRow"
             width: (accentGroup.width - 8) / 2
             visible: rows.accent.outlineEnabled === true
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Accent outline width")
             fieldName: "accentOutlineWidthField"
             group: "accent"
@@ -175,8 +175,8 @@ Column {
             swatchTooltip: qsTr("Choose accent highlight colour")
             isOn: rows.pill.enabled === true
             hex: rows.pill.color !== undefined ? String(rows.pill.color) : ""
-            onToggled: rows.inspector.setTextAccentHighlightKey("enabled", rows.pill.enabled !== true)
-            onColorEdited: (value) => rows.inspector.setTextAccentHighlightKey("color", value)
+            onToggled: rows.styleHost.setTextAccentHighlightKey("enabled", rows.pill.enabled !== true)
+            onColorEdited: (value) => rows.styleHost.setTextAccentHighlightKey("color", value)
         }
     }
 }

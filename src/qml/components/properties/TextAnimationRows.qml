@@ -8,10 +8,10 @@ import Ornik
 Column {
     id: rows
 
-    // The TextInspector whose style, value lists and patch functions these rows use.
-    property Item inspector
+    // The inspector's style, value lists and patch functions, as it hands them to these rows.
+    property TextStyleHost styleHost
 
-    readonly property var style: inspector ? inspector.textStyle : ({})
+    readonly property var style: styleHost ? styleHost.textStyle : ({})
     readonly property var animIn: style.animIn || ({})
     readonly property var animOut: style.animOut || ({})
     readonly property bool staggered: animIn.unit !== undefined && animIn.unit !== "block"
@@ -67,25 +67,25 @@ Column {
 
         ValueBox {
             objectName: "animInKindBox"
-            model: rows.inspector ? rows.inspector.animKindLabels : []
-            values: rows.inspector ? rows.inspector.animKinds : []
+            model: rows.styleHost ? rows.styleHost.animKindLabels : []
+            values: rows.styleHost ? rows.styleHost.animKinds : []
             value: rows.animIn.kind
-            onPicked: (value) => rows.inspector.setTextAnim("animIn", "kind", value)
+            onPicked: (value) => rows.styleHost.setTextAnim("animIn", "kind", value)
         }
 
         ValueBox {
             objectName: "animInEaseBox"
-            model: rows.inspector ? rows.inspector.easeLabels : []
-            values: rows.inspector ? rows.inspector.easeKinds : []
+            model: rows.styleHost ? rows.styleHost.easeLabels : []
+            values: rows.styleHost ? rows.styleHost.easeKinds : []
             value: rows.animIn.ease
-            onPicked: (value) => rows.inspector.setTextAnim("animIn", "ease", value)
+            onPicked: (value) => rows.styleHost.setTextAnim("animIn", "ease", value)
         }
 
         SecondsField {
             objectName: "animInDurationField"
             to: 60
             step: 0.05
-            onEdited: (value) => rows.inspector.setTextAnim("animIn", "duration", value)
+            onEdited: (value) => rows.styleHost.setTextAnim("animIn", "duration", value)
         }
     }
 
@@ -95,25 +95,25 @@ Column {
 
         ValueBox {
             objectName: "animOutKindBox"
-            model: rows.inspector ? rows.inspector.animKindLabels : []
-            values: rows.inspector ? rows.inspector.animKinds : []
+            model: rows.styleHost ? rows.styleHost.animKindLabels : []
+            values: rows.styleHost ? rows.styleHost.animKinds : []
             value: rows.animOut.kind
-            onPicked: (value) => rows.inspector.setTextAnim("animOut", "kind", value)
+            onPicked: (value) => rows.styleHost.setTextAnim("animOut", "kind", value)
         }
 
         ValueBox {
             objectName: "animOutEaseBox"
-            model: rows.inspector ? rows.inspector.easeLabels : []
-            values: rows.inspector ? rows.inspector.easeKinds : []
+            model: rows.styleHost ? rows.styleHost.easeLabels : []
+            values: rows.styleHost ? rows.styleHost.easeKinds : []
             value: rows.animOut.ease
-            onPicked: (value) => rows.inspector.setTextAnim("animOut", "ease", value)
+            onPicked: (value) => rows.styleHost.setTextAnim("animOut", "ease", value)
         }
 
         SecondsField {
             objectName: "animOutDurationField"
             to: 60
             step: 0.05
-            onEdited: (value) => rows.inspector.setTextAnim("animOut", "duration", value)
+            onEdited: (value) => rows.styleHost.setTextAnim("animOut", "duration", value)
         }
     }
 
@@ -123,19 +123,19 @@ Column {
 
         ValueBox {
             objectName: "animUnitBox"
-            model: rows.inspector ? rows.inspector.animUnitLabels : []
-            values: rows.inspector ? rows.inspector.animUnits : []
+            model: rows.styleHost ? rows.styleHost.animUnitLabels : []
+            values: rows.styleHost ? rows.styleHost.animUnits : []
             value: rows.animIn.unit
-            onPicked: (value) => rows.inspector.setTextReveal("unit", value)
+            onPicked: (value) => rows.styleHost.setTextReveal("unit", value)
         }
 
         ValueBox {
             objectName: "animOrderBox"
             enabled: rows.staggered
-            model: rows.inspector ? rows.inspector.animOrderLabels : []
-            values: rows.inspector ? rows.inspector.animOrders : []
+            model: rows.styleHost ? rows.styleHost.animOrderLabels : []
+            values: rows.styleHost ? rows.styleHost.animOrders : []
             value: rows.animIn.order
-            onPicked: (value) => rows.inspector.setTextReveal("order", value)
+            onPicked: (value) => rows.styleHost.setTextReveal("order", value)
         }
 
         SecondsField {
@@ -143,7 +143,7 @@ Column {
             enabled: rows.staggered
             to: 2
             step: 0.02
-            onEdited: (value) => rows.inspector.setTextReveal("stagger", value)
+            onEdited: (value) => rows.styleHost.setTextReveal("stagger", value)
         }
     }
 }

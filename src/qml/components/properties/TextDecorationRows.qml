@@ -8,10 +8,10 @@ import Ornik
 Column {
     id: rows
 
-    // The TextInspector whose style and patch functions these rows use.
-    property Item inspector
+    // The inspector's style and patch functions, as it hands them to these rows.
+    property TextStyleHost styleHost
 
-    readonly property var style: inspector ? inspector.textStyle : ({})
+    readonly property var style: styleHost ? styleHost.textStyle : ({})
     readonly property var wordHighlight: style.wordHighlight || ({})
     readonly property real halfWidth: (width - 8) / 2
 
@@ -48,7 +48,7 @@ Column {
     StyleGroupToggle {
         objectName: "boxToggle"
         width: 96
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         styleKey: "boxEnabled"
         text: qsTr("Background")
         tooltip: qsTr("Draw a filled box behind the text")
@@ -58,7 +58,7 @@ Column {
         objectName: "boxColorEditor"
         width: rows.width
         visible: rows.style.boxEnabled === true
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         styleKey: "boxColor"
         fieldName: "boxColorField"
         swatchName: "swatch_boxColor"
@@ -73,7 +73,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Padding")
             captionTooltip: qsTr("Space between the text and the edge of its background box")
             fieldName: "boxPaddingField"
@@ -87,7 +87,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Corner radius")
             captionTooltip: qsTr("Roundness of the background box corners")
             fieldName: "boxRadiusField"
@@ -103,7 +103,7 @@ Column {
     StyleGroupToggle {
         objectName: "glowToggle"
         width: 96
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         styleKey: "glowEnabled"
         text: qsTr("Glow")
         tooltip: qsTr("Coloured bloom around the letters, with no offset")
@@ -117,7 +117,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Radius")
             fieldName: "glowRadiusField"
             styleKey: "glowRadius"
@@ -130,7 +130,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Opacity")
             fieldName: "glowOpacityField"
             styleKey: "glowOpacity"
@@ -148,13 +148,13 @@ Column {
         swatchName: "glowColorSwatch"
         hex: rows.style.glowColor !== undefined ? String(rows.style.glowColor) : ""
         tooltip: qsTr("Choose glow colour")
-        onEdited: (value) => rows.inspector.setTextStyleKey("glowColor", value)
+        onEdited: (value) => rows.styleHost.setTextStyleKey("glowColor", value)
     }
 
     StyleGroupToggle {
         objectName: "wordHighlightToggle"
         width: 128
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         group: "wordHighlight"
         styleKey: "enabled"
         text: qsTr("Word highlight")
@@ -169,7 +169,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Thickness")
             captionTooltip: qsTr("How far the pill extends past the word")
             fieldName: "wordHighlightPaddingField"
@@ -184,7 +184,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Corner radius")
             fieldName: "wordHighlightRadiusField"
             group: "wordHighlight"
@@ -204,13 +204,13 @@ Column {
         swatchName: "wordHighlightColorSwatch"
         hex: rows.wordHighlight.color !== undefined ? String(rows.wordHighlight.color) : ""
         tooltip: qsTr("Choose highlight colour")
-        onEdited: (value) => rows.inspector.setTextGroupKey("wordHighlight", "color", value)
+        onEdited: (value) => rows.styleHost.setTextGroupKey("wordHighlight", "color", value)
     }
 
     StyleGroupToggle {
         objectName: "underlineToggle"
         width: 96
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         styleKey: "underlineEnabled"
         text: qsTr("Underline")
         tooltip: qsTr("Draw a rule under each line of text")
@@ -224,7 +224,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Thickness")
             fieldName: "underlineWidthField"
             styleKey: "underlineWidth"
@@ -237,7 +237,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Offset")
             captionTooltip: qsTr("Gap between the baseline and the rule")
             fieldName: "underlineOffsetField"
@@ -257,6 +257,6 @@ Column {
         swatchName: "underlineColorSwatch"
         hex: rows.style.underlineColor !== undefined ? String(rows.style.underlineColor) : ""
         tooltip: qsTr("Choose underline colour")
-        onEdited: (value) => rows.inspector.setTextStyleKey("underlineColor", value)
+        onEdited: (value) => rows.styleHost.setTextStyleKey("underlineColor", value)
     }
 }

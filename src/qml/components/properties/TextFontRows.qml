@@ -9,10 +9,10 @@ import Ornik
 Column {
     id: rows
 
-    // The TextInspector whose style, font lookups and patch function these rows use.
-    property Item inspector
+    // The inspector's style, font lookups and patch function, as it hands them to these rows.
+    property TextStyleHost styleHost
 
-    readonly property var style: inspector ? inspector.textStyle : ({})
+    readonly property var style: styleHost ? styleHost.textStyle : ({})
     readonly property real halfWidth: (width - 8) / 2
 
     readonly property var horizontalAlignments: [
@@ -45,7 +45,7 @@ Column {
             glyph: modelData.icon
             tooltip: modelData.label
             checked: rows.style[modelData.key] === modelData.value
-            onClicked: rows.inspector.setTextStyleKey(modelData.key, modelData.value)
+            onClicked: rows.styleHost.setTextStyleKey(modelData.key, modelData.value)
         }
     }
 
@@ -57,7 +57,7 @@ Column {
         objectName: "fontPicker"
         width: rows.width
         family: rows.style.fontFamily !== undefined ? String(rows.style.fontFamily) : ""
-        onFamilyPicked: (family) => rows.inspector.setTextStyleKey("fontFamily", family)
+        onFamilyPicked: (family) => rows.styleHost.setTextStyleKey("fontFamily", family)
     }
 
     Row {
@@ -74,25 +74,25 @@ Column {
                 objectName: "fontWeightBox"
                 width: parent.width
                 model: {
-                    const labels = rows.inspector ? rows.inspector.weightLabels : ({})
-                    const weights = rows.inspector ? rows.inspector.availableWeights : []
+                    const labels = rows.styleHost ? rows.styleHost.weightLabels : ({})
+                    const weights = rows.styleHost ? rows.styleHost.availableWeights : []
                     return weights.map(w => labels[w] !== undefined ? labels[w] : String(w))
                 }
                 // A weight outside the ladder shows as its first row; nothing is written until a pick.
                 currentIndex: {
-                    const weights = rows.inspector ? rows.inspector.availableWeights : []
+                    const weights = rows.styleHost ? rows.styleHost.availableWeights : []
                     const index = weights.findIndex(w => Number(w) === Number(rows.style.fontWeight))
                     return index >= 0 ? index : 0
                 }
-                onActivated: (index) => rows.inspector.setTextStyleKey("fontWeight",
-                                                                       rows.inspector.availableWeights[index])
+                onActivated: (index) => rows.styleHost.setTextStyleKey("fontWeight",
+                                                                       rows.styleHost.availableWeights[index])
             }
         }
 
         StyleNumberField {
             objectName: "pixelSizeRow"
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Size")
             fieldName: "pixelSizeField"
             styleKey: "pixelSize"
@@ -116,7 +116,7 @@ Column {
 
             StyleColorEditor {
                 objectName: "textColorEditor"
-                inspector: rows.inspector
+                styleHost: rows.styleHost
                 styleKey: "color"
                 fieldName: "textColorField"
                 tooltip: qsTr("Choose text colour")
@@ -134,11 +134,11 @@ Column {
             StyleGroupToggle {
                 objectName: "italicToggle"
                 width: 60
-                inspector: rows.inspector
+                styleHost: rows.styleHost
                 styleKey: "italic"
                 text: qsTr("Italic")
-                enabled: !!rows.inspector && (rows.inspector.familyHasItalic || !!rows.style.italic)
-                tooltip: !rows.inspector || rows.inspector.familyHasItalic
+                enabled: !!rows.styleHost && (rows.styleHost.familyHasItalic || !!rows.style.italic)
+                tooltip: !rows.styleHost || rows.styleHost.familyHasItalic
                          ? qsTr("Italicise the text")
                          : qsTr("%1 has no italic face").arg(rows.style.fontFamily)
             }
@@ -175,7 +175,7 @@ Column {
         StyleNumberField {
             objectName: "lineHeightRow"
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Line height")
             captionTooltip: qsTr("Vertical spacing between lines, as a multiple of the font size")
             fieldName: "lineHeightField"
@@ -189,7 +189,7 @@ Column {
         StyleNumberField {
             objectName: "letterSpacingRow"
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Letter spacing")
             captionTooltip: qsTr("Extra space between characters, in pixels")
             fieldName: "letterSpacingField"
@@ -205,7 +205,7 @@ Column {
     StyleGroupToggle {
         objectName: "wordWrapToggle"
         width: 96
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         styleKey: "wordWrap"
         text: qsTr("Word wrap")
         tooltip: qsTr("Wrap long lines inside the text box instead of overflowing")

@@ -145,6 +145,30 @@ Item {
     height: contentCol.height
     implicitHeight: contentCol.height
 
+    // The style, choice lists and patch functions the style rows use.
+    readonly property TextStyleHost styleHost: TextStyleHost {
+        textStyle: root.textStyle
+        availableWeights: root.availableWeights
+        weightLabels: root.weightLabels
+        familyHasItalic: root.familyHasItalic
+        accentRules: root.accentRules
+        accentRuleLabels: root.accentRuleLabels
+        animKinds: root.animKinds
+        animKindLabels: root.animKindLabels
+        easeKinds: root.easeKinds
+        easeLabels: root.easeLabels
+        animUnits: root.animUnits
+        animUnitLabels: root.animUnitLabels
+        animOrders: root.animOrders
+        animOrderLabels: root.animOrderLabels
+        onStyleKeyWritten: (key, value) => root.setTextStyleKey(key, value)
+        onGroupKeyWritten: (group, key, value) => root.setTextGroupKey(group, key, value)
+        onAccentHighlightKeyWritten: (key, value) => root.setTextAccentHighlightKey(key, value)
+        onAnimWritten: (which, key, value) => root.setTextAnim(which, key, value)
+        onRevealWritten: (key, value) => root.setTextReveal(key, value)
+        onColorDialogRequested: (key, hex) => root.openStyleColorDialog(key, hex)
+    }
+
     function setTextStyleKey(key, value) {
         const patch = {}
         patch[key] = value
@@ -413,31 +437,31 @@ Item {
             TextFontRows {
                 objectName: "fontRows"
                 width: styleCol.width
-                inspector: root
+                styleHost: root.styleHost
             }
 
             TextOutlineShadowRows {
                 objectName: "outlineShadowRows"
                 width: styleCol.width
-                inspector: root
+                styleHost: root.styleHost
             }
 
             TextDecorationRows {
                 objectName: "decorationRows"
                 width: styleCol.width
-                inspector: root
+                styleHost: root.styleHost
             }
 
             TextAccentRows {
                 objectName: "accentRows"
                 width: styleCol.width
-                inspector: root
+                styleHost: root.styleHost
             }
 
             TextAnimationRows {
                 objectName: "animationRows"
                 width: styleCol.width
-                inspector: root
+                styleHost: root.styleHost
             }
         }
     }

@@ -7,10 +7,10 @@ import Ornik
 Column {
     id: rows
 
-    // The TextInspector whose style and patch function these rows use.
-    property Item inspector
+    // The inspector's style and patch function, as it hands them to these rows.
+    property TextStyleHost styleHost
 
-    readonly property var style: inspector ? inspector.textStyle : ({})
+    readonly property var style: styleHost ? styleHost.textStyle : ({})
     readonly property real halfWidth: (width - 8) / 2
     readonly property bool shadowOn: style.shadowEnabled === true
 
@@ -42,7 +42,7 @@ Column {
         StyleNumberField {
             objectName: "outlineWidthRow"
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Width")
             fieldName: "outlineWidthField"
             styleKey: "outlineWidth"
@@ -61,7 +61,7 @@ Column {
 
             StyleColorEditor {
                 objectName: "outlineColorEditor"
-                inspector: rows.inspector
+                styleHost: rows.styleHost
                 styleKey: "outlineColor"
                 fieldName: "outlineColorField"
                 swatchName: "swatch_outlineColor"
@@ -73,7 +73,7 @@ Column {
     StyleGroupToggle {
         objectName: "shadowToggle"
         width: 96
-        inspector: rows.inspector
+        styleHost: rows.styleHost
         styleKey: "shadowEnabled"
         text: qsTr("Shadow")
         tooltip: qsTr("Draw a drop shadow behind the text")
@@ -87,7 +87,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Offset X")
             fieldName: "shadowOffsetXField"
             styleKey: "shadowOffsetX"
@@ -100,7 +100,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Offset Y")
             fieldName: "shadowOffsetYField"
             styleKey: "shadowOffsetY"
@@ -120,7 +120,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Blur")
             fieldName: "shadowBlurField"
             styleKey: "shadowBlur"
@@ -133,7 +133,7 @@ Column {
 
         StyleNumberField {
             width: rows.halfWidth
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             caption: qsTr("Opacity")
             fieldName: "shadowOpacityField"
             styleKey: "shadowOpacity"
@@ -158,7 +158,7 @@ Column {
 
         StyleColorEditor {
             objectName: "shadowColorEditor"
-            inspector: rows.inspector
+            styleHost: rows.styleHost
             styleKey: "shadowColor"
             fieldName: "shadowColorField"
             swatchName: "swatch_shadowColor"
