@@ -18,6 +18,8 @@ if [ ! -f "$module/qmldir" ]; then
   echo "qmllint: $module/qmldir is missing: build the module first" >&2
   exit 2
 fi
+# qmllint runs in the source folder: the import path must not depend on where the run started.
+build=$(cd "$build" && pwd)
 
 # Entries of a list file: lines that are neither empty nor comments.
 entries() { [ -f "$1" ] && grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$1" || true; }
