@@ -15,13 +15,20 @@ ThemedDialog {
         return value.toLocaleString(Qt.locale(), Locale.ShortFormat)
     }
 
+    // The text fields of the content, set by each of them once made: the deferred content holds no ids.
+    property ThemedTextField _titleField: null
+    property ThemedTextField _authorField: null
+    property ThemedTextArea _descriptionField: null
+    property string _createdText: ""
+    property string _modifiedText: ""
+
     function openDialog() {
         const meta = EditorState.projectMetadata || {}
-        titleField.text = meta.title || ""
-        authorField.text = meta.author || ""
-        descriptionField.text = meta.description || ""
-        createdLabel.text = _formatDateTime(meta.createdAt)
-        modifiedLabel.text = _formatDateTime(meta.modifiedAt)
+        _titleField.text = meta.title || ""
+        _authorField.text = meta.author || ""
+        _descriptionField.text = meta.description || ""
+        _createdText = _formatDateTime(meta.createdAt)
+        _modifiedText = _formatDateTime(meta.modifiedAt)
         open()
     }
 
@@ -30,11 +37,9 @@ ThemedDialog {
     preferredWidth: Theme.dialogWidthMd
     acceptOnReturn: false
 
-    onAccepted: EditorState.setProjectMetadata(titleField.text, authorField.text, descriptionField.text)
+    onAccepted: EditorState.setProjectMetadata(_titleField.text, _authorField.text, _descriptionField.text)
 
     contentItem: Column {
-        id: content
-
         width: control.availableWidth > 0 ? control.availableWidth : 400
         spacing: Theme.spacingLg
 
@@ -42,20 +47,20 @@ ThemedDialog {
             text: qsTr("Title")
         }
         ThemedTextField {
-            id: titleField
             objectName: "titleField"
-            width: content.width
+            width: parent.width
             placeholderText: qsTr("Untitled Project")
+            Component.onCompleted: control._titleField = this
         }
 
         ThemedLabel {
             text: qsTr("Author")
         }
         ThemedTextField {
-            id: authorField
             objectName: "authorField"
-            width: content.width
+            width: parent.width
             placeholderText: qsTr("Your name")
+            Component.onCompleted: control._authorField = this
         }
 
         ThemedLabel {
@@ -64,14 +69,14 @@ ThemedDialog {
         // A long description scrolls inside its 96 px instead of growing the dialog.
         ScrollView {
             objectName: "descriptionScroll"
-            width: content.width
+            width: parent.width
             height: 96
             ScrollBar.vertical: AppScrollBar {}
 
             ThemedTextArea {
-                id: descriptionField
                 objectName: "descriptionField"
                 placeholderText: qsTr("What this project is")
+                Component.onCompleted: control._descriptionField = this
             }
         }
 
@@ -83,9 +88,9 @@ ThemedDialog {
                 text: qsTr("Created")
             }
             ThemedLabel {
-                id: createdLabel
                 objectName: "createdLabel"
                 size: "sm"
+                text: control._createdText
                 tone: "default"
             }
             ThemedLabel {
@@ -93,9 +98,9 @@ ThemedDialog {
                 text: qsTr("Modified")
             }
             ThemedLabel {
-                id: modifiedLabel
                 objectName: "modifiedLabel"
                 size: "sm"
+                text: control._modifiedText
                 tone: "default"
             }
         }

@@ -82,15 +82,16 @@ ThemedDialog {
     }
     onRejected: pendingRunner = null
 
-    contentItem: Column {
-        id: content
+    // The reset button beside the summary, set by the button once made: the deferred content holds no ids.
+    property Item _resetButton: null
 
+    contentItem: Column {
         width: control.availableWidth > 0 ? control.availableWidth : 400
         spacing: 12
 
         ThemedLabel {
             objectName: "introLabel"
-            width: content.width
+            width: parent.width
             size: "sm"
             // Clip names come from files: never read as markup.
             textFormat: Text.PlainText
@@ -105,21 +106,19 @@ ThemedDialog {
 
         AspectPresetChips {
             objectName: "aspectChips"
-            width: content.width
+            width: parent.width
             presets: control.aspectPresets
             selectedId: control.aspectMode
             onChosen: (presetId) => control.applyAspectPreset(presetId)
         }
 
         Row {
-            id: sizeRow
-
-            width: content.width
+            width: parent.width
             spacing: Theme.spacingLg
 
             CaptionedNumberField {
                 objectName: "widthField"
-                width: (sizeRow.width - sizeRow.spacing) / 2
+                width: (parent.width - Theme.spacingLg) / 2
                 caption: qsTr("Width")
                 from: 16
                 to: 16384
@@ -137,7 +136,7 @@ ThemedDialog {
 
             CaptionedNumberField {
                 objectName: "heightField"
-                width: (sizeRow.width - sizeRow.spacing) / 2
+                width: (parent.width - Theme.spacingLg) / 2
                 caption: qsTr("Height")
                 from: 16
                 to: 16384
@@ -153,7 +152,7 @@ ThemedDialog {
 
         CaptionedNumberField {
             objectName: "fpsField"
-            width: content.width / 2 - Theme.spacingSm
+            width: parent.width / 2 - Theme.spacingSm
             caption: qsTr("Frames per second")
             from: 1
             to: 240
@@ -163,15 +162,13 @@ ThemedDialog {
         }
 
         Row {
-            id: summaryRow
-
-            width: content.width
+            width: parent.width
             spacing: Theme.spacingLg
 
             ThemedLabel {
                 objectName: "summaryLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: summaryRow.width - summaryRow.spacing - resetButton.width
+                width: parent.width - Theme.spacingLg - (control._resetButton ? control._resetButton.width : 0)
                 size: "sm"
                 tone: "default"
                 font.family: Theme.monoFontFamily
@@ -180,7 +177,6 @@ ThemedDialog {
             }
 
             ThemedButton {
-                id: resetButton
                 objectName: "resetButton"
                 anchors.verticalCenter: parent.verticalCenter
                 variant: "ghost"
@@ -188,6 +184,7 @@ ThemedDialog {
                 glyph: Theme.icons.reset
                 tooltip: qsTr("Restore the size suggested by your first clip")
                 onClicked: control.applyAspectPreset("source")
+                Component.onCompleted: control._resetButton = this
             }
         }
     }

@@ -21,21 +21,19 @@ ThemedDialog {
     onRejected: EditorState.discardAutosave()
 
     contentItem: Column {
-        id: content
-
         width: control.availableWidth > 0 ? control.availableWidth : 400
         spacing: Theme.spacingXl
 
         ThemedLabel {
             objectName: "introLabel"
-            width: content.width
+            width: parent.width
             size: "sm"
             text: qsTr("Your last session had unsaved changes. You can restore them or start a new empty session.")
         }
 
         RecoverySnapshotCard {
             objectName: "snapshotCard"
-            width: content.width
+            width: parent.width
             info: control.info
         }
     }

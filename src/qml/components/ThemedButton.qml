@@ -49,46 +49,13 @@ Button {
             event.accepted = true
     }
 
-    // The implicit width comes from implicit widths only: the label's laid-out width is clamped
-    // against this item, and measuring it here would close a loop.
-    contentItem: Item {
-        id: content
-
-        readonly property real glyphSpace: control.glyph !== "" ? buttonGlyph.implicitWidth + row.spacing : 0
-
-        implicitWidth: glyphSpace + label.implicitWidth
-        implicitHeight: Math.max(label.implicitHeight, Theme.iconSizeBase)
-
-        Row {
-            id: row
-            anchors.centerIn: parent
-            width: Math.min(content.implicitWidth, content.width)
-            spacing: Theme.spacingMd
-
-            IconGlyph {
-                id: buttonGlyph
-                anchors.verticalCenter: parent.verticalCenter
-                visible: control.glyph !== ""
-                width: visible ? implicitWidth : 0
-                glyph: control.glyph
-                iconSize: control.glyphSize
-                iconColor: control._fg
-                opacity: control.enabled ? 1 : 0.5
-            }
-
-            Text {
-                id: label
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, content.width - content.glyphSpace))
-                text: control.text
-                font: control.font
-                color: control._fg
-                opacity: control.enabled ? 1 : 0.5
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-        }
+    contentItem: ButtonContent {
+        glyph: control.glyph
+        glyphSize: control.glyphSize
+        text: control.text
+        font: control.font
+        foreground: control._fg
+        dimmed: !control.enabled
     }
 
     background: Rectangle {

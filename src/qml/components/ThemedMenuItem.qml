@@ -15,13 +15,11 @@ MenuItem {
     activeFocusOnTab: visible
 
     contentItem: Row {
-        id: row
         leftPadding: Theme.spacingLg
         rightPadding: Theme.spacingLg
         spacing: Theme.spacingLg
 
         IconGlyph {
-            id: entryGlyph
             anchors.verticalCenter: parent.verticalCenter
             visible: control.icon.name !== ""
             width: visible ? implicitWidth : 0
@@ -33,8 +31,9 @@ MenuItem {
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, row.width - row.leftPadding - row.rightPadding
-                                        - (entryGlyph.visible ? entryGlyph.width + row.spacing : 0)))
+            // What the row leaves after its padding and the glyph before this label.
+            width: Math.max(0, Math.min(implicitWidth, control.availableWidth - 2 * Theme.spacingLg
+                                        - (control.icon.name !== "" ? Theme.iconSizeMd + Theme.spacingLg : 0)))
             text: control.text
             color: Theme.panelForeground
             opacity: control.enabled ? 1 : 0.5

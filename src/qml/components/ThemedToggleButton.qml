@@ -64,34 +64,14 @@ AbstractButton {
         }
     }
 
-    // Measured from implicit sizes only: the label is clamped against this item's laid-out width.
-    contentItem: Item {
-        implicitWidth: control.glyph !== "" ? control.glyphSize : label.implicitWidth
-        implicitHeight: control.glyph !== "" ? control.glyphSize : label.implicitHeight
-
-        IconGlyph {
-            anchors.centerIn: parent
-            visible: control.glyph !== ""
-            glyph: control.glyph
-            iconSize: control.glyphSize
-            iconColor: control._fg
-            opacity: control.enabled ? 1 : 0.5
-        }
-
-        Text {
-            id: label
-            anchors.centerIn: parent
-            width: Math.max(0, Math.min(implicitWidth, control.availableWidth))
-            visible: control.glyph === ""
-            text: control.text
-            color: control._fg
-            opacity: control.enabled ? 1 : 0.5
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.floor(Theme.fontSizeXs)
-            font.weight: control.checked ? Font.Medium : Font.Normal
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignHCenter
-        }
+    contentItem: ToggleButtonContent {
+        glyph: control.glyph
+        glyphSize: control.glyphSize
+        text: control.text
+        foreground: control._fg
+        dimmed: !control.enabled
+        checked: control.checked
+        availableWidth: control.availableWidth
     }
 
     ThemedToolTip {

@@ -28,22 +28,9 @@ ToolTip {
     timeout: 6000
     padding: Theme.spacingLg
 
-    // A hint up to 260 px wide keeps its own width; a longer one wraps into a 260 px column, and a
-    // single word wider than that widens its line.
-    contentItem: Item {
-        implicitWidth: Math.max(label.width, label.contentWidth)
-        implicitHeight: label.implicitHeight
-
-        Text {
-            id: label
-            width: Math.min(implicitWidth, control._maxTextWidth)
-            text: control.text
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: Theme.panelForeground
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.floor(Theme.fontSizeXs)
-        }
+    contentItem: ToolTipText {
+        text: control.text
+        maxTextWidth: control._maxTextWidth
     }
 
     background: Rectangle {

@@ -18,7 +18,7 @@ IconButton {
     property bool opensUpward: false
 
     readonly property alias menu: overflowMenu
-    default property alias menuContent: menuRow.data
+    default property alias menuContent: overflowMenu.contentData
 
     // All of them when they fit; else as many as fit beside the button.
     readonly property int shownCount: {
@@ -65,7 +65,6 @@ IconButton {
         onAboutToShow: ToolTips.hideAll()
 
         contentItem: Row {
-            id: menuRow
             spacing: more.rowSpacing
         }
 

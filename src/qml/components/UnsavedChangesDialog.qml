@@ -11,6 +11,10 @@ ThemedDialog {
     signal saveChosen()
     signal discardChosen()
 
+    // The Save button, which takes the focus once open (set by the button itself: the deferred content
+    // holds no ids).
+    property Item _defaultButton: null
+
     function openDialog() {
         open()
     }
@@ -24,7 +28,10 @@ ThemedDialog {
     closePolicy: Popup.CloseOnEscape
 
     // Runs after the frame's own focus step; the keyboard reason shows the focus ring on the default.
-    onOpened: saveButton.forceActiveFocus(Qt.TabFocusReason)
+    onOpened: {
+        if (_defaultButton)
+            _defaultButton.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     contentItem: Column {
         spacing: Theme.spacing2xl
@@ -47,7 +54,7 @@ ThemedDialog {
 
         Item {
             width: parent.width
-            height: saveButton.height
+            height: childrenRect.height
 
             ThemedButton {
                 objectName: "discardButton"
@@ -69,11 +76,11 @@ ThemedDialog {
                 }
 
                 ThemedButton {
-                    id: saveButton
                     objectName: "saveButton"
                     text: qsTr("Save")
                     variant: "primary"
                     onClicked: control.saveChosen()
+                    Component.onCompleted: control._defaultButton = this
                 }
             }
         }

@@ -18,10 +18,16 @@ ThemedDialog {
     showFooter: false
     acceptOnReturn: false
 
-    onOpened: downloadButton.forceActiveFocus()
+    // The Download button, which takes the focus once open (set by the button itself: the deferred
+    // content holds no ids).
+    property Item _defaultButton: null
+
+    onOpened: {
+        if (_defaultButton)
+            _defaultButton.forceActiveFocus()
+    }
 
     contentItem: Column {
-        id: content
         objectName: "updateContent"
         width: control.parent ? control.availableWidth : Theme.dialogWidthMd
         spacing: Theme.spacingLg
@@ -35,7 +41,7 @@ ThemedDialog {
 
         ThemedLabel {
             objectName: "headline"
-            width: content.width
+            width: parent.width
             size: "base"
             tone: "default"
             textFormat: Text.PlainText
@@ -44,37 +50,35 @@ ThemedDialog {
 
         ThemedLabel {
             objectName: "currentVersion"
-            width: content.width
+            width: parent.width
             textFormat: Text.PlainText
             text: qsTr("You have %1.").arg(Updates.currentVersion)
         }
 
         Rectangle {
             objectName: "notesSeparator"
-            width: content.width
+            width: parent.width
             height: Theme.borderWidth
             color: Theme.panelBorder
-            visible: notesFlick.visible
+            visible: Updates.releaseNotes !== ""
         }
 
         Flickable {
-            id: notesFlick
             objectName: "notesFlick"
-            width: content.width
-            height: Math.min(notes.implicitHeight, 240)
+            width: parent.width
+            height: Math.min(contentHeight, 240)
             visible: Updates.releaseNotes !== ""
             clip: true
             contentWidth: width
-            contentHeight: notes.implicitHeight
+            contentHeight: contentItem.childrenRect.height
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
 
             ScrollBar.vertical: AppScrollBar {}
 
             ThemedLabel {
-                id: notes
                 objectName: "notes"
-                width: notesFlick.width - Theme.spacingLg
+                width: parent.width - Theme.spacingLg
                 size: "sm"
                 tone: "default"
                 textFormat: Text.MarkdownText
@@ -85,8 +89,8 @@ ThemedDialog {
 
         Item {
             objectName: "buttonRow"
-            width: content.width
-            height: downloadButton.height
+            width: parent.width
+            height: childrenRect.height
 
             ThemedButton {
                 objectName: "skipButton"
@@ -112,13 +116,13 @@ ThemedDialog {
                 }
 
                 ThemedButton {
-                    id: downloadButton
                     objectName: "downloadButton"
                     text: qsTr("Download")
                     variant: "primary"
                     glyph: Theme.icons.download
                     tooltip: qsTr("Opens the release page in your browser")
                     onClicked: control.download()
+                    Component.onCompleted: control._defaultButton = this
                 }
             }
         }

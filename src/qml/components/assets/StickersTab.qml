@@ -37,28 +37,16 @@ Item {
         }
     }
 
-    Flow {
+    StickerPageBar {
         id: stickerPageBar
         objectName: "stickerPageBar"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: Theme.pagePadding
-        spacing: Theme.spacingMd
-
-        Repeater {
-            model: root.pages
-
-            ThemedChip {
-                required property var modelData
-                required property int index
-                objectName: "stickerChip_" + index
-                text: modelData.label !== undefined ? String(modelData.label) : ""
-                variant: "secondary"
-                selected: index === root.pageIndex
-                onClicked: root.pageIndex = index
-            }
-        }
+        pages: root.pages
+        pageIndex: root.pageIndex
+        onPageChosen: (index) => root.pageIndex = index
     }
 
     Flickable {

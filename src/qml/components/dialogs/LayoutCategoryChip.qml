@@ -24,7 +24,7 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     padding: 0
-    implicitWidth: catRow.implicitWidth + 16
+    implicitWidth: implicitContentWidth + 16
     implicitHeight: 32
     height: 32
 
@@ -47,8 +47,9 @@ AbstractButton {
     }
 
     contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+
         Row {
-            id: catRow
             objectName: "catRow"
             anchors.centerIn: parent
             spacing: 6
