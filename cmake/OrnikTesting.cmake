@@ -22,6 +22,10 @@ function(ornik_test_environment out_var)
     # Qt's own internals are not instrumented (see the suppressions); tests start tools through fork.
     list(APPEND environment "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/tsan.supp die_after_fork=0")
   endif()
+  if(NOT ORNIK_SANITIZE STREQUAL "")
+    # Qt Test's own limit for one test function (300 s), three times as long as the test's own.
+    list(APPEND environment "QTEST_FUNCTION_TIMEOUT=900000")
+  endif()
   set(${out_var} "${environment}" PARENT_SCOPE)
 endfunction()
 
@@ -46,11 +50,11 @@ function(ornik_add_test name)
   set(tests)
   if(ARG_SCENARIOS)
     foreach(scenario IN LISTS ARG_SCENARIOS)
-      add_test(NAME ${name}_${scenario} COMMAND ${name} ${scenario})
+      add_test(NAME ${name}_${scenario} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/fresh-home.sh $<TARGET_FILE:${name}> ${scenario})
       list(APPEND tests ${name}_${scenario})
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/fresh-home.sh $<TARGET_FILE:${name}>)
     set(tests ${name})
   endif()
   if(NOT ARG_TIMEOUT)
@@ -62,8 +66,8 @@ function(ornik_add_test name)
   else()
     ornik_test_environment(environment)
   endif()
-  # A home of its own for each test: the standard paths' test-mode folders (settings, data, caches)
-  # are not shared with tests running beside it, nor with another run of the suite.
+  # A home of its own for each test, emptied as it starts (fresh-home.sh): the standard paths' test-mode
+  # folders (settings, data, caches) are not shared with tests running beside it, nor with another run.
   foreach(test IN LISTS tests)
     set_tests_properties(${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "${environment};HOME=${CMAKE_BINARY_DIR}/test-home/${test}")

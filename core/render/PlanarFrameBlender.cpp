@@ -3,6 +3,7 @@
 #include "render/PlanarSceneClassifier.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -256,14 +257,21 @@ void PlanarFrameBlender::blendVideo(const GpuLayer& layer, uint8_t* out, int wid
 
 QByteArray& PlanarFrameBlender::freeBuffer(qsizetype bytes)
 {
+    // A buffer is free once the frames handed out of it are gone: the encoder's thread drops its copy
+    // with an ordered decrement of the count that isDetached() reads; the fence orders this thread's
+    // writes into the buffer after that read.
+    const auto reuse = [](QByteArray& buffer) -> QByteArray& {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return buffer;
+    };
     for (QByteArray& buffer : pool_) {
         if (buffer.size() == bytes && buffer.isDetached())
-            return buffer;
+            return reuse(buffer);
     }
     for (QByteArray& buffer : pool_) {
         if (buffer.isDetached()) {
             buffer.resize(bytes);
-            return buffer;
+            return reuse(buffer);
         }
     }
     return pool_.emplace_back(bytes, Qt::Uninitialized);

@@ -473,7 +473,8 @@ private slots:
         QTRY_COMPARE(f.engine.runFrameCounts().shown, 5);
         f.engine.setPlayheadUs(0);
         f.composer.release();
-        QTRY_VERIFY(f.composer.count() >= 9);
+        // Frames 6 to 8 asked for and shown (a loaded machine delivers the last one after it is asked for).
+        QTRY_VERIFY(f.composer.count() >= 9 && f.engine.runFrameCounts().shown >= 5 + 3);
         f.engine.pause();
         const std::vector<TimeUs> times = f.composer.takeTimes();
         QCOMPARE(times[5], 166665); // the frame in flight, shown but not counted

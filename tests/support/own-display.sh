@@ -14,4 +14,4 @@ for _ in $(seq 1 200); do
 done
 number=$(tr -d '[:space:]' <"$number_file")
 [ -n "$number" ] || { echo "own-display: Xvfb gave no display" >&2; exit 1; }
-DISPLAY=":$number" "$@"
+DISPLAY=":$number" "$(dirname "$0")/fresh-home.sh" "$@"
