@@ -6,8 +6,8 @@ import Ornik
 Canvas {
     id: canvas
 
-    // The KeyframeGraph that owns this canvas.
-    property Item lane
+    // The state of the lane that owns this canvas.
+    required property KeyframeGraphState lane
     property int paintCount: 0
 
     visible: !!lane && (lane.hasGrid || lane.hasOnsets)

@@ -1,4 +1,5 @@
 import QtQuick
+import Ornik
 
 // The curves of the drawn series, as wide as the viewport and parked at x = contentX inside the scrolled
 // content; drawing shifts by −contentX to work in timeline coordinates. Repaints on the lane's listed
@@ -6,9 +7,8 @@ import QtQuick
 Canvas {
     id: canvas
 
-    // The KeyframeGraph that owns this canvas (untyped: the graph names this type, and QML refuses the
-    // cycle).
-    property var lane
+    // The state of the lane that owns this canvas.
+    required property KeyframeGraphState lane
     // Number of paints so far, for tests of the repaint triggers.
     property int paintCount: 0
 
@@ -36,8 +36,8 @@ Canvas {
     // wholly outside [left, right] are skipped.
     function curveCommands(s, left, right) {
         const pps = lane.pxPerSecond
-        const x0 = lane.xForSeconds(lane.clipStart)
-        const x1 = lane.xForSeconds(lane.clipStart + lane.clipDuration)
+        const x0 = lane.xForSeconds(lane.clipSeries.clipStart)
+        const x1 = lane.xForSeconds(lane.clipSeries.clipStart + lane.clipSeries.clipDuration)
         const y = value => lane.yForValue(value, s)
         const points = drawnPoints(s)
         if (points.length === 0) {
@@ -119,9 +119,6 @@ Canvas {
     Connections {
         target: canvas.lane
         function onSeriesChanged() { canvas.requestPaint() }
-        function onClipDataChanged() { canvas.requestPaint() }
-        function onClipStartChanged() { canvas.requestPaint() }
-        function onClipDurationChanged() { canvas.requestPaint() }
         function onCurveEditingChanged() { canvas.requestPaint() }
         function onPxPerSecondChanged() { canvas.requestPaint() }
         function onContentXChanged() { canvas.requestPaint() }
@@ -133,5 +130,11 @@ Canvas {
         function onDragTangentOutDyChanged() { canvas.requestPaint() }
         function onFocusedPropChanged() { canvas.requestPaint() }
         function onLaneHeightChanged() { canvas.requestPaint() }
+    }
+    Connections {
+        target: canvas.lane ? canvas.lane.clipSeries : null
+        function onClipDataChanged() { canvas.requestPaint() }
+        function onClipStartChanged() { canvas.requestPaint() }
+        function onClipDurationChanged() { canvas.requestPaint() }
     }
 }

@@ -7,8 +7,8 @@ import Ornik
 Item {
     id: gutter
 
-    // The KeyframeGraph that owns this gutter.
-    property Item lane
+    // The state of the lane that owns this gutter.
+    required property KeyframeGraphState lane
 
     readonly property string statusText: {
         const keys = lane.keyCount === 0 ? qsTr("No keyframes") : lane.keyCount + qsTr(" keyframe(s)")
@@ -20,7 +20,7 @@ Item {
     }
 
     function chipTooltip(s) {
-        const name = lane.propertyLabel(s.prop)
+        const name = lane.clipSeries.propertyLabel(s.prop)
         const state = s.enabled ? name : qsTr("%1 (keyframes off)").arg(name)
         return s.shown ? qsTr("%1 — click to hide this curve").arg(state) : qsTr("%1 — click to show this curve").arg(state)
     }

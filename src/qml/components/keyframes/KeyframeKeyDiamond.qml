@@ -1,4 +1,5 @@
 import QtQuick
+import Ornik
 
 // One key of a drawn series: a 10 px diamond in the series colour. A tap focuses the series; a press
 // moved past the drag threshold moves the key in time and value as one preview drag "Move keyframe".
@@ -6,9 +7,9 @@ Item {
     id: diamond
 
     required property var modelData
-    // The KeyframeGraph that owns this diamond, and the graph area whose coordinates it is placed in.
-    property Item lane
-    property Item area
+    // The state of the lane that owns this diamond, and the graph area whose coordinates it is placed in.
+    required property KeyframeGraphState lane
+    required property Item area
 
     property real dragDx: 0
     property real dragDy: 0

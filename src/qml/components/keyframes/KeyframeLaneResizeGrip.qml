@@ -6,8 +6,8 @@ import Ornik
 Rectangle {
     id: grip
 
-    // The KeyframeGraph that this grip resizes.
-    property Item lane
+    // The state of the lane that this grip resizes.
+    required property KeyframeGraphState lane
     property real _startHeight: 0
     property real _pressY: 0
 

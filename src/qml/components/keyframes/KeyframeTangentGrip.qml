@@ -7,9 +7,9 @@ Item {
     id: grip
 
     required property var modelData
-    // The KeyframeGraph that owns this grip, and the graph area whose coordinates it is placed in.
-    property Item lane
-    property Item area
+    // The state of the lane that owns this grip, and the graph area whose coordinates it is placed in.
+    required property KeyframeGraphState lane
+    required property Item area
 
     property real dragDx: 0
     property real dragDy: 0
