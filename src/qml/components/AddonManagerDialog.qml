@@ -138,7 +138,9 @@ ThemedDialog {
         }
     }
 
-    contentItem: Item {
+    // A child of the frame's content item rather than its deferred contentItem, so the parts may hold ids.
+    Item {
+        anchors.fill: parent
         implicitHeight: 460
 
         Row {
@@ -245,59 +247,59 @@ ThemedDialog {
             actionText: storeFailed ? qsTr("Retry") : ""
             onActionTriggered: Addons.refresh(true)
         }
+    }
 
-        ThemedDialog {
-            id: confirmRemoval
-            objectName: "confirmRemoval"
-            title: qsTr("Remove this pack?")
-            preferredWidth: Theme.dialogWidthSm
-            acceptText: qsTr("Remove")
-            acceptVariant: "destructive"
-            acceptOnReturn: false
+    ThemedDialog {
+        id: confirmRemoval
+        objectName: "confirmRemoval"
+        title: qsTr("Remove this pack?")
+        preferredWidth: Theme.dialogWidthSm
+        acceptText: qsTr("Remove")
+        acceptVariant: "destructive"
+        acceptOnReturn: false
 
-            contentItem: ThemedLabel {
-                objectName: "removalText"
-                width: confirmRemoval.availableWidth
-                size: "sm"
-                textFormat: Text.PlainText
-                text: qsTr("“%1” and its downloaded data will be deleted. You can install it again later.")
-                    .arg(control.pendingRemovalName)
-            }
-
-            onAccepted: {
-                Addons.uninstall(control.pendingRemovalId)
-                control.pendingRemovalId = ""
-            }
-            onRejected: control.pendingRemovalId = ""
+        contentItem: ThemedLabel {
+            objectName: "removalText"
+            width: confirmRemoval.availableWidth
+            size: "sm"
+            textFormat: Text.PlainText
+            text: qsTr("“%1” and its downloaded data will be deleted. You can install it again later.")
+                .arg(control.pendingRemovalName)
         }
 
-        ThemedDialog {
-            id: detailsDialog
-            objectName: "detailsDialog"
-            title: control.detailsName
-            preferredWidth: Theme.dialogWidthMd
-            showAccept: false
-            rejectText: qsTr("Close")
+        onAccepted: {
+            Addons.uninstall(control.pendingRemovalId)
+            control.pendingRemovalId = ""
+        }
+        onRejected: control.pendingRemovalId = ""
+    }
 
-            contentItem: Column {
-                spacing: Theme.spacingLg
+    ThemedDialog {
+        id: detailsDialog
+        objectName: "detailsDialog"
+        title: control.detailsName
+        preferredWidth: Theme.dialogWidthMd
+        showAccept: false
+        rejectText: qsTr("Close")
 
-                ThemedLabel {
-                    objectName: "detailsBody"
-                    width: detailsDialog.availableWidth
-                    size: "sm"
-                    tone: "default"
-                    textFormat: Text.PlainText
-                    text: control.detailsBody
-                }
-                ThemedLabel {
-                    objectName: "detailsMeta"
-                    width: detailsDialog.availableWidth
-                    size: "sm"
-                    textFormat: Text.PlainText
-                    visible: text !== ""
-                    text: control.detailsMeta
-                }
+        contentItem: Column {
+            spacing: Theme.spacingLg
+
+            ThemedLabel {
+                objectName: "detailsBody"
+                width: detailsDialog.availableWidth
+                size: "sm"
+                tone: "default"
+                textFormat: Text.PlainText
+                text: control.detailsBody
+            }
+            ThemedLabel {
+                objectName: "detailsMeta"
+                width: detailsDialog.availableWidth
+                size: "sm"
+                textFormat: Text.PlainText
+                visible: text !== ""
+                text: control.detailsMeta
             }
         }
     }

@@ -81,8 +81,10 @@ Popup {
         border.color: Theme.panelBorder
     }
 
-    contentItem: Item {
+    // A child of the popup's content item rather than its deferred contentItem, so the parts may hold ids.
+    Item {
         objectName: "emojiContent"
+        anchors.fill: parent
 
         EmptyState {
             objectName: "emojiEmptyState"

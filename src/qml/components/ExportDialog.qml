@@ -187,8 +187,10 @@ ThemedDialog {
         askForFileAndExport()
     }
 
-    contentItem: Column {
+    // A child of the frame's content item rather than its deferred contentItem, so the parts may hold ids.
+    Column {
         objectName: "exportContent"
+        width: parent.width
         spacing: Theme.spacingXl
 
         ThemedLabel {

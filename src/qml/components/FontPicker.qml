@@ -172,108 +172,22 @@ Item {
             border.color: Theme.panelBorder
         }
 
-        contentItem: ListView {
+        // A child of the popup's content item rather than its deferred contentItem, so it may hold an id.
+        FontFamilyList {
             id: list
             objectName: "list"
-            clip: true
+            anchors.fill: parent
             model: familyModel
-            currentIndex: -1
-            // The current index only steers scrolling; rows mark the current family themselves.
-            highlightFollowsCurrentItem: false
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: AppScrollBar {}
-
-            header: Rectangle {
-                objectName: "installLink"
-                width: list.width
-                height: root.usingSystemFonts ? 40 : 0
-                visible: root.usingSystemFonts
-                color: Theme.panelSecondaryBg
-
-                Text {
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: qsTr("Install the font pack for curated families →")
-                    color: Theme.primary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Math.floor(Theme.fontSizeSm)
-                    elide: Text.ElideRight
-                }
-
-                MouseArea {
-                    objectName: "installLinkMouse"
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        popup.close()
-                        root._openAddonManager()
-                    }
-                }
+            currentFamily: root.family
+            showInstallLink: root.usingSystemFonts
+            onFamilyClicked: (name) => {
+                root.forceActiveFocus()
+                root.familyPicked(name)
+                popup.close()
             }
-
-            section.property: "group"
-            section.criteria: ViewSection.FullString
-            section.delegate: Rectangle {
-                required property string section
-
-                objectName: "sectionHeader"
-                width: list.width
-                height: 24
-                color: Theme.panelSecondaryBg
-
-                Text {
-                    anchors.left: parent.left
-                    anchors.leftMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: parent.section
-                    color: Theme.mutedForeground
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Math.floor(Theme.fontSizeXs)
-                }
-            }
-
-            delegate: Rectangle {
-                id: row
-                required property int index
-                required property string name
-                required property string previewFamily
-
-                objectName: "row_" + name
-                width: list.width
-                height: 34
-                color: rowMouse.containsMouse ? Theme.panelAccent
-                     : name === root.family ? Theme.panelSecondaryBg
-                     : "transparent"
-
-                Text {
-                    objectName: "rowLabel"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.name
-                    font.family: row.previewFamily
-                    font.pixelSize: 18
-                    color: Theme.panelForeground
-                    elide: Text.ElideRight
-                }
-
-                MouseArea {
-                    id: rowMouse
-                    objectName: "rowMouse"
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        root.forceActiveFocus()
-                        root.familyPicked(row.name)
-                        popup.close()
-                    }
-                }
+            onInstallLinkClicked: {
+                popup.close()
+                root._openAddonManager()
             }
         }
     }

@@ -138,7 +138,8 @@ ThemedDialog {
         EditorState.markProjectLayoutChosen()
     }
 
-    contentItem: Column {
+    // A child of the frame's content item rather than its deferred contentItem, so the parts may hold ids.
+    Column {
         id: content
         objectName: "layoutContent"
 

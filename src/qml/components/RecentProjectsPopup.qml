@@ -34,10 +34,11 @@ Popup {
     signal propertiesRequested()
 
     // One project: status dot, title, optional second line, optional check mark and tool tip. A click
-    // on an interactive row closes the popup, then emits triggered().
+    // on an interactive row closes `popup` (when given), then emits triggered().
     component ProjectRow: Rectangle {
         id: projectRow
 
+        property Popup popup: null
         property string title: ""
         property string subtitle: ""
         property string tip: ""
@@ -137,16 +138,18 @@ Popup {
             onClicked: {
                 if (!projectRow.interactive)
                     return
-                root.close()
+                if (projectRow.popup)
+                    projectRow.popup.close()
                 projectRow.triggered()
             }
         }
     }
 
-    // One command: an icon and a label. A click closes the popup, then emits triggered().
+    // One command: an icon and a label. A click closes `popup` (when given), then emits triggered().
     component ActionRow: Rectangle {
         id: actionRow
 
+        property Popup popup: null
         property alias glyph: rowIcon.glyph
         property alias text: rowLabel.text
 
@@ -188,7 +191,8 @@ Popup {
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
             onClicked: {
-                root.close()
+                if (actionRow.popup)
+                    actionRow.popup.close()
                 actionRow.triggered()
             }
         }
@@ -216,8 +220,10 @@ Popup {
         NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: Theme.durationFast; easing.type: Theme.easing }
     }
 
-    contentItem: Column {
+    // A child of the popup's content item rather than its deferred contentItem, so the list may hold an id.
+    Column {
         objectName: "switcherColumn"
+        width: parent.width
         spacing: Theme.spacingXs
 
         ProjectRow {
@@ -257,7 +263,7 @@ Popup {
             font.pixelSize: Math.floor(Theme.fontSizeSm)
         }
 
-        ListView {
+        RecentProjectList {
             id: previousList
             objectName: "previousList"
 
@@ -271,6 +277,9 @@ Popup {
                 root.close()
                 root.openRecentRequested(entry.path)
             }
+
+            popup: root
+            onProjectChosen: (path) => root.openRecentRequested(path)
 
             width: parent.width
             height: Math.min(contentHeight, 48 * 5)
@@ -305,15 +314,20 @@ Popup {
 
                 required property var modelData
                 required property int index
+                readonly property RecentProjectList view: ListView.view as RecentProjectList
 
-                width: previousList.width
+                width: view ? view.width : 0
+                popup: view ? view.popup : null
                 title: modelData.exists ? modelData.name : modelData.name + qsTr(" (missing)")
                 subtitle: modelData.path
                 tip: modelData.exists ? modelData.path : qsTr("This file has been moved or deleted:\n%1").arg(modelData.path)
                 statusColor: modelData.exists ? Theme.constructive : Theme.mutedForeground
                 interactive: modelData.exists
-                highlighted: previousList.currentIndex === previousRow.index
-                onTriggered: root.openRecentRequested(previousRow.modelData.path)
+                highlighted: view !== null && view.currentIndex === previousRow.index
+                onTriggered: {
+                    if (previousRow.view)
+                        previousRow.view.projectChosen(previousRow.modelData.path)
+                }
             }
         }
 
@@ -327,6 +341,7 @@ Popup {
 
         ActionRow {
             objectName: "newProjectRow"
+            popup: root
             glyph: Theme.icons.plus
             text: qsTr("Initialize new project")
             onTriggered: root.newProjectRequested()
@@ -334,6 +349,7 @@ Popup {
 
         ActionRow {
             objectName: "openProjectRow"
+            popup: root
             glyph: Theme.icons.folder
             text: qsTr("Open project…")
             onTriggered: root.openFileRequested()
@@ -349,6 +365,7 @@ Popup {
 
         ActionRow {
             objectName: "packageRow"
+            popup: root
             glyph: Theme.icons.package
             text: qsTr("Save with media…")
             onTriggered: root.packageRequested()
@@ -356,6 +373,7 @@ Popup {
 
         ActionRow {
             objectName: "propertiesRow"
+            popup: root
             glyph: Theme.icons.fileText
             text: qsTr("Project properties…")
             onTriggered: root.propertiesRequested()

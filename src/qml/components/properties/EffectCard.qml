@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -118,22 +119,14 @@ Column {
             }
 
             // Made only for a numeric parameter, so that a switch row holds no keyframe row's queries.
-            Loader {
+            EffectParamRowLoader {
                 objectName: "paramRowLoader"
                 width: block.width
                 active: !block.isBoolean
                 visible: active
-
-                sourceComponent: PropertyKeyframeRow {
-                    objectName: "paramRow"
-                    width: block.width
-                    propDef: ({ key: String(block.param.prop), label: block.param.label !== undefined ? String(block.param.label) : "",
-                                def: Number(block.param.value), decimals: card.decimalsFor(block.param) })
-                    keyframeList: card.keyPoints(block.param)
-                    useSlider: true
-                    sliderFrom: Number(block.param.min)
-                    sliderTo: Number(block.param.max)
-                }
+                param: block.param
+                decimals: card.decimalsFor(block.param)
+                keyPoints: card.keyPoints(block.param)
             }
         }
     }
