@@ -10,11 +10,9 @@ import Ornik
 Item {
     id: toolbar
 
-    // The owning preview panel and its viewport item; set once by the panel, which also binds the
-    // readouts below and answers `fullscreenRequested`.
-    property Item panel
-    property var previewViewport
-
+    // Bound by the owning panel, which also answers `fullscreenRequested` and `fitModeRequested`.
+    // fitMode: the viewport shows the whole picture (Fit) rather than covering the area (Fill).
+    property bool fitMode: true
     property bool previewFullscreen: false
     property bool playing: false
     property int projectFps: 30
@@ -22,6 +20,7 @@ Item {
     property string durationTimecode: ""
 
     signal fullscreenRequested()
+    signal fitModeRequested(bool fit)
 
     readonly property real _rowMargin: Theme.spacing2xl + Theme.spacingSm
     readonly property real _settingsSpacing: Theme.spacingLg + Theme.spacingXs
@@ -38,11 +37,11 @@ Item {
     // The settings controls, each declared once for the row and for the overflow menu.
     component FitFillToggle: ThemedToggleButton {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        text: toolbar.previewViewport.fitMode ? qsTr("Fit") : qsTr("Fill")
-        checked: !toolbar.previewViewport.fitMode
-        tooltip: toolbar.previewViewport.fitMode ? qsTr("Fit: show the whole picture. Click for Fill.")
-                                                 : qsTr("Fill: zoom in to cover the preview area. Click for Fit.")
-        onClicked: toolbar.previewViewport.fitMode = !toolbar.previewViewport.fitMode
+        text: toolbar.fitMode ? qsTr("Fit") : qsTr("Fill")
+        checked: !toolbar.fitMode
+        tooltip: toolbar.fitMode ? qsTr("Fit: show the whole picture. Click for Fill.")
+                                 : qsTr("Fill: zoom in to cover the preview area. Click for Fit.")
+        onClicked: toolbar.fitModeRequested(!toolbar.fitMode)
     }
 
     component Separator: Rectangle {
