@@ -4,14 +4,15 @@ import QtQuick.Layouts
 import Ornik
 
 // The transport bar under the preview: time readout, play/pause between two equal spacers, and the view
-// and playback settings. It holds no state: every control shows and writes the panel's, the viewport's,
-// the controller's or the playback engine's. Settings that do not fit beside the readout and the
-// play/pause button move, from the right, into the overflow menu at the row's end.
+// and playback settings. It holds no state: every control shows and writes the controller's or the
+// playback engine's, or shows the panel's and asks the panel for a change. Settings that do not fit
+// beside the readout and the play/pause button move, from the right, into the overflow menu at the
+// row's end.
 Item {
     id: toolbar
 
-    // Bound by the owning panel, which also answers `fullscreenRequested` and `fitModeRequested`.
-    // fitMode: the viewport shows the whole picture (Fit) rather than covering the area (Fill).
+    // Bound by the owning panel, which also answers the requests below. fitMode: the viewport shows the
+    // whole picture (Fit), else the picture covers it (Fill).
     property bool fitMode: true
     property bool previewFullscreen: false
     property bool playing: false
