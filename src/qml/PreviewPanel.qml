@@ -273,14 +273,14 @@ PanelFrame {
         PreviewToolbar {
             id: toolbar
             objectName: "toolbar"
-            panel: panel
-            previewViewport: viewport
+            fitMode: viewport.fitMode
             previewFullscreen: panel.previewFullscreen
             playing: panel.playing
             projectFps: panel.projectFps
             currentTimecode: panel.formatTimecode(panel.currentSeconds)
             durationTimecode: panel.formatTimecode(panel.durationSeconds)
             onFullscreenRequested: panel.fullscreenRequested()
+            onFitModeRequested: (fit) => viewport.fitMode = fit
         }
     }
 }

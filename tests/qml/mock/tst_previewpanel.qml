@@ -495,8 +495,11 @@ TestCase {
         compare(crop.z, 200)
         verify(crop.previewViewport === viewport)
         verify(crop.previewCanvas === part(panel, "canvasRect"))
-        verify(toolbar.panel === panel)
-        verify(toolbar.previewViewport === viewport)
+        // The toolbar shows this viewport's Fit/Fill and its request reaches this viewport.
+        viewport.fitMode = false
+        verify(!toolbar.fitMode)
+        toolbar.fitModeRequested(true)
+        verify(viewport.fitMode)
         compare(crop.width, viewport.width)
         compare(crop.height, viewport.height)
 

@@ -24,6 +24,8 @@ TestCase {
     }
     Component { id: fixtureComponent; ShortcutFixture {} }
     SignalSpy { id: spy }
+    // The panel that hosts the toolbar of the running test.
+    property Item hostPanel: null
 
     function init() {
         TestEnvironment.holdWindowActive(testCase)
@@ -54,6 +56,7 @@ TestCase {
     function makeToolbar(properties) {
         const panel = createTemporaryObject(panelComponent, testCase, properties || {})
         verify(panel)
+        hostPanel = panel
         const toolbar = part(panel, "toolbar")
         waitForRendering(toolbar)
         return toolbar
@@ -95,7 +98,7 @@ TestCase {
         checkPlayCentred(toolbar, "at 1000 px")
         verify(Math.abs(span(toolbar, part(toolbar, "playButton")).centreX - toolbar.width / 2) > 20,
                "the groups differ in width, so the button is off the toolbar's centre")
-        toolbar.panel.width = 760
+        hostPanel.width = 760
         checkPlayCentred(toolbar, "at 760 px")
     }
 
@@ -106,7 +109,7 @@ TestCase {
         const needed = 2 * rowMargin + readout.width + Theme.iconButtonSize + settings.width + 4 * Theme.spacingLg
         const readoutLeft = span(toolbar, readout).left
         for (const extra of [120, 30, 0]) {
-            toolbar.panel.width = needed + extra + (toolbar.panel.width - toolbar.width)
+            hostPanel.width = needed + extra + (hostPanel.width - toolbar.width)
             compare(toolbar.width, needed + extra)
             fuzzyCompare(part(toolbar, "leftSpacer").width, extra / 2, 0.5, "extra " + extra)
             fuzzyCompare(part(toolbar, "rightSpacer").width, extra / 2, 0.5, "extra " + extra)
@@ -173,20 +176,20 @@ TestCase {
     function test_fullscreenButton() {
         const toolbar = makeToolbar()
         const button = part(toolbar, "fullscreenButton")
-        const requests = watch(toolbar.panel, "fullscreenRequested")
+        const requests = watch(hostPanel, "fullscreenRequested")
         compare(button.glyph, Theme.icons.maximize)
         compare(button.tooltip, "Fullscreen preview")
         verify(!button.active)
         mouseClick(button)
         compare(requests.count, 1)
-        verify(!toolbar.panel.previewFullscreen, "the host decides")
+        verify(!hostPanel.previewFullscreen, "the host decides")
         compare(EditorState._calls.length, 0)
 
-        toolbar.panel.previewFullscreen = true
+        hostPanel.previewFullscreen = true
         compare(button.glyph, Theme.icons.minimize)
         compare(button.tooltip, "Exit fullscreen preview (Esc)")
         verify(button.active)
-        toolbar.panel.previewFullscreen = false
+        hostPanel.previewFullscreen = false
         compare(button.glyph, Theme.icons.maximize)
         verify(!button.active)
     }
@@ -201,7 +204,7 @@ TestCase {
         ]
         for (let i = 0; i < states.length; ++i) {
             const s = states[i]
-            compare(toolbar.previewViewport.fitMode, s.fit, "after " + i + " clicks")
+            compare(part(hostPanel, "viewport").fitMode, s.fit, "after " + i + " clicks")
             compare(toggle.text, s.text)
             compare(toggle.checked, s.checked)
             compare(toggle.tooltip, s.tooltip)
@@ -209,7 +212,7 @@ TestCase {
                 mouseClick(toggle)
         }
         // An outside write is shown too.
-        toolbar.previewViewport.fitMode = false
+        part(hostPanel, "viewport").fitMode = false
         verify(toggle.checked)
         compare(toggle.text, "Fill")
     }
@@ -308,7 +311,7 @@ TestCase {
         compare(EditorState._callsNamed("togglePlayback").length, 1)
         keyClick(Qt.Key_Tab)
         keyClick(Qt.Key_Space)
-        verify(!toolbar.previewViewport.fitMode, "Space on the toggle flips Fit/Fill")
+        verify(!part(hostPanel, "viewport").fitMode, "Space on the toggle flips Fit/Fill")
 
         // Arrow keys on a closed list write their entry as a pointer choice does.
         keyClick(Qt.Key_Tab)

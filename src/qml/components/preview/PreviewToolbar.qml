@@ -4,17 +4,16 @@ import QtQuick.Layouts
 import Ornik
 
 // The transport bar under the preview: time readout, play/pause between two equal spacers, and the view
-// and playback settings. It holds no state: every control shows and writes the panel's, the viewport's,
-// the controller's or the playback engine's. Settings that do not fit beside the readout and the
-// play/pause button move, from the right, into the overflow menu at the row's end.
+// and playback settings. It holds no state: every control shows and writes the controller's or the
+// playback engine's, or shows the panel's and asks the panel for a change. Settings that do not fit
+// beside the readout and the play/pause button move, from the right, into the overflow menu at the
+// row's end.
 Item {
     id: toolbar
 
-    // The owning preview panel and its viewport item; set once by the panel, which also binds the
-    // readouts below and answers `fullscreenRequested`.
-    property Item panel
-    property var previewViewport
-
+    // Bound by the owning panel, which also answers the requests below. fitMode: the viewport shows the
+    // whole picture (Fit), else the picture covers it (Fill).
+    property bool fitMode: true
     property bool previewFullscreen: false
     property bool playing: false
     property int projectFps: 30
@@ -22,6 +21,7 @@ Item {
     property string durationTimecode: ""
 
     signal fullscreenRequested()
+    signal fitModeRequested(bool fit)
 
     readonly property real _rowMargin: Theme.spacing2xl + Theme.spacingSm
     readonly property real _settingsSpacing: Theme.spacingLg + Theme.spacingXs
@@ -38,11 +38,11 @@ Item {
     // The settings controls, each declared once for the row and for the overflow menu.
     component FitFillToggle: ThemedToggleButton {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        text: toolbar.previewViewport.fitMode ? qsTr("Fit") : qsTr("Fill")
-        checked: !toolbar.previewViewport.fitMode
-        tooltip: toolbar.previewViewport.fitMode ? qsTr("Fit: show the whole picture. Click for Fill.")
-                                                 : qsTr("Fill: zoom in to cover the preview area. Click for Fit.")
-        onClicked: toolbar.previewViewport.fitMode = !toolbar.previewViewport.fitMode
+        text: toolbar.fitMode ? qsTr("Fit") : qsTr("Fill")
+        checked: !toolbar.fitMode
+        tooltip: toolbar.fitMode ? qsTr("Fit: show the whole picture. Click for Fill.")
+                                 : qsTr("Fill: zoom in to cover the preview area. Click for Fit.")
+        onClicked: toolbar.fitModeRequested(!toolbar.fitMode)
     }
 
     component Separator: Rectangle {
