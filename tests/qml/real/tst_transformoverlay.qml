@@ -110,6 +110,36 @@ TestCase {
         compare(RealMode.undoText(), "Edit clip")
     }
 
+    // A turned clip follows the pointer on the screen: a drag to the right moves it right on the
+    // canvas, whatever its rotation.
+    function test_2b_turnedClipFollowsThePointer() {
+        TestEnvironment.holdWindowActive(testCase)
+        const panel = createTemporaryObject(panelComponent, testCase)
+        verify(panel)
+        const overlay = part(panel, "transformOverlay")
+        EditorState.addTextClip("Turned", 30)
+        const track = EditorState.selectedTrack
+        const clip = EditorState.selectedClip
+        EditorState.playheadSeconds = EditorState.clipAt(track, clip).start + 0.5
+        EditorState.setClipRotationSnap(track, clip, 90)
+        const entryOf = () => overlay.overlayClips.find(e => e.track === track && e.clip === clip)
+        tryVerify(() => entryOf() && Math.abs(entryOf().rotation - 90) < 0.01, 10000)
+        const entry = entryOf()
+        const sx = overlay.width / entry.canvasWidth
+
+        const cx = (entry.x + entry.width / 2) * sx
+        const cy = (entry.y + entry.height / 2) * sx
+        mousePress(overlay, cx, cy)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(overlay, cx + step * 6, cy)
+        mouseRelease(overlay, cx + 60, cy)
+        tryVerify(() => !overlay.interacting, 5000)
+
+        tryVerify(() => Math.abs(entryOf().x - (entry.x + 60 / sx)) < 2 / sx, 5000,
+                  "the clip moved right by the pointer's distance")
+        verify(Math.abs(entryOf().y - entry.y) < 2 / sx, "the clip kept its height on the canvas")
+    }
+
     // The count of window pixels on a grid over `item` that `test` accepts.
     function countPixels(item, test) {
         const image = grabImage(testCase)

@@ -302,14 +302,15 @@ Item {
                 handle.overlayState.endInteraction()
             }
         }
-        onTranslationChanged: {
+        // The pointer's way since the press, measured on the unturned overlay: the box's own axes
+        // turn with the clip and would turn the move with it.
+        onCentroidChanged: {
             if (!active)
                 return
-            const a = handle.rotation * Math.PI / 180
-            const dx = translation.x * Math.cos(a) - translation.y * Math.sin(a)
-            const dy = translation.x * Math.sin(a) + translation.y * Math.cos(a)
-            const x = handle.dragStartX + dx / Math.max(1e-9, handle.sx)
-            const y = handle.dragStartY + dy / Math.max(1e-9, handle.sy)
+            const now = handle.canvasPoint(centroid.scenePosition)
+            const start = handle.canvasPoint(centroid.scenePressPosition)
+            const x = handle.dragStartX + now.x - start.x
+            const y = handle.dragStartY + now.y - start.y
             handle.liveX = x
             handle.liveY = y
             EditorState.previewSetClipPosition(handle.modelData.track, handle.modelData.clip, x, y)
