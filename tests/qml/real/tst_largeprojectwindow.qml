@@ -107,6 +107,8 @@ TestCase {
         verify(progressShownMs <= 500, "progress state painted after " + progressShownMs + " ms")
         if (EditorState.projectLoading)
             grabImage(window.contentItem).save(TestEnvironment.artifactPath("main-window-opening.png"))
+        // Writing that picture is the test's own work: the pauses are counted from here on.
+        lastFrameMs = Date.now()
         longestGapMs = 0
         measuring = true
         tryVerify(() => !EditorState.projectLoading && clipTotal(timeline) === 300, 60000, "the tracks are in")
