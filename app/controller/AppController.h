@@ -854,7 +854,7 @@ private:
     void detectRecoveryFile();       // AppControllerRecovery.cpp
     void deleteRecoveryFile();       // AppControllerRecovery.cpp
     void sweepExtractionDirs();      // AppControllerDocument.cpp
-    void remapProjectPaths(const QHash<QString, QString>& map);
+    static void remapProjectPaths(ornik::Project& project, const QHash<QString, QString>& map);
     void restoreFilmstripsAfterLoad();
     void reportMissingCatalogEntries();
     void setCurrentProjectPath(const QString& path);
@@ -897,6 +897,7 @@ private:
     void attachAssetLibrary();    // points the library at the project
     void connectAssetLibrary();   // its metadata changes to editCapabilitiesChanged
     void adoptAssetPictures(const QString& assetId); // pictures made late reach the clips that lack them
+    void adoptPendingPictures();  // one event-loop turn of those adoptions
     void resetAssetLibraryRows(); // after an undo step changed the asset order
 
     void construct();
@@ -993,7 +994,8 @@ private:
     QString denoisePreviewCleanPath_;    // the stored preview pair; replaced only by a successful preview
     QString denoisePreviewOriginalPath_;
     QSet<QString> embeddedSources_;
-    QHash<QString, QString> pendingPathRemap_;
+    QSet<QString> pictureAdoptions_; // assets whose late pictures some clips of the project still lack
+    bool pictureAdoptionQueued_ = false; // an adoptPendingPictures turn is posted
     bool packaging_ = false;
     double packageProgress_ = 0.0;
     std::atomic<int> packageCancelRequested_{0};

@@ -2,6 +2,7 @@
 #include "controller/ProjectEnvelope.h"
 
 #include "library/AssetLibrary.h"
+#include "library/AssetPictures.h"
 
 #include "addons/AddonRegistry.h"
 #include "addons/EffectCatalog.h"
@@ -15,6 +16,7 @@
 #include "thread/QueuedCall.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +37,9 @@ namespace {
 const QString kRecentProjectsKey = QStringLiteral("recentProjects");
 const QString kAuthorNameKey = QStringLiteral("authorName");
 constexpr int kMaxRecentProjects = 10;
+// How long an open's worker may spend making the pictures its assets lack before it hands the project
+// over; those it did not reach arrive later, each batch with a timeline update of its own.
+constexpr qint64 kOpenPicturesBudgetMs = 1000;
 
 // "playheadUs" as a 64-bit count, truncated toward zero; 0 for a value that is not a number.
 TimeUs playheadFromJson(const QJsonValue& value)
@@ -122,8 +127,6 @@ void AppController::applyProjectDocument(const QJsonObject& object, Project proj
         if (!resolved.isEmpty())
             asset.path = resolved;
     }
-    remapProjectPaths(pendingPathRemap_);
-    pendingPathRemap_.clear();
     for (Track& track : project_.tracks) {
         for (Clip& clip : track.clips) {
             if (clip.emoji.isEmpty())
@@ -169,11 +172,11 @@ void AppController::setProjectLoading(bool loading)
     emit projectLoadingChanged();
 }
 
-void AppController::remapProjectPaths(const QHash<QString, QString>& map)
+void AppController::remapProjectPaths(Project& project, const QHash<QString, QString>& map)
 {
     if (map.isEmpty())
         return;
-    for (MediaAsset& asset : project_.assets) {
+    for (MediaAsset& asset : project.assets) {
         const auto found = map.constFind(asset.path);
         if (found == map.cend())
             continue;
@@ -181,7 +184,7 @@ void AppController::remapProjectPaths(const QHash<QString, QString>& map)
         asset.thumbnailPath.clear();
         asset.filmstripPath.clear();
     }
-    for (Track& track : project_.tracks) {
+    for (Track& track : project.tracks) {
         for (Clip& clip : track.clips) {
             clip.mask.mattePath = map.value(clip.mask.mattePath, clip.mask.mattePath);
             clip.faceTrackPath = map.value(clip.faceTrackPath, clip.faceTrackPath);
@@ -293,7 +296,6 @@ void AppController::loadProject(const QUrl& url)
             setLastMessage(loadError, MessageKind::Error);
             return;
         }
-        pendingPathRemap_ = pathMap;
         applyProjectDocument(manifest->document, std::move(project));
         setProjectLoading(false);
         embeddedSources_.clear();
@@ -309,9 +311,11 @@ void AppController::loadProject(const QUrl& url)
         reportMissingAddons(manifest->addons);
     };
 
-    // Pool thread: reads the manifest, unpacks the media and reads the project from the manifest on its
-    // own copies (the bundle path, the data folder, the token) and hands the outcome back by queued
-    // calls. Only the destructor stops it.
+    // Pool thread: reads the manifest, unpacks the media, reads the project from the manifest, points it
+    // at the unpacked media and makes the pictures its assets lack (for a while: the rest come from the
+    // library's jobs), all on its own copies (the bundle path, the data folder, the token), and hands the
+    // outcome back by queued calls. The clips then arrive with their pictures in one tracksChanged, not
+    // in a second full timeline update. Only the destructor stops it.
     const QString appData = appDataPath();
     startPoolJob([this, path, appData, token, finish = std::move(finish)] {
         QString error;
@@ -331,6 +335,10 @@ void AppController::loadProject(const QUrl& url)
                 info.reset();
         }
         Project project = info ? Project::fromJson(info->document, nullptr) : Project();
+        if (info) {
+            remapProjectPaths(project, pathMap);
+            AssetPictures::makeMissing(project, QDeadlineTimer(kOpenPicturesBudgetMs));
+        }
         ornik::queueOnObject(this, [finish, info, project = std::move(project), pathMap, error]() mutable {
             finish(info, project, pathMap, error);
         });

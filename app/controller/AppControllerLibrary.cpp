@@ -1,11 +1,15 @@
 #include "controller/AppController.h"
 
 #include "library/AssetLibrary.h"
+#include "library/AssetPictures.h"
+
+#include <algorithm>
 
 // The asset library's side of the controller; nothing happens without a library.
 
 void AppController::attachAssetLibrary()
 {
+    pictureAdoptions_.clear(); // they belong to the project being replaced
     if (library_)
         library_->setProject(&project_);
 }
@@ -18,30 +22,42 @@ void AppController::connectAssetLibrary()
     connect(library_, &AssetLibrary::assetMetadataChanged, this, &AppController::adoptAssetPictures);
 }
 
-// A clip made or opened while its asset's pictures were still being made (a fresh import, media
-// unpacked from a bundle) has empty picture paths; once the asset has them, such clips of the same
-// file take them. Outside the undo history, like the pictures a load restores.
+// A clip made or opened while its asset's pictures were still being made (a fresh import, an open whose
+// pictures took too long to wait for) has empty picture paths; once the asset has them, such clips of the
+// same file take them. The assets whose pictures arrive within one event-loop turn share one
+// tracksChanged, which costs the timeline about as much for one clip as for all. Outside the undo
+// history, like the pictures a load restores.
 void AppController::adoptAssetPictures(const QString& assetId)
 {
-    const ornik::MediaAsset* asset = project_.asset(assetId);
-    if (!asset || (asset->filmstripPath.isEmpty() && asset->thumbnailPath.isEmpty()))
+    const ornik::MediaAsset* asset = std::as_const(project_).asset(assetId);
+    if (!asset)
         return;
-    const QString filmstrip = asset->filmstripPath.isEmpty() ? asset->thumbnailPath : asset->filmstripPath;
-    const QString thumbnail = asset->thumbnailPath;
-    const QString path = asset->path;
+    const auto lacking = [asset](const ornik::Clip& clip) { return AssetPictures::clipLacks(clip, *asset); };
+    if (std::none_of(project_.tracks.cbegin(), project_.tracks.cend(), [&](const ornik::Track& track) {
+            return std::any_of(track.clips.cbegin(), track.clips.cend(), lacking);
+        }))
+        return;
+    pictureAdoptions_.insert(assetId);
+    if (pictureAdoptionQueued_)
+        return;
+    pictureAdoptionQueued_ = true;
+    QMetaObject::invokeMethod(this, &AppController::adoptPendingPictures, Qt::QueuedConnection);
+}
+
+void AppController::adoptPendingPictures()
+{
+    pictureAdoptionQueued_ = false;
+    const QSet<QString> assetIds = std::exchange(pictureAdoptions_, {});
     bool changed = false;
     for (ornik::Track& track : project_.tracks) {
         for (ornik::Clip& clip : track.clips) {
-            if (clip.assetId != assetId || clip.path != path)
+            if (!assetIds.contains(clip.assetId))
                 continue;
-            if (clip.filmstripPath.isEmpty()) {
-                clip.filmstripPath = filmstrip;
-                changed = true;
-            }
-            if (clip.thumbnailPath.isEmpty() && !thumbnail.isEmpty()) {
-                clip.thumbnailPath = thumbnail;
-                changed = true;
-            }
+            const ornik::MediaAsset* asset = std::as_const(project_).asset(clip.assetId);
+            if (!asset || !AssetPictures::clipLacks(clip, *asset))
+                continue;
+            AssetPictures::giveToClip(clip, *asset);
+            changed = true;
         }
     }
     if (changed)

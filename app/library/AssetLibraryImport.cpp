@@ -4,6 +4,7 @@
 
 #include "library/AssetFileKind.h"
 #include "library/AssetMediaJobs.h"
+#include "library/AssetPictures.h"
 #include "model/ModelId.h"
 #include "model/Project.h"
 
@@ -190,15 +191,6 @@ void AssetLibrary::ensureAllMedia()
         refreshMediaAt(row);
 }
 
-namespace {
-
-bool pictureExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
-
-} // namespace
-
 void AssetLibrary::startThumbJob(const QString& assetId)
 {
     if (!project_ || assetId.isEmpty() || thumbInFlight_.contains(assetId))
@@ -206,26 +198,17 @@ void AssetLibrary::startThumbJob(const QString& assetId)
     const ornik::MediaAsset* asset = std::as_const(*project_).asset(assetId);
     if (!asset)
         return;
-    const bool hasThumbnail = pictureExists(asset->thumbnailPath);
-    const bool hasFilmstrip = pictureExists(asset->filmstripPath);
-    bool wantThumbnail = false;
-    bool wantFilmstrip = false;
-    if (asset->kind != ornik::MediaKind::Video) {
-        if (hasThumbnail) {
-            if (asset->filmstripPath != asset->thumbnailPath) {
-                ornik::MediaAsset* changed = project_->asset(assetId);
-                changed->filmstripPath = changed->thumbnailPath;
-                emitAssetRowChanged(indexOfId(assetId), {FilmstripPathRole});
-            }
-            return;
-        }
-        wantThumbnail = true;
-    } else {
-        if (hasThumbnail && hasFilmstrip)
-            return;
-        wantThumbnail = !hasThumbnail;
-        wantFilmstrip = !hasFilmstrip;
+    if (AssetPictures::filmstripFromThumbnail(*asset)) {
+        ornik::MediaAsset* changed = project_->asset(assetId);
+        changed->filmstripPath = changed->thumbnailPath;
+        emitAssetRowChanged(indexOfId(assetId), {FilmstripPathRole});
+        return;
     }
+    const AssetPictures::Wanted want = AssetPictures::wanted(*asset);
+    if (!want.any())
+        return;
+    const bool wantThumbnail = want.thumbnail;
+    const bool wantFilmstrip = want.filmstrip;
     thumbInFlight_.insert(assetId);
     ++thumbJobsStarted_;
     runJob([path = asset->path, kind = asset->kind, wantThumbnail, wantFilmstrip] {
@@ -241,18 +224,7 @@ void AssetLibrary::applyThumbResult(const QString& assetId, const QString& thumb
     thumbInFlight_.remove(assetId);
     if (!project_ || !std::as_const(*project_).asset(assetId))
         return;
-    ornik::MediaAsset* asset = project_->asset(assetId);
-    bool thumbnailStored = false;
-    if (!thumbnailPath.isEmpty() && thumbnailPath != asset->thumbnailPath) {
-        asset->thumbnailPath = thumbnailPath;
-        thumbnailStored = true;
-    }
-    if (!filmstripPath.isEmpty() && filmstripPath != asset->filmstripPath)
-        asset->filmstripPath = filmstripPath;
-    else if (asset->kind != ornik::MediaKind::Video && !asset->thumbnailPath.isEmpty()
-             && asset->thumbnailPath != asset->filmstripPath)
-        asset->filmstripPath = asset->thumbnailPath;
-    else if (!thumbnailStored)
+    if (!AssetPictures::store(*project_->asset(assetId), thumbnailPath, filmstripPath))
         return;
     emitAssetRowChanged(indexOfId(assetId), {ThumbnailPathRole, FilmstripPathRole});
     emit assetMetadataChanged(assetId);

@@ -317,6 +317,70 @@ private slots:
         QVERIFY(!c->hasUnsavedChanges() && !c->undoAvailable());
     }
 
+    // The open makes the pictures its unpacked media lack before it hands the project over: the clips of
+    // two files arrive with them in the open's one tracksChanged. Pictures that reach several assets
+    // later, within one turn of the event loop, reach their clips in one more.
+    void openBringsPicturesInOneUpdate()
+    {
+        Project project;
+        project.id = QStringLiteral("update-id");
+        bundle::WriteRequest request;
+        for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
+            const QString copy = work.filePath("update-" + name + ".mp4");
+            QVERIFY(copyTo(video, copy));
+            MediaAsset asset;
+            asset.id = "update-asset-" + name;
+            asset.path = copy;
+            asset.name = QFileInfo(copy).fileName();
+            asset.kind = MediaKind::Video;
+            asset.durationUs = 500000;
+            project.addAsset(asset);
+            Clip clip = clipOf("clip-" + name, project.tracks[0].clips.size() * 500000, 500000);
+            clip.assetId = asset.id;
+            clip.path = copy;
+            project.tracks[0].clips.append(clip);
+            request.media.append(bundle::MediaEntry{copy, QString(), bundle::MediaRole::Source, true, -1});
+        }
+        request.document = project.toJson();
+        request.projectId = project.id;
+        const QString path = url("update.ornik");
+        QVERIFY(bundle::write(path, request, {}, nullptr));
+
+        AssetLibrary library;
+        auto c = fixture.make(&library);
+        QSignalSpy updates(c.get(), &AppController::tracksChanged);
+        c->loadProject(QUrl::fromLocalFile(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->projectLoading(), 20000);
+        QCOMPARE(c->lastMessage(), QStringLiteral("Project loaded"));
+        QCOMPARE(updates.count(), 1);
+        const auto checkPictures = [&] {
+            const Project& opened = Access::project(*c);
+            for (const Clip& clip : opened.tracks.at(0).clips) {
+                const MediaAsset* asset = opened.asset(clip.assetId);
+                QVERIFY(asset);
+                QVERIFY2(QFileInfo::exists(clip.filmstripPath), qPrintable(clip.id));
+                QVERIFY2(QFileInfo::exists(clip.thumbnailPath), qPrintable(clip.id));
+                QCOMPARE(clip.filmstripPath, asset->filmstripPath);
+                QCOMPARE(clip.thumbnailPath, asset->thumbnailPath);
+            }
+        };
+        checkPictures();
+        drain();
+        QCOMPARE(updates.count(), 1);
+        QVERIFY(!c->hasUnsavedChanges() && !c->undoAvailable());
+
+        for (Clip& clip : Access::project(*c).tracks[0].clips)
+            clip.thumbnailPath = clip.filmstripPath = QString();
+        emit library.assetMetadataChanged(QStringLiteral("update-asset-a"));
+        emit library.assetMetadataChanged(QStringLiteral("update-asset-b"));
+        QCOMPARE(updates.count(), 1);
+        QTRY_COMPARE(updates.count(), 2);
+        checkPictures();
+        drain();
+        QCOMPARE(updates.count(), 2);
+        QVERIFY(!c->hasUnsavedChanges() && !c->undoAvailable());
+    }
+
     void newestLoadWins()
     {
         const QString a = embeddedBundle("a.ornik", "load-a");

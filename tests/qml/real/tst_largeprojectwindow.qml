@@ -7,8 +7,10 @@ import OrnikTest
 // paints its progress state at once, ends it once the project is in, and paints the clips. How long
 // that took and every pause between frames over 100 ms go to the log: the time goals (clips painted
 // within 3 s, no pause over 100 ms) are the timeline benchmark's, which a test sharing the machine with
-// the rest of the suite cannot hold. With the pointer resting on a clip afterwards, the idle window
-// draws nothing for 5 s.
+// the rest of the suite cannot hold. What it holds with room to spare on a loaded machine: one pause,
+// the one that makes the clips' items, of at most longestPauseLimitMs, and every other one under
+// otherPauseLimitMs (a second full timeline update during the open would break that). With the pointer
+// resting on a clip afterwards, the idle window draws nothing for 5 s.
 TestCase {
     id: testCase
     name: "LargeProjectWindowReal"
@@ -28,8 +30,11 @@ TestCase {
     property real longestGapMs: 0
     property bool measuring: false
     property real measureStartMs: 0
-    // Each pause over 100 ms while measuring, as "at+gap" in ms from the open.
+    // Each pause over 100 ms while measuring, as "at+gap" in ms from the open, and its length alone.
     property var longPauses: []
+    property var longPauseLengths: []
+    readonly property int longestPauseLimitMs: 2500
+    readonly property int otherPauseLimitMs: 400
 
     Connections {
         target: testCase.window
@@ -39,8 +44,10 @@ TestCase {
             if (testCase.measuring) {
                 const gap = now - testCase.lastFrameMs
                 testCase.longestGapMs = Math.max(testCase.longestGapMs, gap)
-                if (gap > 100)
+                if (gap > 100) {
                     testCase.longPauses.push((testCase.lastFrameMs - testCase.measureStartMs) + "+" + gap)
+                    testCase.longPauseLengths.push(gap)
+                }
             }
             testCase.lastFrameMs = now
         }
@@ -107,6 +114,8 @@ TestCase {
         verify(progressShownMs <= 500, "progress state painted after " + progressShownMs + " ms")
         if (EditorState.projectLoading)
             grabImage(window.contentItem).save(TestEnvironment.artifactPath("main-window-opening.png"))
+        // Writing that picture is the test's own work: the pauses are counted from here on.
+        lastFrameMs = Date.now()
         longestGapMs = 0
         measuring = true
         tryVerify(() => !EditorState.projectLoading && clipTotal(timeline) === 300, 60000, "the tracks are in")
@@ -120,6 +129,10 @@ TestCase {
         console.log("300 clips in the main window: progress painted", progressShownMs, "ms, clips painted",
                     paintedMs, "ms after the open; longest pause between frames since the progress state",
                     longestAfterProgress, "ms; pauses over 100 ms (start+length):", longPauses.join(" "))
+        const pauses = longPauseLengths.slice().sort((a, b) => b - a)
+        verify(longestAfterProgress <= longestPauseLimitMs, "longest pause " + longestAfterProgress + " ms")
+        verify(pauses.length < 2 || pauses[1] <= otherPauseLimitMs,
+               "a second pause of " + pauses[1] + " ms besides the one of the clips' items")
         verify(!progress.visible, "the progress state is gone")
         compare(EditorState.lastMessage, "Project loaded")
         grabImage(window.contentItem).save(TestEnvironment.artifactPath("main-window-300-clips.png"))
