@@ -91,28 +91,15 @@ Item {
         border.width: region.transitionSelected ? 2 : 1
     }
 
-    // 45° lines rising to the right, 6 px apart; painted again only when the size changes.
-    Canvas {
+    // 45° lines rising to the right, 6 px apart.
+    HatchLines {
         id: hatch
         objectName: "transitionHatch"
         anchors.fill: parent
         anchors.margins: 1
         opacity: 0.35
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.clearRect(0, 0, width, height)
-            ctx.strokeStyle = Theme.onMedia
-            ctx.lineWidth = 1
-            ctx.beginPath()
-            for (let x = -height; x < width; x += 6) {
-                ctx.moveTo(x, height)
-                ctx.lineTo(x + height, 0)
-            }
-            ctx.stroke()
-        }
+        color: Theme.onMedia
+        spacing: 6
     }
 
     Text {
