@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lints every QML file of module Ornik (the files its qmldir lists) with Qt's qmllint against the built
 # module, and fails when qmllint warns, apart from the entries of scripts/qmllint-known.txt (warnings
-# the Qt 6.4 linter gets wrong, each with its reason). Files named in scripts/qmllint-pending.txt are
-# linted and their warnings shown, but do not fail the run.
+# the Qt 6.4 linter gets wrong, each with its reason). Files named in scripts/qmllint-pending.txt (when
+# that file exists; none is pending now) are linted and their warnings shown, but do not fail the run.
 # Usage: scripts/qmllint.sh [build folder]   (default: $ORNIK_BUILD_DIR or build/)
 # ORNIK_QML_SOURCES, ORNIK_QMLLINT_KNOWN and ORNIK_QMLLINT_PENDING name another source folder and lists.
 set -euo pipefail

@@ -48,17 +48,19 @@ PanelFrame {
     readonly property real _windowStep: Math.max(64, flick.width / 4)
     readonly property real _windowMargin: 0.5 * Math.max(200, flick.width)
     readonly property real _windowSlack: dragStateObject.moveFollowActive ? Math.abs(dragStateObject.moveFollowDeltaX) : 0
-    readonly property real _windowLeft: Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep
-    readonly property real _windowRight: Math.ceil((flick.contentX + flick.width + _windowMargin + _windowSlack) / _windowStep)
-                                         * _windowStep
-    readonly property real clipWindowStart: Math.max(0, _windowLeft) / pxPerSecond
-    readonly property real clipWindowEnd: _windowRight / pxPerSecond
+    // Both ends in one value (x start, y end, seconds), so that a scroll changes the clip models once.
+    readonly property point _clipWindow: {
+        const left = Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep
+        const right = Math.ceil((flick.contentX + flick.width + _windowMargin + _windowSlack) / _windowStep) * _windowStep
+        return Qt.point(Math.max(0, left) / pxPerSecond, right / pxPerSecond)
+    }
+    readonly property real clipWindowStart: _clipWindow.x
+    readonly property real clipWindowEnd: _clipWindow.y
 
     TimelineTrackModel {
         id: trackModelObject
         tracks: root.tracks
-        windowStart: root.clipWindowStart
-        windowEnd: root.clipWindowEnd
+        clipWindow: root._clipWindow
         pinnedTrack: dragStateObject.moveFollowActive ? dragStateObject.moveLeaderTrack : -1
         pinnedClip: dragStateObject.moveFollowActive ? dragStateObject.moveLeaderClip : -1
     }

@@ -5,7 +5,8 @@ import Ornik
 // A row of picture tiles across a clip body. Tiles lie on a grid of source time (tile i covers
 // stripOriginX + i × frameWidth onwards), so a head trim moves the grid by as much as the host's left
 // edge moves and the pictures stay put on the timeline. Only the tiles in view are created: a Repeater
-// of `visibleTileCount` slots whose tile index follows `firstVisibleTile` while the view scrolls. Each
+// of `visibleTileCount` slots whose tile index follows `firstVisibleTile` while the view scrolls; a
+// change of the count adds or drops slots at the end, the others stay. Each
 // tile shows a slice of the strip image and, for video (`sourcePath` set), fades its exact frame from
 // the tile cache in over it; `filmstripTileReady` for `sourcePath` asks every exact picture again.
 // Without a source window (plain strip) the strip's frames repeat in order from x 0.
@@ -99,6 +100,29 @@ Item {
             firstFrameReady = true
     }
 
+    // The slots of the tile Repeater: as many as visibleTileCount, changed at the end only.
+    ListModel {
+        id: tileSlots
+    }
+    property bool _slotsReady: false
+
+    function _syncSlots() {
+        const wanted = visibleTileCount
+        if (tileSlots.count > wanted)
+            tileSlots.remove(wanted, tileSlots.count - wanted)
+        if (tileSlots.count < wanted)
+            tileSlots.append(Array.from({ length: wanted - tileSlots.count }, () => ({})))
+    }
+
+    onVisibleTileCountChanged: {
+        if (_slotsReady)
+            _syncSlots()
+    }
+    Component.onCompleted: {
+        _slotsReady = true
+        _syncSlots()
+    }
+
     onFilmstripPathChanged: {
         firstFrameReady = false
         Qt.callLater(_noteFirstFrame)
@@ -115,7 +139,7 @@ Item {
     Repeater {
         id: tiles
         objectName: "filmstripTiles"
-        model: root.visibleTileCount
+        model: tileSlots
 
         delegate: Item {
             id: tile

@@ -72,8 +72,8 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
             TrackRow row;
             row.clips = new TrackClipModel(this);
             QQmlEngine::setObjectOwnership(row.clips, QQmlEngine::CppOwnership);
-            row.clips->setWindowStart(windowStart_);
-            row.clips->setWindowEnd(windowEnd_);
+            row.clips->setReuseRows(true);
+            row.clips->setWindow(windowStart_, windowEnd_);
             row.clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
             rows_.append(row);
         }
@@ -130,21 +130,22 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
 
 void TimelineTrackModel::setWindowStart(double seconds)
 {
-    if (seconds == windowStart_)
-        return;
-    windowStart_ = seconds;
-    for (const TrackRow& row : rows_)
-        row.clips->setWindowStart(seconds);
-    emit windowChanged();
+    setClipWindow(QPointF(seconds, windowEnd_));
 }
 
 void TimelineTrackModel::setWindowEnd(double seconds)
 {
-    if (seconds == windowEnd_)
+    setClipWindow(QPointF(windowStart_, seconds));
+}
+
+void TimelineTrackModel::setClipWindow(const QPointF& window)
+{
+    if (window.x() == windowStart_ && window.y() == windowEnd_)
         return;
-    windowEnd_ = seconds;
+    windowStart_ = window.x();
+    windowEnd_ = window.y();
     for (const TrackRow& row : rows_)
-        row.clips->setWindowEnd(seconds);
+        row.clips->setWindow(windowStart_, windowEnd_);
     emit windowChanged();
 }
 

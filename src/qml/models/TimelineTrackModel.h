@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointF>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
@@ -30,6 +31,9 @@ class TimelineTrackModel : public QAbstractListModel
     // The time window (seconds) whose clips every clip model holds; a negative end leaves it open.
     Q_PROPERTY(double windowStart READ windowStart WRITE setWindowStart NOTIFY windowChanged)
     Q_PROPERTY(double windowEnd READ windowEnd WRITE setWindowEnd NOTIFY windowChanged)
+    // Both ends at once (x start, y end, seconds), so that a moving window changes the clip models
+    // once, and their rows that leave it can take the clips that come into it.
+    Q_PROPERTY(QPointF clipWindow READ clipWindow WRITE setClipWindow NOTIFY windowChanged)
     // A clip its model keeps wherever the window is (the clip being dragged); -1 none.
     Q_PROPERTY(int pinnedTrack READ pinnedTrack WRITE setPinnedTrack NOTIFY pinChanged)
     Q_PROPERTY(int pinnedClip READ pinnedClip WRITE setPinnedClip NOTIFY pinChanged)
@@ -63,6 +67,8 @@ public:
     double windowEnd() const { return windowEnd_; }
     void setWindowStart(double seconds);
     void setWindowEnd(double seconds);
+    QPointF clipWindow() const { return QPointF(windowStart_, windowEnd_); }
+    void setClipWindow(const QPointF& window);
     int pinnedTrack() const { return pinnedTrack_; }
     int pinnedClip() const { return pinnedClip_; }
     void setPinnedTrack(int trackIndex);

@@ -92,18 +92,20 @@ QHash<int, QByteArray> TrackClipModel::roleNames() const
 
 void TrackClipModel::setWindowStart(double seconds)
 {
-    if (seconds == windowStart_)
-        return;
-    windowStart_ = seconds;
-    resync();
-    emit windowChanged();
+    setWindow(seconds, windowEnd_);
 }
 
 void TrackClipModel::setWindowEnd(double seconds)
 {
-    if (seconds == windowEnd_)
+    setWindow(windowStart_, seconds);
+}
+
+void TrackClipModel::setWindow(double startSeconds, double endSeconds)
+{
+    if (startSeconds == windowStart_ && endSeconds == windowEnd_)
         return;
-    windowEnd_ = seconds;
+    windowStart_ = startSeconds;
+    windowEnd_ = endSeconds;
     resync();
     emit windowChanged();
 }
@@ -122,7 +124,7 @@ void TrackClipModel::resync()
     QVector<int> same(clips_.size());
     for (int i = 0; i < same.size(); ++i)
         same[i] = i;
-    sync(clips_, shown_, same);
+    sync(clips_, shown_, same, reuseRows_);
 }
 
 void TrackClipModel::setClips(const QVariantList& list)
@@ -165,7 +167,7 @@ void TrackClipModel::setClips(const QVariantList& list)
         shown[i] = before >= 0 && clips_.at(before) == clips.at(i) ? shown_.at(before) : shownOf(clips.at(i));
     }
     const int oldCount = int(clips_.size());
-    sync(clips, shown, oldToNew);
+    sync(clips, shown, oldToNew, false);
     if (oldCount != clips_.size())
         emit clipCountChanged();
 }
@@ -215,7 +217,7 @@ QVector<int> TrackClipModel::visibleRows(const QVector<Span>& spans) const
 }
 
 void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown,
-                          const QVector<int>& oldToNew)
+                          const QVector<int>& oldToNew, bool reuse)
 {
     const QVector<QVariantMap> oldShown = shown_;
     const QVector<int> oldPartners = partners_;
@@ -238,36 +240,79 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
         }
     }
     const int countBefore = int(rows_.size());
+    // Rows to be given new clips, the first of those that leave; they stay like kept rows for now.
+    int keptCount = 0;
+    for (const bool kept : keep)
+        keptCount += kept ? 1 : 0;
+    int spares = reuse ? int(qMin(rows_.size() - keptCount, wanted.size() - keptCount)) : 0;
+    QVector<bool> spare(rows_.size(), false);
+    for (int row = 0, left = spares; row < rows_.size() && left > 0; ++row) {
+        if (!keep.at(row)) {
+            spare[row] = true;
+            --left;
+        }
+    }
     for (int row = int(rows_.size()) - 1; row >= 0;) {
-        if (keep.at(row)) {
+        if (keep.at(row) || spare.at(row)) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && !keep.at(first - 1))
+        while (first > 0 && !keep.at(first - 1) && !spare.at(first - 1))
             --first;
         beginRemoveRows(QModelIndex(), first, row);
         rows_.remove(first, row - first + 1);
         keep.remove(first, row - first + 1);
+        spare.remove(first, row - first + 1);
         endRemoveRows();
         row = first - 1;
     }
 
-    // The kept rows now name the new clips; their old clip index stays for the change check.
+    // The kept rows now name the new clips; their old clip index stays for the change check. Spare
+    // rows are marked kSpare.
+    constexpr int kSpare = -2;
     QVector<int> oldIndexOfRow(rows_.size());
     for (int row = 0; row < rows_.size(); ++row) {
-        oldIndexOfRow[row] = rows_.at(row);
-        rows_[row] = oldToNew.at(rows_.at(row));
+        oldIndexOfRow[row] = spare.at(row) ? kSpare : rows_.at(row);
+        rows_[row] = spare.at(row) ? -1 : oldToNew.at(rows_.at(row));
     }
+    const auto moveRow = [&](int from, int to) {
+        // `to` as after the move; Qt's destination is the row before which it lands.
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        rows_.move(from, to);
+        oldIndexOfRow.move(from, to);
+        endMoveRows();
+    };
+    // The spare rows go to the end, in front of which the new clips are placed in order.
+    int spareStart = int(rows_.size());
+    for (int row = int(rows_.size()) - 1; row >= 0; --row) {
+        if (oldIndexOfRow.at(row) != kSpare)
+            continue;
+        if (row != spareStart - 1)
+            moveRow(row, int(rows_.size()) - 1);
+        --spareStart;
+    }
+    QVector<int> reusedRows;
     clips_ = clips;
     shown_ = shown;
     spans_ = spans;
     partners_ = partners;
 
-    // Insert the wanted clips that no kept row shows, in runs.
+    // Insert the wanted clips that no kept row shows, in runs, or give them spare rows.
     int row = 0;
     for (int w = 0; w < wanted.size();) {
-        if (row < rows_.size() && rows_.at(row) == wanted.at(w)) {
+        if (row < spareStart && rows_.at(row) == wanted.at(w)) {
+            ++row;
+            ++w;
+            continue;
+        }
+        if (spareStart < rows_.size()) {
+            if (spareStart != row)
+                moveRow(spareStart, row);
+            rows_[row] = wanted.at(w);
+            oldIndexOfRow[row] = -1;
+            reusedRows.append(row);
+            ++spareStart;
             ++row;
             ++w;
             continue;
@@ -282,7 +327,12 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
             rows_[row + (k - w)] = wanted.at(k);
         endInsertRows();
         row += end - w;
+        spareStart += end - w;
         w = end;
+    }
+    for (const int reused : reusedRows) {
+        const QModelIndex at = index(reused);
+        emit dataChanged(at, at, {ClipIndexRole, ClipDataRole, PartnerIndexRole, PartnerDataRole});
     }
 
     // Kept rows announce only what changed.

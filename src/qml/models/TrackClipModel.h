@@ -10,7 +10,10 @@
 // meets the window [windowStart, windowEnd] (seconds), plus the pinned clip, in the track's clip
 // order. A new clip list or window changes the model by rows: rows that leave are removed, rows that
 // come are inserted, and a kept row announces only the roles whose values changed, so the items of
-// unchanged clips are neither re-created nor re-bound. Clips are matched across lists by their "id"
+// unchanged clips are neither re-created nor re-bound. With reuseRows, a window or pin change moves
+// rows that leave to where clips come and gives them those clips (all roles announced), removing or
+// inserting only the difference, so scrolling re-binds items instead of making new ones. Clips are
+// matched across lists by their "id"
 // (by position when ids are missing or repeated). The clipData and partnerData roles carry what an
 // item draws of a clip map (its display values and effect labels), not the whole map.
 //
@@ -51,6 +54,10 @@ public:
     void setWindowStart(double seconds);
     void setWindowEnd(double seconds);
     void setPinnedClip(int clipIndex);
+    // Both ends at once: one change of rows.
+    void setWindow(double startSeconds, double endSeconds);
+    bool reuseRows() const { return reuseRows_; }
+    void setReuseRows(bool reuse) { reuseRows_ = reuse; }
 
     // The track's clip maps, in the track's order.
     void setClips(const QVariantList& clips);
@@ -83,7 +90,9 @@ private:
 
     // Applies a new clip list (or the same one with a new window) with what its items show of each
     // clip. `oldToNew` maps each old clip index to its index in `clips`, -1 when gone.
-    void sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown, const QVector<int>& oldToNew);
+    // `reuse`: rows that leave take the clips that come (see reuseRows).
+    void sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown, const QVector<int>& oldToNew,
+              bool reuse);
     // The same clips again, after a window or pin change.
     void resync();
     QVector<int> visibleRows(const QVector<Span>& spans) const;
@@ -98,4 +107,5 @@ private:
     double windowStart_ = 0.0;
     double windowEnd_ = -1.0;
     int pinnedClip_ = -1;
+    bool reuseRows_ = false;
 };

@@ -127,6 +127,49 @@ private slots:
         QCOMPARE(model.clipsTouching(0, 2), QVariantList({0, 1}));
     }
 
+    void reusedRowsTakeTheClipsThatCome()
+    {
+        TrackClipModel model;
+        model.setReuseRows(true);
+        QVariantList clips;
+        for (int i = 0; i < 10; ++i)
+            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        model.setClips(clips);
+        model.setWindow(5, 9);
+        QCOMPARE(clipIndices(model), QList<int>({2, 3, 4}));
+
+        // Two leave behind, two come ahead: the same rows, moved, with every role announced.
+        Spies spies(model);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        model.setWindow(9, 13);
+        QCOMPARE(clipIndices(model), QList<int>({4, 5, 6}));
+        QCOMPARE(spies.inserted.count() + spies.removed.count() + spies.reset.count(), 0);
+        QCOMPARE(moved.count(), 2);
+        QCOMPARE(spies.changed.count(), 2);
+        for (const QList<QVariant>& change : spies.changed)
+            QCOMPARE(change.at(2).value<QList<int>>(), QList<int>({TrackClipModel::ClipIndexRole, TrackClipModel::ClipDataRole,
+                                                                   TrackClipModel::PartnerIndexRole,
+                                                                   TrackClipModel::PartnerDataRole}));
+        QCOMPARE(model.data(model.index(2), TrackClipModel::ClipDataRole).toMap().value("id"), QVariant("c6"));
+        QCOMPARE(model.data(model.index(1), TrackClipModel::PartnerIndexRole).toInt(), 6);
+
+        // Backwards, wider and narrower: moves for what can be reused, inserts and removes for the rest.
+        const QList<QPair<double, double>> windows{{1, 7}, {0, 3}, {6, 19.5}, {11, 11}};
+        const QList<QList<int>> expected{{0, 1, 2, 3}, {0, 1}, {2, 3, 4, 5, 6, 7, 8, 9}, {5}};
+        for (int i = 0; i < windows.size(); ++i) {
+            model.setWindow(windows.at(i).first, windows.at(i).second);
+            QCOMPARE(clipIndices(model), expected.at(i));
+            QCOMPARE(model.count(), expected.at(i).size());
+        }
+        // An edit of the clip list still removes: the shown clip deleted, the next one outside.
+        Spies edit(model);
+        QSignalSpy editMoves(&model, &QAbstractItemModel::rowsMoved);
+        model.setClips(clips.mid(0, 5) + clips.mid(6));
+        QCOMPARE(edit.removed.count(), 1);
+        QCOMPARE(editMoves.count(), 0);
+        QCOMPARE(clipIndices(model), QList<int>());
+    }
+
     void partnersFollowTheControllersRule_data()
     {
         QTest::addColumn<QVariantList>("clips");

@@ -200,6 +200,23 @@ TestCase {
         verify(tileRequests(media).includes("1|" + Math.floor((after[9].tileIndex + 0.5) * 2.4 / 2)))
     }
 
+    // A zoom changes the body's width and so the slot count: the slots that stay keep their tiles.
+    function test_zoomKeepsTheSlotsThatStay() {
+        const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, outPoint: 10, sourceDuration: 10,
+                                          width: 600 })
+        const before = tilesOf(filmstrip)
+        compare(before.length, 5)
+        filmstrip.width = 840
+        const wider = tilesOf(filmstrip)
+        compare(wider.length, 7)
+        before.forEach((tile, i) => verify(wider[i] === tile, "slot " + i + " kept while widening"))
+        compare(wider.map(tile => tile.tileIndex), [0, 1, 2, 3, 4, 5, 6])
+        filmstrip.width = 360
+        const narrower = tilesOf(filmstrip)
+        compare(narrower.length, 3)
+        narrower.forEach((tile, i) => verify(tile === before[i], "slot " + i + " kept while narrowing"))
+    }
+
     function test_headTrimKeepsPicturesInPlace() {
         // 50 px/s throughout: a 10 s window over 500 px, its head moved by 2 s.
         const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, inPoint: 10, outPoint: 20,

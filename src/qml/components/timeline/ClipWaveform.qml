@@ -2,7 +2,7 @@ import QtQuick
 import Ornik
 
 // The waveform of a clip item's body: only the on-screen slice of it, on a 256 px grid, is drawn, so
-// the canvas never spans the whole clip. Levels come from EditorState.waveformPeaksRange for the source
+// the bars never span the whole clip. Levels come from EditorState.waveformPeaksRange for the source
 // window [inPoint, outPoint] of `path`, again when the file's decoded range grows. x in the body's
 // pixels; clipX, viewX and viewW in content x.
 Item {
@@ -28,51 +28,23 @@ Item {
 
     clip: true
 
-    Canvas {
+    WaveformBars {
         id: waveformCanvas
         objectName: "waveformCanvas"
         x: host.visibleLeft
         width: Math.max(1, Math.min(4096, Math.floor(host.visibleRight - host.visibleLeft)))
         height: parent.height
+        color: Theme.waveformColor
 
         // Raised by waveformRangeReady for the clip's file; the peaks binding reads it.
         property int decodeRevision: 0
         // One level per canvas pixel of the slice; queried only while the waveform shows.
-        readonly property var peaks: {
+        peaks: {
             if (decodeRevision < 0 || !host.shown || host.path === "" || host.srcPerPx <= 0)
                 return []
             const spp = host.srcPerPx
             return EditorState.waveformPeaksRange(host.path, host.inPoint + x * spp, width * spp,
                                                   Math.ceil(width))
-        }
-
-        onPeaksChanged: requestPaint()
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.clearRect(0, 0, width, height)
-            const values = peaks || []
-            const n = values.length
-            if (n === 0)
-                return
-            ctx.fillStyle = Theme.waveformColor
-            const mid = height / 2
-            const w = Math.max(1, Math.floor(width))
-            for (let column = 0; column < w; ++column) {
-                const i0 = Math.floor(column * n / w)
-                let i1 = Math.floor((column + 1) * n / w)
-                if (i1 <= i0)
-                    i1 = Math.min(n, i0 + 1)
-                let peak = 0
-                for (let i = i0; i < i1; ++i)
-                    peak = Math.max(peak, values[i])
-                const amp = peak * mid * 0.9
-                if (amp > 0.5)
-                    ctx.fillRect(column, mid - amp, 1, 2 * amp)
-            }
         }
 
         Connections {

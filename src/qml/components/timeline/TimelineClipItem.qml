@@ -12,17 +12,17 @@ import Ornik
 Item {
     id: clipItem
 
+    // The row the item sits in, whose values below the item follows.
+    readonly property TrackRowBase trackRow: parent as TrackRowBase
     // Time scale, view and lookups; the drop and follow state of the drags.
-    property TimelineGeometry geometry: null
-    property TimelineDragState dragState: null
-    // The row the item sits in; never set by the row.
-    readonly property var trackRow: parent
+    property TimelineGeometry geometry: trackRow ? trackRow.geometry : null
+    property TimelineDragState dragState: trackRow ? trackRow.dragState : null
     // The column of track rows, the coordinate space of track lookups during a move.
-    property Item timelineColumn: null
-    property int trackIndex: -1
-    // The row's type and waveform switch, set by the row.
-    property string trackType: ""
-    property bool showWaveform: false
+    property Item timelineColumn: trackRow ? trackRow.timelineColumn : null
+    property int trackIndex: trackRow ? trackRow.trackIndex : -1
+    // The row's type and waveform switch.
+    property string trackType: trackRow ? trackRow.trackType : ""
+    property bool showWaveform: trackRow ? trackRow.showWaveform : false
     // From the clip model: the clip's index in its track and its clip map.
     required property int clipIndex
     required property var clipData

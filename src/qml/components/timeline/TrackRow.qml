@@ -3,17 +3,14 @@ import Ornik
 
 // One track of the timeline: its band, its clip items, the landing outline of a drag, the new-track
 // marker on the first row, and a transition region per clip over everything else. Items exist for
-// the clips of the track's clip model, which holds those near the visible part of the time axis.
-Rectangle {
+// the clips of the track's clip model, which holds those near the visible part of the time axis. The
+// geometry, drag state and column of rows are set by the row's owner; the clip items and regions read
+// them, with the track's index, type and waveform switch, from the row as their parent.
+TrackRowBase {
     id: row
 
-    // The timeline's geometry and the drags' shared state: rows, clip items and the landing outline.
-    property TimelineGeometry geometry: null
-    property TimelineDragState dragState: null
-    // The column of track rows, handed on to the clip items.
-    property Item timelineColumn: null
     required property int index
-    readonly property int trackIndex: index
+    trackIndex: index
 
     // The track's clips by rows; the same object while the track exists.
     // Read by the bindings below that must follow the track list: a bare read of a property in a
@@ -22,8 +19,8 @@ Rectangle {
     readonly property int _revision: geometry ? geometry.trackModel.revision : 0
     readonly property var clipModel: geometry && _trackCount > trackIndex ? geometry.trackModel.clipModel(trackIndex) : null
     readonly property int clipCount: clipModel ? clipModel.clipCount : 0
-    readonly property string trackType: geometry ? (geometry.trackTypes[trackIndex] || "") : ""
-    readonly property bool showWaveform: {
+    trackType: geometry ? (geometry.trackTypes[trackIndex] || "") : ""
+    showWaveform: {
         if (!geometry || _revision < 0)
             return false
         return geometry.trackModel.trackAt(trackIndex).showWaveform === true
@@ -57,14 +54,7 @@ Rectangle {
         id: clipRepeater
         objectName: "clipRepeater"
         model: row.clipModel
-        delegate: TimelineClipItem {
-            geometry: row.geometry
-            dragState: row.dragState
-            timelineColumn: row.timelineColumn
-            trackIndex: row.trackIndex
-            trackType: row.trackType
-            showWaveform: row.showWaveform
-        }
+        delegate: TimelineClipItem {}
     }
 
     Rectangle {
@@ -95,10 +85,6 @@ Rectangle {
         id: regionRepeater
         objectName: "regionRepeater"
         model: row.clipModel
-        delegate: TransitionRegion {
-            geometry: row.geometry
-            trackIndex: row.trackIndex
-            trackType: row.trackType
-        }
+        delegate: TransitionRegion {}
     }
 }

@@ -9,11 +9,13 @@ import Ornik
 Item {
     id: region
 
+    // The row the region sits in, whose values below the region follows.
+    readonly property TrackRowBase trackRow: parent as TrackRowBase
     // Track model and time scale.
-    property TimelineGeometry geometry: null
-    property int trackIndex: -1
-    // The row's type, set by the row.
-    property string trackType: ""
+    property TimelineGeometry geometry: trackRow ? trackRow.geometry : null
+    property int trackIndex: trackRow ? trackRow.trackIndex : -1
+    // The row's type.
+    property string trackType: trackRow ? trackRow.trackType : ""
     // From the clip model: the clip whose outgoing cut this region serves, its map, and its partner
     // (see the clip model's partnerOf) with the partner's map.
     required property int clipIndex
@@ -77,7 +79,7 @@ Item {
     x: regionStart * _pxPerSecond
     y: Theme.clipSelectionRingWidth
     width: Math.max(_minWidth, (regionEnd - regionStart) * _pxPerSecond)
-    height: Math.max(0, (parent ? parent.height : 0) - 2 * Theme.clipSelectionRingWidth)
+    height: Math.max(0, (trackRow ? trackRow.height : 0) - 2 * Theme.clipSelectionRingWidth)
     z: 10
 
     Rectangle {
@@ -91,28 +93,15 @@ Item {
         border.width: region.transitionSelected ? 2 : 1
     }
 
-    // 45° lines rising to the right, 6 px apart; painted again only when the size changes.
-    Canvas {
+    // 45° lines rising to the right, 6 px apart.
+    HatchLines {
         id: hatch
         objectName: "transitionHatch"
         anchors.fill: parent
         anchors.margins: 1
         opacity: 0.35
-        onWidthChanged: requestPaint()
-        onHeightChanged: requestPaint()
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            ctx.clearRect(0, 0, width, height)
-            ctx.strokeStyle = Theme.onMedia
-            ctx.lineWidth = 1
-            ctx.beginPath()
-            for (let x = -height; x < width; x += 6) {
-                ctx.moveTo(x, height)
-                ctx.lineTo(x + height, 0)
-            }
-            ctx.stroke()
-        }
+        color: Theme.onMedia
+        spacing: 6
     }
 
     Text {
