@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
-// The speed-curve window's editing surface: the window's `points` drawn over the clip's source (x, 0 to
-// 1 across the full width) on the window's log speed axis (y), with point knobs, the selected point's
+// The speed-curve window's editing surface: the curve's `points` drawn over the clip's source (x, 0 to
+// 1 across the full width) on the curve's log speed axis (y), with point knobs, the selected point's
 // two tangent handles and a playhead at the preview's source position. Knobs and handles are made from
 // counts, so the new list assigned at every drag step keeps them and their pointer grab. A drag edits
 // copies made with `clonePoints` and commits once, when it ends; the playhead seeks at every move.
@@ -11,19 +11,11 @@ Rectangle {
     id: graph
     objectName: "graph"
 
-    // The SpeedCurveWindow whose curve this edits.
-    property var editor: null
-
-    readonly property var points: editor ? editor.points : []
-    readonly property int selectedPoint: editor ? editor.selectedPoint : -1
-    readonly property var selected: editor ? editor.selected : null
-
-    function requestCurvePaint() {
-        curveCanvas.requestPaint()
-    }
+    // The curve this edits, the window's.
+    required property SpeedCurveState curve
 
     function yFor(speed) {
-        return editor ? editor.yForSpeed(speed, plot.height) : 0
+        return curve.yForSpeed(speed, plot.height)
     }
 
     // Side of a point knob, in pixels.
@@ -36,8 +28,12 @@ Rectangle {
     border.color: Theme.panelBorder
     clip: true
 
-    onPointsChanged: curveCanvas.requestPaint()
-    onSelectedPointChanged: curveCanvas.requestPaint()
+    Connections {
+        target: graph.curve
+        function onPointsChanged() { curveCanvas.requestPaint() }
+        function onSelectedPointChanged() { curveCanvas.requestPaint() }
+        function onCommitted() { curveCanvas.requestPaint() }
+    }
 
     Item {
         id: plot
@@ -90,11 +86,11 @@ Rectangle {
             onPaint: {
                 const ctx = getContext("2d")
                 ctx.clearRect(0, 0, width, height)
-                const pts = graph.points
-                if (!graph.editor || !pts || pts.length < 2)
+                const pts = graph.curve.points
+                if (!pts || pts.length < 2)
                     return
                 const w = width
-                const yAt = speed => graph.editor.yForSpeed(speed, height)
+                const yAt = speed => graph.curve.yForSpeed(speed, height)
                 ctx.strokeStyle = Theme.primary
                 ctx.lineWidth = 2
                 ctx.beginPath()
@@ -107,7 +103,7 @@ Rectangle {
                                       b.pos * w, yAt(b.speed))
                 }
                 ctx.stroke()
-                const s = graph.selected
+                const s = graph.curve.selected
                 if (s) {
                     ctx.strokeStyle = Theme.mutedForeground
                     ctx.lineWidth = 1
@@ -126,14 +122,8 @@ Rectangle {
             objectName: "plotClickArea"
             anchors.fill: parent
             acceptedButtons: Qt.LeftButton
-            onClicked: {
-                if (graph.editor)
-                    graph.editor.selectedPoint = -1
-            }
-            onDoubleClicked: (mouse) => {
-                if (graph.editor)
-                    graph.editor.addPointAt(mouse.x / plot.width)
-            }
+            onClicked: graph.curve.selectedPoint = -1
+            onDoubleClicked: (mouse) => graph.curve.addPointAt(mouse.x / plot.width)
         }
 
         Item {
@@ -212,15 +202,15 @@ Rectangle {
 
         Repeater {
             objectName: "knobs"
-            model: graph.points.length
+            model: graph.curve.points.length
 
             Rectangle {
                 id: knob
                 objectName: "knob" + index
 
                 required property int index
-                readonly property var point: graph.points[index]
-                readonly property bool isEnd: index === 0 || index === graph.points.length - 1
+                readonly property var point: graph.curve.points[index]
+                readonly property bool isEnd: index === 0 || index === graph.curve.points.length - 1
                 property real basePos: 0
                 property real baseSpeed: 1
 
@@ -230,7 +220,7 @@ Rectangle {
                 radius: 2
                 x: (point ? point.pos : 0) * plot.width - width / 2
                 y: graph.yFor(point ? point.speed : 1) - height / 2
-                color: index === graph.selectedPoint ? Theme.primary : Theme.panelBackground
+                color: index === graph.curve.selectedPoint ? Theme.primary : Theme.panelBackground
                 border.width: 2
                 border.color: Theme.primary
 
@@ -239,7 +229,7 @@ Rectangle {
                     objectName: "knobTap"
                     acceptedButtons: Qt.LeftButton
                     gesturePolicy: TapHandler.WithinBounds
-                    onTapped: graph.editor.selectedPoint = knob.index
+                    onTapped: graph.curve.selectedPoint = knob.index
                 }
 
                 DragHandler {
@@ -251,19 +241,19 @@ Rectangle {
                         if (active) {
                             knob.basePos = knob.point.pos
                             knob.baseSpeed = knob.point.speed
-                            graph.editor.selectedPoint = knob.index
+                            graph.curve.selectedPoint = knob.index
                         } else {
-                            graph.editor.commit()
+                            graph.curve.commit()
                         }
                     }
                     // The whole translation goes onto the values frozen at the start of the drag.
                     onTranslationChanged: {
                         if (!active)
                             return
-                        const editor = graph.editor
+                        const curve = graph.curve
                         const w = Math.max(1, plot.width)
                         const h = plot.height
-                        const next = editor.clonePoints()
+                        const next = curve.clonePoints()
                         const p = next[knob.index]
                         if (!p)
                             return
@@ -272,8 +262,8 @@ Rectangle {
                             const hi = next[knob.index + 1].pos - 0.002
                             p.pos = Math.max(lo, Math.min(hi, knob.basePos + translation.x / w))
                         }
-                        p.speed = editor.speedForY(editor.yForSpeed(knob.baseSpeed, h) + translation.y, h)
-                        editor.points = next
+                        p.speed = curve.speedForY(curve.yForSpeed(knob.baseSpeed, h) + translation.y, h)
+                        curve.points = next
                     }
                 }
             }
@@ -281,7 +271,7 @@ Rectangle {
 
         Repeater {
             objectName: "handles"
-            model: graph.selected !== null ? 2 : 0
+            model: graph.curve.selected !== null ? 2 : 0
 
             Rectangle {
                 id: handle
@@ -289,9 +279,13 @@ Rectangle {
 
                 required property int index
                 readonly property bool isOut: index === 1
-                readonly property var owner: graph.selected
-                readonly property real dx: owner ? (isOut ? owner.outDx : owner.inDx) : 0
-                readonly property real dy: owner ? (isOut ? owner.outDy : owner.inDy) : 0
+                // The selected point and this handle's reach from it.
+                readonly property real pointPos: graph.curve.selected ? graph.curve.selected.pos : 0
+                readonly property real pointSpeed: graph.curve.selected ? graph.curve.selected.speed : 1
+                readonly property real dx: !graph.curve.selected ? 0
+                                           : isOut ? graph.curve.selected.outDx : graph.curve.selected.inDx
+                readonly property real dy: !graph.curve.selected ? 0
+                                           : isOut ? graph.curve.selected.outDy : graph.curve.selected.inDy
                 property real baseDx: 0
                 property real baseDy: 0
 
@@ -299,8 +293,8 @@ Rectangle {
                 width: 9
                 height: 9
                 radius: 4.5
-                x: (owner ? owner.pos + dx : 0) * plot.width - width / 2
-                y: graph.yFor(owner ? owner.speed + dy : 1) - height / 2
+                x: (pointPos + dx) * plot.width - width / 2
+                y: graph.yFor(pointSpeed + dy) - height / 2
                 color: Theme.panelBackground
                 border.width: 2
                 border.color: Theme.mutedForeground
@@ -320,23 +314,23 @@ Rectangle {
                             handle.baseDx = handle.dx
                             handle.baseDy = handle.dy
                         } else {
-                            graph.editor.commit()
+                            graph.curve.commit()
                         }
                     }
                     onTranslationChanged: {
                         if (!active)
                             return
-                        const editor = graph.editor
+                        const curve = graph.curve
                         const w = Math.max(1, plot.width)
                         const h = plot.height
-                        const next = editor.clonePoints()
-                        const p = next[editor.selectedPoint]
+                        const next = curve.clonePoints()
+                        const p = next[curve.selectedPoint]
                         if (!p)
                             return
                         const baseX = (p.pos + handle.baseDx) * w
-                        const baseY = editor.yForSpeed(p.speed + handle.baseDy, h)
+                        const baseY = curve.yForSpeed(p.speed + handle.baseDy, h)
                         const newDx = (baseX + translation.x) / w - p.pos
-                        const newDy = editor.speedForY(baseY + translation.y, h) - p.speed
+                        const newDy = curve.speedForY(baseY + translation.y, h) - p.speed
                         if (handle.isOut) {
                             p.outDx = Math.max(0, newDx)
                             p.outDy = newDy
@@ -352,7 +346,7 @@ Rectangle {
                                 p.outDy = -p.inDy
                             }
                         }
-                        editor.points = next
+                        curve.points = next
                     }
                 }
             }

@@ -2,11 +2,11 @@ import QtQuick
 import Ornik
 
 // The subtitle editor's panel docked at the bottom: the selected cue's text and times, deleting it, and
-// adding a cue at the playhead. Every commit goes through the editor's cue operations.
+// adding a cue at the playhead. Every commit goes through the cue operations of the editor's cueState.
 Rectangle {
     id: editorPanel
 
-    required property var editor
+    required property SubtitleEditorState cueState
 
     readonly property alias cueText: cueText
     readonly property alias startField: startField
@@ -16,8 +16,8 @@ Rectangle {
     // cue (its index and its values as the edit's commits left them), and a commit goes to it even when
     // another cue has been selected since. Without a field's own edit, the selected cue takes it.
     function beginEdit(field) {
-        const cue = editor.selectedCue
-        field.editedCue = cue ? { index: editor.selectedCueIndex, start: cue.start, end: cue.end, text: cue.text }
+        const cue = cueState.selectedCue
+        field.editedCue = cue ? { index: cueState.selectedCueIndex, start: cue.start, end: cue.end, text: cue.text }
                               : null
     }
 
@@ -27,15 +27,15 @@ Rectangle {
     function editedCueIndex(field) {
         const edited = field.editedCue
         if (!edited)
-            return editor.selectedCueIndex
+            return cueState.selectedCueIndex
         let found = -1
-        editor.cues.forEach((cue, i) => {
+        cueState.cues.forEach((cue, i) => {
             const same = Math.abs(cue.start - edited.start) < 1e-6 && Math.abs(cue.end - edited.end) < 1e-6
                          && cue.text === edited.text
             if (same && (found < 0 || Math.abs(i - edited.index) < Math.abs(found - edited.index)))
                 found = i
         })
-        if (found < 0 && editor.selectedCueIndex === edited.index)
+        if (found < 0 && cueState.selectedCueIndex === edited.index)
             found = edited.index
         return found
     }
@@ -45,24 +45,24 @@ Rectangle {
         const index = editedCueIndex(field)
         if (!field.activeFocus)
             field.editedCue = null
-        if (index < 0 || index >= editor.cues.length)
+        if (index < 0 || index >= cueState.cues.length)
             return
         if (field.activeFocus) {
-            const cue = editor.cues[index]
+            const cue = cueState.cues[index]
             field.editedCue = { index: index, start: cue.start, end: cue.end, text: cue.text }
             for (const key in patch)
                 field.editedCue[key] = patch[key]
         }
-        editor.updateCue(index, patch)
+        cueState.updateCue(index, patch)
     }
 
     // A time that is no number, or that puts the end at or before the start, is refused like "abc".
     function commitTime(field, key) {
-        const v = editor.parseCueTime(field.text)
+        const v = cueState.parseCueTime(field.text)
         if (isNaN(v))
             return
         const index = editedCueIndex(field)
-        const cue = index >= 0 && index < editor.cues.length ? editor.cues[index] : null
+        const cue = index >= 0 && index < cueState.cues.length ? cueState.cues[index] : null
         if (cue && (key === "end" ? v <= cue.start : v >= cue.end))
             return
         const patch = {}
@@ -96,7 +96,7 @@ Rectangle {
             objectName: "cueEditor"
             width: parent.width
             spacing: 8
-            visible: editorPanel.editor.selectedCue !== null
+            visible: editorPanel.cueState.selectedCue !== null
 
             Row {
                 width: parent.width
@@ -120,8 +120,8 @@ Rectangle {
                     id: applyButton
                     objectName: "applyButton"
 
-                    readonly property bool dirty: editorPanel.editor.selectedCue !== null
-                                                  && cueText.text !== editorPanel.editor.selectedCue.text
+                    readonly property bool dirty: editorPanel.cueState.selectedCue !== null
+                                                  && cueText.text !== editorPanel.cueState.selectedCue.text
 
                     width: 40
                     height: 56
@@ -190,8 +190,8 @@ Rectangle {
                             variant: "ghost"
                             glyph: Theme.icons.setStart
                             tooltip: qsTr("Set start to current time")
-                            enabled: editorPanel.editor.localPlayhead >= 0
-                            onClicked: editorPanel.editor.setCueEdgeToPlayhead(editorPanel.editor.selectedCueIndex, "start")
+                            enabled: editorPanel.cueState.localPlayhead >= 0
+                            onClicked: editorPanel.cueState.setCueEdgeToPlayhead(editorPanel.cueState.selectedCueIndex, "start")
                         }
                     }
                 }
@@ -230,8 +230,8 @@ Rectangle {
                             variant: "ghost"
                             glyph: Theme.icons.setEnd
                             tooltip: qsTr("Set end to current time")
-                            enabled: editorPanel.editor.localPlayhead >= 0
-                            onClicked: editorPanel.editor.setCueEdgeToPlayhead(editorPanel.editor.selectedCueIndex, "end")
+                            enabled: editorPanel.cueState.localPlayhead >= 0
+                            onClicked: editorPanel.cueState.setCueEdgeToPlayhead(editorPanel.cueState.selectedCueIndex, "end")
                         }
                     }
                 }
@@ -243,8 +243,8 @@ Rectangle {
                 variant: "destructive"
                 glyph: Theme.icons.trash
                 onClicked: {
-                    if (editorPanel.editor.selectedCueIndex >= 0)
-                        editorPanel.editor.removeCue(editorPanel.editor.selectedCueIndex)
+                    if (editorPanel.cueState.selectedCueIndex >= 0)
+                        editorPanel.cueState.removeCue(editorPanel.cueState.selectedCueIndex)
                 }
             }
 
@@ -260,8 +260,8 @@ Rectangle {
             objectName: "positionLine"
             width: parent.width
             elide: Text.ElideRight
-            text: editorPanel.editor.localPlayhead >= 0
-                  ? qsTr("At %1").arg(editorPanel.editor.formatCueTime(editorPanel.editor.localPlayhead))
+            text: editorPanel.cueState.localPlayhead >= 0
+                  ? qsTr("At %1").arg(editorPanel.cueState.formatCueTime(editorPanel.cueState.localPlayhead))
                   : qsTr("Move to a time inside this clip to add a subtitle")
             color: Theme.mutedForeground
             font.family: Theme.monoFontFamily
@@ -274,8 +274,8 @@ Rectangle {
             text: qsTr("Add subtitle at current time")
             variant: "primary"
             glyph: Theme.icons.plus
-            enabled: editorPanel.editor.localPlayhead >= 0
-            onClicked: editorPanel.editor.addCueAtPlayhead()
+            enabled: editorPanel.cueState.localPlayhead >= 0
+            onClicked: editorPanel.cueState.addCueAtPlayhead()
         }
     }
 }

@@ -9,10 +9,10 @@ Item {
 
     required property int index
     required property var modelData
-    required property var editor
+    required property SubtitleEditorState cueState
 
-    readonly property bool isActive: index === editor.activeCueIndex
-    readonly property bool isSelected: index === editor.selectedCueIndex
+    readonly property bool isActive: index === cueState.activeCueIndex
+    readonly property bool isSelected: index === cueState.selectedCueIndex
 
     objectName: "cueLine_" + index
     width: ListView.view ? ListView.view.width : 0
@@ -34,7 +34,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: cueDelegate.editor.selectCue(cueDelegate.index)
+            onClicked: cueDelegate.cueState.selectCue(cueDelegate.index)
         }
 
         Column {
@@ -47,8 +47,8 @@ Item {
             Text {
                 objectName: "timeLine"
                 width: parent.width
-                text: cueDelegate.editor.formatCueTime(cueDelegate.modelData.start) + "  →  "
-                      + cueDelegate.editor.formatCueTime(cueDelegate.modelData.end)
+                text: cueDelegate.cueState.formatCueTime(cueDelegate.modelData.start) + "  →  "
+                      + cueDelegate.cueState.formatCueTime(cueDelegate.modelData.end)
                 color: Theme.mutedForeground
                 font.family: Theme.monoFontFamily
                 font.pixelSize: Math.floor(Theme.fontSizeXs)
@@ -89,7 +89,7 @@ Item {
             tooltip: qsTr("Delete this subtitle")
             opacity: rowHover.containsMouse || hovered || cueDelegate.isSelected || visualFocus ? 1 : 0
             enabled: opacity > 0
-            onClicked: cueDelegate.editor.removeCue(cueDelegate.index)
+            onClicked: cueDelegate.cueState.removeCue(cueDelegate.index)
 
             Behavior on opacity {
                 NumberAnimation { duration: Theme.durationFast }
@@ -112,7 +112,7 @@ Item {
             variant: "ghost"
             iconSize: Theme.iconSizeSm
             tooltip: qsTr("Add a subtitle after this one")
-            onClicked: cueDelegate.editor.insertCueAfter(cueDelegate.index)
+            onClicked: cueDelegate.cueState.insertCueAfter(cueDelegate.index)
         }
     }
 }

@@ -14,209 +14,61 @@ Item {
     property var clip: null
     property var formatSeconds: function (seconds) { return Number(seconds || 0).toFixed(2) }
 
-    property int trackIndex: EditorState.selectedTrack
-    property int clipIndex: EditorState.selectedClip
-    readonly property real defaultCueDuration: 3.0
-    readonly property int selectedCueIndex: EditorState.selectedSubtitleCue
-    readonly property real localPlayhead: {
-        EditorState.playheadSeconds
-        root.clip
-        return root.clip ? EditorState.subtitleLocalPlayheadSeconds(trackIndex, clipIndex) : -1
-    }
-    readonly property real clipDuration: (clip && clip.duration) ? clip.duration : 0
-    readonly property var cues: (clip && clip.subtitleCues) ? clip.subtitleCues : []
-    readonly property int activeCueIndex: {
-        const t = localPlayhead
-        if (t < 0)
-            return -1
-        for (let i = 0; i < cues.length; ++i) {
-            if (cues[i].start <= t && t < cues[i].end)
-                return i
-        }
-        return -1
-    }
-    readonly property var selectedCue: selectedCueIndex >= 0 && selectedCueIndex < cues.length ? cues[selectedCueIndex] : null
-
-    function _pad(value, digits) {
-        let text = String(value)
-        while (text.length < digits)
-            text = "0" + text
-        return text
-    }
-
-    // MM:SS.mmm; minutes are not folded into hours and milliseconds are cut off.
-    // The time is first taken to whole microseconds, the unit cues are stored in: a double holds 2.3 s
-    // as 2.2999…, whose cut-off milliseconds would read 02.299.
-    function formatCueTime(seconds) {
-        const us = Math.round(Math.max(0, Number(seconds) || 0) * 1e6)
-        const totalMs = Math.floor(us / 1000)
-        const m = Math.floor(totalMs / 60000)
-        const whole = Math.floor(totalMs / 1000) % 60
-        const frac = totalMs % 1000
-        return _pad(m, 2) + ":" + _pad(whole, 2) + "." + _pad(frac, 3)
-    }
-
-    // "M:S", "H:M:S" (an SRT time such as 00:00:03,200, its comma read as the decimal point) or plain
-    // seconds; NaN when unreadable or not finite ("Infinity", 1e400).
-    function parseCueTime(str) {
-        const t = String(str).trim().replace(",", ".")
-        let value = NaN
-        if (t.indexOf(":") >= 0) {
-            const pieces = t.split(":").map(piece => parseFloat(piece))
-            const used = pieces.slice(0, 3)
-            if (used.some(piece => isNaN(piece)))
-                return NaN
-            value = used.reduce((total, piece) => total * 60 + piece, 0)
-        } else {
-            value = parseFloat(t)
-        }
-        return isFinite(value) ? value : NaN
-    }
-
-    function replaceCues(newCues) {
-        EditorState.setSubtitleCues(trackIndex, clipIndex, newCues)
-    }
-
-    function cloneCues() {
-        return cues.map(cue => ({ start: cue.start, end: cue.end, text: cue.text }))
-    }
-
-    function updateCue(index, patch) {
-        const next = cloneCues()
-        if (index >= 0 && index < next.length) {
-            for (const key in patch)
-                next[index][key] = patch[key]
-        }
-        replaceCues(next)
-    }
-
-    function removeCue(index) {
-        replaceCues(cues.filter((cue, i) => i !== index))
-    }
-
-    // An empty cue after cue `index`: in the gap after it, else in its second half.
-    function insertCueAfter(index) {
-        if (index < 0 || index >= cues.length)
-            return
-        const list = cloneCues()
-        const cur = list[index]
-        const next = index + 1 < list.length ? list[index + 1] : null
-        let newStart = cur.end
-        let newEnd = next ? Math.min(next.start, cur.end + defaultCueDuration) : cur.end + defaultCueDuration
-        if (!next && clipDuration > 0)
-            newEnd = Math.min(newEnd, clipDuration)
-        if (newEnd - newStart < 0.2) {
-            const mid = (cur.start + cur.end) / 2
-            newStart = mid
-            newEnd = cur.end
-            cur.end = mid
-        }
-        list.splice(index + 1, 0, { start: newStart, end: newEnd, text: "" })
-        replaceCues(list)
-        EditorState.selectedSubtitleCue = index + 1
-    }
-
-    function selectCue(index) {
-        EditorState.selectedSubtitleCue = index
-        EditorState.seekToSubtitleCue(trackIndex, clipIndex, index)
-    }
-
-    function setCueEdgeToPlayhead(index, edge) {
-        const t = localPlayhead
-        if (t < 0 || index < 0 || index >= cues.length)
-            return
-        const cue = cues[index]
-        if (edge === "start" && t >= cue.end)
-            return
-        if (edge === "end" && t <= cue.start)
-            return
-        const patch = {}
-        patch[edge] = t
-        updateCue(index, patch)
-    }
-
-    // A new cue at the playhead, chained to its neighbours; an existing cue starting there is selected.
-    function addCueAtPlayhead() {
-        const t = localPlayhead
-        if (t < 0)
-            return
-        const list = cloneCues()
-        for (let i = 0; i < list.length; ++i) {
-            if (Math.abs(list[i].start - t) < 0.05) {
-                EditorState.selectedSubtitleCue = i
-                return
-            }
-        }
-        let prev = null
-        let nextStart = null
-        for (const cue of list) {
-            if (cue.start < t && (!prev || cue.start > prev.start))
-                prev = cue
-            if (cue.start > t && (nextStart === null || cue.start < nextStart))
-                nextStart = cue.start
-        }
-        if (prev && prev.end > t)
-            prev.end = t
-        let newEnd = nextStart !== null ? nextStart
-                   : (clipDuration > 0 ? Math.min(t + defaultCueDuration, clipDuration) : t + defaultCueDuration)
-        if (newEnd <= t)
-            newEnd = t + 0.5
-        list.push({ start: t, end: newEnd, text: "" })
-        list.sort((a, b) => a.start - b.start)
-        replaceCues(list)
-        Qt.callLater(() => {
-            const found = root.cues.findIndex(cue => Math.abs(cue.start - t) < 0.001)
-            if (found >= 0)
-                EditorState.selectedSubtitleCue = found
-        })
+    // The cues and their edits, shared with the header, the lines and the edit panel.
+    readonly property SubtitleEditorState cueState: SubtitleEditorState {
+        clip: root.clip
     }
 
     function syncEditor() {
         // Read from the sources: this runs from change handlers, before selectedCue is re-evaluated.
         const index = EditorState.selectedSubtitleCue
+        const cues = cueState.cues
         const cue = index >= 0 && index < cues.length ? cues[index] : null
         if (!cueText.activeFocus)
             cueText.text = cue ? cue.text : ""
         if (!startField.activeFocus)
-            startField.text = cue ? formatCueTime(cue.start) : ""
+            startField.text = cue ? cueState.formatCueTime(cue.start) : ""
         if (!endField.activeFocus)
-            endField.text = cue ? formatCueTime(cue.end) : ""
+            endField.text = cue ? cueState.formatCueTime(cue.end) : ""
     }
 
     function resetSelectionForClip() {
-        Qt.callLater(() => { EditorState.selectedSubtitleCue = root.activeCueIndex })
+        Qt.callLater(() => { EditorState.selectedSubtitleCue = root.cueState.activeCueIndex })
     }
 
-    onTrackIndexChanged: resetSelectionForClip()
-    onClipIndexChanged: resetSelectionForClip()
-    onActiveCueIndexChanged: {
-        if (EditorState.playing)
-            EditorState.selectedSubtitleCue = activeCueIndex
+    Connections {
+        target: root.cueState
+        function onTrackIndexChanged() { root.resetSelectionForClip() }
+        function onClipIndexChanged() { root.resetSelectionForClip() }
+        function onActiveCueIndexChanged() {
+            if (EditorState.playing)
+                EditorState.selectedSubtitleCue = root.cueState.activeCueIndex
+        }
+        function onCuesChanged() {
+            if (EditorState.selectedSubtitleCue >= root.cueState.cues.length)
+                EditorState.selectedSubtitleCue = root.cueState.cues.length - 1
+            root.syncEditor()
+        }
+        function onSelectedCueIndexChanged() { root.syncEditor() }
     }
-    onCuesChanged: {
-        if (EditorState.selectedSubtitleCue >= cues.length)
-            EditorState.selectedSubtitleCue = cues.length - 1
-        syncEditor()
-    }
-    onSelectedCueIndexChanged: syncEditor()
 
     Connections {
         target: EditorState
         function onPlayingChanged() {
             if (EditorState.playing)
-                EditorState.selectedSubtitleCue = root.activeCueIndex
+                EditorState.selectedSubtitleCue = root.cueState.activeCueIndex
         }
     }
 
     Component.onCompleted: {
-        EditorState.selectedSubtitleCue = activeCueIndex
+        EditorState.selectedSubtitleCue = cueState.activeCueIndex
         syncEditor()
     }
 
     SubtitleEditorHeader {
         id: header
         objectName: "header"
-        editor: root
+        cueState: root.cueState
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
@@ -235,8 +87,8 @@ Item {
         anchors.rightMargin: 6
         clip: true
         spacing: 2
-        model: root.cues
-        currentIndex: root.activeCueIndex
+        model: root.cueState.cues
+        currentIndex: root.cueState.activeCueIndex
         highlight: Item {}
         highlightFollowsCurrentItem: true
         highlightRangeMode: ListView.ApplyRange
@@ -248,7 +100,7 @@ Item {
         ScrollBar.vertical: AppScrollBar {}
 
         delegate: SubtitleCueLine {
-            editor: root
+            cueState: root.cueState
         }
 
         Column {
@@ -256,7 +108,7 @@ Item {
             anchors.centerIn: parent
             width: Math.min(220, listView.width - 24)
             spacing: 10
-            visible: root.cues.length === 0
+            visible: root.cueState.cues.length === 0
 
             IconGlyph {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -280,7 +132,7 @@ Item {
     SubtitleCueEditPanel {
         id: editorPanel
         objectName: "editorPanel"
-        editor: root
+        cueState: root.cueState
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

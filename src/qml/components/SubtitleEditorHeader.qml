@@ -6,20 +6,20 @@ import Ornik
 Column {
     id: header
 
-    required property var editor
+    required property SubtitleEditorState cueState
 
     spacing: 4
 
     function importFile() {
         const url = FileDialogs.openFile(qsTr("Import Subtitles"), [qsTr("SubRip subtitles (*.srt)"), qsTr("All files (*)")])
         if (String(url) !== "")
-            EditorState.importSubtitleFileIntoClip(editor.trackIndex, editor.clipIndex, url)
+            EditorState.importSubtitleFileIntoClip(cueState.trackIndex, cueState.clipIndex, url)
     }
 
     function exportFile() {
         const url = FileDialogs.saveFile(qsTr("Export Subtitles"), [qsTr("SubRip subtitles (*.srt)")], "srt")
         if (String(url) !== "")
-            EditorState.exportSubtitleFile(editor.trackIndex, editor.clipIndex, url)
+            EditorState.exportSubtitleFile(cueState.trackIndex, cueState.clipIndex, url)
     }
 
     Item {
@@ -42,7 +42,7 @@ Column {
             objectName: "captionCount"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            text: qsTr("%1 captions").arg(header.editor.cues.length)
+            text: qsTr("%1 captions").arg(header.cueState.cues.length)
             color: Theme.mutedForeground
             font.family: Theme.monoFontFamily
             font.pixelSize: Math.floor(Theme.fontSizeXs)
@@ -81,7 +81,7 @@ Column {
             variant: "secondary"
             glyph: Theme.icons.save
             tooltip: qsTr("Save captions as a .srt file")
-            enabled: header.editor.cues.length > 0
+            enabled: header.cueState.cues.length > 0
             onClicked: header.exportFile()
         }
     }

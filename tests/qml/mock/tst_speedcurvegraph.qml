@@ -56,19 +56,19 @@ TestCase {
     // The whole pixel nearest to (pos, speed) in the plot: test events land on whole pixels.
     function at(win, pos, speed) {
         const plot = plotOf(win)
-        return Qt.point(Math.round(pos * plot.width), Math.round(win.yForSpeed(speed, plot.height)))
+        return Qt.point(Math.round(pos * plot.width), Math.round(win.curve.yForSpeed(speed, plot.height)))
     }
 
     // Pixels from 1x up to 2x on the axis, whole.
     function upTo2x(win) {
         const h = plotOf(win).height
-        return Math.round(win.yForSpeed(1, h) - win.yForSpeed(2, h))
+        return Math.round(win.curve.yForSpeed(1, h) - win.curve.yForSpeed(2, h))
     }
 
     // Speed reached by moving `dy` pixels from `speed`.
     function movedSpeed(win, speed, dy) {
         const h = plotOf(win).height
-        return win.speedForY(win.yForSpeed(speed, h) + dy, h)
+        return win.curve.speedForY(win.curve.yForSpeed(speed, h) + dy, h)
     }
 
     // A drag in small steps past the drag distance, by whole plot pixels.
@@ -320,7 +320,7 @@ TestCase {
                 lines.push([child.modelData, child.y, child.opacity])
         }
         compare(lines.map(l => l[0]), [0.1, 0.25, 0.5, 1, 2, 4, 8])
-        lines.forEach(l => fuzzyCompare(l[1], win.yForSpeed(l[0], plot.height), 1e-9))
+        lines.forEach(l => fuzzyCompare(l[1], win.curve.yForSpeed(l[0], plot.height), 1e-9))
         compare(lines.map(l => l[2]), [0.35, 0.35, 0.35, 0.6, 0.35, 0.35, 0.35])
         compare(labels.map(l => l[0]), ["0.1×", "0.25×", "0.5×", "1×", "2×", "4×", "8×"])
         // Each label above its line; the top one, which has no room there, below it.
@@ -328,7 +328,7 @@ TestCase {
 
         // The canvas paints in its own time: judged by what it has drawn.
         const canvas = findChild(win.contentItem, "curveCanvas")
-        const y2 = win.yForSpeed(2, plot.height)
+        const y2 = win.curve.yForSpeed(2, plot.height)
         const x = Math.round(plot.width * 0.3)
         tryVerify(() => drawnNear(win, canvas, x, y2, Theme.primary), 5000, "the curve at 2x")
         verify(!drawnNear(win, canvas, x, y2 + 20, Theme.primary))
@@ -336,7 +336,7 @@ TestCase {
         // the point is selected, and only then.
         win.points = [pt(0, 2, true), pt(0.5, 2, false, [-0.2, -1, 0.2, 1]), pt(1, 2, true)]
         const tx = Math.round(plot.width * 0.35)
-        const ty = win.yForSpeed(2, plot.height) + (win.yForSpeed(1, plot.height) - win.yForSpeed(2, plot.height)) * 0.75
+        const ty = win.curve.yForSpeed(2, plot.height) + (win.curve.yForSpeed(1, plot.height) - win.curve.yForSpeed(2, plot.height)) * 0.75
         win.selectedPoint = 1
         tryVerify(() => !blankNear(win, canvas, tx, ty), 5000, "the incoming tangent")
         win.selectedPoint = -1

@@ -108,35 +108,35 @@ TestCase {
 
     function test_axis(data) {
         const win = openWindow()
-        fuzzyCompare(win.yForSpeed(data.speed, 100), data.y, 1e-3)
-        fuzzyCompare(win.speedForY(data.y, 100), Math.max(0.1, Math.min(8, data.speed)), 1e-4)
-        fuzzyCompare(win.logSpan, 4.382026634673881, 1e-12)
-        compare(win.speedForY(-50, 100), 8)
-        compare(win.speedForY(150, 100), 0.1)
-        fuzzyCompare(win.speedForY(0, 0), 0.1, 1e-12)
+        fuzzyCompare(win.curve.yForSpeed(data.speed, 100), data.y, 1e-3)
+        fuzzyCompare(win.curve.speedForY(data.y, 100), Math.max(0.1, Math.min(8, data.speed)), 1e-4)
+        fuzzyCompare(win.curve.logSpan, 4.382026634673881, 1e-12)
+        compare(win.curve.speedForY(-50, 100), 8)
+        compare(win.curve.speedForY(150, 100), 0.1)
+        fuzzyCompare(win.curve.speedForY(0, 0), 0.1, 1e-12)
     }
 
     function test_speedAtPos() {
         const win = openWindow()
         win.points = []
-        compare(win.speedAtPos(0.5), 1)
+        compare(win.curve.speedAtPos(0.5), 1)
         win.points = [pt(0, 3, true)]
-        compare(win.speedAtPos(0.5), 1)
+        compare(win.curve.speedAtPos(0.5), 1)
         // Straight segments between sharp points; a shared point belongs to the earlier segment.
         win.points = [pt(0, 1, true), pt(0.5, 3, true), pt(1, 2, true)]
-        fuzzyCompare(win.speedAtPos(0.25), 2, 1e-4)
-        fuzzyCompare(win.speedAtPos(0.5), 3, 1e-4)
-        fuzzyCompare(win.speedAtPos(0.75), 2.5, 1e-4)
+        fuzzyCompare(win.curve.speedAtPos(0.25), 2, 1e-4)
+        fuzzyCompare(win.curve.speedAtPos(0.5), 3, 1e-4)
+        fuzzyCompare(win.curve.speedAtPos(0.75), 2.5, 1e-4)
         win.points = [pt(0, 1, true), pt(0.5, 2, true), pt(0.5, 4, true), pt(1, 1, true)]
-        fuzzyCompare(win.speedAtPos(0.5), 2, 1e-4)
+        fuzzyCompare(win.curve.speedAtPos(0.5), 2, 1e-4)
         // A segment of no width answers its later point; outside every segment, the last point.
         win.points = [pt(0.5, 2, true), pt(0.5, 4, true), pt(1, 1, true)]
-        compare(win.speedAtPos(0.5), 4)
-        compare(win.speedAtPos(0.2), 1)
-        compare(win.speedAtPos(2), 1)
+        compare(win.curve.speedAtPos(0.5), 4)
+        compare(win.curve.speedAtPos(0.2), 1)
+        compare(win.curve.speedAtPos(2), 1)
         // A curved segment: the handles bend the speed, evaluated in linear speed.
         win.points = [pt(0, 1, false, [0, 0, 0.5, 1]), pt(1, 1, false, [-0.5, 1, 0, 0])]
-        fuzzyCompare(win.speedAtPos(0.5), 1.75, 1e-4)
+        fuzzyCompare(win.curve.speedAtPos(0.5), 1.75, 1e-4)
     }
 
     function test_addPoint_data() {
@@ -167,7 +167,7 @@ TestCase {
         EditorState._speedCurvePoints = [pt(0, 1, true), pt(1, 4, true)]
         const win = openWindow()
         const before = win.points
-        win.addPointAt(0.5)
+        win.curve.addPointAt(0.5)
         fuzzyCompare(win.points[1].speed, 2.5, 1e-4)
         compare(before.length, 2)
         compare(win.points[0].speed, 1)
@@ -188,7 +188,7 @@ TestCase {
         compare([part(win, "smoothToggle").checked, part(win, "sharpToggle").checked], [true, false])
 
         // Handles shaped by hand give way to the computed ones on a second "Smooth".
-        const shaped = win.clonePoints()
+        const shaped = win.curve.clonePoints()
         shaped[2].outDx = 0.05
         shaped[2].outDy = 2
         win.points = shaped
@@ -219,14 +219,14 @@ TestCase {
         compare([part(win, "smoothToggle").checked, part(win, "sharpToggle").checked], [true, false])
         compare([part(win, "smoothToggle").enabled, part(win, "sharpToggle").enabled], [true, true])
         verify(!part(win, "deletePointButton").enabled)
-        win.deleteSelected()
+        win.curve.deleteSelected()
         win.selectedPoint = 1
         verify(!part(win, "deletePointButton").enabled)
-        win.deleteSelected()
+        win.curve.deleteSelected()
         compare([win.points.length, sent().length], [2, 0])
         win.selectedPoint = -1
-        win.deleteSelected()
-        win.setSelectedCorner(true)
+        win.curve.deleteSelected()
+        win.curve.setSelectedCorner(true)
         compare(sent().length, 0)
     }
 

@@ -71,7 +71,7 @@ TestCase {
     }
 
     function spans() {
-        return editor.cues.map(cue => [Math.round(cue.start * 1000) / 1000, Math.round(cue.end * 1000) / 1000])
+        return editor.cueState.cues.map(cue => [Math.round(cue.start * 1000) / 1000, Math.round(cue.end * 1000) / 1000])
     }
 
     function typeText(text) {
@@ -99,7 +99,7 @@ TestCase {
     }
     function test_formatCueTime(data) {
         makeEditor([], 0)
-        compare(editor.formatCueTime(data.seconds), data.text)
+        compare(editor.cueState.formatCueTime(data.seconds), data.text)
     }
 
     function test_parseCueTime_data() {
@@ -123,7 +123,7 @@ TestCase {
     }
     function test_parseCueTime(data) {
         makeEditor([], 0)
-        const got = editor.parseCueTime(data.text)
+        const got = editor.cueState.parseCueTime(data.text)
         if (isNaN(data.seconds))
             verify(isNaN(got), data.text)
         else
@@ -143,12 +143,12 @@ TestCase {
     }
     function test_insertCueAfter(data) {
         makeEditor(data.cues, 0, data.duration)
-        editor.insertCueAfter(0)
+        editor.cueState.insertCueAfter(0)
         compare(spans(), data.result)
         compare(EditorState.selectedSubtitleCue, data.selected)
         compare(sentCount(), 1)
-        editor.insertCueAfter(9)
-        editor.insertCueAfter(-1)
+        editor.cueState.insertCueAfter(9)
+        editor.cueState.insertCueAfter(-1)
         compare(sentCount(), 1, "an index outside the list does nothing")
     }
 
@@ -165,7 +165,7 @@ TestCase {
     function test_addCueAtPlayhead(data) {
         makeEditor(data.cues, data.at, data.duration)
         EditorState.selectedSubtitleCue = -1
-        editor.addCueAtPlayhead()
+        editor.cueState.addCueAtPlayhead()
         compare(spans(), data.result)
         compare(sentCount(), data.sent)
         tryCompare(EditorState, "selectedSubtitleCue", data.selected, 5000)
@@ -173,18 +173,18 @@ TestCase {
 
     function test_playheadOperationsRefuse() {
         makeEditor([[2, 4]], 3)
-        editor.setCueEdgeToPlayhead(0, "end")
+        editor.cueState.setCueEdgeToPlayhead(0, "end")
         compare(spans(), [[2, 3]])
         EditorState.playheadSeconds = 10 + 3.5
-        editor.setCueEdgeToPlayhead(0, "start")
+        editor.cueState.setCueEdgeToPlayhead(0, "start")
         compare(sentCount(), 1, "a start at or after the end is refused")
         EditorState.playheadSeconds = 10 + 2
-        editor.setCueEdgeToPlayhead(0, "end")
+        editor.cueState.setCueEdgeToPlayhead(0, "end")
         compare(sentCount(), 1, "an end at or before the start is refused")
         EditorState.playheadSeconds = 5
-        compare(editor.localPlayhead, -1)
-        editor.setCueEdgeToPlayhead(0, "start")
-        editor.addCueAtPlayhead()
+        compare(editor.cueState.localPlayhead, -1)
+        editor.cueState.setCueEdgeToPlayhead(0, "start")
+        editor.cueState.addCueAtPlayhead()
         compare(sentCount(), 1, "nothing outside the clip")
         compare(part("positionLine").text, "Move to a time inside this clip to add a subtitle")
         compare([part("startPh").enabled, part("endPh").enabled, part("addAtPlayheadButton").enabled], [false, false, false])
@@ -201,7 +201,7 @@ TestCase {
         makeEditor(data.cues, -1)
         EditorState.selectedSubtitleCue = data.selected
         mouseClick(part("deleteCaptionButton"))
-        compare(editor.cues.length, data.cues.length - 1)
+        compare(editor.cueState.cues.length, data.cues.length - 1)
         compare(EditorState.selectedSubtitleCue, data.after)
         compare(part("cueEditor").visible, data.after >= 0)
     }
@@ -210,7 +210,7 @@ TestCase {
         makeEditor([[0, 2], [3, 5]], 1)
         compare(EditorState.selectedSubtitleCue, 0, "the active cue on creation")
         EditorState.playheadSeconds = 10 + 4
-        compare(editor.activeCueIndex, 1)
+        compare(editor.cueState.activeCueIndex, 1)
         compare(EditorState.selectedSubtitleCue, 0, "paused: the selection stays")
         EditorState.playing = true
         compare(EditorState.selectedSubtitleCue, 1, "playback starts on the active cue")
@@ -310,7 +310,7 @@ TestCase {
         typeText("1:05.5")
         keyClick(Qt.Key_Return)
         compare(sentCount(), 1)
-        fuzzyCompare(editor.cues[0].start, 65.5, 1e-9)
+        fuzzyCompare(editor.cueState.cues[0].start, 65.5, 1e-9)
         compare(start.text, "1:05.5", "a focused field keeps the typed form")
         const end = part("endField")
         mouseClick(end)
@@ -318,7 +318,7 @@ TestCase {
         end.selectAll()
         typeText("75")
         keyClick(Qt.Key_Enter)
-        fuzzyCompare(editor.cues[0].end, 75, 1e-9)
+        fuzzyCompare(editor.cueState.cues[0].end, 75, 1e-9)
         compare(start.text, "01:05.500", "the unfocused field is re-synced")
         const sent = sentCount()
         for (const text of ["Infinity", "1e400", "65.5", "1:00"]) {
@@ -333,11 +333,11 @@ TestCase {
     function test_startEditThatResortsKeepsTheIndex() {
         makeEditor([[1, 2, "A"], [3, 4, "B"]], -1)
         EditorState.selectedSubtitleCue = 0
-        editor.updateCue(0, { start: 3.5 })
-        compare(editor.cues.map(cue => cue.text), ["B", "A"])
+        editor.cueState.updateCue(0, { start: 3.5 })
+        compare(editor.cueState.cues.map(cue => cue.text), ["B", "A"])
         compare(EditorState.selectedSubtitleCue, 0)
         compare(part("cueText").text, "B", "the editor shows the cue that now holds the index")
-        editor.updateCue(5, { text: "x" })
+        editor.cueState.updateCue(5, { text: "x" })
         compare(EditorState._callsNamed("setSubtitleCues")[1].args[2].map(cue => cue.text), ["B", "A"],
                 "an index outside the list sends the list unchanged")
     }
@@ -357,7 +357,7 @@ TestCase {
         verify(apply.dirty)
         compare(apply.opacity, 1)
         mouseClick(apply)
-        compare(editor.cues[0].text, "A x\ny ", "stored as typed")
+        compare(editor.cueState.cues[0].text, "A x\ny ", "stored as typed")
         verify(area.activeFocus, "the apply area takes no focus")
         mouseClick(part("startField"))
         compare(sentCount(), 2, "losing focus commits again")

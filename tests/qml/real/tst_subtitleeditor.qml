@@ -76,8 +76,8 @@ TestCase {
         mouseClick(findChild(findChild(list, "cueLine_1"), "card"), 30, 10)
         compare(EditorState.selectedSubtitleCue, 1)
         fuzzyCompare(EditorState.playheadSeconds, 2 + 3, 1e-6)
-        fuzzyCompare(editor().localPlayhead, 3, 1e-6)
-        compare(editor().activeCueIndex, 1)
+        fuzzyCompare(editor().cueState.localPlayhead, 3, 1e-6)
+        compare(editor().cueState.activeCueIndex, 1)
         compare(ed("cueText").text, "This is the second")
         compare(ed("startField").text, "00:03.000")
         compare(ed("positionLine").text, "At 00:03.000")
@@ -243,8 +243,8 @@ TestCase {
         EditorState.selectedSubtitleCue = 1
         tryCompare(ed("cueText"), "text", "This is the second")
         const start = cues()[1].start
-        const text = data.text === "@start" ? editor().formatCueTime(start)
-                   : data.text === "@before" ? editor().formatCueTime(start - 0.5) : data.text
+        const text = data.text === "@start" ? editor().cueState.formatCueTime(start)
+                   : data.text === "@before" ? editor().cueState.formatCueTime(start - 0.5) : data.text
         const before = JSON.stringify(cues())
         const undoBefore = RealMode.undoCount()
         const field = ed(data.field)
