@@ -334,22 +334,6 @@ ChildRun runChild(const QString& program, const QStringList& args)
     return run;
 }
 
-// The 1-minute load average of the machine.
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : 0.0;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
 QStringList timelineClips()
 {
     return {clipOf("testsrc2", 440, 6), clipOf("testsrc", 660, 6)};
@@ -464,7 +448,7 @@ TimelineRounds runTimelineRounds()
     }
     const Side sides[SideCount] = {oursSide(), meltSide(clips), floorSide(raw)};
     for (int round = 0; round < kRounds && rounds.error.isEmpty(); ++round) {
-        rounds.load.push_back(loadAverage());
+        rounds.load.push_back(BenchMedia::loadAverage());
         for (int turn = 0; turn < SideCount; ++turn) {
             const int index = (round + turn) % SideCount;
             const Side& side = sides[index];
@@ -503,16 +487,16 @@ void reportSide(benchmark::State& state, SideIndex index, const QString& out)
     }
     const SideRounds& side = rounds.sides[index];
     for (auto _ : state)
-        state.SetIterationTime(median(side.work));
+        state.SetIterationTime(BenchMedia::median(side.work));
     state.counters["rounds"] = double(side.work.size());
     state.counters["min_s"] = *std::min_element(side.work.begin(), side.work.end());
     state.counters["max_s"] = *std::max_element(side.work.begin(), side.work.end());
-    state.counters["cpu_s"] = median(side.cpu);
-    state.counters["with_start_up_s"] = median(side.withStartUp);
-    state.counters["start_up_s"] = median(side.startUp);
+    state.counters["cpu_s"] = BenchMedia::median(side.cpu);
+    state.counters["with_start_up_s"] = BenchMedia::median(side.withStartUp);
+    state.counters["start_up_s"] = BenchMedia::median(side.startUp);
     state.counters["peak_rss_mb"] = side.peakMb;
     if (checkOutput(state, out, kTimelineUs))
-        state.counters["fps"] = double(framesOf(kTimelineUs)) / median(side.work);
+        state.counters["fps"] = double(framesOf(kTimelineUs)) / BenchMedia::median(side.work);
 }
 
 void BM_ExportTimelineProcess(benchmark::State& state)
@@ -574,7 +558,7 @@ public:
         if (!rounds.error.isEmpty() || rounds.load.empty())
             return;
         std::printf("\nThe timeline as processes, %zu interleaved rounds, load %.1f (%.1f to %.1f):\n",
-                    rounds.load.size(), median(rounds.load),
+                    rounds.load.size(), BenchMedia::median(rounds.load),
                     *std::min_element(rounds.load.begin(), rounds.load.end()),
                     *std::max_element(rounds.load.begin(), rounds.load.end()));
         const char* names[SideCount] = {"ours", "melt", "floor"};
@@ -589,7 +573,7 @@ public:
                 if (ratios.empty())
                     continue;
                 std::printf("  %-17s %5s / %-5s median %.3fx (%.3f to %.3f)\n", what, names[a], names[b],
-                            median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                            BenchMedia::median(ratios), *std::min_element(ratios.begin(), ratios.end()),
                             *std::max_element(ratios.begin(), ratios.end()));
             }
         };

@@ -53,21 +53,6 @@ constexpr double kNearFinal = 0.02;  // share of pixels that may differ from the
 constexpr double kStill = 0.001;     // share of pixels whose change counts as motion
 constexpr int kPixelStep = 24;       // grey levels a pixel must move by to count as different
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readLine().split(' ').value(0).toDouble() : 0.0;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
-}
-
 // Share of the pixels of two grey frames that differ by more than kPixelStep.
 double difference(const QByteArray& a, const QByteArray& b)
 {
@@ -303,55 +288,86 @@ void screenshot(const QString& display, const QString& path)
                          "-frames:v", "1", path});
 }
 
+// One launch of an editor on an X server of its own, the screen recorded from before the launch.
+struct Session
+{
+    Session(const QString& program, const QStringList& args)
+        : start(Clock::now()), recording(screen.name(), start), editor(program, args, screen.name())
+    {
+    }
+
+    double now() const { return BenchMedia::secondsSince(start); }
+
+    // When `picture` is empty, takes it once the screen has been still for kReferenceStillSeconds after
+    // `after` (with a screenshot `shot` in the media folder) and returns `after`; else returns the time the
+    // screen first shows it after `after`. Nothing when neither happens or the editor has stopped.
+    std::optional<double> timeTo(double after, QByteArray* picture, const QString& shot)
+    {
+        std::optional<double> time;
+        if (picture->isEmpty()) {
+            *picture = recording.settledAfter(after, kReferenceStillSeconds);
+            screenshot(screen.name(), mediaPath(shot));
+            if (!picture->isEmpty())
+                time = after;
+        } else {
+            time = recording.reached(after, *picture);
+        }
+        return editor.running() ? time : std::nullopt;
+    }
+
+    // Ends `run` as timed at `seconds`, with the editor's peak memory and the frame found last saved as
+    // `shot`; a run that took the pictures ends untimed.
+    Run finish(Run run, bool reference, double seconds, const QString& shot)
+    {
+        run.ok = true;
+        if (reference)
+            return run;
+        run.peakMb = editor.peakMb();
+        recording.save(mediaPath(shot));
+        run.seconds = seconds;
+        return run;
+    }
+
+    Screen screen;
+    Clock::time_point start;
+    Recording recording;
+    Editor editor;
+};
+
 // Ours: the window's picture, then the open from the dialog's Return to the timeline's picture. Takes the
 // pictures when `pictures` has none (the run is then not timed).
 Run runOurs(const QString& program, const QString& bundle, int round, Pictures* pictures)
 {
     Run run;
-    run.load = loadAverage();
-    Screen screen;
-    if (screen.name().isEmpty())
-        return run;
+    run.load = BenchMedia::loadAverage();
     const bool reference = pictures->window.isEmpty();
-    const auto start = Clock::now();
-    Recording recording(screen.name(), start);
-    Editor editor(program, {}, screen.name());
+    Session session(program, {});
+    const QString display = session.screen.name();
+    if (display.isEmpty())
+        return run;
     run.failure = "the window never showed its picture";
-    std::optional<double> window;
-    if (reference) {
-        pictures->window = recording.settledAfter(0.0, kReferenceStillSeconds);
-        screenshot(screen.name(), mediaPath(QStringLiteral("openpeer-ours-window.png")));
-    } else {
-        window = recording.reached(0.0, pictures->window);
-    }
-    if ((reference ? pictures->window.isEmpty() : !window) || !editor.running())
+    const std::optional<double> window
+        = session.timeTo(0.0, &pictures->window, QStringLiteral("openpeer-ours-window.png"));
+    if (!window)
         return run;
     // The new project's layout question answered "Decide later", then the Open dialog.
     run.failure = "xdotool failed";
-    if (!xdotool(screen.name(), {"mousemove", "817", "615", "click", "1"}))
+    if (!xdotool(display, {"mousemove", "817", "615", "click", "1"}))
         return run;
-    recording.settledAfter(BenchMedia::secondsSince(start), kStepStillSeconds);
-    if (!xdotool(screen.name(), {"key", "ctrl+o"}))
+    session.recording.settledAfter(session.now(), kStepStillSeconds);
+    if (!xdotool(display, {"key", "ctrl+o"}))
         return run;
-    recording.settledAfter(BenchMedia::secondsSince(start), kStepStillSeconds);
-    if (!xdotool(screen.name(), {"type", "--delay", "2", bundle}) || !xdotool(screen.name(), {"key", "Return"}))
+    session.recording.settledAfter(session.now(), kStepStillSeconds);
+    if (!xdotool(display, {"type", "--delay", "2", bundle}) || !xdotool(display, {"key", "Return"}))
         return run;
-    const double opened = BenchMedia::secondsSince(start);
+    const double opened = session.now();
     run.failure = "the timeline never showed its picture";
-    if (reference) {
-        pictures->timeline = recording.settledAfter(opened, kReferenceStillSeconds);
-        screenshot(screen.name(), mediaPath(QStringLiteral("openpeer-ours-timeline.png")));
-        run.ok = !pictures->timeline.isEmpty();
+    const std::optional<double> timeline
+        = session.timeTo(opened, &pictures->timeline, QStringLiteral("openpeer-ours-timeline.png"));
+    if (!timeline)
         return run;
-    }
-    const std::optional<double> timeline = recording.reached(opened, pictures->timeline);
-    if (!timeline || !editor.running())
-        return run;
-    run.peakMb = editor.peakMb();
-    recording.save(mediaPath(QStringLiteral("openpeer-ours-%1.png").arg(round)));
-    run.seconds = *window + (*timeline - opened);
-    run.ok = true;
-    return run;
+    return session.finish(run, reference, *window + (*timeline - opened),
+                          QStringLiteral("openpeer-ours-%1.png").arg(round));
 }
 
 // Shotcut: the project named on its command line, from launch to the timeline's picture. Takes the picture
@@ -359,29 +375,17 @@ Run runOurs(const QString& program, const QString& bundle, int round, Pictures* 
 Run runShotcut(const QString& project, int round, Pictures* pictures)
 {
     Run run;
-    run.load = loadAverage();
-    Screen screen;
-    if (screen.name().isEmpty())
-        return run;
+    run.load = BenchMedia::loadAverage();
     const bool reference = pictures->timeline.isEmpty();
-    const auto start = Clock::now();
-    Recording recording(screen.name(), start);
-    Editor editor(QStringLiteral("shotcut"), {project}, screen.name());
+    Session session(QStringLiteral("shotcut"), {project});
+    if (session.screen.name().isEmpty())
+        return run;
     run.failure = "the timeline never showed its picture";
-    if (reference) {
-        pictures->timeline = recording.settledAfter(0.0, kReferenceStillSeconds);
-        screenshot(screen.name(), mediaPath(QStringLiteral("openpeer-shotcut-timeline.png")));
-        run.ok = !pictures->timeline.isEmpty();
+    const std::optional<double> timeline
+        = session.timeTo(0.0, &pictures->timeline, QStringLiteral("openpeer-shotcut-timeline.png"));
+    if (!timeline)
         return run;
-    }
-    const std::optional<double> timeline = recording.reached(0.0, pictures->timeline);
-    if (!timeline || !editor.running())
-        return run;
-    run.peakMb = editor.peakMb();
-    recording.save(mediaPath(QStringLiteral("openpeer-shotcut-%1.png").arg(round)));
-    run.seconds = *timeline;
-    run.ok = true;
-    return run;
+    return session.finish(run, reference, *timeline, QStringLiteral("openpeer-shotcut-%1.png").arg(round));
 }
 
 // The clips of ManyClipsProject::make(kClips, media, kMediaUs) written by melt as a Shotcut project at
@@ -435,14 +439,14 @@ void printSide(const char* name, const std::vector<Run>& runs)
         peaks.push_back(run.peakMb);
     }
     std::printf("%-8s open to painted timeline median %.2f s (%.2f to %.2f), peak RSS median %.0f MB (%.0f to %.0f)\n",
-                name, median(seconds), *std::min_element(seconds.begin(), seconds.end()),
-                *std::max_element(seconds.begin(), seconds.end()), median(peaks),
+                name, BenchMedia::median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+                *std::max_element(seconds.begin(), seconds.end()), BenchMedia::median(peaks),
                 *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()));
 }
 
 void printRatio(const char* what, const std::vector<double>& ratios)
 {
-    std::printf("  ours / Shotcut, %-6s median %.3fx (%.3f to %.3f)\n", what, median(ratios),
+    std::printf("  ours / Shotcut, %-6s median %.3fx (%.3f to %.3f)\n", what, BenchMedia::median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
