@@ -1,8 +1,10 @@
 // The noise remover on 60 s of noise with an identity network (tests/core/ai/make_denoise_graph.py,
 // written by /usr/bin/python3 at start), against the 960-point av_tx transforms it runs: the same
 // number of forward (6,908, context frames included) and inverse (6,002) real transforms alone, in the
-// same run. The runtime is the one the dependency installer fetched (~/.cache/ornik/onnxruntime-1.27.0).
+// same run. The runtime is found where the program finds it (ORNIK_ONNXRUNTIME_DIR, else the runtime
+// folder "onnxruntime" of the program's data folder, where scripts/install-onnxruntime.sh puts it).
 #include "ai/DeepFilterDenoiser.h"
+#include "shell/AppIdentity.h"
 
 #include "RatioReporter.h"
 
@@ -61,8 +63,8 @@ struct Fixture
                        folder.filePath(QStringLiteral("deepfilter.onnx")) })
                 == 0;
         qputenv("ORNIK_DENOISE_MODEL_DIR", dir.path().toLocal8Bit());
-        if (qEnvironmentVariableIsEmpty("ORNIK_ONNXRUNTIME_DIR"))
-            qputenv("ORNIK_ONNXRUNTIME_DIR", QDir::homePath().toLocal8Bit() + "/.cache/ornik/onnxruntime-1.27.0");
+        // The program's names, so the runtime search looks in its data folder.
+        AppIdentity::apply();
         qputenv("ORNIK_ORT_EP", "cpu");
     }
 

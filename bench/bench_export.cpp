@@ -11,19 +11,21 @@
 //    ClipReader, without composition: the exporter's own scaling, encoding and muxing.
 //  - ExportTimeline: 11 s (330 frames) of two 6 s clips with sound, the second starting at 5 s with a
 //    1 s crossfade, and a text title over the first 3 s; against the tool on an 11 s clip.
-//  - ExportTimelineProcess and MeltTimeline: the same timeline exported by a process of its own, this
-//    benchmark started again with --export-timeline-once, beside the peer engine `melt` rendering the same
-//    timeline (the same clips, a 30-frame luma mix of video and a mix of sound, a pango title composited
-//    over the first 90 frames) with the same encoder settings. Both are timed from start to exit, and each
-//    run is followed by the same program's trivial run, a one-frame export of a black picture with the
-//    same encoder (--export-frame-once, melt on a one-frame colour producer): its time, the start-up of the
-//    program and its encoder (`start_up_s`), is taken off, so the pair compares the work alone; the times
-//    with start-up (`with_start_up_s`) are set against each other after the ratios. Both report their
-//    peak resident memory (`peak_rss_mb`, from GNU time).
-//  - EncoderFloorTimeline: the encoder's own limit on that timeline: the tool encoding the timeline's
-//    330 frames (our export decoded once to raw yuv420p in the media folder) with the same x264 settings
-//    and no sound, its start-up (the same command stopped after one frame) subtracted. The ratios to it
-//    say how far from the encoder's limit each side is.
+//  - ExportTimelineProcess, MeltTimeline and EncoderFloorTimeline: the same timeline rendered by three
+//    processes, timed in interleaved rounds (each round runs the three in turn, the order turning by one
+//    each round, so every round sees one load): our export as a process of its own, this benchmark started
+//    again with --export-timeline-once; the peer engine `melt` rendering the same timeline (the same clips,
+//    a 30-frame luma mix of video and a mix of sound, a pango title composited over the first 90 frames)
+//    with the same encoder settings; and the encoder's own limit, the tool encoding the timeline's 330
+//    frames (our export decoded once to raw yuv420p in the media folder) with the same x264 settings and
+//    no sound. Each run is timed from start to exit and followed by the same program's trivial run, a
+//    one-frame encode with the same encoder (--export-frame-once, melt on a one-frame colour producer,
+//    the tool stopped after one frame), whose time, the start-up (`start_up_s`), is taken off, so the
+//    sides compare the work alone. Each benchmark's time is the median of its rounds (`min_s`, `max_s`
+//    their range); `cpu_s` is the median CPU time (user and system, less the trivial run's), which the
+//    load moves less than the wall time; `with_start_up_s` the median time with start-up; `peak_rss_mb`
+//    the peak resident memory (GNU time). After the ratios of the medians, the median and the range of the
+//    rounds' own ratios are printed with the load average the rounds ran under.
 // Counters: `fps` = exported frames per second; the ratios of the times and of the peak memory are
 // printed at the end.
 
@@ -32,6 +34,7 @@
 #include "render/ExportSource.h"
 #include "render/Exporter.h"
 
+#include "BenchExportSettings.h"
 #include "BenchMedia.h"
 #include "RatioReporter.h"
 
@@ -44,10 +47,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <map>
+#include <vector>
 
 extern char** environ;
 
@@ -163,17 +168,6 @@ ornik::Project timelineProject(const QString& firstPath, const QString& secondPa
     return project;
 }
 
-ornik::ExportSettings benchSettings()
-{
-    ornik::ExportSettings settings = ornik::Exporter::defaultSettings();
-    settings.videoCodecId = QStringLiteral("h264");
-    settings.videoPreset = QStringLiteral("medium");
-    settings.crf = 23;
-    settings.audioCodecId = QStringLiteral("aac");
-    settings.audioBitrateKbps = 192;
-    return settings;
-}
-
 // Skips the benchmark unless ffprobe finds `durationUs` worth of frames in `path` and a duration
 // within two frames of it; reports both as counters.
 bool checkOutput(benchmark::State& state, const QString& path, ornik::TimeUs durationUs)
@@ -206,10 +200,10 @@ void exportProject(benchmark::State& state, const ornik::Project& project, const
         QString error;
         bool exported = false;
         if (decodedClip.isEmpty()) {
-            exported = ornik::Exporter::run(project, benchSettings(), out, &error, {});
+            exported = ornik::Exporter::run(project, BenchExport::settings(), out, &error, {});
         } else {
             ClipSource source(decodedClip);
-            exported = ornik::Exporter::run(project, benchSettings(), out, &error, {}, source);
+            exported = ornik::Exporter::run(project, BenchExport::settings(), out, &error, {}, source);
         }
         if (!exported) {
             state.SkipWithError(qPrintable(error));
@@ -284,23 +278,25 @@ void BM_FfmpegToolTimeline(benchmark::State& state)
     reencode(state, clipOf("testsrc2", 440, 11), QStringLiteral("export-timeline-ffmpeg.mp4"), kTimelineUs);
 }
 
-// What a child process took: wall time from spawn to exit and its peak resident memory.
+// What a child process took: wall time from spawn to exit, its CPU time (user and system) and its peak
+// resident memory.
 struct ChildRun
 {
     bool ok = false;
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     double peakMb = 0.0;
 };
 
-// Runs `program args` with its output thrown away. The peak resident memory comes from GNU time, which
-// forks the program from its own small process: a program spawned straight from this one would start
-// its peak from this process's size (Linux carries it over exec).
+// Runs `program args` with its output thrown away. The CPU time and the peak resident memory come from
+// GNU time, which forks the program from its own small process: a program spawned straight from this one
+// would start its peak from this process's size (Linux carries it over exec).
 ChildRun runChild(const QString& program, const QStringList& args)
 {
     QTemporaryFile report;
     if (!report.open())
         return {};
-    std::vector<QByteArray> storage{"/usr/bin/time", "-f", "%M", "-o", QFile::encodeName(report.fileName()),
+    std::vector<QByteArray> storage{"/usr/bin/time", "-f", "%M %U %S", "-o", QFile::encodeName(report.fileName()),
                                     QFile::encodeName(program)};
     for (const QString& arg : args)
         storage.push_back(arg.toLocal8Bit());
@@ -325,38 +321,17 @@ ChildRun runChild(const QString& program, const QStringList& args)
     if (waitpid(pid, &status, 0) != pid)
         return run;
     run.seconds = BenchMedia::secondsSince(start);
-    bool parsed = false;
-    const double kilobytes = report.readAll().trimmed().toDouble(&parsed);
-    run.peakMb = parsed ? kilobytes / 1024.0 : 0.0;
+    const QList<QByteArray> fields = report.readAll().trimmed().split(' ');
+    bool parsed = fields.size() == 3;
+    for (int i = 0; parsed && i < 3; ++i) {
+        const double value = fields[i].toDouble(&parsed);
+        if (i == 0)
+            run.peakMb = value / 1024.0;
+        else
+            run.cpuSeconds += value;
+    }
     run.ok = parsed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
-}
-
-// Times `args` of `program` as a child process per iteration, less the time of its trivial run
-// `startUpArgs` right after it, and checks the output it writes.
-void timeChild(benchmark::State& state, const QString& program, const QStringList& args,
-               const QStringList& startUpArgs, const QString& out)
-{
-    double peakMb = 0.0;
-    double withStartUp = 0.0;
-    double startUp = 0.0;
-    for (auto _ : state) {
-        const ChildRun run = runChild(program, args);
-        const ChildRun trivial = run.ok ? runChild(program, startUpArgs) : ChildRun{};
-        if (!run.ok || !trivial.ok) {
-            state.SkipWithError(qPrintable(program + QStringLiteral(" failed")));
-            return;
-        }
-        state.SetIterationTime(std::max(1e-6, run.seconds - trivial.seconds));
-        withStartUp += run.seconds;
-        startUp += trivial.seconds;
-        peakMb = std::max(peakMb, run.peakMb);
-    }
-    state.counters["peak_rss_mb"] = peakMb;
-    state.counters["with_start_up_s"] = benchmark::Counter(withStartUp, benchmark::Counter::kAvgIterations);
-    state.counters["start_up_s"] = benchmark::Counter(startUp, benchmark::Counter::kAvgIterations);
-    if (checkOutput(state, out, kTimelineUs))
-        reportFps(state, kTimelineUs);
 }
 
 QStringList timelineClips()
@@ -367,26 +342,47 @@ QStringList timelineClips()
 constexpr char kExportOnceFlag[] = "--export-timeline-once";
 constexpr char kExportFrameOnceFlag[] = "--export-frame-once";
 
-void BM_ExportTimelineProcess(benchmark::State& state)
+// One program rendering the timeline into `out`, and its trivial run with the same encoder.
+struct Side
 {
-    const QDir media(BenchMedia::folder());
-    const QString out = media.filePath(QStringLiteral("export-timeline-process.mp4"));
-    const QString frame = media.filePath(QStringLiteral("export-frame-process.mp4"));
-    timeChild(state, QCoreApplication::applicationFilePath(), {QString::fromLatin1(kExportOnceFlag), out},
-              {QString::fromLatin1(kExportFrameOnceFlag), frame}, out);
-}
+    QString program;
+    QStringList args;
+    QStringList startUpArgs;
+    QString out;
+};
+
+// What a side took in every round: the work (the run less the trivial run right after it, in wall and in
+// CPU seconds), the run with its start-up and the trivial run, and its peak memory.
+struct SideRounds
+{
+    std::vector<double> work;
+    std::vector<double> cpu;
+    std::vector<double> withStartUp;
+    std::vector<double> startUp;
+    double peakMb = 0.0;
+};
+
+enum SideIndex { Ours, Melt, Floor, SideCount };
+
+// The sides timed in turn, round after round, so that each round sees one load: our export as a process
+// of its own (this benchmark started again with --export-timeline-once), melt on the same timeline, and
+// the x264 floor. The order turns by one side each round, so no side always follows the same one.
+struct TimelineRounds
+{
+    QString error;
+    SideRounds sides[SideCount];
+    std::vector<double> load; // at the start of each round
+};
+
+constexpr int kRounds = 5;
 
 // melt renders the timeline: the second clip's first 30 frames overlap the first clip's last 30 with a luma
 // mix (a dissolve without a luma file) and a mix of the sound; a pango title on a second track is
 // composited over the first 90 frames. real_time=-1 renders without dropping frames.
-void BM_MeltTimeline(benchmark::State& state)
+Side meltSide(const QStringList& clips)
 {
-    const QStringList clips = timelineClips();
-    if (clips.contains(QString())) {
-        state.SkipWithError("ffmpeg could not make the input clips");
-        return;
-    }
-    const QString out = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-timeline-melt.mp4"));
+    const QDir media(BenchMedia::folder());
+    const QString out = media.filePath(QStringLiteral("export-timeline-melt.mp4"));
     const int last = framesOf(kTimelineClipUs) - 1;
     const int mix = framesOf(kCrossfadeUs);
     const QStringList encoder{"vcodec=libx264", "preset=medium", "crf=23", "g=60", "bf=2", "pix_fmt=yuv420p",
@@ -398,10 +394,125 @@ void BM_MeltTimeline(benchmark::State& state)
         QStringLiteral("out=%1").arg(framesOf(kTitleUs) - 1), "-transition", "composite", "a_track=0", "b_track=1",
         "in=0", QStringLiteral("out=%1").arg(framesOf(kTitleUs) - 1), "always_active=1", "-consumer",
         QStringLiteral("avformat:") + out} + encoder;
-    const QString frame = QDir(BenchMedia::folder()).filePath(QStringLiteral("export-frame-melt.mp4"));
+    const QString frame = media.filePath(QStringLiteral("export-frame-melt.mp4"));
     const QStringList startUp = QStringList{"-silent", "-profile", "atsc_1080p_30", "color:black", "out=0", "-consumer",
                                             QStringLiteral("avformat:") + frame} + encoder;
-    timeChild(state, QStringLiteral("melt"), args, startUp, out);
+    return {QStringLiteral("melt"), args, startUp, out};
+}
+
+// The floor: the tool encoding the timeline's 330 raw yuv420p frames (`raw`, 1080p30) with the export's
+// x264 settings and no sound; its trivial run is the same command stopped after one frame.
+Side floorSide(const QString& raw)
+{
+    const QDir media(BenchMedia::folder());
+    const auto encode = [&](const QString& out, int frames) {
+        QStringList args{"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "1920x1080", "-r",
+                         QString::number(kFps), "-i", raw};
+        if (frames > 0)
+            args << "-frames:v" << QString::number(frames);
+        return args + QStringList{"-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf", "2",
+                                  "-pix_fmt", "yuv420p", "-an", out};
+    };
+    const QString out = media.filePath(QStringLiteral("export-timeline-floor.mp4"));
+    return {QStringLiteral("ffmpeg"), encode(out, 0),
+            encode(media.filePath(QStringLiteral("export-timeline-floor-1.mp4")), 1), out};
+}
+
+Side oursSide()
+{
+    const QDir media(BenchMedia::folder());
+    const QString out = media.filePath(QStringLiteral("export-timeline-process.mp4"));
+    return {QCoreApplication::applicationFilePath(), {QString::fromLatin1(kExportOnceFlag), out},
+            {QString::fromLatin1(kExportFrameOnceFlag), media.filePath(QStringLiteral("export-frame-process.mp4"))},
+            out};
+}
+
+TimelineRounds runTimelineRounds()
+{
+    TimelineRounds rounds;
+    const QStringList clips = timelineClips();
+    if (clips.contains(QString())) {
+        rounds.error = QStringLiteral("ffmpeg could not make the input clips");
+        return rounds;
+    }
+    // The floor's frames are our export's, decoded once; they stay in the page cache for the rounds.
+    const QDir media(BenchMedia::folder());
+    const QString exported = media.filePath(QStringLiteral("export-timeline-floor-source.mp4"));
+    const QString raw = media.filePath(QStringLiteral("export-timeline-frames.yuv"));
+    QString error;
+    if (!ornik::Exporter::run(timelineProject(clips[0], clips[1]), BenchExport::settings(), exported, &error, {})
+        || !BenchMedia::runTool({"-y", "-i", exported, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw})) {
+        QFile::remove(raw);
+        rounds.error = QStringLiteral("the timeline's raw frames could not be made");
+        return rounds;
+    }
+    const Side sides[SideCount] = {oursSide(), meltSide(clips), floorSide(raw)};
+    for (int round = 0; round < kRounds && rounds.error.isEmpty(); ++round) {
+        rounds.load.push_back(BenchMedia::loadAverage());
+        for (int turn = 0; turn < SideCount; ++turn) {
+            const int index = (round + turn) % SideCount;
+            const Side& side = sides[index];
+            const ChildRun run = runChild(side.program, side.args);
+            const ChildRun trivial = run.ok ? runChild(side.program, side.startUpArgs) : ChildRun{};
+            if (!run.ok || !trivial.ok) {
+                rounds.error = side.program + QStringLiteral(" failed");
+                break;
+            }
+            SideRounds& times = rounds.sides[index];
+            times.work.push_back(std::max(1e-6, run.seconds - trivial.seconds));
+            times.cpu.push_back(std::max(1e-6, run.cpuSeconds - trivial.cpuSeconds));
+            times.withStartUp.push_back(run.seconds);
+            times.startUp.push_back(trivial.seconds);
+            times.peakMb = std::max(times.peakMb, run.peakMb);
+        }
+    }
+    QFile::remove(raw); // a gigabyte; made again by the next run
+    return rounds;
+}
+
+const TimelineRounds& timelineRounds()
+{
+    static const TimelineRounds rounds = runTimelineRounds();
+    return rounds;
+}
+
+// One side of the rounds as a benchmark: its time is the median work; the spread, the CPU time, the times
+// with and of the start-up and the peak memory are counters.
+void reportSide(benchmark::State& state, SideIndex index, const QString& out)
+{
+    const TimelineRounds& rounds = timelineRounds();
+    if (!rounds.error.isEmpty()) {
+        state.SkipWithError(qPrintable(rounds.error));
+        return;
+    }
+    const SideRounds& side = rounds.sides[index];
+    for (auto _ : state)
+        state.SetIterationTime(BenchMedia::median(side.work));
+    state.counters["rounds"] = double(side.work.size());
+    state.counters["min_s"] = *std::min_element(side.work.begin(), side.work.end());
+    state.counters["max_s"] = *std::max_element(side.work.begin(), side.work.end());
+    state.counters["cpu_s"] = BenchMedia::median(side.cpu);
+    state.counters["with_start_up_s"] = BenchMedia::median(side.withStartUp);
+    state.counters["start_up_s"] = BenchMedia::median(side.startUp);
+    state.counters["peak_rss_mb"] = side.peakMb;
+    if (checkOutput(state, out, kTimelineUs))
+        state.counters["fps"] = double(framesOf(kTimelineUs)) / BenchMedia::median(side.work);
+}
+
+void BM_ExportTimelineProcess(benchmark::State& state)
+{
+    reportSide(state, Ours, oursSide().out);
+}
+
+void BM_MeltTimeline(benchmark::State& state)
+{
+    reportSide(state, Melt, meltSide(timelineClips()).out);
+}
+
+// The encoder's own limit on the timeline: x264 fed the timeline's frames, without decoding or sound.
+void BM_EncoderFloorTimeline(benchmark::State& state)
+{
+    reportSide(state, Floor, floorSide({}).out);
 }
 
 // The child side of BM_ExportTimelineProcess: one export of the timeline into `out`.
@@ -411,7 +522,7 @@ int exportTimelineOnce(const QString& out)
     if (clips.contains(QString()))
         return 2;
     QString error;
-    return ornik::Exporter::run(timelineProject(clips[0], clips[1]), benchSettings(), out, &error, {}) ? 0 : 1;
+    return ornik::Exporter::run(timelineProject(clips[0], clips[1]), BenchExport::settings(), out, &error, {}) ? 0 : 1;
 }
 
 // The child side of the trivial run: one black 1080p frame exported into `out` with the same settings.
@@ -430,93 +541,51 @@ int exportFrameOnce(const QString& out)
     shapes.clips = {black};
     project.tracks = {shapes};
     QString error;
-    return ornik::Exporter::run(project, benchSettings(), out, &error, {}) ? 0 : 1;
+    return ornik::Exporter::run(project, BenchExport::settings(), out, &error, {}) ? 0 : 1;
 }
 
-// The tool encoding the raw yuv420p frames of `raw` (1080p30) with the export's x264 settings into `out`,
-// `frames` of them (all when 0); seconds from start to exit, 0 when it fails.
-double encodeRawSeconds(const QString& raw, const QString& out, int frames)
-{
-    QStringList args{"-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "1920x1080", "-r", QString::number(kFps),
-                     "-i", raw};
-    if (frames > 0)
-        args << "-frames:v" << QString::number(frames);
-    args << QStringList{"-c:v", "libx264", "-preset", "medium", "-crf", "23", "-g", "60", "-bf", "2", "-pix_fmt",
-                        "yuv420p", "-an", out};
-    const auto start = std::chrono::steady_clock::now();
-    return BenchMedia::runTool(args) ? BenchMedia::secondsSince(start) : 0.0;
-}
-
-void BM_EncoderFloorTimeline(benchmark::State& state)
-{
-    const QStringList clips = timelineClips();
-    if (clips.contains(QString())) {
-        state.SkipWithError("ffmpeg could not make the input clips");
-        return;
-    }
-    const QDir media(BenchMedia::folder());
-    const QString exported = media.filePath(QStringLiteral("export-timeline-floor-source.mp4"));
-    const QString raw = media.filePath(QStringLiteral("export-timeline-frames.yuv"));
-    const QString out = media.filePath(QStringLiteral("export-timeline-floor.mp4"));
-    QString error;
-    if (!ornik::Exporter::run(timelineProject(clips[0], clips[1]), benchSettings(), exported, &error, {})
-        || !BenchMedia::runTool({"-y", "-i", exported, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw})) {
-        state.SkipWithError("the timeline's raw frames could not be made");
-        return;
-    }
-    for (auto _ : state) {
-        const double full = encodeRawSeconds(raw, out, 0);
-        const double startUp = encodeRawSeconds(raw, media.filePath(QStringLiteral("export-timeline-floor-1.mp4")), 1);
-        if (full <= 0.0 || startUp <= 0.0) {
-            state.SkipWithError("ffmpeg failed");
-            break;
-        }
-        state.SetIterationTime(std::max(0.0, full - startUp));
-    }
-    QFile::remove(raw); // a gigabyte; made again by the next run
-    if (checkOutput(state, out, kTimelineUs))
-        reportFps(state, kTimelineUs);
-}
-
-// The ratio reporter, with the peak memory of the process benchmarks set against melt's.
+// The ratio reporter, followed by the ratios of the interleaved rounds: per pair of sides the median of
+// the rounds' ratios with their range, in wall and in CPU time, beside the load the rounds ran under.
 class ExportReporter : public RatioReporter
 {
 public:
     using RatioReporter::RatioReporter;
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("peak_rss_mb");
-            if (it != run.counters.end())
-                peakMb_[run.benchmark_name()] = it->second.value;
-            const auto gross = run.counters.find("with_start_up_s");
-            if (gross != run.counters.end() && !run.error_occurred)
-                withStartUp_[run.benchmark_name()] = gross->second.value;
-        }
-    }
-
     void Finalize() override
     {
         RatioReporter::Finalize();
-        const std::string ours = "BM_ExportTimelineProcess/iterations:2/manual_time";
-        const std::string melt = "BM_MeltTimeline/iterations:2/manual_time";
-        const auto oursPeak = peakMb_.find(ours);
-        const auto meltPeak = peakMb_.find(melt);
-        if (oursPeak != peakMb_.end() && meltPeak != peakMb_.end() && meltPeak->second > 0.0)
-            std::printf("  peak memory of the timeline export / melt's %.0f MB / %.0f MB = %.4fx\n", oursPeak->second,
-                        meltPeak->second, oursPeak->second / meltPeak->second);
-        const auto oursGross = withStartUp_.find(ours);
-        const auto meltGross = withStartUp_.find(melt);
-        if (oursGross != withStartUp_.end() && meltGross != withStartUp_.end() && meltGross->second > 0.0)
-            std::printf("  the timeline export / melt's as processes, start-up included %.0f ms / %.0f ms = %.4fx\n",
-                        oursGross->second * 1000.0, meltGross->second * 1000.0, oursGross->second / meltGross->second);
+        const TimelineRounds& rounds = timelineRounds();
+        if (!rounds.error.isEmpty() || rounds.load.empty())
+            return;
+        std::printf("\nThe timeline as processes, %zu interleaved rounds, load %.1f (%.1f to %.1f):\n",
+                    rounds.load.size(), BenchMedia::median(rounds.load),
+                    *std::min_element(rounds.load.begin(), rounds.load.end()),
+                    *std::max_element(rounds.load.begin(), rounds.load.end()));
+        const char* names[SideCount] = {"ours", "melt", "floor"};
+        const std::pair<SideIndex, SideIndex> pairs[] = {{Ours, Floor}, {Ours, Melt}, {Melt, Floor}};
+        const auto printRatios = [&](const char* what, auto member) {
+            for (const auto& [a, b] : pairs) {
+                std::vector<double> ratios;
+                const std::vector<double>& top = rounds.sides[a].*member;
+                const std::vector<double>& bottom = rounds.sides[b].*member;
+                for (size_t i = 0; i < std::min(top.size(), bottom.size()); ++i)
+                    ratios.push_back(top[i] / bottom[i]);
+                if (ratios.empty())
+                    continue;
+                std::printf("  %-17s %5s / %-5s median %.3fx (%.3f to %.3f)\n", what, names[a], names[b],
+                            BenchMedia::median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                            *std::max_element(ratios.begin(), ratios.end()));
+            }
+        };
+        printRatios("work, wall", &SideRounds::work);
+        printRatios("work, CPU", &SideRounds::cpu);
+        printRatios("with start-up", &SideRounds::withStartUp);
+        const double oursPeak = rounds.sides[Ours].peakMb;
+        const double meltPeak = rounds.sides[Melt].peakMb;
+        if (meltPeak > 0.0)
+            std::printf("  peak memory of the timeline export / melt's %.0f MB / %.0f MB = %.4fx\n", oursPeak,
+                        meltPeak, oursPeak / meltPeak);
     }
-
-private:
-    std::map<std::string, double> peakMb_;
-    std::map<std::string, double> withStartUp_;
 };
 
 } // namespace
@@ -526,9 +595,9 @@ BENCHMARK(BM_ExportDecodedFrames)->Unit(benchmark::kMillisecond)->Iterations(3)-
 BENCHMARK(BM_FfmpegTool)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_ExportTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_FfmpegToolTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_ExportTimelineProcess)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_MeltTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_EncoderFloorTimeline)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ExportTimelineProcess)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_MeltTimeline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_EncoderFloorTimeline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -542,12 +611,12 @@ int main(int argc, char** argv)
     ExportReporter reporter({{"BM_Export/iterations:3/real_time", "BM_FfmpegTool/iterations:3/manual_time"},
                             {"BM_ExportDecodedFrames/iterations:3/real_time", "BM_FfmpegTool/iterations:3/manual_time"},
                             {"BM_ExportTimeline/iterations:2/real_time", "BM_FfmpegToolTimeline/iterations:2/manual_time"},
-                            {"BM_ExportTimelineProcess/iterations:2/manual_time", "BM_MeltTimeline/iterations:2/manual_time"},
-                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_FfmpegToolTimeline/iterations:2/manual_time"},
-                            {"BM_ExportTimeline/iterations:2/real_time", "BM_EncoderFloorTimeline/iterations:2/manual_time"},
-                            {"BM_ExportTimelineProcess/iterations:2/manual_time",
-                             "BM_EncoderFloorTimeline/iterations:2/manual_time"},
-                            {"BM_MeltTimeline/iterations:2/manual_time", "BM_EncoderFloorTimeline/iterations:2/manual_time"}});
+                            {"BM_ExportTimelineProcess/iterations:1/manual_time", "BM_MeltTimeline/iterations:1/manual_time"},
+                            {"BM_MeltTimeline/iterations:1/manual_time", "BM_FfmpegToolTimeline/iterations:2/manual_time"},
+                            {"BM_ExportTimeline/iterations:2/real_time", "BM_EncoderFloorTimeline/iterations:1/manual_time"},
+                            {"BM_ExportTimelineProcess/iterations:1/manual_time",
+                             "BM_EncoderFloorTimeline/iterations:1/manual_time"},
+                            {"BM_MeltTimeline/iterations:1/manual_time", "BM_EncoderFloorTimeline/iterations:1/manual_time"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

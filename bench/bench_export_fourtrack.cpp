@@ -15,6 +15,7 @@
 #include "model/Project.h"
 #include "render/Exporter.h"
 
+#include "BenchExportSettings.h"
 #include "BenchMedia.h"
 
 #include <QGuiApplication>
@@ -153,17 +154,6 @@ Project fourTrackProject(const Media& m)
     return project;
 }
 
-ExportSettings benchSettings()
-{
-    ExportSettings settings = Exporter::defaultSettings();
-    settings.videoCodecId = QStringLiteral("h264");
-    settings.videoPreset = QStringLiteral("medium");
-    settings.crf = 23;
-    settings.audioCodecId = QStringLiteral("aac");
-    settings.audioBitrateKbps = 192;
-    return settings;
-}
-
 // melt's form of the same timeline: track 0 the main clips with a 30-frame luma mix and a sound mix,
 // track 1 the inset composited at 480 x 270 and 70 %, track 2 a pango title, track 3 the MP3 mixed in.
 QStringList meltArgs(const Media& m, const QString& out)
@@ -299,7 +289,7 @@ int exportOnce(const QString& out)
     if (!m.isComplete())
         return 2;
     QString error;
-    if (!Exporter::run(fourTrackProject(m), benchSettings(), out, &error, {})) {
+    if (!Exporter::run(fourTrackProject(m), BenchExport::settings(), out, &error, {})) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

@@ -1,0 +1,514 @@
+// Opening a project of 300 clips on six tracks, our program against the peer editor Shotcut, each a program
+// of its own on an X server of its own (Xvfb, 1600 x 1000), from launch to the window painting the timeline
+// with its clips, and the peak resident memory of each (VmHWM). Our project is the bundle ManyClipsProject
+// writes; Shotcut's the same clips on the same six tracks written by `melt` itself (its XML consumer; the
+// tractor is marked as a Shotcut timeline so that the project opens in the timeline, not as one clip), so
+// that nothing of theirs is read. Every run starts from an empty home.
+//
+// The screen is recorded by ffmpeg's x11grab at 20 frames a second (grey, 400 x 250) from before the launch.
+// A program is painted when its picture has settled: the time is that of the first recorded frame from which
+// every later frame stays within 2 % of the pixels of the last one, the program having been still for 3 s.
+// Shotcut opens the project named on its command line. Our program takes no arguments: it is launched, its
+// first window is timed to its settled picture, then the project is opened through its Open dialog
+// (Escape, Ctrl+O, the path typed, Return by xdotool) and timed from the Return to the settled timeline; the
+// two times are added, so the typing is left out. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
+// `rounds` pairs (3 unless given as the first argument); the load average is printed with every run, the
+// median and the range of each side and of the rounds' ratios at the end. The frames found to be the
+// painted ones and the last ones are written as PNG into the media folder, to be looked at.
+// Needs Xvfb, ffmpeg, melt, shotcut and xdotool; build/app/ornik is found next to this program's folder.
+
+#include "app/ManyClipsProject.h"
+
+#include "BenchMedia.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kClips = 300;
+constexpr ornik::TimeUs kMediaUs = 20000000;
+constexpr ornik::TimeUs kClipUs = 2000000;
+constexpr int kFps = 30;
+constexpr int kGrabWidth = 400;
+constexpr int kGrabHeight = 250;
+constexpr int kGrabFps = 20;
+constexpr double kSettledSeconds = 3.0;
+constexpr double kTimeoutSeconds = 120.0;
+constexpr double kNearFinal = 0.02;  // share of pixels that may differ from the last frame
+constexpr double kStill = 0.001;     // share of pixels whose change counts as motion
+constexpr int kPixelStep = 24;       // grey levels a pixel must move by to count as different
+
+// Share of the pixels of two grey frames that differ by more than kPixelStep.
+double difference(const QByteArray& a, const QByteArray& b)
+{
+    const auto* x = reinterpret_cast<const uchar*>(a.constData());
+    const auto* y = reinterpret_cast<const uchar*>(b.constData());
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        differing += std::abs(int(x[i]) - int(y[i])) > kPixelStep;
+    return double(differing) / double(std::max<qsizetype>(1, a.size()));
+}
+
+// An X server of its own on the first free display from :70, stopped with this object.
+class Screen
+{
+public:
+    Screen()
+    {
+        for (int display = 70; display < 100; ++display) {
+            if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display))
+                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+                continue;
+            name_ = QStringLiteral(":%1").arg(display);
+            server_.start(QStringLiteral("Xvfb"), {name_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+            server_.waitForStarted();
+            for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {
+                if (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)))
+                    return;
+                QThread::msleep(50);
+            }
+            server_.kill();
+            server_.waitForFinished();
+        }
+        name_.clear();
+    }
+
+    ~Screen()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished();
+        }
+    }
+
+    QString name() const { return name_; }
+
+private:
+    QString name_;
+    QProcess server_;
+};
+
+// The screen recorded from construction: every frame with the seconds it arrived at, from `start`.
+class Recording
+{
+public:
+    Recording(const QString& display, Clock::time_point start) : start_(start)
+    {
+        grabber_.start(QStringLiteral("ffmpeg"),
+                       {"-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-framerate", QString::number(kGrabFps), "-video_size",
+                        "1600x1000", "-i", display, "-vf", QStringLiteral("scale=%1:%2").arg(kGrabWidth).arg(kGrabHeight),
+                        "-pix_fmt", "gray", "-f", "rawvideo", "-flush_packets", "1", "-"});
+        grabber_.waitForStarted();
+    }
+
+    ~Recording()
+    {
+        grabber_.kill();
+        grabber_.waitForFinished();
+    }
+
+    // Reads what arrived within `ms`.
+    void poll(int ms)
+    {
+        grabber_.waitForReadyRead(ms);
+        pending_ += grabber_.readAllStandardOutput();
+        const double now = BenchMedia::secondsSince(start_);
+        while (pending_.size() >= kFrameBytes) {
+            frames_.push_back(pending_.left(kFrameBytes));
+            times_.push_back(now);
+            pending_.remove(0, kFrameBytes);
+        }
+    }
+
+    // Waits until the picture has been still for `stillSeconds` after `after` (seconds from the start) and
+    // differs from the blank screen of the first frame; returns the last frame, empty when it never settles.
+    QByteArray settledAfter(double after, double stillSeconds)
+    {
+        double lastMotion = after;
+        size_t checked = 0;
+        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running) {
+            poll(100);
+            for (; checked < frames_.size(); ++checked) {
+                if (checked > 0 && times_[checked] > after && difference(frames_[checked], frames_[checked - 1]) > kStill)
+                    lastMotion = times_[checked];
+            }
+            if (!frames_.empty() && BenchMedia::secondsSince(start_) - lastMotion >= stillSeconds
+                && difference(frames_.back(), frames_.front()) > kNearFinal) {
+                painted_ = frames_.size() - 1;
+                return frames_.back();
+            }
+        }
+        return {};
+    }
+
+    // Waits for the first frame after `after` within kNearFinal of `picture`; returns its time.
+    std::optional<double> reached(double after, const QByteArray& picture)
+    {
+        size_t checked = 0;
+        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running) {
+            poll(50);
+            for (; checked < frames_.size(); ++checked) {
+                if (times_[checked] > after && difference(frames_[checked], picture) <= kNearFinal) {
+                    painted_ = checked;
+                    return times_[checked];
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Writes the frame found by the last settledAfter() or reached() as PNG.
+    void save(const QString& path) const
+    {
+        if (frames_.empty())
+            return;
+        const QByteArray& frame = frames_[std::min(painted_, frames_.size() - 1)];
+        QImage(reinterpret_cast<const uchar*>(frame.constData()), kGrabWidth, kGrabHeight, kGrabWidth,
+               QImage::Format_Grayscale8)
+            .save(path);
+    }
+
+private:
+    static constexpr qsizetype kFrameBytes = qsizetype(kGrabWidth) * kGrabHeight;
+    Clock::time_point start_;
+    QProcess grabber_;
+    QByteArray pending_;
+    std::vector<QByteArray> frames_;
+    std::vector<double> times_;
+    size_t painted_ = 0; // the frame the last wait found
+};
+
+// An editor started on `display` with an empty home of its own, stopped with this object.
+class Editor
+{
+public:
+    Editor(const QString& program, const QStringList& args, const QString& display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = home_.path();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process_.setProcessEnvironment(env);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        process_.start(program, args);
+        process_.waitForStarted();
+    }
+
+    ~Editor()
+    {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    bool running() const { return process_.state() == QProcess::Running; }
+
+    // The peak resident memory so far, in MB.
+    double peakMb() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+        return 0.0;
+    }
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+};
+
+bool xdotool(const QString& display, const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), args);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+struct Run
+{
+    bool ok = false;
+    const char* failure = "no X server";
+    double seconds = 0.0;
+    double peakMb = 0.0;
+    double load = 0.0;
+};
+
+// The pictures a side is timed to, taken in an untimed run first, in which every step waits for the picture
+// to be still for kReferenceStillSeconds: the window (ours) and the timeline with its clips.
+struct Pictures
+{
+    QByteArray window;
+    QByteArray timeline;
+};
+
+constexpr double kReferenceStillSeconds = 10.0;
+constexpr double kStepStillSeconds = 1.5;
+
+QString mediaPath(const QString& name)
+{
+    return QDir(BenchMedia::folder()).filePath(name);
+}
+
+// The whole screen as PNG at `path`, to be looked at.
+void screenshot(const QString& display, const QString& path)
+{
+    BenchMedia::runTool({"-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size", "1600x1000", "-i", display,
+                         "-frames:v", "1", path});
+}
+
+// One launch of an editor on an X server of its own, the screen recorded from before the launch.
+struct Session
+{
+    Session(const QString& program, const QStringList& args)
+        : start(Clock::now()), recording(screen.name(), start), editor(program, args, screen.name())
+    {
+    }
+
+    double now() const { return BenchMedia::secondsSince(start); }
+
+    // When `picture` is empty, takes it once the screen has been still for kReferenceStillSeconds after
+    // `after` (with a screenshot `shot` in the media folder) and returns `after`; else returns the time the
+    // screen first shows it after `after`. Nothing when neither happens or the editor has stopped.
+    std::optional<double> timeTo(double after, QByteArray* picture, const QString& shot)
+    {
+        std::optional<double> time;
+        if (picture->isEmpty()) {
+            *picture = recording.settledAfter(after, kReferenceStillSeconds);
+            screenshot(screen.name(), mediaPath(shot));
+            if (!picture->isEmpty())
+                time = after;
+        } else {
+            time = recording.reached(after, *picture);
+        }
+        return editor.running() ? time : std::nullopt;
+    }
+
+    // Ends `run` as timed at `seconds`, with the editor's peak memory and the frame found last saved as
+    // `shot`; a run that took the pictures ends untimed.
+    Run finish(Run run, bool reference, double seconds, const QString& shot)
+    {
+        run.ok = true;
+        if (reference)
+            return run;
+        run.peakMb = editor.peakMb();
+        recording.save(mediaPath(shot));
+        run.seconds = seconds;
+        return run;
+    }
+
+    Screen screen;
+    Clock::time_point start;
+    Recording recording;
+    Editor editor;
+};
+
+// Ours: the window's picture, then the open from the dialog's Return to the timeline's picture. Takes the
+// pictures when `pictures` has none (the run is then not timed).
+Run runOurs(const QString& program, const QString& bundle, int round, Pictures* pictures)
+{
+    Run run;
+    run.load = BenchMedia::loadAverage();
+    const bool reference = pictures->window.isEmpty();
+    Session session(program, {});
+    const QString display = session.screen.name();
+    if (display.isEmpty())
+        return run;
+    run.failure = "the window never showed its picture";
+    const std::optional<double> window
+        = session.timeTo(0.0, &pictures->window, QStringLiteral("openpeer-ours-window.png"));
+    if (!window)
+        return run;
+    // The new project's layout question answered "Decide later", then the Open dialog.
+    run.failure = "xdotool failed";
+    if (!xdotool(display, {"mousemove", "817", "615", "click", "1"}))
+        return run;
+    session.recording.settledAfter(session.now(), kStepStillSeconds);
+    if (!xdotool(display, {"key", "ctrl+o"}))
+        return run;
+    session.recording.settledAfter(session.now(), kStepStillSeconds);
+    if (!xdotool(display, {"type", "--delay", "2", bundle}) || !xdotool(display, {"key", "Return"}))
+        return run;
+    const double opened = session.now();
+    run.failure = "the timeline never showed its picture";
+    const std::optional<double> timeline
+        = session.timeTo(opened, &pictures->timeline, QStringLiteral("openpeer-ours-timeline.png"));
+    if (!timeline)
+        return run;
+    return session.finish(run, reference, *window + (*timeline - opened),
+                          QStringLiteral("openpeer-ours-%1.png").arg(round));
+}
+
+// Shotcut: the project named on its command line, from launch to the timeline's picture. Takes the picture
+// when `pictures` has none (the run is then not timed).
+Run runShotcut(const QString& project, int round, Pictures* pictures)
+{
+    Run run;
+    run.load = BenchMedia::loadAverage();
+    const bool reference = pictures->timeline.isEmpty();
+    Session session(QStringLiteral("shotcut"), {project});
+    if (session.screen.name().isEmpty())
+        return run;
+    run.failure = "the timeline never showed its picture";
+    const std::optional<double> timeline
+        = session.timeTo(0.0, &pictures->timeline, QStringLiteral("openpeer-shotcut-timeline.png"));
+    if (!timeline)
+        return run;
+    return session.finish(run, reference, *timeline, QStringLiteral("openpeer-shotcut-%1.png").arg(round));
+}
+
+// The clips of ManyClipsProject::make(kClips, media, kMediaUs) written by melt as a Shotcut project at
+// `path`: two video tracks, two audio tracks (video hidden), a track of pango titles and one of colours.
+bool writeMeltProject(const QString& media, const QString& path)
+{
+    constexpr int clipFrames = int(kClipUs * kFps / 1000000);
+    QStringList args{"-silent", "-profile", "atsc_1080p_30"};
+    const char* kinds[] = {"video", "video", "audio", "audio", "text", "shape"};
+    for (int track = 0; track < 6; ++track) {
+        const QString kind = QLatin1String(kinds[track]);
+        if (track > 0)
+            args << (kind == QLatin1String("audio") ? QStringLiteral("-hide-video") : QStringLiteral("-track"));
+        for (int i = track; i < kClips; i += 6) {
+            if (kind == QLatin1String("video") || kind == QLatin1String("audio")) {
+                const qint64 in = (qint64(i) * 137000) % std::max<ornik::TimeUs>(1, kMediaUs - kClipUs) * kFps / 1000000;
+                args << media << QStringLiteral("in=%1").arg(in) << QStringLiteral("out=%1").arg(in + clipFrames - 1);
+            } else if (kind == QLatin1String("text")) {
+                args << QStringLiteral("pango") << QStringLiteral("text=Title %1").arg(i)
+                     << QStringLiteral("out=%1").arg(clipFrames - 1);
+            } else {
+                args << QStringLiteral("color:#ff3366") << QStringLiteral("out=%1").arg(clipFrames - 1);
+            }
+        }
+    }
+    const QString written = path + QStringLiteral(".melt");
+    args << QStringLiteral("-consumer") << QStringLiteral("xml:") + written;
+    if (!BenchMedia::runProgram(QStringLiteral("melt"), args))
+        return false;
+    QFile in(written);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray xml = in.readAll();
+    in.close();
+    QFile::remove(written);
+    const qsizetype tractor = xml.indexOf("<tractor ");
+    const qsizetype end = tractor < 0 ? -1 : xml.indexOf('>', tractor);
+    if (end < 0)
+        return false;
+    xml.insert(end + 1, "\n    <property name=\"shotcut\">1</property>");
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(xml) == xml.size();
+}
+
+void printSide(const char* name, const std::vector<Run>& runs)
+{
+    std::vector<double> seconds;
+    std::vector<double> peaks;
+    for (const Run& run : runs) {
+        seconds.push_back(run.seconds);
+        peaks.push_back(run.peakMb);
+    }
+    std::printf("%-8s open to painted timeline median %.2f s (%.2f to %.2f), peak RSS median %.0f MB (%.0f to %.0f)\n",
+                name, BenchMedia::median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+                *std::max_element(seconds.begin(), seconds.end()), BenchMedia::median(peaks),
+                *std::min_element(peaks.begin(), peaks.end()), *std::max_element(peaks.begin(), peaks.end()));
+}
+
+void printRatio(const char* what, const std::vector<double>& ratios)
+{
+    std::printf("  ours / Shotcut, %-6s median %.3fx (%.3f to %.3f)\n", what, BenchMedia::median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const QString ornik = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/ornik"));
+    if (!QFile::exists(ornik)) {
+        std::printf("failed: no %s\n", qPrintable(ornik));
+        return 1;
+    }
+    const QString media = BenchMedia::make(
+        QStringLiteral("openpeer-320x180-25fps-20s.mp4"),
+        {"-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20", "-f", "lavfi", "-i",
+         "sine=frequency=330:sample_rate=48000:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+         "yuv420p", "-c:a", "aac", "-ac", "2", "-shortest"});
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath(QStringLiteral("many-%1.ornik").arg(kClips));
+    const QString mlt = dir.filePath(QStringLiteral("many-%1.mlt").arg(kClips));
+    if (media.isEmpty() || !dir.isValid()
+        || !ManyClipsProject::writeBundle(bundle, ManyClipsProject::make(kClips, media, kMediaUs))
+        || !writeMeltProject(media, mlt)) {
+        std::printf("failed: the projects could not be written\n");
+        return 1;
+    }
+
+    Pictures oursPictures;
+    Pictures shotcutPictures;
+    if (!runOurs(ornik, bundle, 0, &oursPictures).ok || !runShotcut(mlt, 0, &shotcutPictures).ok) {
+        std::printf("failed: the pictures to time to could not be taken\n");
+        return 1;
+    }
+    std::vector<Run> ours;
+    std::vector<Run> shotcut;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool oursNow = (turn == 0) == (round % 2 == 0);
+            const Run run = oursNow ? runOurs(ornik, bundle, round, &oursPictures) : runShotcut(mlt, round, &shotcutPictures);
+            if (!run.ok) {
+                std::printf("failed: %s, round %d: %s\n", oursNow ? "ours" : "Shotcut", round + 1, run.failure);
+                return 1;
+            }
+            std::printf("round %d %-8s %.2f s, peak RSS %.0f MB, load %.1f\n", round + 1, oursNow ? "ours" : "Shotcut",
+                        run.seconds, run.peakMb, run.load);
+            std::fflush(stdout);
+            (oursNow ? ours : shotcut).push_back(run);
+        }
+    }
+
+    std::printf("\n%d clips on 6 tracks, %d interleaved rounds:\n", kClips, rounds);
+    printSide("ours", ours);
+    printSide("Shotcut", shotcut);
+    std::vector<double> timeRatios;
+    std::vector<double> memoryRatios;
+    for (int i = 0; i < rounds; ++i) {
+        timeRatios.push_back(ours[size_t(i)].seconds / shotcut[size_t(i)].seconds);
+        memoryRatios.push_back(ours[size_t(i)].peakMb / shotcut[size_t(i)].peakMb);
+    }
+    printRatio("time", timeRatios);
+    printRatio("memory", memoryRatios);
+    return 0;
+}
