@@ -246,8 +246,8 @@ private slots:
         const QVariantMap audible = c->beatAnalysis();
         QVERIFY(audible.value("bpm").toDouble() > 0.0);
         QVERIFY(audible.value("beats").toList().size() >= 12);
-        for (const QString& key : {"bpm", "confidence", "firstDownbeat", "beats", "onsets"})
-            QVERIFY2(huge.value(key) == audible.value(key), qPrintable(key));
+        for (const char* key : {"bpm", "confidence", "firstDownbeat", "beats", "onsets"})
+            QVERIFY2(huge.value(key) == audible.value(key), key);
     }
 
     // The same clicks as WAV and as MP3 give the same onsets and beats: the MP3's encoder delay is not
