@@ -27,7 +27,7 @@ Item {
     TimelineTrackModel {
         id: trackRows
         tracks: root.tracks
-        // The clip models stay empty: the headers read the tracks' own values only.
+        // The clip models hold only the clips at 0 s: the headers read the tracks' own values.
         clipWindow: Qt.point(0, 0)
     }
 
