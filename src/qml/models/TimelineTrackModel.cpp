@@ -4,6 +4,16 @@
 
 #include <QQmlEngine>
 
+namespace {
+
+// A track's switch is on only for the boolean true, never for a number or text.
+bool isTrue(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+} // namespace
+
 TimelineTrackModel::TimelineTrackModel(QObject* parent)
     : QAbstractListModel(parent)
 {
@@ -87,9 +97,9 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         const QVariantList clips = map.value(QStringLiteral("clips")).toList();
         TrackRow next;
         next.type = map.value(QStringLiteral("type")).toString();
-        next.muted = map.value(QStringLiteral("muted")).toBool();
-        next.hidden = map.value(QStringLiteral("hidden")).toBool();
-        next.showWaveform = map.value(QStringLiteral("showWaveform")).toBool();
+        next.muted = isTrue(map.value(QStringLiteral("muted")));
+        next.hidden = isTrue(map.value(QStringLiteral("hidden")));
+        next.showWaveform = isTrue(map.value(QStringLiteral("showWaveform")));
         next.heightScale = map.value(QStringLiteral("heightScale"), 1.0).toDouble();
         next.clipCount = int(clips.size());
         QList<int> roles;

@@ -22,6 +22,21 @@ Item {
 
     readonly property int _trackCount: (tracks || []).length
 
+    // The tracks' display values by rows. Indexing `tracks` converts a whole track with all its clips
+    // to script values, and every header and row position would do that for each track on each edit.
+    TimelineTrackModel {
+        id: trackRows
+        tracks: root.tracks
+        // The clip models hold only the clips at 0 s: the headers read the tracks' own values.
+        clipWindow: Qt.point(0, 0)
+    }
+
+    // The display values of track `index` (type, muted, hidden, showWaveform, heightScale, clipCount),
+    // read again on every new track list.
+    function trackValues(index) {
+        return trackRows.revision >= 0 ? trackRows.trackAt(index) : ({})
+    }
+
     clip: true
 
     // Base row heights by type; any other type gets the text height. Must equal the panel's.
@@ -58,7 +73,7 @@ Item {
     function trackHeight(index) {
         if (index < 0 || index >= _trackCount)
             return Theme.trackHeightVideo
-        const track = tracks[index] || {}
+        const track = trackValues(index)
         const scale = track.heightScale > 0 ? track.heightScale : 1
         return Math.round(Math.max(20, trackBaseHeight(track.type) * scale))
     }
@@ -102,8 +117,7 @@ Item {
     function _clipCountOf(index) {
         if (index < 0 || index >= _trackCount)
             return 0
-        const clips = (tracks[index] || {}).clips
-        return clips ? clips.length : 0
+        return trackValues(index).clipCount || 0
     }
 
     // What a pending deletion was confirmed against: the track count, the track's type and clip ids.
@@ -133,7 +147,7 @@ Item {
             id: trackLabelRow
 
             required property int index
-            readonly property var track: root.tracks[index] || ({})
+            readonly property var track: root.trackValues(index)
             readonly property string trackType: typeof track.type === "string" ? track.type : ""
             readonly property bool trackMuted: track.muted === true
             readonly property bool trackHidden: track.hidden === true
