@@ -209,9 +209,15 @@ Rectangle {
                 objectName: "knob" + index
 
                 required property int index
-                // This knob's point of the curve.
-                readonly property real pointPos: index < graph.curve.points.length ? graph.curve.points[index].pos : 0
-                readonly property real pointSpeed: index < graph.curve.points.length ? graph.curve.points[index].speed : 1
+                // This knob's point of the curve; a point without a field reads 0 and speed 1.
+                readonly property real pointPos: {
+                    const p = graph.curve.points[index]
+                    return p && p.pos !== undefined ? p.pos : 0
+                }
+                readonly property real pointSpeed: {
+                    const p = graph.curve.points[index]
+                    return p && p.speed !== undefined ? p.speed : 1
+                }
                 readonly property bool isEnd: index === 0 || index === graph.curve.points.length - 1
                 property real basePos: 0
                 property real baseSpeed: 1
