@@ -230,8 +230,16 @@ PanelFrame {
                     objectName: "cropOverlay"
                     anchors.fill: parent
                     z: 200
-                    previewViewport: viewport
                     previewCanvas: canvasRect
+                    viewZoom: viewport.userZoom
+                    viewPanX: viewport.panX
+                    viewPanY: viewport.panY
+                    onViewPanRequested: (dx, dy) => {
+                        viewport.panX += dx
+                        viewport.panY += dy
+                    }
+                    onViewZoomRequested: (x, y, factor) => viewport.zoomAt(x, y, factor)
+                    onViewResetRequested: viewport.resetView()
                     visible: EditorState.canvasCropMode
                     enabled: visible
                 }

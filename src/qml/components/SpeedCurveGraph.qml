@@ -209,7 +209,15 @@ Rectangle {
                 objectName: "knob" + index
 
                 required property int index
-                readonly property var point: graph.curve.points[index]
+                // This knob's point of the curve; a point without a field reads 0 and speed 1.
+                readonly property real pointPos: {
+                    const p = graph.curve.points[index]
+                    return p && p.pos !== undefined ? p.pos : 0
+                }
+                readonly property real pointSpeed: {
+                    const p = graph.curve.points[index]
+                    return p && p.speed !== undefined ? p.speed : 1
+                }
                 readonly property bool isEnd: index === 0 || index === graph.curve.points.length - 1
                 property real basePos: 0
                 property real baseSpeed: 1
@@ -218,8 +226,8 @@ Rectangle {
                 width: graph.knobSize
                 height: graph.knobSize
                 radius: 2
-                x: (point ? point.pos : 0) * plot.width - width / 2
-                y: graph.yFor(point ? point.speed : 1) - height / 2
+                x: pointPos * plot.width - width / 2
+                y: graph.yFor(pointSpeed) - height / 2
                 color: index === graph.curve.selectedPoint ? Theme.primary : Theme.panelBackground
                 border.width: 2
                 border.color: Theme.primary
@@ -239,8 +247,8 @@ Rectangle {
                     acceptedButtons: Qt.LeftButton
                     onActiveChanged: {
                         if (active) {
-                            knob.basePos = knob.point.pos
-                            knob.baseSpeed = knob.point.speed
+                            knob.basePos = knob.pointPos
+                            knob.baseSpeed = knob.pointSpeed
                             graph.curve.selectedPoint = knob.index
                         } else {
                             graph.curve.commit()

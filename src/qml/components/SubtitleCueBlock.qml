@@ -8,7 +8,7 @@ Rectangle {
 
     required property int index
     required property var modelData
-    required property var lane
+    required property SubtitleCueLaneState lane
 
     readonly property bool isSelected: index === EditorState.selectedSubtitleCue
     readonly property bool isActive: {
@@ -62,7 +62,7 @@ Rectangle {
     z: isSelected ? 20 : 10
     x: dragging ? dragX : lane.xForSeconds(modelData.start)
     width: Math.max(3, dragging ? dragW : (modelData.end - modelData.start) * lane.pxPerSecond)
-    height: lane.height - 16
+    height: lane.laneHeight - 16
     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     radius: Theme.radiusSm
     color: isActive && !isSelected ? Qt.lighter(Theme.clipSubtitle, 1.15) : Theme.clipSubtitle

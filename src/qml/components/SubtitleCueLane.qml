@@ -15,8 +15,6 @@ Item {
     property real contentWidth: 800
     property real labelsWidth: Theme.trackLabelsWidth
 
-    readonly property real minCueDur: 0.1
-
     readonly property var clip: EditorState.selectedClipData || ({})
     readonly property bool isSubtitle: !!clip && clip.kind === "subtitle"
     // Read again on every tracksChanged, even when the clip map compares equal.
@@ -28,133 +26,18 @@ Item {
     readonly property real clipDuration: (clip && clip.duration) ? clip.duration : 0
     property var mediaWaveformRange: ({ start: 0, duration: 0 })
 
-    property bool anyDragging: false
-    // The snapshot the blocks, the rooms and the snap targets come from; kept still during a drag.
-    property var displayCues: []
+    // The time axis, the cue snapshot and the drag rules the blocks share with the lane.
+    readonly property SubtitleCueLaneState laneState: SubtitleCueLaneState {
+        pxPerSecond: root.pxPerSecond
+        clipStart: root.clipStart
+        clipDuration: root.clipDuration
+        laneHeight: root.height
+        cues: root.cues
+    }
 
     visible: EditorState.subtitleEditing && isSubtitle
     height: visible ? 46 : 0
     implicitHeight: height
-
-    function refreshDisplay() {
-        displayCues = cues.map(cue => ({ start: cue.start || 0, end: cue.end || 0, text: cue.text || "" }))
-    }
-
-    function xForSeconds(localSeconds) {
-        return (clipStart + localSeconds) * pxPerSecond
-    }
-
-    function beginDrag() {
-        anyDragging = true
-    }
-
-    function endDrag() {
-        anyDragging = false
-        refreshDisplay()
-    }
-
-    function baseCues() {
-        return displayCues
-    }
-
-    function loBound(index) {
-        const list = baseCues()
-        return index > 0 ? list[index - 1].end : 0
-    }
-
-    function hiBound(index) {
-        const list = baseCues()
-        if (index + 1 < list.length)
-            return list[index + 1].start
-        return clipDuration > 0 ? clipDuration : list[index].end + 3600
-    }
-
-    function clampVal(v, lo, hi) {
-        if (hi < lo)
-            return lo
-        return Math.max(lo, Math.min(hi, v))
-    }
-
-    function snapThreshold() {
-        return 6 / Math.max(0.000001, pxPerSecond)
-    }
-
-    function snapTargets(excludeIndex) {
-        const targets = []
-        const ph = EditorState.playheadSeconds - clipStart
-        if (ph >= 0 && (clipDuration <= 0 || ph <= clipDuration))
-            targets.push(ph)
-        targets.push(0)
-        if (clipDuration > 0)
-            targets.push(clipDuration)
-        const list = baseCues()
-        for (let i = 0; i < list.length; ++i) {
-            if (i === excludeIndex)
-                continue
-            targets.push(list[i].start, list[i].end)
-        }
-        return targets
-    }
-
-    // The value and whether a target strictly closer than the threshold attracted it.
-    function _snapFound(v, targets) {
-        let best = v
-        let bestD = snapThreshold()
-        let found = false
-        for (const target of targets) {
-            const d = Math.abs(v - target)
-            if (d < bestD) {
-                best = target
-                bestD = d
-                found = true
-            }
-        }
-        return { value: best, found: found }
-    }
-
-    function snap(v, targets) {
-        return _snapFound(v, targets).value
-    }
-
-    function commitCue(index, newStart, newEnd) {
-        const list = displayCues.map((cue, i) => ({
-            start: i === index ? newStart : cue.start,
-            end: i === index ? newEnd : cue.end,
-            text: cue.text
-        }))
-        EditorState.previewSetSubtitleCues(EditorState.selectedTrack, EditorState.selectedClip, list)
-    }
-
-    // The new start of a body drag by tx px: the edge with the shorter way to a target wins, the start on a tie.
-    function moveStart(index, editStart, editEnd, tx) {
-        const d = editEnd - editStart
-        const raw = editStart + tx / pxPerSecond
-        const targets = snapTargets(index)
-        const s = _snapFound(raw, targets)
-        const e = _snapFound(raw + d, targets)
-        const snE = e.value - d
-        let start = raw
-        if (s.found && (!e.found || Math.abs(s.value - raw) <= Math.abs(snE - raw)))
-            start = s.value
-        else if (e.found)
-            start = snE
-        return clampVal(start, loBound(index), hiBound(index) - d)
-    }
-
-    function resizeStart(index, editStart, editEnd, tx) {
-        const ns = snap(editStart + tx / pxPerSecond, snapTargets(index))
-        return clampVal(ns, loBound(index), editEnd - minCueDur)
-    }
-
-    function resizeEnd(index, editStart, editEnd, tx) {
-        const ne = snap(editEnd + tx / pxPerSecond, snapTargets(index))
-        return clampVal(ne, editStart + minCueDur, hiBound(index))
-    }
-
-    onCuesChanged: {
-        if (!anyDragging)
-            refreshDisplay()
-    }
 
     Connections {
         target: EditorState
@@ -168,7 +51,7 @@ Item {
     }
 
     Component.onCompleted: {
-        refreshDisplay()
+        laneState.refreshDisplay()
         mediaWaveformRange = EditorState.subtitleWaveformRange()
         voiceWaveform.requestPeaks()
     }
@@ -239,7 +122,7 @@ Item {
 
             Rectangle {
                 objectName: "laneClipSpan"
-                x: root.xForSeconds(0)
+                x: root.laneState.xForSeconds(0)
                 width: Math.max(2, root.clipDuration * root.pxPerSecond)
                 height: parent.height
                 color: Theme.panelAccent
@@ -335,10 +218,10 @@ Item {
             Repeater {
                 id: blocks
                 objectName: "cueBlocks"
-                model: root.displayCues
+                model: root.laneState.displayCues
 
                 delegate: SubtitleCueBlock {
-                    lane: root
+                    lane: root.laneState
                 }
             }
 
@@ -347,7 +230,7 @@ Item {
                 z: 50
                 width: Theme.playheadLineWidth
                 height: parent.height
-                x: root.xForSeconds(EditorState.playheadSeconds - root.clipStart) - width / 2
+                x: root.laneState.xForSeconds(EditorState.playheadSeconds - root.clipStart) - width / 2
                 color: Theme.primary
             }
         }

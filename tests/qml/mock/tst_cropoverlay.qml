@@ -54,8 +54,16 @@ TestCase {
         CropOverlay {
             id: crop
             anchors.fill: parent
-            previewViewport: viewport
             previewCanvas: canvas
+            viewZoom: viewport.userZoom
+            viewPanX: viewport.panX
+            viewPanY: viewport.panY
+            onViewPanRequested: (dx, dy) => {
+                viewport.panX += dx
+                viewport.panY += dy
+            }
+            onViewZoomRequested: (x, y, factor) => viewport.zoomAt(x, y, factor)
+            onViewResetRequested: viewport.resetView()
             visible: EditorState.canvasCropMode
             enabled: visible
         }

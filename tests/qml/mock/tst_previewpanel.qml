@@ -493,7 +493,17 @@ TestCase {
         const toolbar = part(panel, "toolbar")
         compare(transform.z, 100)
         compare(crop.z, 200)
-        verify(crop.previewViewport === viewport)
+        // The crop tool shows this viewport's view and its requests reach this viewport.
+        viewport.userZoom = 2
+        viewport.panX = 5
+        viewport.panY = -3
+        compare([crop.viewZoom, crop.viewPanX, crop.viewPanY], [2, 5, -3])
+        crop.viewPanRequested(1, 2)
+        compare([viewport.panX, viewport.panY], [6, -1])
+        crop.viewZoomRequested(400, 200, 1.15)
+        fuzzyCompare(viewport.userZoom, 2.3, 1e-9)
+        crop.viewResetRequested()
+        compare([viewport.userZoom, viewport.panX, viewport.panY], [1, 0, 0])
         verify(crop.previewCanvas === part(panel, "canvasRect"))
         // The toolbar shows this viewport's Fit/Fill and its request reaches this viewport.
         viewport.fitMode = false

@@ -106,7 +106,7 @@ TestCase {
         for (let i = 1; i <= 20; ++i)
             mouseMove(testCase, from.x + dx * i / 20, from.y, -1, Qt.LeftButton)
         mouseRelease(testCase, from.x + dx, from.y)
-        tryCompare(lane(), "anyDragging", false)
+        tryCompare(lane().laneState, "anyDragging", false)
         compare(RealMode.undoCount(), undoBefore + 1)
         compare(RealMode.undoText(), "Adjust subtitle timing")
         const moved = cueSpans()[1]

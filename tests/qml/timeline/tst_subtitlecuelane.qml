@@ -139,7 +139,7 @@ TestCase {
     }
     function test_snap(data) {
         EditorState.playheadSeconds = data.playhead
-        fuzzyCompare(lane.snap(data.v, lane.snapTargets(data.exclude)), data.want, 1e-9)
+        fuzzyCompare(lane.laneState.snap(data.v, lane.laneState.snapTargets(data.exclude)), data.want, 1e-9)
     }
 
     function test_rooms_data() {
@@ -155,15 +155,15 @@ TestCase {
         ]
     }
     function test_rooms(data) {
-        const cue = lane.displayCues[data.index]
+        const cue = lane.laneState.displayCues[data.index]
         let got
         if (data.zone === "move") {
-            const s = lane.moveStart(data.index, cue.start, cue.end, data.tx)
+            const s = lane.laneState.moveStart(data.index, cue.start, cue.end, data.tx)
             got = [s, s + cue.end - cue.start]
         } else if (data.zone === "start") {
-            got = [lane.resizeStart(data.index, cue.start, cue.end, data.tx), cue.end]
+            got = [lane.laneState.resizeStart(data.index, cue.start, cue.end, data.tx), cue.end]
         } else {
-            got = [cue.start, lane.resizeEnd(data.index, cue.start, cue.end, data.tx)]
+            got = [cue.start, lane.laneState.resizeEnd(data.index, cue.start, cue.end, data.tx)]
         }
         fuzzyCompare(got[0], data.want[0], 1e-9)
         fuzzyCompare(got[1], data.want[1], 1e-9)
@@ -172,12 +172,12 @@ TestCase {
     function test_conflictsBetweenRoomAndMinimum() {
         // The next cue starts 0.05 s after the cue's start: the 0.1 s minimum wins, overlapping it.
         showClip([{ start: 1, end: 1.04, text: "a" }, { start: 1.05, end: 3, text: "b" }])
-        fuzzyCompare(lane.resizeEnd(0, 1, 1.04, 200), 1.1, 1e-9)
-        fuzzyCompare(lane.resizeEnd(0, 1, 1.04, -200), 1.1, 1e-9)
+        fuzzyCompare(lane.laneState.resizeEnd(0, 1, 1.04, 200), 1.1, 1e-9)
+        fuzzyCompare(lane.laneState.resizeEnd(0, 1, 1.04, -200), 1.1, 1e-9)
         // The previous cue ends 0.05 s before the cue's end: its end wins over the minimum.
         showClip([{ start: 1, end: 2.95, text: "a" }, { start: 2.96, end: 3, text: "b" }])
-        fuzzyCompare(lane.resizeStart(1, 2.96, 3, -200), 2.95, 1e-9)
-        fuzzyCompare(lane.resizeStart(1, 2.96, 3, 200), 2.95, 1e-9)
+        fuzzyCompare(lane.laneState.resizeStart(1, 2.96, 3, -200), 2.95, 1e-9)
+        fuzzyCompare(lane.laneState.resizeStart(1, 2.96, 3, 200), 2.95, 1e-9)
     }
 
     function test_bodyDragSnapsTheNearerEdge_data() {
@@ -194,7 +194,7 @@ TestCase {
     function test_bodyDragSnapsTheNearerEdge(data) {
         showClip(data.cues, { duration: 20 })
         EditorState.playheadSeconds = 2 + data.playhead
-        fuzzyCompare(lane.moveStart(data.index, 3, 4, data.tx), data.want, 1e-9)
+        fuzzyCompare(lane.laneState.moveStart(data.index, 3, 4, data.tx), data.want, 1e-9)
     }
 
     function test_dragMovesOneCueAndCommitsOnce() {
@@ -204,9 +204,9 @@ TestCase {
         const end = drag(target, target.width / 2, 60)
         verify(block(2).dragging)
         // The live cues changed with each step; the snapshot and the other blocks did not.
-        verify(lane.anyDragging)
+        verify(lane.laneState.anyDragging)
         fuzzyCompare(EditorState.selectedClipData.subtitleCues[2].start, 5 + 60 / 50, 1e-6)
-        compare(lane.displayCues[2].start, 5)
+        compare(lane.laneState.displayCues[2].start, 5)
         compare(block(1).x, before[0])
         fuzzyCompare(block(2).x, before[1] + 60, 1e-6)
         const sent = lastCues()
@@ -219,8 +219,8 @@ TestCase {
         mouseRelease(testCase, end.x, end.y)
         compare(names().filter(name => name === "commitPreviewDrag").length, 1)
         compare(names()[names().length - 1], "commitPreviewDrag")
-        verify(!lane.anyDragging)
-        fuzzyCompare(lane.displayCues[2].start, 6.2, 1e-6)
+        verify(!lane.laneState.anyDragging)
+        fuzzyCompare(lane.laneState.displayCues[2].start, 6.2, 1e-6)
         fuzzyCompare(block(2).x, (2 + 6.2) * 50, 1e-4)
         compare(EditorState.selectedSubtitleCue, 1, "a drag leaves the selection")
     }

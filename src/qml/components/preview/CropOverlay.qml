@@ -8,9 +8,17 @@ import Ornik
 Item {
     id: root
 
-    // The preview panel's viewport (resetView, zoomAt, userZoom, panX, panY) and canvas rectangle.
-    property var previewViewport: null
-    property var previewCanvas: null
+    // The canvas rectangle in viewport pixels, and the view of the preview panel's viewport: its zoom and
+    // the canvas centre's offset from the viewport centre. The overlay asks the owner to change the view.
+    property Item previewCanvas: null
+    property real viewZoom: 1
+    property real viewPanX: 0
+    property real viewPanY: 0
+
+    signal viewPanRequested(real dx, real dy)
+    // Zoom by `factor` about the viewport point (x, y).
+    signal viewZoomRequested(real x, real y, real factor)
+    signal viewResetRequested()
 
     readonly property int projW: Math.max(1, EditorState.canvasSize.width)
     readonly property int projH: Math.max(1, EditorState.canvasSize.height)
@@ -39,10 +47,8 @@ Item {
     property bool didPan: false
     property bool hintDismissed: false
 
-    readonly property real userZoom: previewViewport ? previewViewport.userZoom : 1
-    readonly property bool viewMoved: previewViewport !== null
-                                      && (previewViewport.userZoom !== 1 || previewViewport.panX !== 0
-                                          || previewViewport.panY !== 0)
+    readonly property real userZoom: viewZoom
+    readonly property bool viewMoved: viewZoom !== 1 || viewPanX !== 0 || viewPanY !== 0
 
     function reset() {
         cropX = 0
@@ -67,8 +73,7 @@ Item {
     onDidPanChanged: maybeDismissHint()
 
     onVisibleChanged: {
-        if (previewViewport)
-            previewViewport.resetView()
+        viewResetRequested()
         if (visible)
             reset()
     }
@@ -88,20 +93,19 @@ Item {
             lastY = mouse.y
         }
         onPositionChanged: function(mouse) {
-            if (!pressed || !root.previewViewport)
+            if (!pressed)
                 return
-            root.previewViewport.panX += mouse.x - lastX
-            root.previewViewport.panY += mouse.y - lastY
+            root.viewPanRequested(mouse.x - lastX, mouse.y - lastY)
             lastX = mouse.x
             lastY = mouse.y
             root.didPan = true
         }
         onWheel: function(wheel) {
-            if (!(wheel.modifiers & Qt.ControlModifier) || wheel.angleDelta.y === 0 || !root.previewViewport) {
+            if (!(wheel.modifiers & Qt.ControlModifier) || wheel.angleDelta.y === 0) {
                 wheel.accepted = false
                 return
             }
-            root.previewViewport.zoomAt(wheel.x, wheel.y, wheel.angleDelta.y > 0 ? 1.15 : 1 / 1.15)
+            root.viewZoomRequested(wheel.x, wheel.y, wheel.angleDelta.y > 0 ? 1.15 : 1 / 1.15)
             root.didZoom = true
             wheel.accepted = true
         }
@@ -354,7 +358,7 @@ Item {
             tooltip: qsTr("Recentre and reset zoom")
             font.pixelSize: Math.floor(Theme.fontSizeXs)
             enabled: root.viewMoved
-            onClicked: root.previewViewport.resetView()
+            onClicked: root.viewResetRequested()
         }
         ThemedButton {
             objectName: "resetCropButton"
