@@ -61,6 +61,7 @@ PanelFrame {
         id: trackModelObject
         tracks: root.tracks
         clipWindow: root._clipWindow
+        viewWindow: Qt.point(flick.contentX / root.pxPerSecond, (flick.contentX + flick.width) / root.pxPerSecond)
         pinnedTrack: dragStateObject.moveFollowActive ? dragStateObject.moveLeaderTrack : -1
         pinnedClip: dragStateObject.moveFollowActive ? dragStateObject.moveLeaderClip : -1
     }

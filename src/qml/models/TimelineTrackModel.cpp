@@ -3,6 +3,9 @@
 #include "models/TrackClipModel.h"
 
 #include <QQmlEngine>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,11 +15,20 @@ bool isTrue(const QVariant& value)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+// New clip rows made over all tracks by a change (which shares its turn with whatever else follows
+// the tracks) and on each later event-loop turn.
+constexpr int kRowsPerChange = 4;
+constexpr int kRowsPerTurn = 8;
+
 } // namespace
 
 TimelineTrackModel::TimelineTrackModel(QObject* parent)
     : QAbstractListModel(parent)
+    , admitTimer_(new QTimer(this))
 {
+    admitTimer_->setSingleShot(true);
+    admitTimer_->setInterval(0);
+    connect(admitTimer_, &QTimer::timeout, this, &TimelineTrackModel::admitHeld);
 }
 
 int TimelineTrackModel::rowCount(const QModelIndex& parent) const
@@ -83,6 +95,7 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
             row.clips = new TrackClipModel(this);
             QQmlEngine::setObjectOwnership(row.clips, QQmlEngine::CppOwnership);
             row.clips->setReuseRows(true);
+            row.clips->setViewWindow(viewWindow_.x(), viewWindow_.y());
             row.clips->setWindow(windowStart_, windowEnd_);
             row.clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
             rows_.append(row);
@@ -90,6 +103,7 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         endInsertRows();
     }
 
+    int budget = kRowsPerChange;
     bool anyClips = false;
     for (int i = 0; i < newCount; ++i) {
         const QVariantMap map = tracks.at(i).toMap();
@@ -118,7 +132,9 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         layout = layout || next.type != row.type || next.heightScale != row.heightScale;
         next.clips = row.clips;
         row = next;
+        row.clips->setAdmitLimit(budget);
         row.clips->setClips(clips);
+        budget = std::max(0, budget - row.clips->insertedRows());
         anyClips = anyClips || !clips.isEmpty();
         if (!roles.isEmpty() && i < oldCount) {
             const QModelIndex at = index(i);
@@ -126,6 +142,7 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         }
     }
 
+    scheduleAdmissions();
     ++revision_;
     if (oldCount != newCount)
         emit countChanged();
@@ -154,9 +171,48 @@ void TimelineTrackModel::setClipWindow(const QPointF& window)
         return;
     windowStart_ = window.x();
     windowEnd_ = window.y();
-    for (const TrackRow& row : rows_)
-        row.clips->setWindow(windowStart_, windowEnd_);
+    changeClipModels(kRowsPerChange, [this](int, TrackClipModel* clips) { clips->setWindow(windowStart_, windowEnd_); });
+    scheduleAdmissions();
     emit windowChanged();
+}
+
+void TimelineTrackModel::setViewWindow(const QPointF& window)
+{
+    if (window == viewWindow_)
+        return;
+    viewWindow_ = window;
+    for (const TrackRow& row : rows_)
+        row.clips->setViewWindow(viewWindow_.x(), viewWindow_.y());
+    emit viewWindowChanged();
+}
+
+void TimelineTrackModel::scheduleAdmissions()
+{
+    for (const TrackRow& row : rows_) {
+        if (row.clips->heldBack() > 0) {
+            admitTimer_->start();
+            return;
+        }
+    }
+}
+
+void TimelineTrackModel::admitHeld()
+{
+    // The clips in view on every track first, then the margins.
+    const int left = changeClipModels(kRowsPerTurn, [](int, TrackClipModel* clips) { clips->admitHeld(true); });
+    changeClipModels(left, [](int, TrackClipModel* clips) { clips->admitHeld(false); });
+    scheduleAdmissions();
+}
+
+int TimelineTrackModel::changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change)
+{
+    for (int i = 0; i < rows_.size(); ++i) {
+        TrackClipModel* clips = rows_.at(i).clips;
+        clips->setAdmitLimit(rows);
+        change(i, clips);
+        rows = std::max(0, rows - clips->insertedRows());
+    }
+    return rows;
 }
 
 void TimelineTrackModel::setPinnedTrack(int trackIndex)
@@ -177,8 +233,10 @@ void TimelineTrackModel::setPinnedClip(int clipIndex)
 
 void TimelineTrackModel::applyPin()
 {
-    for (int i = 0; i < rows_.size(); ++i)
-        rows_.at(i).clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
+    changeClipModels(kRowsPerChange, [this](int track, TrackClipModel* clips) {
+        clips->setPinnedClip(track == pinnedTrack_ ? pinnedClip_ : -1);
+    });
+    scheduleAdmissions();
     emit pinChanged();
 }
 

@@ -7,7 +7,11 @@
 #include <QVector>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 #include "models/TrackClipModel.h"
+
+class QTimer;
 
 // The timeline's tracks as the panel draws them, fed with the controller's track maps (`tracks`).
 // Row i is track i with its display values; each track's clips come through its own TrackClipModel
@@ -34,6 +38,9 @@ class TimelineTrackModel : public QAbstractListModel
     // Both ends at once (x start, y end, seconds), so that a moving window changes the clip models
     // once, and their rows that leave it can take the clips that come into it.
     Q_PROPERTY(QPointF clipWindow READ clipWindow WRITE setClipWindow NOTIFY windowChanged)
+    // The visible part of the clip window (x start, y end, seconds): a change that brings many clips
+    // makes rows for those nearest it first, a few dozen on each event-loop turn.
+    Q_PROPERTY(QPointF viewWindow READ viewWindow WRITE setViewWindow NOTIFY viewWindowChanged)
     // A clip its model keeps wherever the window is (the clip being dragged); -1 none.
     Q_PROPERTY(int pinnedTrack READ pinnedTrack WRITE setPinnedTrack NOTIFY pinChanged)
     Q_PROPERTY(int pinnedClip READ pinnedClip WRITE setPinnedClip NOTIFY pinChanged)
@@ -69,6 +76,8 @@ public:
     void setWindowEnd(double seconds);
     QPointF clipWindow() const { return QPointF(windowStart_, windowEnd_); }
     void setClipWindow(const QPointF& window);
+    QPointF viewWindow() const { return viewWindow_; }
+    void setViewWindow(const QPointF& window);
     int pinnedTrack() const { return pinnedTrack_; }
     int pinnedClip() const { return pinnedClip_; }
     void setPinnedTrack(int trackIndex);
@@ -87,6 +96,7 @@ signals:
     void hasClipsChanged();
     void windowChanged();
     void pinChanged();
+    void viewWindowChanged();
 
 private:
     struct TrackRow
@@ -101,6 +111,12 @@ private:
     };
 
     void applyPin();
+    // Admits the clips held back on the next turn while any are.
+    void scheduleAdmissions();
+    void admitHeld();
+    // Runs `change` on each track's clip model in order, the `rows` new rows shared among them; the
+    // rows left.
+    int changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change);
 
     QVariantList tracks_;
     QVector<TrackRow> rows_;
@@ -110,4 +126,6 @@ private:
     double windowEnd_ = -1.0;
     int pinnedTrack_ = -1;
     int pinnedClip_ = -1;
+    QPointF viewWindow_{0.0, -1.0};
+    QTimer* admitTimer_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -119,6 +120,21 @@ void TrackClipModel::setPinnedClip(int clipIndex)
     emit pinnedClipChanged();
 }
 
+void TrackClipModel::setViewWindow(double startSeconds, double endSeconds)
+{
+    viewStart_ = startSeconds;
+    viewEnd_ = endSeconds;
+}
+
+void TrackClipModel::admitHeld(bool viewOnly)
+{
+    if (heldBack_ <= 0)
+        return;
+    viewOnly_ = viewOnly;
+    resync();
+    viewOnly_ = false;
+}
+
 void TrackClipModel::resync()
 {
     QVector<int> same(clips_.size());
@@ -216,6 +232,52 @@ QVector<int> TrackClipModel::visibleRows(const QVector<Span>& spans) const
     return rows;
 }
 
+QVector<int> TrackClipModel::admitted(const QVector<int>& wanted, const QVector<Span>& spans,
+                                      const QVector<int>& oldToNew, bool reuse)
+{
+    heldBack_ = 0;
+    if (admitLimit_ < 0)
+        return wanted;
+    QVector<bool> hasRow(spans.size(), false);
+    for (const int clip : rows_) {
+        const int now = oldToNew.value(clip, -1);
+        if (now >= 0)
+            hasRow[now] = true;
+    }
+    QVector<int> newcomers;
+    int staying = 0;
+    for (const int clip : wanted) {
+        if (hasRow.at(clip))
+            ++staying;
+        else if (clip != pinnedClip_)
+            newcomers.append(clip);
+    }
+    const auto distance = [&](int clip) {
+        if (viewEnd_ < 0)
+            return 0.0;
+        const Span& span = spans.at(clip);
+        return span.end < viewStart_ ? viewStart_ - span.end : (span.start > viewEnd_ ? span.start - viewEnd_ : 0.0);
+    };
+    int allowed = admitLimit_ + (reuse ? int(qMax<qsizetype>(0, rows_.size() - staying)) : 0);
+    if (viewOnly_)
+        allowed = std::min(allowed, int(std::count_if(newcomers.cbegin(), newcomers.cend(),
+                                                       [&](int clip) { return distance(clip) == 0.0; })));
+    if (newcomers.size() <= allowed)
+        return wanted;
+    std::stable_sort(newcomers.begin(), newcomers.end(), [&](int a, int b) { return distance(a) < distance(b); });
+    QVector<bool> admit(spans.size(), false);
+    for (int i = 0; i < allowed; ++i)
+        admit[newcomers.at(i)] = true;
+    heldBack_ = int(newcomers.size()) - allowed;
+    QVector<int> rows;
+    rows.reserve(wanted.size() - heldBack_);
+    for (const int clip : wanted) {
+        if (hasRow.at(clip) || clip == pinnedClip_ || admit.at(clip))
+            rows.append(clip);
+    }
+    return rows;
+}
+
 void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown,
                           const QVector<int>& oldToNew, bool reuse)
 {
@@ -224,7 +286,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
     const bool sameClips = clips.constData() == clips_.constData();
     const QVector<Span> spans = sameClips ? spans_ : spansOf(clips);
     const QVector<int> partners = sameClips ? partners_ : partnersOf(spans);
-    const QVector<int> wanted = visibleRows(spans);
+    const QVector<int> wanted = admitted(visibleRows(spans), spans, oldToNew, reuse);
     QVector<bool> isWanted(clips.size(), false);
     for (const int clip : wanted)
         isWanted[clip] = true;
@@ -320,6 +382,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
         int end = w;
         while (end < wanted.size() && !(row < rows_.size() && rows_.at(row) == wanted.at(end)))
             ++end;
+        insertedRows_ += end - w;
         beginInsertRows(QModelIndex(), row, row + (end - w) - 1);
         rows_.insert(row, end - w, 0);
         oldIndexOfRow.insert(row, end - w, -1);

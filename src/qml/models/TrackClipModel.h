@@ -15,7 +15,9 @@
 // inserting only the difference, so scrolling re-binds items instead of making new ones. Clips are
 // matched across lists by their "id"
 // (by position when ids are missing or repeated). The clipData and partnerData roles carry what an
-// item draws of a clip map (its display values and effect labels), not the whole map.
+// item draws of a clip map (its display values and effect labels), not the whole map. Under an admit
+// limit, a change that brings many clips gives rows to those nearest the view first and holds the
+// rest back for later admitHeld calls.
 //
 // Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
 class TrackClipModel : public QAbstractListModel
@@ -58,6 +60,22 @@ public:
     void setWindow(double startSeconds, double endSeconds);
     bool reuseRows() const { return reuseRows_; }
     void setReuseRows(bool reuse) { reuseRows_ = reuse; }
+    // At most `rows` clips that come into the model get new rows in the next change (rows given to
+    // them by reuse aside); the others are held back for admitHeld. Those nearest the view come first.
+    // -1: no limit.
+    void setAdmitLimit(int rows)
+    {
+        admitLimit_ = rows;
+        insertedRows_ = 0;
+    }
+    // The visible part of the window (seconds), which orders the clips admitted; a negative end: none.
+    void setViewWindow(double startSeconds, double endSeconds);
+    // Clips in the window still without a row.
+    int heldBack() const { return heldBack_; }
+    // Rows inserted since the admit limit was set.
+    int insertedRows() const { return insertedRows_; }
+    // Admits held-back clips up to the limit; with `viewOnly`, only those meeting the view window.
+    void admitHeld(bool viewOnly);
 
     // The track's clip maps, in the track's order.
     void setClips(const QVariantList& clips);
@@ -96,6 +114,9 @@ private:
     // The same clips again, after a window or pin change.
     void resync();
     QVector<int> visibleRows(const QVector<Span>& spans) const;
+    // `wanted` less the clips that come beyond the admit limit, counted in heldBack_.
+    QVector<int> admitted(const QVector<int>& wanted, const QVector<Span>& spans, const QVector<int>& oldToNew,
+                          bool reuse);
     static QVector<int> partnersOf(const QVector<Span>& spans);
     static QVector<Span> spansOf(const QVector<QVariantMap>& clips);
 
@@ -108,4 +129,10 @@ private:
     double windowEnd_ = -1.0;
     int pinnedClip_ = -1;
     bool reuseRows_ = false;
+    int admitLimit_ = -1;
+    int heldBack_ = 0;
+    int insertedRows_ = 0;
+    bool viewOnly_ = false;
+    double viewStart_ = 0.0;
+    double viewEnd_ = -1.0;
 };

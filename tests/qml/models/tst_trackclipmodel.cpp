@@ -4,8 +4,11 @@
 #include "models/TimelineTrackModel.h"
 #include "models/TrackClipModel.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -217,6 +220,50 @@ private slots:
         QCOMPARE(tracks.count(), 1);
         QVERIFY(!tracks.hasClips());
         QCOMPARE(tracks.clipModel(1), nullptr);
+    }
+
+    // Many clips coming at once get their rows over several turns, those in view on every track first.
+    void manyClipsComeOverSeveralTurns()
+    {
+        QVariantList clips;
+        for (int i = 0; i < 20; ++i)
+            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        const QVariantMap video{{"type", "video"}, {"clips", clips}};
+        TimelineTrackModel tracks;
+        tracks.setClipWindow(QPointF(0, 30));
+        tracks.setViewWindow(QPointF(10.5, 20));
+        tracks.setTracks({video, video});
+        QSignalSpy reset(tracks.clipModel(0), &QAbstractItemModel::modelReset);
+        const auto rowsOf = [&](int track) { return clipIndices(*tracks.clipModel(track)); };
+        const auto total = [&] { return rowsOf(0).size() + rowsOf(1).size(); };
+        const auto inView = [](int clip) { return clip >= 5 && clip <= 10; };
+        QCOMPARE(tracks.clipModel(0)->clipCount(), 20);
+        QVERIFY2(total() > 0 && total() < 32, qPrintable(QString::number(total())));
+        int turns = 0;
+        while (tracks.clipModel(0)->heldBack() + tracks.clipModel(1)->heldBack() > 0 && turns < 100) {
+            const QList<int> all = rowsOf(0) + rowsOf(1);
+            const bool marginShown = std::any_of(all.cbegin(), all.cend(), [&](int c) { return !inView(c); });
+            if (marginShown) {
+                QVERIFY2(std::count_if(all.cbegin(), all.cend(), inView) == 12, "the view fills before the margins");
+            }
+            const int before = int(total());
+            QCoreApplication::processEvents();
+            QVERIFY(total() > before);
+            ++turns;
+        }
+        QVERIFY(turns >= 2);
+        QList<int> window;
+        for (int i = 0; i < 16; ++i)
+            window.append(i);
+        QCOMPARE(rowsOf(0), window);
+        QCOMPARE(rowsOf(1), window);
+        QCOMPARE(reset.count(), 0);
+
+        // A change bringing few clips applies at once.
+        clips.insert(3, clip(QStringLiteral("n"), 5, 1));
+        tracks.setTracks({QVariantMap{{"type", "video"}, {"clips", clips}}, video});
+        QCOMPARE(tracks.clipModel(0)->heldBack(), 0);
+        QCOMPARE(tracks.clipModel(0)->count(), 17);
     }
 };
 

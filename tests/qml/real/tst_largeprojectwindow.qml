@@ -8,9 +8,10 @@ import OrnikTest
 // that took and every pause between frames over 100 ms go to the log: the time goals (clips painted
 // within 3 s, no pause over 100 ms) are the timeline benchmark's, which a test sharing the machine with
 // the rest of the suite cannot hold. What it holds with room to spare on a loaded machine: one pause,
-// the one that makes the clips' items, of at most longestPauseLimitMs, and every other one under
-// otherPauseLimitMs (a second full timeline update during the open would break that). With the pointer
-// resting on a clip afterwards, the idle window draws nothing for 5 s.
+// the one that takes in the tracks, of at most longestPauseLimitMs, and every other one under
+// otherPauseLimitMs (the clips' items made in one go, or a second full timeline update during the
+// open, would break that). With the pointer resting on a clip afterwards, the idle window draws
+// nothing for 5 s.
 TestCase {
     id: testCase
     name: "LargeProjectWindowReal"
@@ -33,8 +34,8 @@ TestCase {
     // Each pause over 100 ms while measuring, as "at+gap" in ms from the open, and its length alone.
     property var longPauses: []
     property var longPauseLengths: []
-    readonly property int longestPauseLimitMs: 2500
-    readonly property int otherPauseLimitMs: 400
+    readonly property int longestPauseLimitMs: 600
+    readonly property int otherPauseLimitMs: 300
 
     Connections {
         target: testCase.window
