@@ -23,9 +23,10 @@ TestCase {
     property Window window: null
     property int frames: 0
     property real lastFrameMs: 0
-    // With room for a loaded machine: a delete took 350-550 ms when the track headers converted every
-    // track's clips to script values for each row, and takes under 100 ms on an idle machine now.
-    readonly property int deleteLimitMs: 250
+    // With room for a loaded machine: a delete took 350-650 ms on an idle machine when the track headers
+    // converted every track's clips to script values for each row; now under 100 ms there and about 250 ms
+    // while a build runs beside it.
+    readonly property int deleteLimitMs: 400
     readonly property int anyEditLimitMs: 1000
 
     Connections {
