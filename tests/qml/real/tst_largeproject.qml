@@ -85,7 +85,8 @@ TestCase {
         verify(frames > framesBefore)
         console.log("300 clips painted", openMs, "ms after the open; longest gap between frames", longestGap, "ms")
 
-        // Six tracks of 50 clips of 2 s each; items only for the clips near the view.
+        // Six tracks of 50 clips of 2 s each; items only for the clips near the view, which the models
+        // take in over several turns after the open.
         const filled = []
         for (let t = 0; t < panel.trackModel.count; ++t) {
             if (panel.trackModel.clipModel(t).clipCount > 0)
@@ -94,7 +95,8 @@ TestCase {
         compare(filled.map(t => EditorState.tracks[t].type), ["video", "video", "audio", "audio", "text", "shape"])
         for (const t of filled) {
             compare(panel.trackModel.clipModel(t).clipCount, 50)
-            verify(clipItems(t).count > 0 && clipItems(t).count < 50, "track " + t + ": " + clipItems(t).count + " items")
+            tryVerify(() => clipItems(t).count > 0, 10000, "track " + t + " has items")
+            verify(clipItems(t).count < 50, "track " + t + ": " + clipItems(t).count + " items")
         }
         const first = clipItems(filled[0]).itemAt(0)
         compare(first.clipIndex, 0)
@@ -107,8 +109,9 @@ TestCase {
         waitForRendering(panel)
         for (const t of filled) {
             const items = clipItems(t)
+            tryVerify(() => items.count > 0 && items.itemAt(items.count - 1).clipIndex === 49, 10000,
+                      "track " + t + " ends with its last clip")
             const last = items.itemAt(items.count - 1)
-            compare(last.clipIndex, 49)
             fuzzyCompare(last.x, 49 * 2 * panel.pxPerSecond + 1.5, 0.01)
         }
         grabImage(testCase).save(TestEnvironment.artifactPath("timeline-300-clips-end.png"))
