@@ -2,7 +2,7 @@ pragma Singleton
 import QtQml
 
 // Which item takes the user's typing, for the rules that keep typed keys in their field: the window's
-// single-key shortcuts stand down while one has active focus, and a click elsewhere takes it away.
+// shortcuts stand down while one has active focus, and a click elsewhere takes it away.
 // Every TextInput and TextEdit that can be edited counts (so every field built on the themed text
 // controls, and on the toolkit's own, obeys without further work); another item that takes typing
 // declares `takesTyping: true`.
@@ -25,6 +25,13 @@ QtObject {
                 return true
         }
         return false
+    }
+
+    // Whether an action's chord runs while a text input has active focus: only the file commands, which
+    // leave the project's clips and the field alone, and only on a chord with Ctrl, Alt or Meta. Every
+    // other chord (Ctrl+D, Alt+Left…) stays with the field, as a typed key does.
+    function runsWhileTyping(actionId, keys) {
+        return (actionId === "newProject" || actionId === "open" || actionId === "save") && !isPlainSequence(keys)
     }
 
     // Whether a scene point lies inside `item`.

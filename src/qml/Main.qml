@@ -234,8 +234,8 @@ ApplicationWindow {
     // One zero-size host per action: a Shortcut is not an item. The table's change rebuilds every host,
     // so a rebound key works at once. Window context: an open modal or Escape-closing popup of the
     // window takes the keys first, so the actions never reach the project behind a dialog or menu.
-    // While a text input has active focus, chords without Ctrl, Alt or Meta (Space, letters, Escape,
-    // Delete) stay with it.
+    // While a text input has active focus, only the file commands' chords run; the rest (Space, letters,
+    // Escape, Delete, Ctrl+D, Alt+Left…) stay with it.
     Repeater {
         objectName: "shortcutHosts"
         model: EditorState.actions
@@ -256,7 +256,7 @@ ApplicationWindow {
                 // Escape leaves the full-screen preview meanwhile; two live shortcuts on one key would
                 // both stay silent.
                 enabled: !(window.previewFullscreen && window._isEscapeSequence(keys))
-                         && !(window.typingFocus && KeyboardFocus.isPlainSequence(keys))
+                         && !(window.typingFocus && !KeyboardFocus.runsWhileTyping(host.modelData.id, keys))
                 onActivated: window._runAction(host.modelData.id)
             }
         }

@@ -158,6 +158,12 @@ TestCase {
         field.selectAll()
         const before = projectState()
         typeSentence()
+        // The clip commands' chords stay with the field as well.
+        for (const chord of [[Qt.Key_D, Qt.ControlModifier], [Qt.Key_M, Qt.ControlModifier],
+                             [Qt.Key_Left, Qt.AltModifier], [Qt.Key_Right, Qt.AltModifier],
+                             [Qt.Key_S, Qt.ControlModifier | Qt.ShiftModifier],
+                             [Qt.Key_U, Qt.ControlModifier | Qt.ShiftModifier]])
+            keyClick(chord[0], chord[1])
         compare(field.text, sentence)
         verify(field.activeFocus, "the field keeps the focus")
         if (data.name === "textContentField")
