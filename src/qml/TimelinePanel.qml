@@ -59,7 +59,8 @@ PanelFrame {
 
     TimelineTrackModel {
         id: trackModelObject
-        tracks: root.tracks
+        // Straight from the controller: through `tracks` the list would become script values first.
+        tracks: EditorState.tracks
         clipWindow: root._clipWindow
         viewWindow: Qt.point(flick.contentX / root.pxPerSecond, (flick.contentX + flick.width) / root.pxPerSecond)
         pinnedTrack: dragStateObject.moveFollowActive ? dragStateObject.moveLeaderTrack : -1
@@ -135,6 +136,7 @@ PanelFrame {
                     width: Theme.trackLabelsWidth
                     height: parent.height
                     tracks: root.tracks
+                    trackModel: trackModelObject
                     contentY: flick.contentY
                 }
 

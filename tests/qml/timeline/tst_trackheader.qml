@@ -274,6 +274,21 @@ TestCase {
         closeMenu(menu)
     }
 
+    // The headers read the panel's rows, and a header's menu has no entries before its first opening.
+    function test_headersAddNoWorkPerTrack() {
+        const panel = makePanel([{ type: "video", heightScale: 1 }, { type: "audio", heightScale: 1 },
+                                 { type: "text", heightScale: 1 }])
+        compare(columnOf(panel).trackModel, panel.trackModel)
+        const menus = [0, 1, 2].map(i => part(header(panel, i), "trackContextMenu"))
+        compare(menus.map(menu => menu.count), [0, 0, 0])
+        const menu = openMenu(header(panel, 1))
+        compare(menus.map(m => m.count), [0, 7, 0])
+        closeMenu(menu)
+        openMenu(header(panel, 1))
+        compare(menu.count, 7)
+        closeMenu(menu)
+    }
+
     function test_menuOpensFromARightPressAnywhere() {
         const panel = makePanel([{ type: "video", heightScale: 1 }])
         const h = header(panel, 0)

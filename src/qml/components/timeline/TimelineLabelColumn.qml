@@ -6,8 +6,9 @@ import Ornik
 Item {
     id: column
 
-    // The project's tracks, for the headers.
+    // The project's tracks, for the headers, and the same tracks by rows.
     property var tracks: []
+    property TimelineTrackModel trackModel: null
     // The rows' vertical scroll offset.
     property real contentY: 0
 
@@ -59,6 +60,7 @@ Item {
         // Never negative, so that its rows do not spill out at small panel heights.
         height: Math.max(0, parent.height - addTrackCorner.height)
         tracks: column.tracks
+        trackModel: column.trackModel
         contentY: column.contentY
     }
 }

@@ -12,6 +12,9 @@ Item {
 
     // The controller's track maps, as the panel mirrors them; index 0 is the top row.
     property var tracks: []
+    // The panel's tracks by rows, when the column sits beside its rows: the headers then read each
+    // track's display values there instead of keeping a second model of the same tracks.
+    property TimelineTrackModel trackModel: null
     // Vertical scroll of the track area, in content pixels.
     property real contentY: 0
     // Source and live target of the reorder drag; -1 while none runs.
@@ -20,21 +23,23 @@ Item {
     // Track whose deletion awaits confirmation; -1 while none.
     property int pendingDeleteTrack: -1
 
-    readonly property int _trackCount: (tracks || []).length
-
     // The tracks' display values by rows. Indexing `tracks` converts a whole track with all its clips
     // to script values, and every header and row position would do that for each track on each edit.
     TimelineTrackModel {
-        id: trackRows
-        tracks: root.tracks
+        id: ownRows
+        // Fed only while the column has no panel's rows to read.
+        tracks: root.trackModel ? [] : root.tracks
         // The clip models hold only the clips at 0 s: the headers read the tracks' own values.
         clipWindow: Qt.point(0, 0)
     }
+    readonly property TimelineTrackModel _rows: trackModel ? trackModel : ownRows
+
+    readonly property int _trackCount: _rows.count
 
     // The display values of track `index` (type, muted, hidden, showWaveform, heightScale, clipCount),
     // read again on every new track list.
     function trackValues(index) {
-        return trackRows.revision >= 0 ? trackRows.trackAt(index) : ({})
+        return _rows.revision >= 0 ? _rows.trackAt(index) : ({})
     }
 
     clip: true
@@ -319,23 +324,42 @@ Item {
                 }
             }
 
-            // Entry icons show the state an entry leads to; the header's glyphs the current one.
+            // Entry icons show the state an entry leads to; the header's glyphs the current one. The
+            // entries are made when the menu first opens: a header that is never right-clicked makes
+            // none, which keeps a project with many tracks quick to take in.
             ThemedContextMenu {
                 id: trackContextMenu
                 objectName: "trackContextMenu"
 
+                onAboutToShow: {
+                    if (count > 0)
+                        return
+                    for (const entry of [muteEntry, hideEntry, waveformEntry, menuSeparator, resetHeightEntry,
+                                         menuSeparator, deleteEntry])
+                        addItem(entry.createObject(trackContextMenu))
+                }
+            }
+
+            Component {
+                id: muteEntry
                 ThemedMenuItem {
                     objectName: "muteEntry"
                     text: trackLabelRow.trackMuted ? qsTr("Unmute track") : qsTr("Mute track")
                     icon.name: trackLabelRow.trackMuted ? Theme.icons.volumeHigh : Theme.icons.volumeOff
                     onTriggered: EditorState.setTrackMuted(trackLabelRow.index, !trackLabelRow.trackMuted)
                 }
+            }
+            Component {
+                id: hideEntry
                 ThemedMenuItem {
                     objectName: "hideEntry"
                     text: trackLabelRow.trackHidden ? qsTr("Show track") : qsTr("Hide track")
                     icon.name: trackLabelRow.trackHidden ? Theme.icons.eye : Theme.icons.eyeOff
                     onTriggered: EditorState.setTrackHidden(trackLabelRow.index, !trackLabelRow.trackHidden)
                 }
+            }
+            Component {
+                id: waveformEntry
                 ThemedMenuItem {
                     objectName: "waveformEntry"
                     visible: trackLabelRow.trackType === "video"
@@ -343,7 +367,13 @@ Item {
                     icon.name: trackLabelRow.trackWaveform ? Theme.icons.film : Theme.icons.audioLines
                     onTriggered: EditorState.setTrackShowWaveform(trackLabelRow.index, !trackLabelRow.trackWaveform)
                 }
+            }
+            Component {
+                id: menuSeparator
                 ThemedMenuSeparator {}
+            }
+            Component {
+                id: resetHeightEntry
                 ThemedMenuItem {
                     objectName: "resetHeightEntry"
                     text: qsTr("Reset row height")
@@ -351,7 +381,9 @@ Item {
                     enabled: (trackLabelRow.track.heightScale > 0 ? trackLabelRow.track.heightScale : 1) !== 1
                     onTriggered: EditorState.setTrackHeightScale(trackLabelRow.index, 1)
                 }
-                ThemedMenuSeparator {}
+            }
+            Component {
+                id: deleteEntry
                 ThemedMenuItem {
                     objectName: "deleteEntry"
                     text: qsTr("Delete track")
