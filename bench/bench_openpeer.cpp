@@ -466,6 +466,18 @@ bool writeMeltProject(const QString& media, const QString& path)
     return out.open(QIODevice::WriteOnly) && out.write(xml) == xml.size();
 }
 
+// The outcome of `runOnce`, run again while its editor stopped by itself, at most kRetriesAfterStop times.
+template <typename RunOnce> Run runAgainAfterStop(const char* side, int round, RunOnce runOnce)
+{
+    Run run = runOnce();
+    for (int retry = 0; !run.ok && run.failure == kEditorStopped && retry < kRetriesAfterStop; ++retry) {
+        std::printf("round %d %-8s stopped by itself; run again\n", round + 1, side);
+        std::fflush(stdout);
+        run = runOnce();
+    }
+    return run;
+}
+
 void printSide(const char* name, const std::vector<Run>& runs)
 {
     std::vector<double> seconds;
@@ -514,7 +526,13 @@ int main(int argc, char** argv)
 
     Pictures oursPictures;
     Pictures shotcutPictures;
-    if (!runOurs(ornik, bundle, 0, &oursPictures).ok || !runShotcut(mlt, 0, &shotcutPictures).ok) {
+    const auto ranOurs = [&](int round, Pictures* pictures) {
+        return runAgainAfterStop("ours", round, [&] { return runOurs(ornik, bundle, round, pictures); });
+    };
+    const auto ranShotcut = [&](int round, Pictures* pictures) {
+        return runAgainAfterStop("Shotcut", round, [&] { return runShotcut(mlt, round, pictures); });
+    };
+    if (!ranOurs(0, &oursPictures).ok || !ranShotcut(0, &shotcutPictures).ok) {
         std::printf("failed: the pictures to time to could not be taken\n");
         return 1;
     }
@@ -523,16 +541,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursNow = (turn == 0) == (round % 2 == 0);
-            const auto runOnce = [&] {
-                return oursNow ? runOurs(ornik, bundle, round, &oursPictures)
-                               : runShotcut(mlt, round, &shotcutPictures);
-            };
-            Run run = runOnce();
-            for (int retry = 0; !run.ok && run.failure == kEditorStopped && retry < kRetriesAfterStop; ++retry) {
-                std::printf("round %d %-8s stopped by itself; run again\n", round + 1, oursNow ? "ours" : "Shotcut");
-                std::fflush(stdout);
-                run = runOnce();
-            }
+            const Run run = oursNow ? ranOurs(round, &oursPictures) : ranShotcut(round, &shotcutPictures);
             if (!run.ok) {
                 std::printf("failed: %s, round %d: %s\n", oursNow ? "ours" : "Shotcut", round + 1, run.failure);
                 return 1;
