@@ -12,9 +12,10 @@
 // first window is timed to its settled picture, then the project is opened through its Open dialog
 // (Escape, Ctrl+O, the path typed, Return by xdotool) and timed from the Return to the settled timeline; the
 // two times are added, so the typing is left out. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
-// `rounds` pairs (3 unless given as the first argument); the load average is printed with every run, the
-// median and the range of each side and of the rounds' ratios at the end. The frames found to be the
-// painted ones and the last ones are written as PNG into the media folder, to be looked at.
+// `rounds` pairs (3 unless given as the first argument); the load average is printed with every run (ours
+// with its window and open parts), the median and the range of each side and of the rounds' ratios at the
+// end. A run whose editor stops by itself is run again (at most twice) rather than waited on. The frames
+// found to be the painted ones and the last ones are written as PNG into the media folder, to be looked at.
 // Needs Xvfb, ffmpeg, melt, shotcut and xdotool; build/app/ornik is found next to this program's folder.
 
 #include "app/ManyClipsProject.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -123,6 +125,9 @@ public:
         grabber_.waitForFinished();
     }
 
+    // Stops the waits below early once `alive` answers false (the recorded program has stopped).
+    void watch(std::function<bool()> alive) { alive_ = std::move(alive); }
+
     // Reads what arrived within `ms`.
     void poll(int ms)
     {
@@ -142,7 +147,8 @@ public:
     {
         double lastMotion = after;
         size_t checked = 0;
-        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running) {
+        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running
+               && (!alive_ || alive_())) {
             poll(100);
             for (; checked < frames_.size(); ++checked) {
                 if (checked > 0 && times_[checked] > after && difference(frames_[checked], frames_[checked - 1]) > kStill)
@@ -161,7 +167,8 @@ public:
     std::optional<double> reached(double after, const QByteArray& picture)
     {
         size_t checked = 0;
-        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running) {
+        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running
+               && (!alive_ || alive_())) {
             poll(50);
             for (; checked < frames_.size(); ++checked) {
                 if (times_[checked] > after && difference(frames_[checked], picture) <= kNearFinal) {
@@ -187,6 +194,7 @@ public:
 private:
     static constexpr qsizetype kFrameBytes = qsizetype(kGrabWidth) * kGrabHeight;
     Clock::time_point start_;
+    std::function<bool()> alive_;
     QProcess grabber_;
     QByteArray pending_;
     std::vector<QByteArray> frames_;
@@ -226,7 +234,13 @@ public:
         }
     }
 
-    bool running() const { return process_.state() == QProcess::Running; }
+    // Without an event loop QProcess learns of the child's exit only in a wait: a zero wait looks.
+    bool running()
+    {
+        if (process_.state() == QProcess::Running)
+            process_.waitForFinished(0);
+        return process_.state() == QProcess::Running;
+    }
 
     // The peak resident memory so far, in MB.
     double peakMb() const
@@ -261,6 +275,7 @@ struct Run
     bool ok = false;
     const char* failure = "no X server";
     double seconds = 0.0;
+    double windowSeconds = 0.0; // ours: launch to the first window's picture
     double peakMb = 0.0;
     double load = 0.0;
 };
@@ -274,6 +289,9 @@ struct Pictures
 };
 
 constexpr double kReferenceStillSeconds = 10.0;
+// A run whose editor stopped by itself is run again, at most this many times.
+constexpr int kRetriesAfterStop = 2;
+const char* const kEditorStopped = "the editor stopped";
 constexpr double kStepStillSeconds = 1.5;
 
 QString mediaPath(const QString& name)
@@ -294,6 +312,7 @@ struct Session
     Session(const QString& program, const QStringList& args)
         : start(Clock::now()), recording(screen.name(), start), editor(program, args, screen.name())
     {
+        recording.watch([this] { return editor.running(); });
     }
 
     double now() const { return BenchMedia::secondsSince(start); }
@@ -313,6 +332,12 @@ struct Session
             time = recording.reached(after, *picture);
         }
         return editor.running() ? time : std::nullopt;
+    }
+
+    // The failure of a wait that gave nothing: the editor's stop when it has stopped, else `otherwise`.
+    const char* failure(const char* otherwise)
+    {
+        return editor.running() ? otherwise : kEditorStopped;
     }
 
     // Ends `run` as timed at `seconds`, with the editor's peak memory and the frame found last saved as
@@ -348,8 +373,10 @@ Run runOurs(const QString& program, const QString& bundle, int round, Pictures* 
     run.failure = "the window never showed its picture";
     const std::optional<double> window
         = session.timeTo(0.0, &pictures->window, QStringLiteral("openpeer-ours-window.png"));
-    if (!window)
+    if (!window) {
+        run.failure = session.failure(run.failure);
         return run;
+    }
     // The new project's layout question answered "Decide later", then the Open dialog.
     run.failure = "xdotool failed";
     if (!xdotool(display, {"mousemove", "817", "615", "click", "1"}))
@@ -358,14 +385,21 @@ Run runOurs(const QString& program, const QString& bundle, int round, Pictures* 
     if (!xdotool(display, {"key", "ctrl+o"}))
         return run;
     session.recording.settledAfter(session.now(), kStepStillSeconds);
-    if (!xdotool(display, {"type", "--delay", "2", bundle}) || !xdotool(display, {"key", "Return"}))
+    if (!xdotool(display, {"type", "--delay", "2", bundle}))
         return run;
+    // Taken before xdotool starts, so its own start-up (some 25 ms before the key reaches the server)
+    // counts against us rather than for us.
     const double opened = session.now();
+    if (!xdotool(display, {"key", "Return"}))
+        return run;
     run.failure = "the timeline never showed its picture";
     const std::optional<double> timeline
         = session.timeTo(opened, &pictures->timeline, QStringLiteral("openpeer-ours-timeline.png"));
-    if (!timeline)
+    if (!timeline) {
+        run.failure = session.failure(run.failure);
         return run;
+    }
+    run.windowSeconds = *window;
     return session.finish(run, reference, *window + (*timeline - opened),
                           QStringLiteral("openpeer-ours-%1.png").arg(round));
 }
@@ -383,8 +417,10 @@ Run runShotcut(const QString& project, int round, Pictures* pictures)
     run.failure = "the timeline never showed its picture";
     const std::optional<double> timeline
         = session.timeTo(0.0, &pictures->timeline, QStringLiteral("openpeer-shotcut-timeline.png"));
-    if (!timeline)
+    if (!timeline) {
+        run.failure = session.failure(run.failure);
         return run;
+    }
     return session.finish(run, reference, *timeline, QStringLiteral("openpeer-shotcut-%1.png").arg(round));
 }
 
@@ -428,6 +464,18 @@ bool writeMeltProject(const QString& media, const QString& path)
     xml.insert(end + 1, "\n    <property name=\"shotcut\">1</property>");
     QFile out(path);
     return out.open(QIODevice::WriteOnly) && out.write(xml) == xml.size();
+}
+
+// The outcome of `runOnce`, run again while its editor stopped by itself, at most kRetriesAfterStop times.
+template <typename RunOnce> Run runAgainAfterStop(const char* side, int round, RunOnce runOnce)
+{
+    Run run = runOnce();
+    for (int retry = 0; !run.ok && run.failure == kEditorStopped && retry < kRetriesAfterStop; ++retry) {
+        std::printf("round %d %-8s stopped by itself; run again\n", round + 1, side);
+        std::fflush(stdout);
+        run = runOnce();
+    }
+    return run;
 }
 
 void printSide(const char* name, const std::vector<Run>& runs)
@@ -478,7 +526,13 @@ int main(int argc, char** argv)
 
     Pictures oursPictures;
     Pictures shotcutPictures;
-    if (!runOurs(ornik, bundle, 0, &oursPictures).ok || !runShotcut(mlt, 0, &shotcutPictures).ok) {
+    const auto ranOurs = [&](int round, Pictures* pictures) {
+        return runAgainAfterStop("ours", round, [&] { return runOurs(ornik, bundle, round, pictures); });
+    };
+    const auto ranShotcut = [&](int round, Pictures* pictures) {
+        return runAgainAfterStop("Shotcut", round, [&] { return runShotcut(mlt, round, pictures); });
+    };
+    if (!ranOurs(0, &oursPictures).ok || !ranShotcut(0, &shotcutPictures).ok) {
         std::printf("failed: the pictures to time to could not be taken\n");
         return 1;
     }
@@ -487,13 +541,15 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursNow = (turn == 0) == (round % 2 == 0);
-            const Run run = oursNow ? runOurs(ornik, bundle, round, &oursPictures) : runShotcut(mlt, round, &shotcutPictures);
+            const Run run = oursNow ? ranOurs(round, &oursPictures) : ranShotcut(round, &shotcutPictures);
             if (!run.ok) {
                 std::printf("failed: %s, round %d: %s\n", oursNow ? "ours" : "Shotcut", round + 1, run.failure);
                 return 1;
             }
-            std::printf("round %d %-8s %.2f s, peak RSS %.0f MB, load %.1f\n", round + 1, oursNow ? "ours" : "Shotcut",
-                        run.seconds, run.peakMb, run.load);
+            std::printf("round %d %-8s %.2f s", round + 1, oursNow ? "ours" : "Shotcut", run.seconds);
+            if (oursNow)
+                std::printf(" (window %.2f s, open %.2f s)", run.windowSeconds, run.seconds - run.windowSeconds);
+            std::printf(", peak RSS %.0f MB, load %.1f\n", run.peakMb, run.load);
             std::fflush(stdout);
             (oursNow ? ours : shotcut).push_back(run);
         }
