@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -304,7 +305,9 @@ void AppController::loadProject(const QUrl& url)
                 embeddedSources_.insert(pathMap.value(entry.originalPath, entry.originalPath));
         }
         setCurrentProjectPath(path);
-        addRecentProject(path);
+        // The recent list (a settings write, and the switcher's rows) follows one turn later, so the
+        // turn that takes in the tracks does no more than it must.
+        QTimer::singleShot(0, this, [this, path] { addRecentProject(path); });
         deleteRecoveryFile();
         setProjectLayoutChosen(true);
         setLastMessage(QStringLiteral("Project loaded"), MessageKind::Success);

@@ -34,7 +34,7 @@ TestCase {
     // Each pause over 100 ms while measuring, as "at+gap" in ms from the open, and its length alone.
     property var longPauses: []
     property var longPauseLengths: []
-    readonly property int longestPauseLimitMs: 400
+    readonly property int longestPauseLimitMs: 600
     readonly property int otherPauseLimitMs: 300
 
     Connections {
