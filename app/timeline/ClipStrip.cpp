@@ -1,10 +1,10 @@
 #include "timeline/ClipStrip.h"
 
-#include "timeline/FlatColorNode.h"
-
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QRectF>
+#include <QSGGeometryNode>
+#include <QSGVertexColorMaterial>
 
 #include <algorithm>
 #include <utility>
@@ -12,26 +12,6 @@
 namespace {
 
 constexpr int kSpanFields = 3;
-
-// Two triangles per rectangle.
-void fillRects(FlatColorNode* node, const QVector<QRectF>& rects)
-{
-    QSGGeometry::Point2D* p = node->resize(int(rects.size()) * 6);
-    for (const QRectF& r : rects) {
-        const float l = float(r.left());
-        const float t = float(r.top());
-        const float rt = float(r.right());
-        const float b = float(r.bottom());
-        p[0].set(l, t);
-        p[1].set(rt, t);
-        p[2].set(l, b);
-        p[3].set(rt, t);
-        p[4].set(rt, b);
-        p[5].set(l, b);
-        p += 6;
-    }
-    node->markGeometryChanged();
-}
 
 template <typename T>
 bool assign(T& field, const T& value)
@@ -172,26 +152,15 @@ QSGNode* ClipStrip::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         delete oldNode;
         return nullptr;
     }
-    QSGNode* root = oldNode;
-    if (!root) {
-        root = new QSGNode;
-        root->appendChildNode(new FlatColorNode(selectionColor_));
-        root->appendChildNode(new FlatColorNode(highlightColor_));
-        root->appendChildNode(new FlatColorNode(color_));
-    }
-    auto* rings = static_cast<FlatColorNode*>(root->childAtIndex(0));
-    auto* highlight = static_cast<FlatColorNode*>(root->childAtIndex(1));
-    auto* bodies = static_cast<FlatColorNode*>(root->childAtIndex(2));
-    rings->setColor(selectionColor_);
-    highlight->setColor(highlightColor_);
-    bodies->setColor(color_);
-
-    // A ring is the body's rectangle drawn first, the body inset by the ring width over it; a body
-    // too narrow for that shows in the ring's colour alone. Bodies keep at least one pixel.
-    QVector<QRectF> ringRects;
-    QVector<QRectF> highlightRects;
-    QVector<QRectF> bodyRects;
-    bodyRects.reserve(spans_.size() / kSpanFields);
+    // A ring is the body's rectangle in the ring's colour with the body inset by the ring width over
+    // it; a body too narrow for that shows in the ring's colour alone. Bodies keep at least one pixel.
+    struct Rect
+    {
+        QRectF box;
+        QColor color;
+    };
+    QVector<Rect> rects;
+    rects.reserve(spans_.size() / kSpanFields + 2);
     const qreal ring = std::max<qreal>(1, inset_);
     for (qsizetype i = 0; i + kSpanFields <= spans_.size(); i += kSpanFields) {
         const qreal left = spans_.at(i) * pxPerSecond_ + inset_;
@@ -199,16 +168,48 @@ QSGNode* ClipStrip::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         const QRectF body(left, inset_, width, h);
         const int clip = int(spans_.at(i + 2));
         const bool highlighted = clip == highlightedClip_;
-        if (highlighted || selectedClips_.contains(clip)) {
-            (highlighted ? highlightRects : ringRects).append(body);
-            if (width > 2 * ring)
-                bodyRects.append(body.adjusted(ring, ring, -ring, -ring));
+        if (!highlighted && !selectedClips_.contains(clip)) {
+            rects.append({body, color_});
             continue;
         }
-        bodyRects.append(body);
+        rects.append({body, highlighted ? highlightColor_ : selectionColor_});
+        if (width > 2 * ring)
+            rects.append({body.adjusted(ring, ring, -ring, -ring), color_});
     }
-    fillRects(rings, ringRects);
-    fillRects(highlight, highlightRects);
-    fillRects(bodies, bodyRects);
-    return root;
+
+    auto* node = static_cast<QSGGeometryNode*>(oldNode);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setFlag(QSGNode::OwnsGeometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlag(QSGNode::OwnsMaterial);
+    }
+    QSGGeometry* geometry = node->geometry();
+    geometry->allocate(int(rects.size()) * 6);
+    QSGGeometry::ColoredPoint2D* p = geometry->vertexDataAsColoredPoint2D();
+    for (const Rect& r : rects) {
+        // The material takes premultiplied colours.
+        const qreal alpha = r.color.alphaF();
+        const auto c = [&](qreal channel) { return uchar(qRound(channel * alpha * 255)); };
+        const uchar red = c(r.color.redF());
+        const uchar green = c(r.color.greenF());
+        const uchar blue = c(r.color.blueF());
+        const uchar a = uchar(qRound(alpha * 255));
+        const float l = float(r.box.left());
+        const float t = float(r.box.top());
+        const float rt = float(r.box.right());
+        const float b = float(r.box.bottom());
+        p[0].set(l, t, red, green, blue, a);
+        p[1].set(rt, t, red, green, blue, a);
+        p[2].set(l, b, red, green, blue, a);
+        p[3].set(rt, t, red, green, blue, a);
+        p[4].set(rt, b, red, green, blue, a);
+        p[5].set(l, b, red, green, blue, a);
+        p += 6;
+    }
+    node->markDirty(QSGNode::DirtyGeometry);
+    return node;
 }

@@ -4,7 +4,7 @@ import Ornik
 // One track of the timeline: its band, its clip items, the landing outline of a drag, the new-track
 // marker on the first row, and a transition region per clip over everything else. Items exist for
 // the clips of the track's clip model, which holds those near the visible part of the time axis and
-// wider on screen than narrowClipWidth; the strip under the items draws all others, and a press on
+// wider on screen than narrowClipWidth; the strip over the items draws all others, and a press on
 // one there gives that clip an item which takes the press (selection, drag, context menu). The
 // geometry, drag state and column of rows are set by the row's owner; the clip items and regions read
 // them, with the track's index, type and waveform switch, from the row as their parent.
@@ -85,10 +85,13 @@ TrackRowBase {
         rowTop: row.y
     }
 
+    // Over the clip items, as later clips lie over the wider ones before them; takes only presses on
+    // its own clips.
     ClipStrip {
         id: clipStrip
         objectName: "clipStrip"
         anchors.fill: parent
+        z: 1
         spans: row.clipModel ? row.clipModel.stripSpans : []
         pxPerSecond: row._pxPerSecond
         inset: Theme.clipSelectionRingWidth
