@@ -264,6 +264,16 @@ private slots:
         tracks.setTracks({QVariantMap{{"type", "video"}, {"clips", clips}}, video});
         QCOMPARE(tracks.clipModel(0)->heldBack(), 0);
         QCOMPARE(tracks.clipModel(0)->count(), 17);
+
+        // Zoomed out past the row minimum every row goes at once; zoomed in again, the rows come back
+        // over several turns, as for a new window.
+        tracks.setRowMinDuration(3);
+        QCOMPARE(total(), 0);
+        QCOMPARE(tracks.clipModel(0)->stripSpans().size(), 3 * 21);
+        tracks.setRowMinDuration(0.5);
+        QVERIFY(total() < 33);
+        QVERIFY(tracks.clipModel(0)->heldBack() + tracks.clipModel(1)->heldBack() > 0);
+        QTRY_COMPARE(total(), 33);
     }
 
     // Clips shorter than the row minimum leave the rows for the strip, which lists every clip without

@@ -45,11 +45,12 @@ TrackRowBase {
         return mine
     }
 
+    // The same value from every row.
     Binding {
-        target: row.clipModel
+        target: row.geometry ? row.geometry.trackModel : null
         property: "rowMinDuration"
         value: row.narrowClipWidth / row._pxPerSecond
-        when: row.clipModel !== null
+        when: row.geometry !== null
     }
 
     // The clip item showing `clipIndex`, null when none.
