@@ -4,6 +4,7 @@
 // again) and scrolls (the wheel, across the whole project). A frame's time runs from the wheel event to
 // the end of the frame it caused. There is no outside program that draws this panel, so the times are
 // plain, set against the goals (open within 3 s, no frame over 50 ms) and the 16.7 ms of a 60 Hz frame.
+// The zoom also prints the most clip items the rows held and how many remain at the widest zoom.
 // Needs a display (xvfb-run); the machine's load shows in the times, and the frame that redraws an
 // unchanged picture is printed as the machine's own floor. Arguments: other clip counts. With
 // ORNIK_BENCH_QML_IMPORT naming a folder that holds a copy of build/qml/Ornik, the panel's QML is read

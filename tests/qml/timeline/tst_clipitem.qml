@@ -510,6 +510,11 @@ TestCase {
         verify(!near(pixel(16), body), "a gap at the cut: " + pixel(16))
         verify(near(pixel(34), Theme.primary), "the selection ring: " + pixel(34))
         verify(near(pixel(40), body), "inside the ring: " + pixel(40))
+        image.save(TestEnvironment.artifactPath("timeline-narrow-clips-dark.png"))
+        TestEnvironment.setDesktopScheme(1)
+        waitForRendering(panel)
+        grabImage(panel).save(TestEnvironment.artifactPath("timeline-narrow-clips-light.png"))
+        TestEnvironment.setDesktopScheme(desktopDark)
         EditorState._selection = []
 
         // A press selects, and the drag that follows moves the clip (to x 41.5: 5 s).
