@@ -4,6 +4,7 @@
 // again) and scrolls (the wheel, across the whole project). A frame's time runs from the wheel event to
 // the end of the frame it caused. There is no outside program that draws this panel, so the times are
 // plain, set against the goals (open within 3 s, no frame over 50 ms) and the 16.7 ms of a 60 Hz frame.
+// The zoom also prints the most clip items the rows held and how many remain at the widest zoom.
 // Needs a display (xvfb-run); the machine's load shows in the times, and the frame that redraws an
 // unchanged picture is printed as the machine's own floor. Arguments: other clip counts. With
 // ORNIK_BENCH_QML_IMPORT naming a folder that holds a copy of build/qml/Ornik, the panel's QML is read
@@ -21,6 +22,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
@@ -104,6 +107,15 @@ bool makeMedia(const QString& path)
                  {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=20", "-f", "lavfi", "-i",
                   "sine=frequency=330:duration=20", "-c:v", "mpeg4", "-q:v", "8", "-c:a", "aac", "-shortest", path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
+// Clip items the track rows hold: the rows of the tracks' clip models.
+int clipItems(QObject* panel)
+{
+    QQmlExpression count(qmlContext(panel), panel,
+                         QStringLiteral("{ let n = 0; for (let i = 0; i < trackModel.count; ++i) "
+                                        "n += trackModel.clipModel(i).count; n }"));
+    return count.evaluate().toInt();
 }
 
 int clipTotal(EditorState& controller)
@@ -201,11 +213,18 @@ int main(int argc, char** argv)
 
         const QPointF overTracks(600, window->height() - 200);
         Series zoom;
-        for (int step = 0; step < 24; ++step)
+        int mostItems = 0;
+        for (int step = 0; step < 24; ++step) {
             zoom.ms.push_back(timedFrame(window, [&] { sendWheel(window, overTracks, 120, Qt::ControlModifier); }));
-        for (int step = 0; step < 48; ++step)
+            mostItems = std::max(mostItems, clipItems(panel));
+        }
+        for (int step = 0; step < 48; ++step) {
             zoom.ms.push_back(timedFrame(window, [&] { sendWheel(window, overTracks, -120, Qt::ControlModifier); }));
+            mostItems = std::max(mostItems, clipItems(panel));
+        }
         report("zooming", clips, zoom);
+        std::printf("%4d clips, zooming: at most %d clip items, %d at the widest zoom\n", clips, mostItems,
+                    clipItems(panel));
 
         panel->setProperty("zoom", 1.0);
         flick->setProperty("contentX", 0);

@@ -98,6 +98,7 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
             row.clips->setViewWindow(viewWindow_.x(), viewWindow_.y());
             row.clips->setWindow(windowStart_, windowEnd_);
             row.clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
+            row.clips->setRowMinDuration(rowMinDuration_);
             rows_.append(row);
         }
         endInsertRows();
@@ -213,6 +214,16 @@ int TimelineTrackModel::changeClipModels(int rows, const std::function<void(int,
         rows = std::max(0, rows - clips->insertedRows());
     }
     return rows;
+}
+
+void TimelineTrackModel::setRowMinDuration(double seconds)
+{
+    if (seconds == rowMinDuration_)
+        return;
+    rowMinDuration_ = seconds;
+    changeClipModels(kRowsPerChange, [seconds](int, TrackClipModel* clips) { clips->setRowMinDuration(seconds); });
+    scheduleAdmissions();
+    emit rowMinDurationChanged();
 }
 
 void TimelineTrackModel::setPinnedTrack(int trackIndex)

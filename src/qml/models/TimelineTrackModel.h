@@ -44,6 +44,9 @@ class TimelineTrackModel : public QAbstractListModel
     // A clip its model keeps wherever the window is (the clip being dragged); -1 none.
     Q_PROPERTY(int pinnedTrack READ pinnedTrack WRITE setPinnedTrack NOTIFY pinChanged)
     Q_PROPERTY(int pinnedClip READ pinnedClip WRITE setPinnedClip NOTIFY pinChanged)
+    // Every clip model's rowMinDuration (seconds): shorter clips get no rows. A change that brings
+    // many clips makes their rows over several turns, like the window's.
+    Q_PROPERTY(double rowMinDuration READ rowMinDuration WRITE setRowMinDuration NOTIFY rowMinDurationChanged)
 
 public:
     enum Role {
@@ -80,6 +83,8 @@ public:
     void setViewWindow(const QPointF& window);
     int pinnedTrack() const { return pinnedTrack_; }
     int pinnedClip() const { return pinnedClip_; }
+    double rowMinDuration() const { return rowMinDuration_; }
+    void setRowMinDuration(double seconds);
     void setPinnedTrack(int trackIndex);
     void setPinnedClip(int clipIndex);
 
@@ -96,6 +101,7 @@ signals:
     void hasClipsChanged();
     void windowChanged();
     void pinChanged();
+    void rowMinDurationChanged();
     void viewWindowChanged();
 
 private:
@@ -126,6 +132,7 @@ private:
     double windowEnd_ = -1.0;
     int pinnedTrack_ = -1;
     int pinnedClip_ = -1;
+    double rowMinDuration_ = 0.0;
     QPointF viewWindow_{0.0, -1.0};
     QTimer* admitTimer_ = nullptr;
 };

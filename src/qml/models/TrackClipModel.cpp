@@ -120,6 +120,24 @@ void TrackClipModel::setPinnedClip(int clipIndex)
     emit pinnedClipChanged();
 }
 
+void TrackClipModel::setRowMinDuration(double seconds)
+{
+    if (seconds == rowMinDuration_)
+        return;
+    rowMinDuration_ = seconds;
+    resync();
+    emit rowMinDurationChanged();
+}
+
+void TrackClipModel::setKeptClip(int clipIndex)
+{
+    if (clipIndex == keptClip_)
+        return;
+    keptClip_ = clipIndex;
+    resync();
+    emit keptClipChanged();
+}
+
 void TrackClipModel::setViewWindow(double startSeconds, double endSeconds)
 {
     viewStart_ = startSeconds;
@@ -183,9 +201,13 @@ void TrackClipModel::setClips(const QVariantList& list)
         shown[i] = before >= 0 && clips_.at(before) == clips.at(i) ? shown_.at(before) : shownOf(clips.at(i));
     }
     const int oldCount = int(clips_.size());
+    const int kept = keptClip_;
+    keptClip_ = kept >= 0 ? oldToNew.value(kept, -1) : -1;
     sync(clips, shown, oldToNew, false);
     if (oldCount != clips_.size())
         emit clipCountChanged();
+    if (keptClip_ != kept)
+        emit keptClipChanged();
 }
 
 QVector<TrackClipModel::Span> TrackClipModel::spansOf(const QVector<QVariantMap>& clips)
@@ -226,6 +248,9 @@ QVector<int> TrackClipModel::visibleRows(const QVector<Span>& spans) const
     QVector<int> rows;
     const bool open = windowEnd_ < 0;
     for (int i = 0; i < spans.size(); ++i) {
+        const bool held = i == pinnedClip_ || i == keptClip_;
+        if (!held && spans.at(i).end - spans.at(i).start < rowMinDuration_)
+            continue;
         if (i == pinnedClip_ || (spans.at(i).end >= windowStart_ && (open || spans.at(i).start <= windowEnd_)))
             rows.append(i);
     }
@@ -249,7 +274,7 @@ QVector<int> TrackClipModel::admitted(const QVector<int>& wanted, const QVector<
     for (const int clip : wanted) {
         if (hasRow.at(clip))
             ++staying;
-        else if (clip != pinnedClip_)
+        else if (clip != pinnedClip_ && clip != keptClip_)
             newcomers.append(clip);
     }
     const auto distance = [&](int clip) {
@@ -272,7 +297,7 @@ QVector<int> TrackClipModel::admitted(const QVector<int>& wanted, const QVector<
     QVector<int> rows;
     rows.reserve(wanted.size() - heldBack_);
     for (const int clip : wanted) {
-        if (hasRow.at(clip) || clip == pinnedClip_ || admit.at(clip))
+        if (hasRow.at(clip) || clip == pinnedClip_ || clip == keptClip_ || admit.at(clip))
             rows.append(clip);
     }
     return rows;
@@ -424,8 +449,27 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
             emit dataChanged(at, at, roles);
         }
     }
+    updateStripSpans();
     if (countBefore != rows_.size())
         emit countChanged();
+}
+
+void TrackClipModel::updateStripSpans()
+{
+    QList<qreal> strip;
+    strip.reserve(3 * (spans_.size() - rows_.size()));
+    qsizetype row = 0;
+    for (int i = 0; i < spans_.size(); ++i) {
+        if (row < rows_.size() && rows_.at(row) == i) {
+            ++row;
+            continue;
+        }
+        strip << spans_.at(i).start << spans_.at(i).end << qreal(i);
+    }
+    if (strip == stripSpans_)
+        return;
+    stripSpans_ = strip;
+    emit stripSpansChanged();
 }
 
 QVariantMap TrackClipModel::clipAt(int clipIndex) const

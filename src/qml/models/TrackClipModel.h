@@ -17,7 +17,8 @@
 // (by position when ids are missing or repeated). The clipData and partnerData roles carry what an
 // item draws of a clip map (its display values and effect labels), not the whole map. Under an admit
 // limit, a change that brings many clips gives rows to those nearest the view first and holds the
-// rest back for later admitHeld calls.
+// rest back for later admitHeld calls. Clips shorter than rowMinDuration get no row (unless pinned or
+// kept); stripSpans lists every clip without a row, for the row that draws those together.
 //
 // Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
 class TrackClipModel : public QAbstractListModel
@@ -32,6 +33,13 @@ class TrackClipModel : public QAbstractListModel
     Q_PROPERTY(double windowEnd READ windowEnd WRITE setWindowEnd NOTIFY windowChanged)
     // A clip kept in the model wherever the window is (the clip being dragged); -1 none.
     Q_PROPERTY(int pinnedClip READ pinnedClip WRITE setPinnedClip NOTIFY pinnedClipChanged)
+    // Clips shorter than this (seconds) get no row; 0: every clip in the window has one.
+    Q_PROPERTY(double rowMinDuration READ rowMinDuration WRITE setRowMinDuration NOTIFY rowMinDurationChanged)
+    // A clip given a row whatever its length (the one last pressed where no row showed it); it
+    // follows its clip through new clip lists. -1 none.
+    Q_PROPERTY(int keptClip READ keptClip WRITE setKeptClip NOTIFY keptClipChanged)
+    // (start, end, clip index) of each clip without a row, in clip order; seconds.
+    Q_PROPERTY(QList<qreal> stripSpans READ stripSpans NOTIFY stripSpansChanged)
 
 public:
     enum Role {
@@ -53,6 +61,11 @@ public:
     double windowStart() const { return windowStart_; }
     double windowEnd() const { return windowEnd_; }
     int pinnedClip() const { return pinnedClip_; }
+    double rowMinDuration() const { return rowMinDuration_; }
+    void setRowMinDuration(double seconds);
+    int keptClip() const { return keptClip_; }
+    void setKeptClip(int clipIndex);
+    QList<qreal> stripSpans() const { return stripSpans_; }
     void setWindowStart(double seconds);
     void setWindowEnd(double seconds);
     void setPinnedClip(int clipIndex);
@@ -98,6 +111,9 @@ signals:
     void clipCountChanged();
     void windowChanged();
     void pinnedClipChanged();
+    void rowMinDurationChanged();
+    void keptClipChanged();
+    void stripSpansChanged();
 
 private:
     struct Span
@@ -119,6 +135,7 @@ private:
                           bool reuse);
     static QVector<int> partnersOf(const QVector<Span>& spans);
     static QVector<Span> spansOf(const QVector<QVariantMap>& clips);
+    void updateStripSpans();
 
     QVector<QVariantMap> clips_;
     QVector<QVariantMap> shown_; // what the items draw of each clip map (clipData, partnerData)
@@ -128,6 +145,9 @@ private:
     double windowStart_ = 0.0;
     double windowEnd_ = -1.0;
     int pinnedClip_ = -1;
+    double rowMinDuration_ = 0.0;
+    int keptClip_ = -1;
+    QList<qreal> stripSpans_;
     bool reuseRows_ = false;
     int admitLimit_ = -1;
     int heldBack_ = 0;

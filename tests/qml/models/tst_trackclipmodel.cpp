@@ -264,6 +264,74 @@ private slots:
         tracks.setTracks({QVariantMap{{"type", "video"}, {"clips", clips}}, video});
         QCOMPARE(tracks.clipModel(0)->heldBack(), 0);
         QCOMPARE(tracks.clipModel(0)->count(), 17);
+
+        // Zoomed out past the row minimum every row goes at once; zoomed in again, the rows come back
+        // over several turns, as for a new window.
+        tracks.setRowMinDuration(3);
+        QCOMPARE(total(), 0);
+        QCOMPARE(tracks.clipModel(0)->stripSpans().size(), 3 * 21);
+        tracks.setRowMinDuration(0.5);
+        QVERIFY(total() < 33);
+        QVERIFY(tracks.clipModel(0)->heldBack() + tracks.clipModel(1)->heldBack() > 0);
+        QTRY_COMPARE(total(), 33);
+    }
+
+    // Clips shorter than the row minimum leave the rows for the strip, which lists every clip without
+    // a row; the kept clip has a row whatever its length and follows its clip through edits.
+    void shortClipsGoToTheStrip()
+    {
+        TrackClipModel model;
+        model.setClips({clip("a", 0, 2), clip("b", 2, 0.5), clip("c", 2.5, 3), clip("d", 5.5, 0.2)});
+        QCOMPARE(model.stripSpans(), QList<qreal>());
+        QSignalSpy strip(&model, &TrackClipModel::stripSpansChanged);
+        model.setRowMinDuration(1);
+        QCOMPARE(clipIndices(model), QList<int>({0, 2}));
+        QCOMPARE(model.stripSpans(), QList<qreal>({2, 2.5, 1, 5.5, 5.7, 3}));
+        QCOMPARE(strip.count(), 1);
+        // A window change that keeps the same rows leaves the strip as it was.
+        model.setWindow(0, 100);
+        QCOMPARE(strip.count(), 1);
+        // Clips outside the window have no row either: the strip lists them too.
+        model.setWindow(3, 100);
+        QCOMPARE(clipIndices(model), QList<int>({2}));
+        QCOMPARE(model.stripSpans(), QList<qreal>({0, 2, 0, 2, 2.5, 1, 5.5, 5.7, 3}));
+        model.setWindow(0, 100);
+
+        model.setKeptClip(3);
+        QCOMPARE(clipIndices(model), QList<int>({0, 2, 3}));
+        // Clip "d" moves to the front of the list: the kept index follows it; a new short clip goes
+        // to the strip.
+        QSignalSpy kept(&model, &TrackClipModel::keptClipChanged);
+        model.setClips({clip("d", 5.5, 0.2), clip("a", 0, 2), clip("b", 2, 0.5), clip("c", 2.5, 3), clip("e", 9, 0.1)});
+        QCOMPARE(model.keptClip(), 0);
+        QCOMPARE(kept.count(), 1);
+        QCOMPARE(clipIndices(model), QList<int>({0, 1, 3}));
+        QCOMPARE(model.stripSpans(), QList<qreal>({2, 2.5, 2, 9, 9.1, 4}));
+        // Deleted, it is kept no more.
+        model.setClips({clip("a", 0, 2), clip("b", 2, 0.5)});
+        QCOMPARE(model.keptClip(), -1);
+        QCOMPARE(clipIndices(model), QList<int>({0}));
+
+        // Zoomed in again, every clip has its row and the strip is empty.
+        model.setRowMinDuration(0.1);
+        QCOMPARE(clipIndices(model), QList<int>({0, 1}));
+        QCOMPARE(model.stripSpans(), QList<qreal>());
+    }
+
+    // Under an admit limit the kept clip comes at once, like the pinned one.
+    void keptClipIsNeverHeldBack()
+    {
+        TrackClipModel model;
+        QVariantList clips;
+        for (int i = 0; i < 10; ++i)
+            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        model.setClips(clips);
+        model.setRowMinDuration(3);
+        QCOMPARE(model.count(), 0);
+        model.setAdmitLimit(0);
+        model.setKeptClip(7);
+        QCOMPARE(clipIndices(model), QList<int>({7}));
+        QCOMPARE(model.heldBack(), 0);
     }
 };
 

@@ -483,6 +483,83 @@ TestCase {
         compare(b.x, 101.5)
     }
 
+    // Clips under 20 px on screen have no item: the row's strip draws them in the track's colour, apart
+    // from each other, with the selection ring; a press there reaches the clip item's own handling.
+    function test_narrowClipsOnTheStrip() {
+        EditorState.snapEnabled = false
+        EditorState.playheadSeconds = 30  // its grab area clear of the clips
+        // 8 px a second: three 16 px clips and one of 64 px.
+        const panel = makePanel([track("video", [clip(0, 2), clip(2, 2), clip(4, 2), clip(8, 8)])], 0.16)
+        const r = findChild(panel, "trackRows").itemAt(0)
+        const strip = part(r, "clipStrip")
+        compare(findChild(r, "clipRepeater").count, 1)
+        compare(item(panel, 0, 0).clipIndex, 3)
+        compare(strip.spans, [0, 2, 0, 2, 4, 1, 4, 6, 2])
+
+        EditorState._selection = [{ track: 0, clip: 2 }]
+        waitForRendering(panel)
+        const image = grabImage(panel)
+        const pixel = (x) => {
+            const at = strip.mapToItem(panel, x, r.height / 2)
+            return image.pixel(Math.floor(at.x), Math.floor(at.y))
+        }
+        const near = (a, b) => Math.abs(a.r - b.r) + Math.abs(a.g - b.g) + Math.abs(a.b - b.b) < 6 / 255
+        const body = panel.geometry.clipColor("video")
+        verify(near(pixel(8), body), "clip 0 body: " + pixel(8))
+        verify(near(pixel(24), body), "clip 1 body: " + pixel(24))
+        verify(!near(pixel(16), body), "a gap at the cut: " + pixel(16))
+        verify(near(pixel(34), Theme.primary), "the selection ring: " + pixel(34))
+        verify(near(pixel(40), body), "inside the ring: " + pixel(40))
+        image.save(TestEnvironment.artifactPath("timeline-narrow-clips-dark.png"))
+        TestEnvironment.setDesktopScheme(1)
+        waitForRendering(panel)
+        grabImage(panel).save(TestEnvironment.artifactPath("timeline-narrow-clips-light.png"))
+        TestEnvironment.setDesktopScheme(desktopDark)
+        EditorState._selection = []
+
+        // A press selects, and the drag that follows moves the clip (to x 41.5: 5 s).
+        let p = press(strip, 24, 20)
+        compare(callNames(), ["selectClip"])
+        compare(EditorState._callsNamed("selectClip")[0].args, [0, 1])
+        const moved = item(panel, 0, 0)
+        compare(moved.clipIndex, 1)
+        p = moveBy(p, 16, 0)
+        p = moveBy(p, 41.5 - moved.x, 0)
+        compare(moved.x, 41.5)
+        verify(panel.dragState.moveFollowActive)
+        mouseRelease(testCase, p.x, p.y, Qt.LeftButton)
+        const call = EditorState._callsNamed("moveClip")[0]
+        compare(call.args.slice(0, 2), [0, 1])
+        fuzzyCompare(call.args[2], 5, 1e-9)
+
+        // Shift adds to the selection; the right button selects and opens the clip's menu.
+        EditorState._calls = []
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+        p = press(strip, 8, 20, Qt.ShiftModifier)
+        mouseRelease(testCase, p.x, p.y, Qt.LeftButton, Qt.ShiftModifier)
+        compare(callNames(), ["addToSelection"])
+        compare(EditorState._callsNamed("addToSelection")[0].args, [0, 0])
+        EditorState._calls = []
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+        const right = strip.mapToItem(testCase, 40, 20)
+        mousePress(testCase, right.x, right.y, Qt.RightButton)
+        mouseRelease(testCase, right.x, right.y, Qt.RightButton)
+        compare(callNames(), ["selectClip"])
+        compare(EditorState._callsNamed("selectClip")[0].args, [0, 2])
+        const menuItem = findChild(r, "clipRepeater").itemAt(0)
+        compare(menuItem.clipIndex, 2)
+        const menu = part(menuItem, "clipContextMenu")
+        tryCompare(menu, "opened", true)
+        menu.close()
+
+        // The strip holds the clips without items only (clip 2 has one now), none past them. Zoomed
+        // in, every clip has its item again.
+        compare([strip.clipAt(8), strip.clipAt(20), strip.clipAt(40), strip.clipAt(48)], [0, 1, -1, -1])
+        panel.zoom = 1
+        compare(findChild(r, "clipRepeater").count, 4)
+        compare(strip.spans, [])
+    }
+
     function test_contextMenu() {
         const panel = makePanel([track("video", [clip(0, 6, { linked: true }), clip(8, 4)]), track("audio", [clip(0, 6, { kind: "audio", linked: true })])])
         const a = item(panel, 0, 0)

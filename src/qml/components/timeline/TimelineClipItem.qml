@@ -45,6 +45,8 @@ Item {
     // -1 / 1 while the left / right trim zone holds the pointer, else 0; drives the trim cursor.
     readonly property int trimCursorSide: leftTrimHandle.zone.containsMouse ? -1 : (rightTrimHandle.zone.containsMouse ? 1 : 0)
     readonly property int trimCursorHeight: Math.round(height)
+    // Selection, context menu and move drag; a press handed on from the row's strip goes here.
+    readonly property alias pressArea: clipMouse
 
     readonly property real _ring: Theme.clipSelectionRingWidth
     readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase

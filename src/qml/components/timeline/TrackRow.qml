@@ -3,7 +3,9 @@ import Ornik
 
 // One track of the timeline: its band, its clip items, the landing outline of a drag, the new-track
 // marker on the first row, and a transition region per clip over everything else. Items exist for
-// the clips of the track's clip model, which holds those near the visible part of the time axis. The
+// the clips of the track's clip model, which holds those near the visible part of the time axis and
+// wider on screen than narrowClipWidth; the strip over the items draws all others, and a press on
+// one there gives that clip an item which takes the press (selection, drag, context menu). The
 // geometry, drag state and column of rows are set by the row's owner; the clip items and regions read
 // them, with the track's index, type and waveform switch, from the row as their parent.
 TrackRowBase {
@@ -26,6 +28,40 @@ TrackRowBase {
         return geometry.trackModel.trackAt(trackIndex).showWaveform === true
     }
     readonly property bool hovered: trackHover.hovered
+    // Clips narrower than this on screen (px) are drawn by the strip, not by clip items: too narrow
+    // for anything but their colour.
+    readonly property real narrowClipWidth: 20
+    readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
+    // This track's selected clip indices.
+    readonly property var _selectedClips: {
+        const selection = EditorState.selection
+        if (!selection)
+            return []
+        const mine = []
+        for (const pair of selection) {
+            if (pair.track === trackIndex)
+                mine.push(pair.clip)
+        }
+        return mine
+    }
+
+    // The same value from every row.
+    Binding {
+        target: row.geometry ? row.geometry.trackModel : null
+        property: "rowMinDuration"
+        value: row.narrowClipWidth / row._pxPerSecond
+        when: row.geometry !== null
+    }
+
+    // The clip item showing `clipIndex`, null when none.
+    function clipItemOf(clipIndex) {
+        for (let i = 0; i < clipRepeater.count; ++i) {
+            const item = clipRepeater.itemAt(i) as TimelineClipItem
+            if (item && item.clipIndex === clipIndex)
+                return item
+        }
+        return null
+    }
 
     height: geometry ? geometry.trackHeight(trackIndex) : Theme.trackHeightVideo
     color: Qt.rgba(Theme.panelAccent.r, Theme.panelAccent.g, Theme.panelAccent.b, hovered ? 0.5 : 0.22)
@@ -48,6 +84,32 @@ TrackRowBase {
         dragState: row.dragState
         trackIndex: row.trackIndex
         rowTop: row.y
+    }
+
+    // Over the clip items, as later clips lie over the wider ones before them; takes only presses on
+    // its own clips.
+    ClipStrip {
+        id: clipStrip
+        objectName: "clipStrip"
+        anchors.fill: parent
+        z: 1
+        spans: row.clipModel ? row.clipModel.stripSpans : []
+        pxPerSecond: row._pxPerSecond
+        inset: Theme.clipSelectionRingWidth
+        color: row.geometry ? row.geometry.clipColor(row.trackType === "shape" ? "graphic" : row.trackType)
+                            : Theme.clipVideoPlaceholder
+        selectedClips: row._selectedClips
+        selectionColor: Theme.primary
+        highlightedClip: row.dragState !== null && row.dragState.effectDropTrackIndex === row.trackIndex
+                         ? row.dragState.effectDropClipIndex : -1
+        highlightColor: Theme.clipEffect
+
+        onClipPressed: (clipIndex) => {
+            row.clipModel.keptClip = clipIndex
+            const item = row.clipItemOf(clipIndex)
+            if (item)
+                handPressTo(item.pressArea)
+        }
     }
 
     Repeater {
