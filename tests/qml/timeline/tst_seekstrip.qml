@@ -157,9 +157,13 @@ TestCase {
         const ticks = part(panel, "rulerTicks")
         const flick = part(panel, "flick")
         compare(ruler.tickStepPx, 100)
-        compare(ticks.count, 11)
+        compare(ruler.visibleTickCount, 11)
         compare(ruler.firstVisibleTick, 0)
-        const items = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10].map(i => ticks.itemAt(i))
+        // Slots for the narrowest step (66 px) over the view; those past the visible ticks are hidden.
+        compare(ticks.count, Math.ceil(flick.width / 66) + 3)
+        for (let i = 0; i < ticks.count; ++i)
+            compare(ticks.itemAt(i).visible, i < 11, "tick slot " + i)
+        const items = Array.from({ length: ticks.count }, (_, i) => ticks.itemAt(i))
 
         const first = items[1]
         compare(Qt.rect(first.x, first.y, first.width, first.height), Qt.rect(100, 0, 100, 28))
@@ -184,8 +188,8 @@ TestCase {
         // One step left of the view: 5050 lies in step 50, the window starts at 49.
         flick.contentX = 5050
         compare(ruler.firstVisibleTick, 49)
-        compare(ticks.count, 11)
-        for (let i = 0; i < 11; ++i)
+        compare(ruler.visibleTickCount, 11)
+        for (let i = 0; i < ticks.count; ++i)
             verify(ticks.itemAt(i) === items[i], "tick item " + i + " is kept, moved and relabelled")
         compare(items[0].x, 4900)
         compare(findChild(items[0], "tickLabel").text, "00:01:38")
@@ -194,12 +198,21 @@ TestCase {
         // At the end the window stops at the first step at or beyond the content's end (7205 s).
         flick.contentX = flick.contentWidth - flick.width
         compare(ruler.tickIndexMax, 3603)
-        verify(ticks.count <= 11)
-        compare(ruler.firstVisibleTick + ticks.count - 1, 3603)
+        verify(ruler.visibleTickCount <= 11)
+        compare(ruler.firstVisibleTick + ruler.visibleTickCount - 1, 3603)
+        verify(!ticks.itemAt(ruler.visibleTickCount).visible, "no tick past the content's end")
+
+        // Zooming moves and relabels the same items.
+        for (const zoom of [1.37, 0.61, 2.2]) {
+            panel.zoom = zoom
+            compare(ticks.count, items.length)
+            for (let i = 0; i < ticks.count; ++i)
+                verify(ticks.itemAt(i) === items[i], "tick item " + i + " kept at zoom " + zoom)
+        }
 
         panel.zoom = 3
         compare(ruler.tickStepPx, 75)
-        verify(ticks.count <= Math.ceil(800 / 75) + 3)
+        verify(ruler.visibleTickCount <= Math.ceil(800 / 75) + 3)
         verify(findChild(ticks.itemAt(0), "tickLabel").text.indexOf(".") > 0, "hundredths below a 1 s step")
     }
 

@@ -24,12 +24,14 @@ QtObject {
     readonly property var trackTypes: trackModel ? trackModel.types : []
     readonly property var _trackScales: trackModel ? trackModel.heightScales : []
 
-    // Ruler steps in seconds; the first one that keeps two ticks 66 px apart applies.
+    // The least distance of two ruler ticks (px) while a step in the list keeps it.
+    readonly property real minTickStepPx: 66
+    // Ruler steps in seconds; the first one that keeps two ticks minTickStepPx apart applies.
     readonly property var _tickSteps: [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900,
         1800, 3600]
 
     function _tickStepFor(pixelsPerSecond) {
-        const least = 66 / pixelsPerSecond
+        const least = minTickStepPx / pixelsPerSecond
         for (const step of _tickSteps) {
             if (step >= least)
                 return step

@@ -27,8 +27,10 @@ Item {
         color: Theme.panelBorder
     }
 
-    // Only the ticks near the viewport exist: from one step left of it to about
-    // two steps beyond it, never past the first step at or after the content's end.
+    // Only the ticks near the viewport show: from one step left of it to about two steps beyond it,
+    // never past the first step at or after the content's end. The tick items are slots for as many
+    // ticks as the narrowest step fits in the view; a zoom or scroll moves and relabels them, so none
+    // is made or destroyed unless the view grows wider.
     Item {
         id: ruler
         objectName: "ruler"
@@ -41,17 +43,33 @@ Item {
         readonly property int firstVisibleTick: Math.max(0, Math.floor(root.view.contentX / Math.max(1, tickStepPx)) - 1)
         readonly property int visibleTickCount: Math.min(tickIndexMax - firstVisibleTick + 1,
                                                          Math.ceil(root.view.width / Math.max(1, tickStepPx)) + 3)
+        // Grows only; past the last step (an hour) ticks can lie closer than minTickStepPx.
+        property int tickSlots: 0
+
+        function _fitSlots() {
+            const wanted = Math.max(visibleTickCount,
+                                    Math.ceil(root.view.width / root.geometry.minTickStepPx) + 3)
+            if (wanted > tickSlots)
+                tickSlots = wanted
+        }
+        onVisibleTickCountChanged: _fitSlots()
+        Component.onCompleted: _fitSlots()
+        Connections {
+            target: root.view
+            function onWidthChanged() { ruler._fitSlots() }
+        }
 
         Repeater {
             id: rulerTicks
             objectName: "rulerTicks"
-            model: Math.max(0, ruler.visibleTickCount)
+            model: ruler.tickSlots
             delegate: Item {
                 id: tick
                 required property int index
                 readonly property real tickSeconds: (ruler.firstVisibleTick + index) * root.geometry.tickStepSeconds
 
                 objectName: "rulerTick"
+                visible: index < ruler.visibleTickCount
                 x: tickSeconds * root.geometry.pxPerSecond
                 width: ruler.tickStepPx
                 height: Theme.timelineRulerHeight
@@ -70,7 +88,7 @@ Item {
                     objectName: "tickLabel"
                     x: Theme.playheadHandleSize / 2 + Theme.spacingSm
                     y: 4
-                    text: root.geometry.formatTick(tick.tickSeconds)
+                    text: tick.visible ? root.geometry.formatTick(tick.tickSeconds) : ""
                     color: Theme.mutedForeground
                     font.family: Theme.fontFamily
                     font.pixelSize: Math.floor(Theme.fontSizeTick)
