@@ -5,8 +5,9 @@ import Ornik
 // A row of picture tiles across a clip body. Tiles lie on a grid of source time (tile i covers
 // stripOriginX + i × frameWidth onwards), so a head trim moves the grid by as much as the host's left
 // edge moves and the pictures stay put on the timeline. Only the tiles in view are created: a Repeater
-// of `visibleTileCount` slots whose tile index follows `firstVisibleTile` while the view scrolls; a
-// change of the count adds or drops slots at the end, the others stay. Each
+// of slots whose tile index follows `firstVisibleTile` while the view scrolls, the first
+// `visibleTileCount` of them shown. A larger count adds slots at the end; a smaller one hides the
+// slots past it (without pictures) and keeps them for the next zoom, so a zoom creates few tiles. Each
 // tile shows a slice of the strip image and, for video (`sourcePath` set), fades its exact frame from
 // the tile cache in over it; `filmstripTileReady` for `sourcePath` asks every exact picture again.
 // Without a source window (plain strip) the strip's frames repeat in order from x 0.
@@ -100,7 +101,8 @@ Item {
             firstFrameReady = true
     }
 
-    // The slots of the tile Repeater: as many as visibleTileCount, changed at the end only.
+    // The slots of the tile Repeater: the most visibleTileCount has been, added at the end only (at
+    // most the viewport's tiles and overscan).
     ListModel {
         id: tileSlots
     }
@@ -108,8 +110,6 @@ Item {
 
     function _syncSlots() {
         const wanted = visibleTileCount
-        if (tileSlots.count > wanted)
-            tileSlots.remove(wanted, tileSlots.count - wanted)
         if (tileSlots.count < wanted)
             tileSlots.append(Array.from({ length: wanted - tileSlots.count }, () => ({})))
     }
@@ -148,10 +148,12 @@ Item {
             readonly property int tileIndex: root.firstVisibleTile + index
             readonly property alias coarse: frame
             readonly property alias exact: exactFrame
+            readonly property bool shown: index < root.visibleTileCount
 
             x: root.stripOriginX + tileIndex * root.frameWidth
             width: root.frameWidth
             height: root.height
+            visible: shown
 
             Component.onCompleted: {
                 if (index === 0)
@@ -169,7 +171,7 @@ Item {
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 sourceSize: Qt.size(root.frameWidth, root.frameHeight)
-                source: EditorState.filmstripFrameUrl(root.filmstripPath, root.frameForTile(tile.tileIndex), root.frameCount)
+                source: !tile.shown ? "" : EditorState.filmstripFrameUrl(root.filmstripPath, root.frameForTile(tile.tileIndex), root.frameCount)
                 opacity: status === Image.Ready ? 1 : 0
                 Behavior on opacity {
                     NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }
@@ -187,7 +189,7 @@ Item {
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 sourceSize: Qt.size(root.frameWidth, root.frameHeight)
-                source: root.tileUrlForTile(tile.tileIndex)
+                source: tile.shown ? root.tileUrlForTile(tile.tileIndex) : ""
                 opacity: status === Image.Ready ? 1 : 0
                 Behavior on opacity {
                     NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }

@@ -58,8 +58,10 @@ TestCase {
     function tilesOf(filmstrip) {
         const repeater = findChild(filmstrip, "filmstripTiles")
         const tiles = []
-        for (let i = 0; i < repeater.count; ++i)
-            tiles.push(repeater.itemAt(i))
+        for (let i = 0; i < repeater.count; ++i) {
+            if (repeater.itemAt(i).visible)
+                tiles.push(repeater.itemAt(i))
+        }
         return tiles
     }
 

@@ -40,8 +40,10 @@ TestCase {
     function tilesOf(filmstrip) {
         const repeater = findChild(filmstrip, "filmstripTiles")
         const tiles = []
-        for (let i = 0; i < repeater.count; ++i)
-            tiles.push(repeater.itemAt(i))
+        for (let i = 0; i < repeater.count; ++i) {
+            if (repeater.itemAt(i).visible)
+                tiles.push(repeater.itemAt(i))
+        }
         return tiles
     }
 
@@ -215,6 +217,19 @@ TestCase {
         const narrower = tilesOf(filmstrip)
         compare(narrower.length, 3)
         narrower.forEach((tile, i) => verify(tile === before[i], "slot " + i + " kept while narrowing"))
+        // The slots past the count stay, hidden and without pictures, for the next widening.
+        const repeater = findChild(filmstrip, "filmstripTiles")
+        compare(repeater.count, 7)
+        for (let i = 3; i < 7; ++i) {
+            const slot = repeater.itemAt(i)
+            verify(slot === wider[i] && !slot.visible, "slot " + i + " hidden")
+            compare([String(slot.coarse.source), String(slot.exact.source)], ["", ""], "slot " + i + " pictures")
+        }
+        filmstrip.width = 600
+        const again = tilesOf(filmstrip)
+        compare(again.length, 5)
+        again.forEach((tile, i) => verify(tile === before[i], "slot " + i + " shown again"))
+        compare(again.map(tile => tile.tileIndex), [0, 1, 2, 3, 4])
     }
 
     function test_headTrimKeepsPicturesInPlace() {
