@@ -2,6 +2,7 @@
 
 #include "models/TrackClipModel.h"
 
+#include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QTimer>
 
@@ -16,9 +17,13 @@ bool isTrue(const QVariant& value)
 }
 
 // New clip rows made over all tracks by a change (which shares its turn with whatever else follows
-// the tracks) and on each later event-loop turn.
+// the tracks) and, at most, on each later event-loop turn. A later turn makes them a few at a time and
+// stops once it has spent kTurnMs: the items the rows bring are most of the cost, and what one costs
+// differs from machine to machine.
 constexpr int kRowsPerChange = 4;
 constexpr int kRowsPerTurn = 8;
+constexpr int kRowsPerStep = 2;
+constexpr qint64 kTurnMs = 8;
 
 } // namespace
 
@@ -200,8 +205,18 @@ void TimelineTrackModel::scheduleAdmissions()
 void TimelineTrackModel::admitHeld()
 {
     // The clips in view on every track first, then the margins.
-    const int left = changeClipModels(kRowsPerTurn, [](int, TrackClipModel* clips) { clips->admitHeld(true); });
-    changeClipModels(left, [](int, TrackClipModel* clips) { clips->admitHeld(false); });
+    QElapsedTimer clock;
+    clock.start();
+    int left = kRowsPerTurn;
+    for (const bool viewOnly : {true, false}) {
+        while (left > 0 && clock.elapsed() < kTurnMs) {
+            const int step = std::min(left, kRowsPerStep);
+            const int unused = changeClipModels(step, [viewOnly](int, TrackClipModel* clips) { clips->admitHeld(viewOnly); });
+            left -= step - unused;
+            if (unused == step)
+                break;
+        }
+    }
     scheduleAdmissions();
 }
 
