@@ -30,7 +30,7 @@ Item {
     // Only the ticks near the viewport show: from one step left of it to about two steps beyond it,
     // never past the first step at or after the content's end. The tick items are slots for as many
     // ticks as the narrowest step fits in the view; a zoom or scroll moves and relabels them, so none
-    // is made or destroyed unless the view grows wider.
+    // is made or destroyed unless the view's width changes.
     Item {
         id: ruler
         objectName: "ruler"
@@ -43,21 +43,10 @@ Item {
         readonly property int firstVisibleTick: Math.max(0, Math.floor(root.view.contentX / Math.max(1, tickStepPx)) - 1)
         readonly property int visibleTickCount: Math.min(tickIndexMax - firstVisibleTick + 1,
                                                          Math.ceil(root.view.width / Math.max(1, tickStepPx)) + 3)
-        // Grows only; past the last step (an hour) ticks can lie closer than minTickStepPx.
-        property int tickSlots: 0
-
-        function _fitSlots() {
-            const wanted = Math.max(visibleTickCount,
-                                    Math.ceil(root.view.width / root.geometry.minTickStepPx) + 3)
-            if (wanted > tickSlots)
-                tickSlots = wanted
-        }
-        onVisibleTickCountChanged: _fitSlots()
-        Component.onCompleted: _fitSlots()
-        Connections {
-            target: root.view
-            function onWidthChanged() { ruler._fitSlots() }
-        }
+        // Changes only with the view's width; past the last step (an hour) ticks can lie closer than
+        // minTickStepPx.
+        readonly property int tickSlots: Math.max(visibleTickCount,
+                                                  Math.ceil(root.view.width / root.geometry.minTickStepPx) + 3)
 
         Repeater {
             id: rulerTicks
@@ -68,8 +57,10 @@ Item {
                 required property int index
                 readonly property real tickSeconds: (ruler.firstVisibleTick + index) * root.geometry.tickStepSeconds
 
+                readonly property bool shown: index < ruler.visibleTickCount
+
                 objectName: "rulerTick"
-                visible: index < ruler.visibleTickCount
+                visible: shown
                 x: tickSeconds * root.geometry.pxPerSecond
                 width: ruler.tickStepPx
                 height: Theme.timelineRulerHeight
@@ -88,7 +79,7 @@ Item {
                     objectName: "tickLabel"
                     x: Theme.playheadHandleSize / 2 + Theme.spacingSm
                     y: 4
-                    text: tick.visible ? root.geometry.formatTick(tick.tickSeconds) : ""
+                    text: tick.shown ? root.geometry.formatTick(tick.tickSeconds) : ""
                     color: Theme.mutedForeground
                     font.family: Theme.fontFamily
                     font.pixelSize: Math.floor(Theme.fontSizeTick)
