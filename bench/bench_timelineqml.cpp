@@ -5,10 +5,11 @@
 // the end of the frame it caused. There is no outside program that draws this panel, so the times are
 // plain, set against the goals (open within 3 s, no frame over 50 ms) and the 16.7 ms of a 60 Hz frame.
 // The zoom also prints the most clip items the rows held and how many remain at the widest zoom.
-// Needs a display (xvfb-run); the machine's load shows in the times, and the frame that redraws an
-// unchanged picture is printed as the machine's own floor. Arguments: other clip counts. With
-// ORNIK_BENCH_QML_IMPORT naming a folder that holds a copy of build/qml/Ornik, the panel's QML is read
-// from there, so that two versions of it can be compared without a rebuild.
+// Needs a display (xvfb-run); the machine's load shows in the times. Once the clips' pictures have all
+// come in (the window draws nothing for half a second), the frame that redraws an unchanged picture is
+// printed as the machine's own floor. Arguments: other clip counts. With ORNIK_BENCH_QML_IMPORT naming
+// a folder that holds a copy of build/qml/Ornik, the panel's QML is read from there, so that two
+// versions of it can be compared without a rebuild.
 
 #include "app/ControllerFixture.h"
 #include "app/ManyClipsProject.h"
@@ -204,6 +205,22 @@ int main(int argc, char** argv)
             continue;
         }
         std::printf("%4d clips, open to the first painted frame: %.0f ms (goal 3000 ms)\n", clips, openMs);
+
+        // The pictures of the clips keep arriving after the open; wait until the window has drawn nothing
+        // for half a second (at most 30 s).
+        QElapsedTimer settle;
+        settle.start();
+        int settleFrames = 0;
+        QElapsedTimer sinceFrame;
+        sinceFrame.start();
+        const auto settling = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+            ++settleFrames;
+            sinceFrame.restart();
+        });
+        waitUntil([&] { return sinceFrame.elapsed() >= 500; }, 30000);
+        QObject::disconnect(settling);
+        std::printf("%4d clips, the window settles %.0f ms after the first frame, %d frames drawn meanwhile\n", clips,
+                    double(settle.elapsed() - sinceFrame.elapsed()), settleFrames);
 
         // The machine's own cost of a frame: the same picture drawn again.
         Series still;
