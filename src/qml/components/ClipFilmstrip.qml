@@ -70,6 +70,11 @@ Item {
 
     clip: true
 
+    // The controller's methods, held: Qt 6.4 looks a method up again on each call through EditorState,
+    // scanning the class's methods for overloads, which a zoom step pays for every tile.
+    readonly property var _frameUrl: EditorState.filmstripFrameUrl
+    readonly property var _tileUrl: EditorState.filmstripTileUrl
+
     // The strip frame shown by tile `tileIndex`: the frame of the part of the source under the tile's
     // centre, or, without a source window, the frames in turn.
     function frameForTile(tileIndex) {
@@ -81,16 +86,26 @@ Item {
         return tileIndex % Math.max(1, frameCount)
     }
 
-    // URL of the exact picture of tile `tileIndex`, "" while there is none; asking queues a missing one.
-    function tileUrlForTile(tileIndex) {
-        void tileRevision
+    // Index of tile `tileIndex`'s exact picture at `tileLevel` (the interval its centre falls in), -1 when
+    // there is none. Tiles bind their URL to this number, so a zoom that keeps it asks nothing again.
+    function exactIndexForTile(tileIndex) {
         if (!tilesEnabled)
-            return ""
+            return -1
         const centreSec = (tileIndex + 0.5) * frameWidth / pxPerSourceSec
         if (centreSec < 0 || centreSec >= sourceDuration)
-            return ""
-        const interval = Math.pow(2, tileLevel)
-        return EditorState.filmstripTileUrl(sourcePath, tileLevel, Math.floor(centreSec / interval))
+            return -1
+        return Math.floor(centreSec / Math.pow(2, tileLevel))
+    }
+
+    // URL of strip frame `frame`, "" for none (-1).
+    function coarseUrl(frame) {
+        return frame < 0 ? "" : _frameUrl.call(EditorState, filmstripPath, frame, frameCount)
+    }
+
+    // URL of the exact picture `exactIndex` at `tileLevel`, "" for none; asking queues a missing one.
+    function exactTileUrl(exactIndex) {
+        void tileRevision
+        return exactIndex < 0 ? "" : _tileUrl.call(EditorState, sourcePath, tileLevel, exactIndex)
     }
 
     // A first slot whose new source is already cached stays Ready without a status change, so the
@@ -149,6 +164,9 @@ Item {
             readonly property alias coarse: frame
             readonly property alias exact: exactFrame
             readonly property bool shown: index < root.visibleTileCount
+            // What the pictures are asked for by: numbers, so that a zoom which keeps them changes nothing.
+            readonly property int coarseFrame: shown ? root.frameForTile(tileIndex) : -1
+            readonly property int exactIndex: shown ? root.exactIndexForTile(tileIndex) : -1
 
             x: root.stripOriginX + tileIndex * root.frameWidth
             width: root.frameWidth
@@ -171,7 +189,7 @@ Item {
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 sourceSize: Qt.size(root.frameWidth, root.frameHeight)
-                source: !tile.shown ? "" : EditorState.filmstripFrameUrl(root.filmstripPath, root.frameForTile(tile.tileIndex), root.frameCount)
+                source: root.coarseUrl(tile.coarseFrame)
                 opacity: status === Image.Ready ? 1 : 0
                 Behavior on opacity {
                     NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }
@@ -189,7 +207,7 @@ Item {
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 sourceSize: Qt.size(root.frameWidth, root.frameHeight)
-                source: tile.shown ? root.tileUrlForTile(tile.tileIndex) : ""
+                source: root.exactTileUrl(tile.exactIndex)
                 opacity: status === Image.Ready ? 1 : 0
                 Behavior on opacity {
                     NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }

@@ -45,6 +45,9 @@ Rectangle {
         property: "x"
         when: !fadeMouse.pressed
         value: {
+            // A hidden dot follows nothing, so a zoom does not move every clip's dots.
+            if (!dot.visible)
+                return 0
             const w = dot.clipItem ? dot.clipItem.width : 0
             const centre = dot.fadeIn ? dot._fadeSeconds * dot._pxPerSecond : w - dot._fadeSeconds * dot._pxPerSecond
             return Math.max(0, Math.min(w - 13, centre - 6.5))

@@ -28,6 +28,15 @@ Item {
 
     clip: true
 
+    // The controller's method, held: Qt 6.4 looks a method up again on each call through EditorState,
+    // scanning the class's methods for overloads, which a zoom step pays for every waveform.
+    readonly property var _peaksRange: EditorState.waveformPeaksRange
+
+    // `count` levels of the source span [startSeconds, startSeconds + durSeconds] of `path`.
+    function peaksOf(startSeconds, durSeconds, count) {
+        return _peaksRange.call(EditorState, path, startSeconds, durSeconds, count)
+    }
+
     WaveformBars {
         id: waveformCanvas
         objectName: "waveformCanvas"
@@ -43,8 +52,7 @@ Item {
             if (decodeRevision < 0 || !host.shown || host.path === "" || host.srcPerPx <= 0)
                 return []
             const spp = host.srcPerPx
-            return EditorState.waveformPeaksRange(host.path, host.inPoint + x * spp, width * spp,
-                                                  Math.ceil(width))
+            return host.peaksOf(host.inPoint + x * spp, width * spp, Math.ceil(width))
         }
 
         Connections {

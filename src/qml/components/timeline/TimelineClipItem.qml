@@ -172,8 +172,8 @@ Item {
             visible: clipItem._titleShown
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: Math.min(Theme.spacingLg, parent.width / 4)
-            anchors.rightMargin: Math.min(Theme.spacingLg, parent.width / 4)
+            anchors.leftMargin: clipItem._titleShown ? Math.min(Theme.spacingLg, parent.width / 4) : 0
+            anchors.rightMargin: clipItem._titleShown ? Math.min(Theme.spacingLg, parent.width / 4) : 0
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
 
@@ -270,7 +270,7 @@ Item {
             objectName: "fadeInCanvas"
             z: 2
             x: 0
-            width: Math.max(0, Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond))
+            width: clipItem._fadeIn > 0 ? Math.max(0, Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond)) : 0
             height: parent.height
             fadeIn: true
         }
@@ -279,7 +279,7 @@ Item {
             objectName: "fadeOutCanvas"
             z: 2
             x: parent.width - width
-            width: Math.max(0, Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond))
+            width: clipItem._fadeOut > 0 ? Math.max(0, Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond)) : 0
             height: parent.height
             fadeIn: false
         }
