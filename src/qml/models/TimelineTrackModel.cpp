@@ -17,7 +17,8 @@ bool isTrue(const QVariant& value)
 }
 
 // New clip rows made over all tracks by a change (which shares its turn with whatever else follows
-// the tracks) and, at most, on each later event-loop turn. A later turn makes them a few at a time and
+// the tracks; a new track list bringing more clips than this makes none) and, at most, on each later
+// event-loop turn. A later turn makes them a few at a time and
 // stops once it has spent kTurnMs: the items the rows bring are most of the cost, and what one costs
 // differs from machine to machine.
 constexpr int kRowsPerChange = 4;
@@ -109,7 +110,8 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         endInsertRows();
     }
 
-    int budget = kRowsPerChange;
+    // The clips that come get no rows yet; see below.
+    int held = 0;
     bool anyClips = false;
     for (int i = 0; i < newCount; ++i) {
         const QVariantMap map = tracks.at(i).toMap();
@@ -138,9 +140,9 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         layout = layout || next.type != row.type || next.heightScale != row.heightScale;
         next.clips = row.clips;
         row = next;
-        row.clips->setAdmitLimit(budget);
+        row.clips->setAdmitLimit(0);
         row.clips->setClips(clips);
-        budget = std::max(0, budget - row.clips->insertedRows());
+        held += row.clips->heldBack();
         anyClips = anyClips || !clips.isEmpty();
         if (!roles.isEmpty() && i < oldCount) {
             const QModelIndex at = index(i);
@@ -148,6 +150,11 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         }
     }
 
+    // A few clips that come (an edit, a paste, an undo) get their rows at once. Of more (an open), none
+    // does in this turn, which also makes the tracks' rows: the strip draws them all in the first
+    // frame, and later turns give them rows, those in view first.
+    if (held <= kRowsPerChange)
+        changeClipModels(kRowsPerChange, [](int, TrackClipModel* clips) { clips->admitHeld(false); });
     scheduleAdmissions();
     ++revision_;
     if (oldCount != newCount)

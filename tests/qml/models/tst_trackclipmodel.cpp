@@ -222,7 +222,8 @@ private slots:
         QCOMPARE(tracks.clipModel(1), nullptr);
     }
 
-    // Many clips coming at once get their rows over several turns, those in view on every track first.
+    // Many clips coming at once get their rows over later turns (none in the change's own), those in
+    // view on every track first.
     void manyClipsComeOverSeveralTurns()
     {
         QVariantList clips;
@@ -238,7 +239,8 @@ private slots:
         const auto total = [&] { return rowsOf(0).size() + rowsOf(1).size(); };
         const auto inView = [](int clip) { return clip >= 5 && clip <= 10; };
         QCOMPARE(tracks.clipModel(0)->clipCount(), 20);
-        QVERIFY2(total() > 0 && total() < 32, qPrintable(QString::number(total())));
+        QCOMPARE(total(), 0);
+        QCOMPARE(tracks.clipModel(0)->stripSpans().size(), 3 * 20);
         int turns = 0;
         while (tracks.clipModel(0)->heldBack() + tracks.clipModel(1)->heldBack() > 0 && turns < 100) {
             const QList<int> all = rowsOf(0) + rowsOf(1);
