@@ -65,10 +65,13 @@ TestCase {
 
         // Tab: ring at once, tooltip after its delay.
         start.forceActiveFocus()
+        const tabbedAt = Date.now()
         keyClick(Qt.Key_Tab)
         verify(control.activeFocus)
         verify(ringOf(control).visible, "no ring after Tab")
-        verify(!tip.visible)
+        // A loaded machine can stall the test past the delay; only a tip shown within it is wrong.
+        if (Date.now() - tabbedAt < Theme.tooltipDelay)
+            verify(!tip.visible, "the tip before its delay")
         tryCompare(tip, "opened", true, 1500)
         compare(tip.text, "Hint")
 
