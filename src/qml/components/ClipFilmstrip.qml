@@ -99,13 +99,13 @@ Item {
 
     // URL of strip frame `frame`, "" for none (-1).
     function coarseUrl(frame) {
-        return frame < 0 ? "" : _frameUrl.call(EditorState, filmstripPath, frame, frameCount)
+        return frame < 0 ? "" : _frameUrl.call(null, filmstripPath, frame, frameCount)
     }
 
     // URL of the exact picture `exactIndex` at `tileLevel`, "" for none; asking queues a missing one.
     function exactTileUrl(exactIndex) {
         void tileRevision
-        return exactIndex < 0 ? "" : _tileUrl.call(EditorState, sourcePath, tileLevel, exactIndex)
+        return exactIndex < 0 ? "" : _tileUrl.call(null, sourcePath, tileLevel, exactIndex)
     }
 
     // A first slot whose new source is already cached stays Ready without a status change, so the
@@ -188,7 +188,8 @@ Item {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                sourceSize: Qt.size(root.frameWidth, root.frameHeight)
+                sourceSize.width: root.frameWidth
+                sourceSize.height: root.frameHeight
                 source: root.coarseUrl(tile.coarseFrame)
                 opacity: status === Image.Ready ? 1 : 0
                 Behavior on opacity {
@@ -206,7 +207,8 @@ Item {
                 anchors.fill: parent
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                sourceSize: Qt.size(root.frameWidth, root.frameHeight)
+                sourceSize.width: root.frameWidth
+                sourceSize.height: root.frameHeight
                 source: root.exactTileUrl(tile.exactIndex)
                 opacity: status === Image.Ready ? 1 : 0
                 Behavior on opacity {

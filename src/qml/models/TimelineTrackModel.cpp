@@ -18,9 +18,8 @@ bool isTrue(const QVariant& value)
 
 // New clip rows made over all tracks by a change (which shares its turn with whatever else follows
 // the tracks; a new track list bringing more clips than this makes none) and, at most, on each later
-// event-loop turn. A later turn makes them a few at a time and
-// stops once it has spent kTurnMs: the items the rows bring are most of the cost, and what one costs
-// differs from machine to machine.
+// event-loop turn. A later turn makes them a few at a time and stops once it has spent kTurnMs: the
+// items the rows bring are most of the cost, and what one costs differs from machine to machine.
 constexpr int kRowsPerChange = 4;
 constexpr int kRowsPerTurn = 8;
 constexpr int kRowsPerStep = 2;
@@ -153,7 +152,7 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
     // A few clips that come (an edit, a paste, an undo) get their rows at once. Of more (an open), none
     // does in this turn, which also makes the tracks' rows: the strip draws them all in the first
     // frame, and later turns give them rows, those in view first.
-    if (held <= kRowsPerChange)
+    if (held > 0 && held <= kRowsPerChange)
         changeClipModels(kRowsPerChange, [](int, TrackClipModel* clips) { clips->admitHeld(false); });
     scheduleAdmissions();
     ++revision_;

@@ -32,17 +32,12 @@ Item {
     // scanning the class's methods for overloads, which a zoom step pays for every waveform.
     readonly property var _peaksRange: EditorState.waveformPeaksRange
 
-    // `count` levels of the source span [startSeconds, startSeconds + durSeconds] of `path`.
-    function peaksOf(startSeconds, durSeconds, count) {
-        return _peaksRange.call(EditorState, path, startSeconds, durSeconds, count)
-    }
-
     WaveformBars {
         id: waveformCanvas
         objectName: "waveformCanvas"
         x: host.visibleLeft
         width: Math.max(1, Math.min(4096, Math.floor(host.visibleRight - host.visibleLeft)))
-        height: parent.height
+        height: host.height
         color: Theme.waveformColor
 
         // Raised by waveformRangeReady for the clip's file; the peaks binding reads it.
@@ -52,7 +47,7 @@ Item {
             if (decodeRevision < 0 || !host.shown || host.path === "" || host.srcPerPx <= 0)
                 return []
             const spp = host.srcPerPx
-            return host.peaksOf(host.inPoint + x * spp, width * spp, Math.ceil(width))
+            return host._peaksRange.call(null, host.path, host.inPoint + x * spp, width * spp, Math.ceil(width))
         }
 
         Connections {

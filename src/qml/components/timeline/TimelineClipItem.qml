@@ -270,7 +270,7 @@ Item {
             objectName: "fadeInCanvas"
             z: 2
             x: 0
-            width: clipItem._fadeIn > 0 ? Math.max(0, Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond)) : 0
+            width: clipItem._fadeIn > 0 ? Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond) : 0
             height: parent.height
             fadeIn: true
         }
@@ -279,7 +279,7 @@ Item {
             objectName: "fadeOutCanvas"
             z: 2
             x: parent.width - width
-            width: clipItem._fadeOut > 0 ? Math.max(0, Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond)) : 0
+            width: clipItem._fadeOut > 0 ? Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond) : 0
             height: parent.height
             fadeIn: false
         }
