@@ -55,18 +55,14 @@ TestCase {
         verify(mediaPath !== "")
     }
 
+    // The laid-out tiles as they are now, left to right.
     function tilesOf(filmstrip) {
-        const repeater = findChild(filmstrip, "filmstripTiles")
-        const tiles = []
-        for (let i = 0; i < repeater.count; ++i) {
-            if (repeater.itemAt(i).visible)
-                tiles.push(repeater.itemAt(i))
-        }
-        return tiles
+        return findChild(filmstrip, "filmstripTiles").tiles()
     }
 
-    function allReady(tiles, image) {
-        return tiles.every(tile => tile[image].status === Image.Ready && tile[image].opacity === 1)
+    // Every tile of `filmstrip` shows its `picture` ("coarse" or "exact") at full opacity.
+    function allShown(filmstrip, picture) {
+        return tilesOf(filmstrip).every(tile => tile[picture + "Shown"])
     }
 
     function makeFilmstrip(y, width) {
@@ -87,25 +83,25 @@ TestCase {
         const coarseTiles = tilesOf(coarse)
         compare(fineTiles.length, 8)
         compare(coarseTiles.length, 3)
-        fineTiles.concat(coarseTiles).forEach(tile => compare(tile.exact.source.toString(), "", "queued, not made yet"))
+        fineTiles.concat(coarseTiles).forEach(tile => compare(tile.exactSource, "", "queued, not made yet"))
 
-        tryVerify(() => allReady(fineTiles, "coarse") && allReady(coarseTiles, "coarse"), 20000,
+        tryVerify(() => allShown(fine, "coarse") && allShown(coarse, "coarse"), 20000,
                   "the strip's slices load through the provider")
         verify(!fine.loading && !coarse.loading)
-        compare(fineTiles[0].coarse.sourceSize, Qt.size(120, 68))
-        compare(fineTiles[0].coarse.implicitWidth, 120, "the slice is decoded at the tile's size")
+        compare(tilesOf(fine)[0].coarseSize, Qt.size(120, 68), "the slice is decoded at the tile's size")
 
         // The first requests only queued the tiles; each reported batch asks again.
-        tryVerify(() => allReady(fineTiles, "exact") && allReady(coarseTiles, "exact"), 60000,
+        tryVerify(() => allShown(fine, "exact") && allShown(coarse, "exact"), 60000,
                   "the exact tiles load after the cache reports them")
         verify(tileReadySpy.count >= 1)
         compare(tileReadySpy.signalArguments[0][0], mediaPath)
         verify(fine.tileRevision >= 1 && coarse.tileRevision >= 1)
-        fineTiles.forEach(tile => verify(tile.exact.source.toString().startsWith("image://ornik/"), tile.exact.source))
-        compare(fineTiles[0].exact.implicitWidth, 120)
+        const shown = tilesOf(fine)
+        shown.forEach(tile => verify(tile.exactSource.startsWith("image://ornik/"), tile.exactSource))
+        compare(shown[0].exactSize, Qt.size(120, 68))
 
         // Neighbouring tiles of the fine row show different source seconds.
-        verify(fineTiles[0].exact.source !== fineTiles[1].exact.source)
+        verify(shown[0].exactSource !== shown[1].exactSource)
 
         waitForRendering(testCase)
         grabImage(testCase).save(TestEnvironment.artifactPath("clip-filmstrip-real-two-zooms.png"))

@@ -145,7 +145,7 @@ TestCase {
 
         // The strip's eight frames, faded in.
         tryVerify(() => part("stripFilmstrip").firstFrameReady, 20000, "the strip's pictures load")
-        tryVerify(() => part("filmstripFrame").opacity === 1, 5000, "the first picture shows")
+        tryVerify(() => part("filmstripTiles").tiles()[0].coarseShown, 5000, "the first picture shows")
         waitForRendering(speedWindow.contentItem)
         grabImage(speedWindow.contentItem).save(TestEnvironment.artifactPath("speed-curve-window-real.png"))
 

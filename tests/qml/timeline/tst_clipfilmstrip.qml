@@ -37,14 +37,9 @@ TestCase {
         return filmstrip
     }
 
+    // The laid-out tiles as they are now, left to right.
     function tilesOf(filmstrip) {
-        const repeater = findChild(filmstrip, "filmstripTiles")
-        const tiles = []
-        for (let i = 0; i < repeater.count; ++i) {
-            if (repeater.itemAt(i).visible)
-                tiles.push(repeater.itemAt(i))
-        }
-        return tiles
+        return findChild(filmstrip, "filmstripTiles").tiles()
     }
 
     function skeletonOf(filmstrip) {
@@ -59,7 +54,7 @@ TestCase {
     }
 
     function framePart(tile) {
-        const source = tile.coarse.source.toString()
+        const source = tile.coarseSource
         return source.substring(source.indexOf("?"))
     }
 
@@ -123,8 +118,6 @@ TestCase {
                 compare(framePart(tile), "?frame=" + expected.frame + "&count=" + count, "frame of tile " + expected.tileIndex)
             if (expected.request !== undefined)
                 verify(tileRequests(media).includes(expected.request), "tile " + expected.tileIndex + " asks " + expected.request)
-            compare(tile.coarse.sourceSize, Qt.size(filmstrip.frameWidth, filmstrip.frameHeight))
-            compare(tile.exact.sourceSize, Qt.size(filmstrip.frameWidth, filmstrip.frameHeight))
         })
         if (data.requests !== undefined)
             compare(tileRequests(media).length, data.requests, "distinct exact requests")
@@ -187,49 +180,51 @@ TestCase {
         verify(before[0].x <= localLeft - 120 && before[0].x > localLeft - 240, "one tile of overscan on the left")
         verify(before[9].x + 120 >= localLeft + 800, "the tiles reach the view's right edge")
 
-        const sources = before.map(tile => [tile.coarse.source.toString(), tile.tileIndex, tile.x])
         EditorState._calls = []
         filmstrip.viewX += 120
         const after = tilesOf(filmstrip)
         compare(after.length, 10)
         after.forEach((tile, i) => {
-            verify(tile === before[i], "slot " + i + " is kept")
-            compare(tile.tileIndex, sources[i][1] + 1)
-            fuzzyCompare(tile.x, sources[i][2] + 120, 1e-6)
-            compare(tile.coarse.source.toString(), i + 1 < sources.length ? sources[i + 1][0] : tile.coarse.source.toString())
+            compare(tile.tileIndex, before[i].tileIndex + 1)
+            fuzzyCompare(tile.x, before[i].x + 120, 1e-6)
+            if (i + 1 < before.length) {
+                compare(tile.coarseSource, before[i + 1].coarseSource)
+                compare(tile.exactIndex, before[i + 1].exactIndex)
+            }
         })
-        compare(tileRequests(media).length, 10, "every slot asks for its new exact picture")
-        verify(tileRequests(media).includes("1|" + Math.floor((after[9].tileIndex + 0.5) * 2.4 / 2)))
+        // The tiles that stay keep their pictures: only the one that comes in asks.
+        compare(tileRequests(media), ["1|" + Math.floor((after[9].tileIndex + 0.5) * 2.4 / 2)])
     }
 
-    // A zoom changes the body's width and so the slot count: the slots that stay keep their tiles.
-    function test_zoomKeepsTheSlotsThatStay() {
+    // A zoom changes the body's width and so the tile count; a zoom that keeps a tile's pictures asks
+    // nothing again.
+    function test_zoomAsksOnlyForNewPictures() {
         const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, outPoint: 10, sourceDuration: 10,
                                           width: 600 })
         const before = tilesOf(filmstrip)
         compare(before.length, 5)
         filmstrip.width = 840
-        const wider = tilesOf(filmstrip)
-        compare(wider.length, 7)
-        before.forEach((tile, i) => verify(wider[i] === tile, "slot " + i + " kept while widening"))
-        compare(wider.map(tile => tile.tileIndex), [0, 1, 2, 3, 4, 5, 6])
+        compare(tilesOf(filmstrip).map(tile => tile.tileIndex), [0, 1, 2, 3, 4, 5, 6])
         filmstrip.width = 360
-        const narrower = tilesOf(filmstrip)
-        compare(narrower.length, 3)
-        narrower.forEach((tile, i) => verify(tile === before[i], "slot " + i + " kept while narrowing"))
-        // The slots past the count stay, hidden and without pictures, for the next widening.
-        const repeater = findChild(filmstrip, "filmstripTiles")
-        compare(repeater.count, 7)
-        for (let i = 3; i < 7; ++i) {
-            const slot = repeater.itemAt(i)
-            verify(slot === wider[i] && !slot.visible, "slot " + i + " hidden")
-            compare([String(slot.coarse.source), String(slot.exact.source)], ["", ""], "slot " + i + " pictures")
-        }
+        compare(tilesOf(filmstrip).map(tile => tile.tileIndex), [0, 1, 2])
         filmstrip.width = 600
         const again = tilesOf(filmstrip)
-        compare(again.length, 5)
-        again.forEach((tile, i) => verify(tile === before[i], "slot " + i + " shown again"))
-        compare(again.map(tile => tile.tileIndex), [0, 1, 2, 3, 4])
+        compare(again.map(tile => [tile.tileIndex, tile.frame, tile.exactIndex, tile.coarseSource]),
+                before.map(tile => [tile.tileIndex, tile.frame, tile.exactIndex, tile.coarseSource]))
+
+        // Level 0 at 120 and at 110 px per second: the tiles whose frame or exact index stays ask nothing.
+        filmstrip.width = 1200
+        const wide = tilesOf(filmstrip)
+        EditorState._calls = []
+        filmstrip.width = 1100
+        compare(filmstrip.tileLevel, 0)
+        const narrow = tilesOf(filmstrip)
+        compare(narrow.length, wide.length)
+        const newFrames = narrow.filter((tile, i) => tile.frame !== wide[i].frame).length
+        const newExact = narrow.filter((tile, i) => tile.exactIndex !== wide[i].exactIndex).length
+        verify(newFrames > 0 && newFrames < narrow.length && newExact < narrow.length, newFrames + " " + newExact)
+        compare(EditorState._callsNamed("filmstripFrameUrl").length, newFrames)
+        compare(EditorState._callsNamed("filmstripTileUrl").length, newExact)
     }
 
     function test_headTrimKeepsPicturesInPlace() {
@@ -260,7 +255,7 @@ TestCase {
         const asked = () => EditorState._callsNamed("filmstripTileUrl").length
         const before = asked()
         verify(before >= 5)
-        tiles.forEach(tile => compare(tile.exact.source.toString(), ""))
+        tiles.forEach(tile => compare(tile.exactSource, ""))
         // 2 s per tile: tile 2's centre at 5 s is index 2 of level 1. Written in place: no notification.
         EditorState._filmstripTiles[media + "|1|2"] = tilePicture
 
@@ -269,36 +264,36 @@ TestCase {
             compare(filmstrip.tileRevision, 0, path)
         }
         compare(asked(), before, "another path asks nothing again")
-        compare(tiles[2].exact.source.toString(), "")
+        compare(tilesOf(filmstrip)[2].exactSource, "")
 
         EditorState.filmstripTileReady(media)
         compare(filmstrip.tileRevision, 1)
-        compare(asked(), before + 5, "every exact source asks again")
-        compare(tiles[2].exact.source.toString(), tilePicture)
-        tryCompare(tiles[2].exact, "status", Image.Ready)
-        tryCompare(tiles[2].exact, "opacity", 1)
-        tiles.filter((_, i) => i !== 2).forEach(tile => compare(tile.exact.opacity, 0))
+        compare(asked(), before + 5, "every missing exact picture asks again")
+        compare(tilesOf(filmstrip)[2].exactSource, tilePicture)
+        tryVerify(() => tilesOf(filmstrip)[2].exactShown, 3000, "the exact picture fades in")
+        tilesOf(filmstrip).filter((_, i) => i !== 2).forEach(tile => verify(!tile.exactShown))
         EditorState.filmstripTileReady(media)
         compare(filmstrip.tileRevision, 2)
+        compare(asked(), before + 9, "a picture that came is not asked for again")
     }
 
     function test_skeletonAndPictures() {
         // A size of its own keeps the picture out of the pixmap cache of earlier tests: it loads afresh.
         const filmstrip = makeFilmstrip({ filmstripPath: strip, frameWidth: 97, frameHeight: 41, width: 400 })
         const skeleton = skeletonOf(filmstrip)
-        const tiles = tilesOf(filmstrip)
-        compare(tiles.length, 5)
+        compare(tilesOf(filmstrip).length, 5)
         verify(filmstrip.loading)
         verify(skeleton.visible)
         verify(skeleton.animated)
         compare(skeleton.radius, 0)
-        tiles.forEach(tile => compare(tile.coarse.opacity, 0))
+        tilesOf(filmstrip).forEach(tile => verify(!tile.coarseShown))
         tryCompare(filmstrip, "loading", false)
         verify(!skeleton.visible)
-        compare(tiles[0].coarse.status, Image.Ready)
-        tryCompare(tiles[0].coarse, "opacity", 1)
-        compare(tiles[0].exact.opacity, 0)
-        compare(tiles[0].coarse.sourceSize, Qt.size(97, 41))
+        tryVerify(() => tilesOf(filmstrip)[0].coarseShown, 3000, "the strip frame fades in")
+        verify(!tilesOf(filmstrip)[0].exactShown)
+        // Read at the asked size, covering it.
+        const size = tilesOf(filmstrip)[0].coarseSize
+        verify(size.width >= 97 && size.height >= 41 && (size.width === 97 || size.height === 41), size)
 
         // A new strip shows the skeleton again until it has loaded. One loaded before may be ready at
         // once from the picture cache; the skeleton must not stay.
@@ -310,13 +305,10 @@ TestCase {
         verify(!skeleton.visible)
 
         // A missing strip fails, stays transparent and still ends the skeleton.
-        for (let i = 0; i < tiles.length; ++i)
-            ignoreWarning(new RegExp("no-such-strip\\.png"))
         filmstrip.filmstripPath = "qrc:/qt/qml/Ornik/resources/icons/no-such-strip.png"
         verify(filmstrip.loading)
-        tryCompare(tiles[0].coarse, "status", Image.Error)
         tryCompare(filmstrip, "loading", false)
-        tryCompare(tiles[0].coarse, "opacity", 0)
+        tilesOf(filmstrip).forEach(tile => verify(!tile.coarseShown && tile.coarseSource !== ""))
 
         filmstrip.filmstripPath = strip
         filmstrip.width = 3999
