@@ -354,8 +354,13 @@ QSGNode* FilmstripTiles::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
                 QSGTexture* texture = kept.value(image.cacheKey());
                 if (!texture)
                     texture = root->textures.take(image.cacheKey());
-                if (!texture)
-                    texture = window()->createTextureFromImage(image);
+                if (!texture) {
+                    // In the atlas, so that the tiles of many clips draw together.
+                    QQuickWindow::CreateTextureOptions options = QQuickWindow::TextureCanUseAtlas;
+                    if (!image.hasAlphaChannel())
+                        options |= QQuickWindow::TextureIsOpaque;
+                    texture = window()->createTextureFromImage(image, options);
+                }
                 if (!texture)
                     continue;
                 kept.insert(image.cacheKey(), texture);
