@@ -72,7 +72,13 @@ void FilmstripTiles::setFilmstripPath(const QString& path)
 }
 
 void FilmstripTiles::setFrameCount(int count) { assignInput(frameCount_, count, &FilmstripTiles::frameCountChanged); }
-void FilmstripTiles::setFrameWidth(int width) { assignInput(frameWidth_, width, &FilmstripTiles::frameWidthChanged); }
+void FilmstripTiles::setFrameWidth(int width)
+{
+    // Every tile's x follows.
+    if (width != frameWidth_)
+        update();
+    assignInput(frameWidth_, width, &FilmstripTiles::frameWidthChanged);
+}
 void FilmstripTiles::setFrameHeight(int height) { assignInput(frameHeight_, height, &FilmstripTiles::frameHeightChanged); }
 void FilmstripTiles::setSourcePath(const QString& path) { assignInput(sourcePath_, path, &FilmstripTiles::sourcePathChanged); }
 void FilmstripTiles::setInPoint(qreal seconds) { assignInput(inPoint_, seconds, &FilmstripTiles::inPointChanged); }
@@ -109,15 +115,18 @@ void FilmstripTiles::componentComplete()
     QQuickItem::componentComplete();
     complete_ = true;
     relayout();
+    update();
 }
 
 void FilmstripTiles::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size())
+        return;
+    // The tiles are cut at the edges.
+    update();
     if (newGeometry.width() != oldGeometry.width())
         relayout();
-    else if (newGeometry.height() != oldGeometry.height())
-        update();
 }
 
 FilmstripTiles::Grid FilmstripTiles::computeGrid() const
@@ -180,6 +189,9 @@ void FilmstripTiles::relayout()
         return;
     const Grid grid = computeGrid();
     const bool gridMoved = !(grid == grid_);
+    // A relayout that moves no tile and changes no picture (most scroll steps) draws nothing anew.
+    bool redraw = grid.stripOriginX != grid_.stripOriginX || grid.firstVisibleTile != grid_.firstVisibleTile
+                  || grid.visibleTileCount != grid_.visibleTileCount;
     grid_ = grid;
 
     // Tiles that stay keep their pictures; the others are new.
@@ -211,7 +223,7 @@ void FilmstripTiles::relayout()
             QString url;
             if (!filmstripPath_.isEmpty())
                 url = callForUrl(frameUrl_, {filmstripPath_, tile.frame, frameCount_});
-            ask(tile, false, url);
+            redraw |= ask(tile, false, url);
         }
         tile.exactIndex = exactIndexForTile(tile.tileIndex);
         const QString exactAsked = tile.exactIndex < 0 ? QString()
@@ -226,25 +238,26 @@ void FilmstripTiles::relayout()
             QString url;
             if (!exactAsked.isEmpty())
                 url = callForUrl(tileUrl_, {sourcePath_, grid_.tileLevel, tile.exactIndex});
-            ask(tile, true, url);
+            redraw |= ask(tile, true, url);
         }
     }
     noteFirstFrame();
     if (gridMoved)
         emit gridChanged();
-    update();
+    if (redraw)
+        update();
 }
 
-void FilmstripTiles::ask(Tile& tile, bool exact, const QString& url)
+bool FilmstripTiles::ask(Tile& tile, bool exact, const QString& url)
 {
     Picture& picture = exact ? tile.exact : tile.coarse;
     if (picture.url == url && (picture.read || !url.isEmpty()))
-        return;
+        return false;
     picture = Picture();
     picture.url = url;
     if (url.isEmpty()) {
         picture.read = true;
-        return;
+        return true;
     }
     const int tileIndex = tile.tileIndex;
     bool known = false;
@@ -252,6 +265,7 @@ void FilmstripTiles::ask(Tile& tile, bool exact, const QString& url)
         url, QSize(frameWidth_, frameHeight_), this,
         [this, tileIndex, exact, url](const QImage& image) { arrived(tileIndex, exact, url, image); }, &known);
     picture.read = known;
+    return true;
 }
 
 void FilmstripTiles::arrived(int tileIndex, bool exact, const QString& url, const QImage& image)

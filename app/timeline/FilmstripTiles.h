@@ -187,7 +187,8 @@ private:
     void assignInput(T& field, const T& value, void (FilmstripTiles::*changed)());
     void relayout();
     Grid computeGrid() const;
-    void ask(Tile& tile, bool exact, const QString& url);
+    // Sets one of the tile's pictures to `url`; whether it changed.
+    bool ask(Tile& tile, bool exact, const QString& url);
     void arrived(int tileIndex, bool exact, const QString& url, const QImage& image);
     void noteFirstFrame();
     qreal opacityOf(const Picture& picture) const;
