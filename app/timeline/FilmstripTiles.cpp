@@ -345,10 +345,9 @@ QSGNode* FilmstripTiles::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     auto* root = static_cast<FilmstripNode*>(oldNode);
     if (!root)
         root = new FilmstripNode;
-    while (QSGNode* child = root->firstChild()) {
-        root->removeChildNode(child);
-        delete child;
-    }
+    // Each picture drawn is an opacity node over an image node; they are kept from one update to the
+    // next and set anew, so that the renderer sees changed nodes, not a new tree.
+    QSGNode* slot = root->firstChild();
 
     const qreal w = width();
     const qreal h = height();
@@ -383,21 +382,30 @@ QSGNode* FilmstripTiles::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
                 const qreal scale = std::max(frameWidth_ / qreal(image.width()), h / qreal(image.height()));
                 const qreal sourceLeft = (image.width() - frameWidth_ / scale) / 2 + (left - tileX) / scale;
                 const qreal sourceTop = (image.height() - h / scale) / 2;
-                QSGImageNode* node = window()->createImageNode();
-                node->setTexture(texture);
-                node->setFiltering(QSGTexture::Linear);
-                node->setRect(QRectF(left, 0, right - left, h));
-                node->setSourceRect(QRectF(sourceLeft, sourceTop, (right - left) / scale, h / scale));
-                if (opacity < 1) {
-                    auto* fade = new QSGOpacityNode;
-                    fade->setOpacity(opacity);
+                QSGOpacityNode* fade = static_cast<QSGOpacityNode*>(slot);
+                QSGImageNode* node = nullptr;
+                if (fade) {
+                    node = static_cast<QSGImageNode*>(fade->firstChild());
+                    slot = slot->nextSibling();
+                } else {
+                    fade = new QSGOpacityNode;
+                    node = window()->createImageNode();
+                    node->setFiltering(QSGTexture::Linear);
                     fade->appendChildNode(node);
                     root->appendChildNode(fade);
-                } else {
-                    root->appendChildNode(node);
                 }
+                fade->setOpacity(opacity);
+                node->setTexture(texture);
+                node->setRect(QRectF(left, 0, right - left, h));
+                node->setSourceRect(QRectF(sourceLeft, sourceTop, (right - left) / scale, h / scale));
             }
         }
+    }
+    while (slot) {
+        QSGNode* unused = slot;
+        slot = slot->nextSibling();
+        root->removeChildNode(unused);
+        delete unused;
     }
     qDeleteAll(root->textures);
     root->textures = kept;
