@@ -359,9 +359,11 @@ QSGNode* FilmstripTiles::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
             const qreal right = std::min<qreal>(w, tileX + frameWidth_);
             if (right <= left)
                 continue;
+            // A fully shown opaque exact picture hides the coarse one under it.
+            const bool exactCovers = opacityOf(tile.exact) >= 1 && !tile.exact.image.hasAlphaChannel();
             for (const Picture* picture : {&tile.coarse, &tile.exact}) {
                 const qreal opacity = opacityOf(*picture);
-                if (opacity <= 0)
+                if (opacity <= 0 || (picture == &tile.coarse && exactCovers))
                     continue;
                 const QImage& image = picture->image;
                 QSGTexture* texture = kept.value(image.cacheKey());

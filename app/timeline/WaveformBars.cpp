@@ -65,7 +65,7 @@ QSGNode* WaveformBars::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         float peak = 0;
         for (qsizetype i = i0; i < i1; ++i)
             peak = std::max(peak, levels_.at(i));
-        const float amp = peak * mid * 0.9f;
+        const float amp = std::min(peak * mid * 0.9f, mid);
         amps.append(amp);
         if (amp > 0.5f)
             ++bars;

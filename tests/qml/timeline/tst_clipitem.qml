@@ -266,6 +266,34 @@ TestCase {
         tryCompare(body.border, "width", 1.5)
     }
 
+    // The band looks like the scrim over the body whether it is drawn as one opaque colour (no ring)
+    // or as the scrim itself over a selection ring; the body clips its children only when a text is
+    // too tall for its place.
+    function test_bandAndBodyClip() {
+        const panel = makePanel([track("audio", [clip(0, 6, { kind: "audio" })]),
+                                 track("text", [clip(0, 6, { kind: "text", textContent: "Title", effects: [{ label: "Glow" }] }),
+                                                clip(7, 3, { kind: "text", textContent: "Plain" })])])
+        const a = item(panel, 0, 0)
+        const band = part(a, "headerBand")
+        const shaded = Qt.rgba(Theme.clipAudio.r * 0.6, Theme.clipAudio.g * 0.6, Theme.clipAudio.b * 0.6, 1)
+        const bandPixel = () => {
+            const grab = grabImage(testCase)
+            const at = a.mapToItem(testCase, a.width - 40, 3)
+            return probe.matches(grab, Math.round(at.x), Math.round(at.y), shaded)
+        }
+        compare(band.color.a, 1)
+        tryVerify(bandPixel, 3000, "opaque band")
+        select([[0, 0]])
+        tryCompare(part(a, "clipBackground").border, "width", 1.5)
+        verify(band.color.a < 1)
+        tryVerify(bandPixel, 3000, "scrim band")
+
+        compare(part(a, "clipBackground").clip, false)
+        verify(part(item(panel, 1, 0), "titleColumn").implicitHeight > item(panel, 1, 0).height)
+        compare(part(item(panel, 1, 0), "clipBackground").clip, true)
+        compare(part(item(panel, 1, 1), "clipBackground").clip, false)
+    }
+
     function test_fadeRamps_data() {
         return [
             { tag: "none", fadeIn: 0, fadeOut: 0, inW: 0, outW: 0 },

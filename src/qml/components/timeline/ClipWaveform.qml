@@ -26,7 +26,8 @@ Item {
     // Source seconds per body pixel; 0 when there is no source window.
     readonly property real srcPerPx: width > 0 && outPoint - inPoint > 0 ? (outPoint - inPoint) / width : 0
 
-    clip: true
+    // The bars stay inside unless the on-screen slice lies past the clip.
+    clip: waveformCanvas.x + waveformCanvas.width > width
 
     // The controller's method, held: Qt 6.4 looks a method up again on each call through EditorState,
     // scanning the class's methods for overloads, which a zoom step pays for every waveform.

@@ -132,7 +132,11 @@ Item {
         objectName: "clipBackground"
         anchors.fill: parent
         radius: Theme.radiusSm
-        clip: true
+        // Everything inside stays within the body, except texts too tall for their place; a clip
+        // would keep the clip's pictures, band and names from being drawn together with the other
+        // clips', so the body clips only then.
+        clip: (clipItem._bandShown && bandTexts.implicitHeight > headerBand.height)
+              || (clipItem._titleShown && titleColumn.implicitHeight > height)
 
         readonly property color baseColor: clipItem.geometry
                                            ? clipItem.geometry.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
@@ -202,7 +206,7 @@ Item {
             }
         }
 
-        // Clips the on-screen slice of the waveform.
+        // The on-screen slice of the waveform.
         ClipWaveform {
             id: waveformHost
             objectName: "waveformHost"
@@ -227,10 +231,13 @@ Item {
             visible: clipItem._bandShown
             width: parent.width
             height: clipItem.headerBandHeight
-            color: Theme.scrimColor
+            // The scrim over the body, as one opaque colour so that the bands of a row are drawn
+            // together; over a selection ring or drop outline it stays a scrim that lets them show.
+            color: clipBackground.border.width > 0 ? Theme.scrimColor : Qt.tint(clipBackground.color, Theme.scrimColor)
             z: 1
 
             Column {
+                id: bandTexts
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.leftMargin: 6
