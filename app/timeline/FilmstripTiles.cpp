@@ -68,10 +68,16 @@ void FilmstripTiles::setFilmstripPath(const QString& path)
         firstFrameDone_ = false;
         emit firstFrameDoneChanged();
     }
+    ++coarseStamp_;
     assignInput(filmstripPath_, path, &FilmstripTiles::filmstripPathChanged);
 }
 
-void FilmstripTiles::setFrameCount(int count) { assignInput(frameCount_, count, &FilmstripTiles::frameCountChanged); }
+void FilmstripTiles::setFrameCount(int count)
+{
+    if (count != frameCount_)
+        ++coarseStamp_;
+    assignInput(frameCount_, count, &FilmstripTiles::frameCountChanged);
+}
 void FilmstripTiles::setFrameWidth(int width)
 {
     // Every tile's x follows.
@@ -80,7 +86,12 @@ void FilmstripTiles::setFrameWidth(int width)
     assignInput(frameWidth_, width, &FilmstripTiles::frameWidthChanged);
 }
 void FilmstripTiles::setFrameHeight(int height) { assignInput(frameHeight_, height, &FilmstripTiles::frameHeightChanged); }
-void FilmstripTiles::setSourcePath(const QString& path) { assignInput(sourcePath_, path, &FilmstripTiles::sourcePathChanged); }
+void FilmstripTiles::setSourcePath(const QString& path)
+{
+    if (path != sourcePath_)
+        ++exactStamp_;
+    assignInput(sourcePath_, path, &FilmstripTiles::sourcePathChanged);
+}
 void FilmstripTiles::setInPoint(qreal seconds) { assignInput(inPoint_, seconds, &FilmstripTiles::inPointChanged); }
 void FilmstripTiles::setOutPoint(qreal seconds) { assignInput(outPoint_, seconds, &FilmstripTiles::outPointChanged); }
 void FilmstripTiles::setSourceDuration(qreal seconds) { assignInput(sourceDuration_, seconds, &FilmstripTiles::sourceDurationChanged); }
@@ -95,8 +106,7 @@ void FilmstripTiles::setFrameUrl(const QJSValue& function)
 {
     // Functions are not comparable as values; a new one asks every strip frame again.
     frameUrl_ = function;
-    for (Tile& tile : tiles_)
-        tile.coarseAsked.clear();
+    ++coarseStamp_;
     emit frameUrlChanged();
     relayout();
 }
@@ -104,8 +114,7 @@ void FilmstripTiles::setFrameUrl(const QJSValue& function)
 void FilmstripTiles::setTileUrl(const QJSValue& function)
 {
     tileUrl_ = function;
-    for (Tile& tile : tiles_)
-        tile.exactAsked.clear();
+    ++exactStamp_;
     emit tileUrlChanged();
     relayout();
 }
@@ -215,10 +224,9 @@ void FilmstripTiles::relayout()
     const QSize size(frameWidth_, frameHeight_);
     for (Tile& tile : tiles_) {
         tile.frame = frameForTile(tile.tileIndex);
-        const QString coarseAsked = filmstripPath_ + QLatin1Char('|') + QString::number(tile.frame) + QLatin1Char('|')
-                                    + QString::number(frameCount_);
-        if (tile.coarseAsked != coarseAsked || tile.coarseSize != size) {
-            tile.coarseAsked = coarseAsked;
+        if (tile.coarseStamp != coarseStamp_ || tile.coarseFrame != tile.frame || tile.coarseSize != size) {
+            tile.coarseStamp = coarseStamp_;
+            tile.coarseFrame = tile.frame;
             tile.coarseSize = size;
             QString url;
             if (!filmstripPath_.isEmpty())
@@ -226,17 +234,19 @@ void FilmstripTiles::relayout()
             redraw |= ask(tile, false, url);
         }
         tile.exactIndex = exactIndexForTile(tile.tileIndex);
-        const QString exactAsked = tile.exactIndex < 0 ? QString()
-                                                       : sourcePath_ + QLatin1Char('|') + QString::number(grid_.tileLevel)
-                                                             + QLatin1Char('|') + QString::number(tile.exactIndex);
+        const bool hasExact = tile.exactIndex >= 0;
+        const int level = hasExact ? grid_.tileLevel : -1;
         // An exact picture still missing is asked for again at each new revision.
-        const bool retry = !exactAsked.isEmpty() && tile.exact.url.isEmpty() && tile.exactRevision != tileRevision_;
-        if (tile.exactAsked != exactAsked || tile.exactSize != size || retry) {
-            tile.exactAsked = exactAsked;
+        const bool retry = hasExact && tile.exact.url.isEmpty() && tile.exactRevision != tileRevision_;
+        if (tile.exactStamp != exactStamp_ || tile.exactLevel != level || tile.exactAskedIndex != tile.exactIndex
+            || tile.exactSize != size || retry) {
+            tile.exactStamp = exactStamp_;
+            tile.exactLevel = level;
+            tile.exactAskedIndex = tile.exactIndex;
             tile.exactSize = size;
             tile.exactRevision = tileRevision_;
             QString url;
-            if (!exactAsked.isEmpty())
+            if (hasExact)
                 url = callForUrl(tileUrl_, {sourcePath_, grid_.tileLevel, tile.exactIndex});
             redraw |= ask(tile, true, url);
         }

@@ -174,9 +174,13 @@ private:
         int tileIndex = 0;
         int frame = -1;
         int exactIndex = -1;
-        QString coarseAsked;
+        // What the pictures were asked by: the inputs' stamp, the strip frame, the (level, index).
+        int coarseStamp = -1;
+        int coarseFrame = -1;
         QSize coarseSize;
-        QString exactAsked;
+        int exactStamp = -1;
+        int exactLevel = -1;
+        int exactAskedIndex = -1;
         QSize exactSize;
         int exactRevision = 0;
         Picture coarse;
@@ -208,6 +212,10 @@ private:
     int tileRevision_ = 0;
     QJSValue frameUrl_;
     QJSValue tileUrl_;
+    // Raised when an input of every tile's strip (path, frame count, URL function) or exact picture
+    // (source path, URL function) changes, so that each tile asks again.
+    int coarseStamp_ = 0;
+    int exactStamp_ = 0;
     int fadeDuration_ = 0;
     int fadeEasing_ = 0;
 

@@ -227,6 +227,28 @@ TestCase {
         compare(EditorState._callsNamed("filmstripTileUrl").length, newExact)
     }
 
+    // A new strip, frame count or source asks every tile again for the pictures it names.
+    function test_newInputAsksAgain_data() {
+        return [
+            { tag: "strip path", property: "filmstripPath", value: otherStrip, strip: true, exact: false },
+            { tag: "frame count", property: "frameCount", value: 4, strip: true, exact: false },
+            { tag: "source path", property: "sourcePath", value: "/media/other.mp4", strip: false, exact: true },
+        ]
+    }
+    function test_newInputAsksAgain(data) {
+        const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, outPoint: 10, sourceDuration: 10,
+                                          width: 600 })
+        EditorState._calls = []
+        filmstrip[data.property] = data.value
+        const count = tilesOf(filmstrip).length
+        verify(count >= 4)
+        compare(EditorState._callsNamed("filmstripFrameUrl").length, data.strip ? count : 0)
+        compare(EditorState._callsNamed("filmstripTileUrl").length, data.exact ? count : 0)
+        EditorState._calls = []
+        filmstrip[data.property] = data.value
+        compare(EditorState._calls.length, 0, "the same value asks nothing")
+    }
+
     function test_headTrimKeepsPicturesInPlace() {
         // 50 px/s throughout: a 10 s window over 500 px, its head moved by 2 s.
         const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, inPoint: 10, outPoint: 20,
