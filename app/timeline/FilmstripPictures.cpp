@@ -79,29 +79,22 @@ void FilmstripPictures::finished(const QString& key, const QImage& image)
 
 QImage FilmstripPictures::read(const QString& url, const QSize& size)
 {
+    // Every picture is read as the image provider reads its ids: a provider URL's id as Qt Quick hands
+    // it over, a resource or local file as its percent-encoded path.
     const QUrl parsed(url);
+    QString id;
     if (parsed.scheme() == QLatin1String("image")) {
         if (parsed.host() != QLatin1String(kProviderHost))
             return {};
-        // The id as Qt Quick hands it to an image provider.
-        const QString id = parsed.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
-        OrnikImageProvider provider;
-        QSize read;
-        return provider.requestImage(id, &read, size);
+        id = parsed.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+    } else if (parsed.scheme() == QLatin1String("qrc")) {
+        id = QString::fromUtf8(QUrl::toPercentEncoding(QLatin1String("qrc:") + parsed.path(), "/:"));
+    } else if (parsed.isLocalFile()) {
+        id = QString::fromUtf8(QUrl::toPercentEncoding(parsed.toLocalFile(), "/"));
+    } else {
+        return {};
     }
-    QString path;
-    if (parsed.scheme() == QLatin1String("qrc"))
-        path = QLatin1Char(':') + parsed.path();
-    else if (parsed.isLocalFile())
-        path = parsed.toLocalFile();
-    else
-        return {};
-    QImage image(path);
-    if (image.isNull())
-        return {};
-    if (size.width() > 0 && size.height() > 0)
-        image = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    if (image.hasAlphaChannel())
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    OrnikImageProvider provider;
+    QSize read;
+    return provider.requestImage(id, &read, size);
 }

@@ -12,8 +12,8 @@
 
 #include <functional>
 
-// The pictures of the timeline's filmstrips, by URL and size: "image://ornik/..." (read as the image
-// provider of that name reads it), "qrc:" and "file:" URLs, each scaled to cover the asked size with
+// The pictures of the timeline's filmstrips, by URL and size: "image://ornik/...", "qrc:" and "file:"
+// URLs, all read as the image provider of that name reads them, scaled to cover the asked size with
 // its aspect kept. A picture in memory is answered at once; a missing one is read on two threads of
 // its own, and every caller that asked for it while it was being read gets it (a null image when it
 // cannot be read) on the GUI thread. The process has one instance; GUI thread only.

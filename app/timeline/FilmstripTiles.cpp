@@ -223,26 +223,27 @@ void FilmstripTiles::relayout()
 
     const QSize size(frameWidth_, frameHeight_);
     for (Tile& tile : tiles_) {
-        tile.frame = frameForTile(tile.tileIndex);
-        if (tile.coarseStamp != coarseStamp_ || tile.coarseFrame != tile.frame || tile.coarseSize != size) {
+        const int frame = frameForTile(tile.tileIndex);
+        const bool newFrame = frame != tile.frame;
+        tile.frame = frame;
+        if (tile.coarseStamp != coarseStamp_ || newFrame || tile.coarseSize != size) {
             tile.coarseStamp = coarseStamp_;
-            tile.coarseFrame = tile.frame;
             tile.coarseSize = size;
             QString url;
             if (!filmstripPath_.isEmpty())
                 url = callForUrl(frameUrl_, {filmstripPath_, tile.frame, frameCount_});
             redraw |= ask(tile, false, url);
         }
-        tile.exactIndex = exactIndexForTile(tile.tileIndex);
-        const bool hasExact = tile.exactIndex >= 0;
+        const int exactIndex = exactIndexForTile(tile.tileIndex);
+        const bool newIndex = exactIndex != tile.exactIndex;
+        tile.exactIndex = exactIndex;
+        const bool hasExact = exactIndex >= 0;
         const int level = hasExact ? grid_.tileLevel : -1;
         // An exact picture still missing is asked for again at each new revision.
         const bool retry = hasExact && tile.exact.url.isEmpty() && tile.exactRevision != tileRevision_;
-        if (tile.exactStamp != exactStamp_ || tile.exactLevel != level || tile.exactAskedIndex != tile.exactIndex
-            || tile.exactSize != size || retry) {
+        if (tile.exactStamp != exactStamp_ || tile.exactLevel != level || newIndex || tile.exactSize != size || retry) {
             tile.exactStamp = exactStamp_;
             tile.exactLevel = level;
-            tile.exactAskedIndex = tile.exactIndex;
             tile.exactSize = size;
             tile.exactRevision = tileRevision_;
             QString url;

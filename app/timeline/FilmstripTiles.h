@@ -174,13 +174,12 @@ private:
         int tileIndex = 0;
         int frame = -1;
         int exactIndex = -1;
-        // What the pictures were asked by: the inputs' stamp, the strip frame, the (level, index).
+        // What the pictures were asked by besides frame and exactIndex: the inputs' stamp, the size
+        // and the level.
         int coarseStamp = -1;
-        int coarseFrame = -1;
         QSize coarseSize;
         int exactStamp = -1;
         int exactLevel = -1;
-        int exactAskedIndex = -1;
         QSize exactSize;
         int exactRevision = 0;
         Picture coarse;
