@@ -43,8 +43,8 @@ PanelFrame {
 
     // The clips that have items: those within half a view width of the visible part of the time axis,
     // the window moving in steps of a quarter view (widened by a move's offset, so that followers stay
-    // drawn). A step never uncovers clips without items, and each item costs its making and its place
-    // in every frame, so the margin is kept small. Content x.
+    // drawn). A step never uncovers clips without items, and each item costs its making (and its place
+    // in every frame once on screen; off screen it hides), so the margin is kept small. Content x.
     readonly property real _windowStep: Math.max(64, flick.width / 4)
     readonly property real _windowMargin: 0.5 * Math.max(200, flick.width)
     readonly property real _windowSlack: dragStateObject.moveFollowActive ? Math.abs(dragStateObject.moveFollowDeltaX) : 0

@@ -150,6 +150,36 @@ TestCase {
         compare(findChild(r, "clipRepeater").count, 2)
     }
 
+    // Items and regions the view does not reach are hidden; an item dragged out of the view keeps
+    // showing (and its drag) until it is let go.
+    function test_offScreenHidden() {
+        const panel = makePanel([track("video", [[0, 2], [2, 4], [18, 19], [19, 20]])], 1)
+        const flick = findChild(panel, "flick")
+        verify(flick.width > 600 && flick.width < 850, "the clips at 18 s start beyond the view")
+        compare(findChild(row(panel, 0), "clipRepeater").count, 4)
+        const shown = () => [0, 1, 2, 3].map(c => clipItem(panel, 0, c).visible)
+        compare(shown(), [true, true, false, false])
+        compare([region(panel, 0, 0).visible, region(panel, 0, 2).visible], [true, false])
+
+        flick.contentX = 400  // the items stay in the clip model's window
+        compare(shown(), [false, false, true, true])
+        compare([region(panel, 0, 0).visible, region(panel, 0, 2).visible], [false, true])
+
+        flick.contentX = 0
+        const item = clipItem(panel, 0, 0)
+        const start = item.mapToItem(testCase, 40, 40)
+        mousePress(testCase, start.x, start.y)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(testCase, start.x + 5 * i, start.y, -1, Qt.LeftButton)
+        verify(item.pressArea.drag.active)
+        flick.contentX = 400
+        verify(item.visible, "the dragged item stays")
+        verify(item.pressArea.drag.active, "and keeps its drag")
+        mouseRelease(testCase, start.x + 20, start.y)
+        verify(!item.visible)
+        compare(EditorState._callsNamed("moveClip").length, 1)
+    }
+
     function test_landingOutline() {
         const panel = makePanel([track("video", []), track("audio", [])], 2)
         panel.dragState.dropTrackIndex = 1

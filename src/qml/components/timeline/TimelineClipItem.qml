@@ -69,6 +69,14 @@ Item {
         return content !== "" ? content : name
     }
 
+    // Off screen (with the 24 px its handles reach past the body) the item hides, so that it costs the
+    // frame nothing; it stays shown while one of its handlers holds the pointer, which a hidden item
+    // would lose.
+    readonly property bool _onScreen: !geometry || geometry.viewW <= 0
+                                      || (x + width + 24 >= geometry.viewX && x - 24 <= geometry.viewX + geometry.viewW)
+    visible: _onScreen || clipMouse.pressed || leftTrimHandle.zone.pressed || rightTrimHandle.zone.pressed
+             || fadeInHandle.zone.pressed || fadeOutHandle.zone.pressed
+
     y: _ring
     width: Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring)
     height: Math.max(0, (trackRow ? trackRow.height : 0) - 2 * _ring)

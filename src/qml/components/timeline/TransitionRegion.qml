@@ -75,7 +75,8 @@ Item {
         return String.fromCodePoint(text.codePointAt(0))
     }
 
-    visible: showRegion
+    visible: showRegion && (!geometry || geometry.viewW <= 0
+                            || (x + width >= geometry.viewX && x <= geometry.viewX + geometry.viewW))
     x: regionStart * _pxPerSecond
     y: Theme.clipSelectionRingWidth
     width: Math.max(_minWidth, (regionEnd - regionStart) * _pxPerSecond)
