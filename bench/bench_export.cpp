@@ -17,8 +17,8 @@
 //    again with --export-timeline-once; the peer engine `melt` rendering the same timeline (the same clips,
 //    a 30-frame luma mix of video and a mix of sound, a pango title composited over the first 90 frames)
 //    with the same encoder settings; and the encoder's own limit, the tool encoding the timeline's 330
-//    frames (our export decoded once to raw yuv420p in the media folder) with the same x264 settings and
-//    no sound. Each run is timed from start to exit and followed by the same program's trivial run, a
+//    frames (our export at crf 0, lossless, decoded once to raw yuv420p in the media folder: the very
+//    pictures our export encodes) with the same x264 settings and no sound. Each run is timed from start to exit and followed by the same program's trivial run, a
 //    one-frame encode with the same encoder (--export-frame-once, melt on a one-frame colour producer,
 //    the tool stopped after one frame), whose time, the start-up (`start_up_s`), is taken off, so the
 //    sides compare the work alone. Each benchmark's time is the median of its rounds (`min_s`, `max_s`
@@ -435,12 +435,16 @@ TimelineRounds runTimelineRounds()
         rounds.error = QStringLiteral("ffmpeg could not make the input clips");
         return rounds;
     }
-    // The floor's frames are our export's, decoded once; they stay in the page cache for the rounds.
+    // The floor's frames are the very pictures our export hands the encoder: exported losslessly (crf 0)
+    // and decoded once, since a lossy generation would leave the floor smoother pictures, which cost
+    // the encoder less. They stay in the page cache for the rounds.
     const QDir media(BenchMedia::folder());
     const QString exported = media.filePath(QStringLiteral("export-timeline-floor-source.mp4"));
     const QString raw = media.filePath(QStringLiteral("export-timeline-frames.yuv"));
     QString error;
-    if (!ornik::Exporter::run(timelineProject(clips[0], clips[1]), BenchExport::settings(), exported, &error, {})
+    ornik::ExportSettings lossless = BenchExport::settings();
+    lossless.crf = 0;
+    if (!ornik::Exporter::run(timelineProject(clips[0], clips[1]), lossless, exported, &error, {})
         || !BenchMedia::runTool({"-y", "-i", exported, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw})) {
         QFile::remove(raw);
         rounds.error = QStringLiteral("the timeline's raw frames could not be made");
