@@ -18,10 +18,11 @@
 //    a 30-frame luma mix of video and a mix of sound, a pango title composited over the first 90 frames)
 //    with the same encoder settings; and the encoder's own limit, the tool encoding the timeline's 330
 //    frames (our export at crf 0, lossless, decoded once to raw yuv420p in the media folder: the very
-//    pictures our export encodes) with the same x264 settings and no sound. Each run is timed from start to exit and followed by the same program's trivial run, a
-//    one-frame encode with the same encoder (--export-frame-once, melt on a one-frame colour producer,
-//    the tool stopped after one frame), whose time, the start-up (`start_up_s`), is taken off, so the
-//    sides compare the work alone. Each benchmark's time is the median of its rounds (`min_s`, `max_s`
+//    pictures our export encodes) with the same x264 settings and no sound. Each run is timed from
+//    start to exit and followed by the same program's trivial run, a one-frame encode with the same
+//    encoder (--export-frame-once, melt on a one-frame colour producer, the tool stopped after one
+//    frame), whose time, the start-up (`start_up_s`), is taken off, so the sides compare the work
+//    alone. Each benchmark's time is the median of its rounds (`min_s`, `max_s`
 //    their range); `cpu_s` is the median CPU time (user and system, less the trivial run's), which the
 //    load moves less than the wall time; `with_start_up_s` the median time with start-up; `peak_rss_mb`
 //    the peak resident memory (GNU time). After the ratios of the medians, the median and the range of the
