@@ -4,7 +4,10 @@
 // again) and scrolls (the wheel, across the whole project). A frame's time runs from the wheel event to
 // the end of the frame it caused. There is no outside program that draws this panel, so the times are
 // plain, set against the goals (open within 3 s, no frame over 50 ms) and the 16.7 ms of a 60 Hz frame.
-// The zoom also prints the most clip items the rows held and how many remain at the widest zoom.
+// The zoom also prints the most clip items the rows held and how many remain at the widest zoom. A zoom
+// holds back the items of clips that come until it rests; back at zoom 1 the benchmark waits for them
+// (the window drawing nothing for half a second) and prints the event loop's longest hold-up meanwhile,
+// as after the open.
 // Needs a display (xvfb-run); the machine's load shows in the times. Once the clips' pictures have all
 // come in (the window draws nothing for half a second), the frame that redraws an unchanged picture is
 // printed as the machine's own floor. Arguments: other clip counts. With ORNIK_BENCH_QML_IMPORT naming
@@ -80,6 +83,40 @@ void sendWheel(QQuickWindow* window, QPointF at, int deltaY, Qt::KeyboardModifie
     QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, deltaY), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(window, &event);
+}
+
+struct Settling
+{
+    double ms = 0;           // until the last frame
+    int frames = 0;          // drawn meanwhile
+    double longestBusyMs = 0; // the longest wait of a 1 ms timer: the event loop's longest hold-up
+};
+
+// Runs the event loop until the window has drawn nothing for half a second (at most 30 s).
+Settling settle(QQuickWindow* window)
+{
+    Settling settling;
+    QElapsedTimer clock;
+    clock.start();
+    QElapsedTimer sinceFrame;
+    sinceFrame.start();
+    const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        ++settling.frames;
+        sinceFrame.restart();
+    });
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        settling.longestBusyMs = std::max(settling.longestBusyMs, double(sinceTick.nsecsElapsed()) / 1e6 - 1.0);
+        sinceTick.restart();
+    });
+    ticks.start(1);
+    waitUntil([&] { return sinceFrame.elapsed() >= 500; }, 30000);
+    QObject::disconnect(counting);
+    settling.ms = double(clock.elapsed() - sinceFrame.elapsed());
+    return settling;
 }
 
 struct Series
@@ -206,21 +243,11 @@ int main(int argc, char** argv)
         }
         std::printf("%4d clips, open to the first painted frame: %.0f ms (goal 3000 ms)\n", clips, openMs);
 
-        // The pictures of the clips keep arriving after the open; wait until the window has drawn nothing
-        // for half a second (at most 30 s).
-        QElapsedTimer settle;
-        settle.start();
-        int settleFrames = 0;
-        QElapsedTimer sinceFrame;
-        sinceFrame.start();
-        const auto settling = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-            ++settleFrames;
-            sinceFrame.restart();
-        });
-        waitUntil([&] { return sinceFrame.elapsed() >= 500; }, 30000);
-        QObject::disconnect(settling);
-        std::printf("%4d clips, the window settles %.0f ms after the first frame, %d frames drawn meanwhile\n", clips,
-                    double(settle.elapsed() - sinceFrame.elapsed()), settleFrames);
+        // The pictures of the clips keep arriving after the open.
+        const Settling opened = settle(window);
+        std::printf("%4d clips, the window settles %.0f ms after the first frame, %d frames drawn meanwhile, "
+                    "the event loop held up at most %.1f ms\n",
+                    clips, opened.ms, opened.frames, opened.longestBusyMs);
 
         // The machine's own cost of a frame: the same picture drawn again.
         Series still;
@@ -243,9 +270,14 @@ int main(int argc, char** argv)
         std::printf("%4d clips, zooming: at most %d clip items, %d at the widest zoom\n", clips, mostItems,
                     clipItems(panel));
 
+        // Back at zoom 1, the items the zoom held back come in turns.
         panel->setProperty("zoom", 1.0);
         flick->setProperty("contentX", 0);
         timedFrame(window, [] {});
+        const Settling rested = settle(window);
+        std::printf("%4d clips, after the zoom the window settles in %.0f ms (%d frames, %d clip items), the event "
+                    "loop held up at most %.1f ms (goal 50 ms)\n",
+                    clips, rested.ms, rested.frames, clipItems(panel), rested.longestBusyMs);
         Series scroll;
         const double end = flick->property("contentWidth").toDouble() - flick->property("width").toDouble();
         while (flick->property("contentX").toDouble() < end && scroll.ms.size() < 2000)

@@ -24,6 +24,8 @@ constexpr int kRowsPerChange = 4;
 constexpr int kRowsPerTurn = 8;
 constexpr int kRowsPerStep = 2;
 constexpr qint64 kTurnMs = 8;
+// A zoom step within this long after the last one continues the zoom.
+constexpr int kZoomRestMs = 150;
 
 } // namespace
 
@@ -34,6 +36,10 @@ TimelineTrackModel::TimelineTrackModel(QObject* parent)
     admitTimer_->setSingleShot(true);
     admitTimer_->setInterval(0);
     connect(admitTimer_, &QTimer::timeout, this, &TimelineTrackModel::admitHeld);
+    zoomRest_ = new QTimer(this);
+    zoomRest_->setSingleShot(true);
+    zoomRest_->setInterval(kZoomRestMs);
+    connect(zoomRest_, &QTimer::timeout, this, &TimelineTrackModel::scheduleAdmissions);
 }
 
 int TimelineTrackModel::rowCount(const QModelIndex& parent) const
@@ -210,6 +216,8 @@ void TimelineTrackModel::scheduleAdmissions()
 
 void TimelineTrackModel::admitHeld()
 {
+    if (zoomRest_->isActive())
+        return; // the zoom's rest schedules the turns again
     // The clips in view on every track first, then the margins.
     QElapsedTimer clock;
     clock.start();
@@ -228,9 +236,11 @@ void TimelineTrackModel::admitHeld()
 
 int TimelineTrackModel::changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change)
 {
+    const bool zooming = zoomRest_->isActive();
     for (int i = 0; i < rows_.size(); ++i) {
         TrackClipModel* clips = rows_.at(i).clips;
-        clips->setAdmitLimit(rows);
+        clips->setAdmitLimit(zooming ? 0 : rows);
+        clips->setReuseRows(!zooming);
         change(i, clips);
         rows = std::max(0, rows - clips->insertedRows());
     }
@@ -241,6 +251,9 @@ void TimelineTrackModel::setRowMinDuration(double seconds)
 {
     if (seconds == rowMinDuration_)
         return;
+    // The first row minimum comes with the view; a later one is a zoom step.
+    if (rowMinDuration_ > 0)
+        zoomRest_->start();
     rowMinDuration_ = seconds;
     changeClipModels(kRowsPerChange, [seconds](int, TrackClipModel* clips) { clips->setRowMinDuration(seconds); });
     scheduleAdmissions();

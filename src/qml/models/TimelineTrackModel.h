@@ -121,7 +121,9 @@ private:
     void scheduleAdmissions();
     void admitHeld();
     // Runs `change` on each track's clip model in order, the `rows` new rows shared among them; the
-    // rows left.
+    // rows left. While a zoom goes on, no clip gets a new row, not even by reuse (the pinned and kept
+    // clips aside): a zoom step changes every row, and the clips that come are drawn by the strip
+    // until the zoom rests for kZoomRestMs, then admitted in turns.
     int changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change);
 
     QVariantList tracks_;
@@ -135,4 +137,5 @@ private:
     double rowMinDuration_ = 0.0;
     QPointF viewWindow_{0.0, -1.0};
     QTimer* admitTimer_ = nullptr;
+    QTimer* zoomRest_ = nullptr; // runs from each zoom step (a new row minimum) until the zoom rests
 };

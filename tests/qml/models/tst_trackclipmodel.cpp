@@ -278,6 +278,39 @@ private slots:
         QTRY_COMPARE(total(), 33);
     }
 
+    // While a zoom goes on (row minimum after row minimum), clips that come get no row, not even a
+    // reused one, except the pinned clip; once the zoom rests they come over later turns.
+    void zoomHoldsNewRowsUntilItRests()
+    {
+        QVariantList clips;
+        for (int i = 0; i < 20; ++i)
+            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, i % 2 == 0 ? 2 : 0.5));
+        TimelineTrackModel tracks;
+        tracks.setClipWindow(QPointF(0, 9.5));
+        tracks.setRowMinDuration(0.25); // the view's first row minimum holds nothing
+        tracks.setTracks({QVariantMap{{"type", "video"}, {"clips", clips}}});
+        TrackClipModel* model = tracks.clipModel(0);
+        QTRY_COMPARE(model->count(), 5);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+        tracks.setRowMinDuration(1); // zoomed out: the short clips leave
+        QCOMPARE(clipIndices(*model), QList<int>({0, 2, 4}));
+        tracks.setClipWindow(QPointF(0, 30)); // and more clips come into the window
+        tracks.setPinnedTrack(0);
+        tracks.setPinnedClip(12);
+        QCOMPARE(clipIndices(*model), QList<int>({0, 2, 4, 12}));
+        QCOMPARE(changed.count(), 0); // no row was given another clip
+        QVERIFY(model->heldBack() > 0);
+        QTest::qWait(60);
+        tracks.setRowMinDuration(0.9); // the zoom goes on
+        QTest::qWait(110);
+        QCoreApplication::processEvents();
+        QCOMPARE(clipIndices(*model), QList<int>({0, 2, 4, 12}));
+
+        QTRY_COMPARE(clipIndices(*model), QList<int>({0, 2, 4, 6, 8, 10, 12, 14}));
+        QCOMPARE(model->heldBack(), 0);
+    }
+
     // Clips shorter than the row minimum leave the rows for the strip, which lists every clip without
     // a row; the kept clip has a row whatever its length and follows its clip through edits.
     void shortClipsGoToTheStrip()

@@ -139,6 +139,8 @@ TestCase {
         // Zoomed in, the clip lies beyond the clips that have items until the view reaches it.
         panel.zoom = 40
         findChild(panel, "flick").contentX = 3500
+        // The rows a zoom brings come once it rests.
+        tryVerify(() => item(panel, 0, 0) !== null, 2000)
         const zoomed = item(panel, 0, 0)
         compare(zoomed.clipIndex, 0)
         fuzzyCompare(zoomed.minDurationSeconds, 0.1, 1e-9)
@@ -581,10 +583,10 @@ TestCase {
         menu.close()
 
         // The strip holds the clips without items only (clip 2 has one now), none past them. Zoomed
-        // in, every clip has its item again.
+        // in, every clip has its item again once the zoom rests.
         compare([strip.clipAt(8), strip.clipAt(20), strip.clipAt(40), strip.clipAt(48)], [0, 1, -1, -1])
         panel.zoom = 1
-        compare(findChild(r, "clipRepeater").count, 4)
+        tryCompare(findChild(r, "clipRepeater"), "count", 4, 2000)
         compare(strip.spans, [])
     }
 
