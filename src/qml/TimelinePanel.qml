@@ -52,7 +52,9 @@ PanelFrame {
     readonly property point _clipWindow: {
         const left = Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep
         const right = Math.ceil((flick.contentX + flick.width + _windowMargin + _windowSlack) / _windowStep) * _windowStep
-        return Qt.point(Math.max(0, left) / pxPerSecond, right / pxPerSecond)
+        // At the start the margin cut off on the left goes to the right, so that the first steps of a
+        // scroll find their items made.
+        return Qt.point(Math.max(0, left) / pxPerSecond, (right - Math.min(0, left)) / pxPerSecond)
     }
     readonly property real clipWindowStart: _clipWindow.x
     readonly property real clipWindowEnd: _clipWindow.y

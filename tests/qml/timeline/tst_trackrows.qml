@@ -180,6 +180,21 @@ TestCase {
         compare(EditorState._callsNamed("moveClip").length, 1)
     }
 
+    // The window of clips with items is as wide at the start of the time axis as further on (within
+    // one step of its grid), the margin cut off on the left lying on the right.
+    function test_clipWindowAtTheStart() {
+        EditorState._durationSeconds = 200
+        const panel = makePanel([track("video", [[0, 2]])], 1)
+        const flick = findChild(panel, "flick")
+        const width = () => (panel.clipWindowEnd - panel.clipWindowStart) * panel.pxPerSecond
+        compare(panel.clipWindowStart, 0)
+        const atStart = width()
+        flick.contentX = 4000
+        verify(panel.clipWindowStart > 0)
+        verify(atStart >= width() - Math.max(64, flick.width / 4), atStart + " px against " + width())
+        verify(atStart >= flick.width * 2, "the view and a margin of half a view on each side")
+    }
+
     function test_landingOutline() {
         const panel = makePanel([track("video", []), track("audio", [])], 2)
         panel.dragState.dropTrackIndex = 1
