@@ -49,12 +49,14 @@ PanelFrame {
     readonly property real _windowMargin: 0.5 * Math.max(200, flick.width)
     readonly property real _windowSlack: dragStateObject.moveFollowActive ? Math.abs(dragStateObject.moveFollowDeltaX) : 0
     // Both ends in one value (x start, y end, seconds), so that a scroll changes the clip models once.
+    // The window keeps one width, a step more than the view and its margins need wherever its left end
+    // falls on the grid: a scroll step then gives the rows that leave to as many clips that come, and
+    // at the start of the time axis the window reaches as far as anywhere, so that the first steps of
+    // a scroll find their items made.
     readonly property point _clipWindow: {
-        const left = Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep
-        const right = Math.ceil((flick.contentX + flick.width + _windowMargin + _windowSlack) / _windowStep) * _windowStep
-        // At the start the margin cut off on the left goes to the right, so that the first steps of a
-        // scroll find their items made.
-        return Qt.point(Math.max(0, left) / pxPerSecond, (right - Math.min(0, left)) / pxPerSecond)
+        const width = (Math.ceil((flick.width + 2 * (_windowMargin + _windowSlack)) / _windowStep) + 1) * _windowStep
+        const left = Math.max(0, Math.floor((flick.contentX - _windowMargin - _windowSlack) / _windowStep) * _windowStep)
+        return Qt.point(left / pxPerSecond, (left + width) / pxPerSecond)
     }
     readonly property real clipWindowStart: _clipWindow.x
     readonly property real clipWindowEnd: _clipWindow.y

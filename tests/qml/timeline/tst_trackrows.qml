@@ -180,19 +180,22 @@ TestCase {
         compare(EditorState._callsNamed("moveClip").length, 1)
     }
 
-    // The window of clips with items is as wide at the start of the time axis as further on (within
-    // one step of its grid), the margin cut off on the left lying on the right.
-    function test_clipWindowAtTheStart() {
+    // The window of clips with items keeps one width wherever the view lies, at the start of the time
+    // axis too, so that a scroll step gives the rows that leave to as many clips that come.
+    function test_clipWindowKeepsItsWidth() {
         EditorState._durationSeconds = 200
         const panel = makePanel([track("video", [[0, 2]])], 1)
         const flick = findChild(panel, "flick")
         const width = () => (panel.clipWindowEnd - panel.clipWindowStart) * panel.pxPerSecond
         compare(panel.clipWindowStart, 0)
         const atStart = width()
-        flick.contentX = 4000
-        verify(panel.clipWindowStart > 0)
-        verify(atStart >= width() - Math.max(64, flick.width / 4), atStart + " px against " + width())
         verify(atStart >= flick.width * 2, "the view and a margin of half a view on each side")
+        for (const x of [100, 1000, 1234, 4000, 4321]) {
+            flick.contentX = x
+            verify(panel.clipWindowStart * panel.pxPerSecond <= Math.max(0, x - flick.width / 2), "the margin on the left at " + x)
+            verify(panel.clipWindowEnd * panel.pxPerSecond >= x + 1.5 * flick.width, "the margin on the right at " + x)
+            compare(width(), atStart, "at " + x)
+        }
     }
 
     function test_landingOutline() {
