@@ -18,6 +18,8 @@ TestCase {
     readonly property string otherStrip: "qrc:/qt/qml/Ornik/resources/icons/image.png"
     readonly property string tilePicture: "qrc:/qt/qml/Ornik/resources/icons/plus.png"
     readonly property string media: "/media/clip.mp4"
+    // The controller mock, read through one property.
+    readonly property var editor: EditorState
 
     Component {
         id: filmstripComponent
@@ -27,8 +29,8 @@ TestCase {
     }
 
     function init() {
-        EditorState._calls = []
-        EditorState._filmstripTiles = {}
+        testCase.editor._calls = []
+        testCase.editor._filmstripTiles = {}
     }
 
     function makeFilmstrip(properties) {
@@ -48,7 +50,7 @@ TestCase {
 
     // Distinct exact-tile requests as "level|index" for `path`.
     function tileRequests(path) {
-        const keys = EditorState._callsNamed("filmstripTileUrl").filter(call => call.args[0] === path)
+        const keys = testCase.editor._callsNamed("filmstripTileUrl").filter(call => call.args[0] === path)
                                                                .map(call => call.args[1] + "|" + call.args[2])
         return keys.filter((key, i) => keys.indexOf(key) === i)
     }
@@ -180,7 +182,7 @@ TestCase {
         verify(before[0].x <= localLeft - 120 && before[0].x > localLeft - 240, "one tile of overscan on the left")
         verify(before[9].x + 120 >= localLeft + 800, "the tiles reach the view's right edge")
 
-        EditorState._calls = []
+        testCase.editor._calls = []
         filmstrip.viewX += 120
         const after = tilesOf(filmstrip)
         compare(after.length, 10)
@@ -215,7 +217,7 @@ TestCase {
         // Level 0 at 120 and at 110 px per second: the tiles whose frame or exact index stays ask nothing.
         filmstrip.width = 1200
         const wide = tilesOf(filmstrip)
-        EditorState._calls = []
+        testCase.editor._calls = []
         filmstrip.width = 1100
         compare(filmstrip.tileLevel, 0)
         const narrow = tilesOf(filmstrip)
@@ -223,8 +225,8 @@ TestCase {
         const newFrames = narrow.filter((tile, i) => tile.frame !== wide[i].frame).length
         const newExact = narrow.filter((tile, i) => tile.exactIndex !== wide[i].exactIndex).length
         verify(newFrames > 0 && newFrames < narrow.length && newExact < narrow.length, newFrames + " " + newExact)
-        compare(EditorState._callsNamed("filmstripFrameUrl").length, newFrames)
-        compare(EditorState._callsNamed("filmstripTileUrl").length, newExact)
+        compare(testCase.editor._callsNamed("filmstripFrameUrl").length, newFrames)
+        compare(testCase.editor._callsNamed("filmstripTileUrl").length, newExact)
     }
 
     // A new strip, frame count or source asks every tile again for the pictures it names.
@@ -238,15 +240,15 @@ TestCase {
     function test_newInputAsksAgain(data) {
         const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, outPoint: 10, sourceDuration: 10,
                                           width: 600 })
-        EditorState._calls = []
+        testCase.editor._calls = []
         filmstrip[data.property] = data.value
         const count = tilesOf(filmstrip).length
         verify(count >= 4)
-        compare(EditorState._callsNamed("filmstripFrameUrl").length, data.strip ? count : 0)
-        compare(EditorState._callsNamed("filmstripTileUrl").length, data.exact ? count : 0)
-        EditorState._calls = []
+        compare(testCase.editor._callsNamed("filmstripFrameUrl").length, data.strip ? count : 0)
+        compare(testCase.editor._callsNamed("filmstripTileUrl").length, data.exact ? count : 0)
+        testCase.editor._calls = []
         filmstrip[data.property] = data.value
-        compare(EditorState._calls.length, 0, "the same value asks nothing")
+        compare(testCase.editor._calls.length, 0, "the same value asks nothing")
     }
 
     function test_headTrimKeepsPicturesInPlace() {
@@ -274,27 +276,27 @@ TestCase {
         const filmstrip = makeFilmstrip({ filmstripPath: strip, sourcePath: media, outPoint: 10, sourceDuration: 10, width: 600 })
         const tiles = tilesOf(filmstrip)
         compare(tiles.length, 5)
-        const asked = () => EditorState._callsNamed("filmstripTileUrl").length
+        const asked = () => testCase.editor._callsNamed("filmstripTileUrl").length
         const before = asked()
         verify(before >= 5)
         tiles.forEach(tile => compare(tile.exactSource, ""))
         // 2 s per tile: tile 2's centre at 5 s is index 2 of level 1. Written in place: no notification.
-        EditorState._filmstripTiles[media + "|1|2"] = tilePicture
+        testCase.editor._filmstripTiles[media + "|1|2"] = tilePicture
 
         for (const path of ["/media//clip.mp4", "/other.mp4", ""]) {
-            EditorState.filmstripTileReady(path)
+            testCase.editor.filmstripTileReady(path)
             compare(filmstrip.tileRevision, 0, path)
         }
         compare(asked(), before, "another path asks nothing again")
         compare(tilesOf(filmstrip)[2].exactSource, "")
 
-        EditorState.filmstripTileReady(media)
+        testCase.editor.filmstripTileReady(media)
         compare(filmstrip.tileRevision, 1)
         compare(asked(), before + 5, "every missing exact picture asks again")
         compare(tilesOf(filmstrip)[2].exactSource, tilePicture)
         tryVerify(() => tilesOf(filmstrip)[2].exactShown, 3000, "the exact picture fades in")
         tilesOf(filmstrip).filter((_, i) => i !== 2).forEach(tile => verify(!tile.exactShown))
-        EditorState.filmstripTileReady(media)
+        testCase.editor.filmstripTileReady(media)
         compare(filmstrip.tileRevision, 2)
         compare(asked(), before + 9, "a picture that came is not asked for again")
     }

@@ -53,8 +53,10 @@ TestCase {
         mouseMove(testCase, 995, 395)
     }
 
-    function makePanel(tracks, zoom) {
+    function makePanel(tracks, zoom, durationSeconds) {
         EditorState._tracks = tracks
+        if (durationSeconds)
+            EditorState._durationSeconds = durationSeconds
         const panel = createTemporaryObject(panelComponent, testCase, { zoom: zoom || 1 })
         verify(panel)
         // The columns place their children on the next frame; pointer positions need them placed.
@@ -183,8 +185,7 @@ TestCase {
     // The window of clips with items keeps one width wherever the view lies, at the start of the time
     // axis too, so that a scroll step gives the rows that leave to as many clips that come.
     function test_clipWindowKeepsItsWidth() {
-        EditorState._durationSeconds = 200
-        const panel = makePanel([track("video", [[0, 2]])], 1)
+        const panel = makePanel([track("video", [[0, 2]])], 1, 200)
         const flick = findChild(panel, "flick")
         const width = () => (panel.clipWindowEnd - panel.clipWindowStart) * panel.pxPerSecond
         compare(panel.clipWindowStart, 0)

@@ -26,8 +26,10 @@ Item {
     // Source seconds per body pixel; 0 when there is no source window.
     readonly property real srcPerPx: width > 0 && outPoint - inPoint > 0 ? (outPoint - inPoint) / width : 0
 
+    readonly property real sliceWidth: Math.max(1, Math.min(4096, Math.floor(visibleRight - visibleLeft)))
+
     // The bars stay inside unless the on-screen slice lies past the clip.
-    clip: waveformCanvas.x + waveformCanvas.width > width
+    clip: visibleLeft + sliceWidth > width
 
     // The controller's method, held: Qt 6.4 looks a method up again on each call through EditorState,
     // scanning the class's methods for overloads, which a zoom step pays for every waveform.
@@ -37,7 +39,7 @@ Item {
         id: waveformCanvas
         objectName: "waveformCanvas"
         x: host.visibleLeft
-        width: Math.max(1, Math.min(4096, Math.floor(host.visibleRight - host.visibleLeft)))
+        width: host.sliceWidth
         height: host.height
         color: Theme.waveformColor
 

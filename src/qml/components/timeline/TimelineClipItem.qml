@@ -72,8 +72,7 @@ Item {
     // Off screen (with the 24 px its handles reach past the body) the item hides, so that it costs the
     // frame nothing; it stays shown while one of its handlers holds the pointer, which a hidden item
     // would lose.
-    readonly property bool _onScreen: !geometry || geometry.viewW <= 0
-                                      || (x + width + 24 >= geometry.viewX && x - 24 <= geometry.viewX + geometry.viewW)
+    readonly property bool _onScreen: !geometry || geometry.spanInView(x - 24, width + 48)
     visible: _onScreen || clipMouse.pressed || leftTrimHandle.zone.pressed || rightTrimHandle.zone.pressed
              || fadeInHandle.zone.pressed || fadeOutHandle.zone.pressed
 

@@ -140,6 +140,11 @@ QtObject {
         return trackModel.clipModel(trackIndex).transitionLeftClipAt(xPixels / pxPerSecond)
     }
 
+    // Whether the content-x span [x, x + width] meets the visible window; true while there is none.
+    function spanInView(x: real, width: real): bool {
+        return viewW <= 0 || (x + width >= viewX && x <= viewX + viewW)
+    }
+
     function timelineHasClips() {
         return trackModel !== null && trackModel.hasClips
     }

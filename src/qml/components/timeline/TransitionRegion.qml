@@ -75,8 +75,7 @@ Item {
         return String.fromCodePoint(text.codePointAt(0))
     }
 
-    visible: showRegion && (!geometry || geometry.viewW <= 0
-                            || (x + width >= geometry.viewX && x <= geometry.viewX + geometry.viewW))
+    visible: showRegion && (!geometry || geometry.spanInView(x, width))
     x: regionStart * _pxPerSecond
     y: Theme.clipSelectionRingWidth
     width: Math.max(_minWidth, (regionEnd - regionStart) * _pxPerSecond)
