@@ -196,8 +196,9 @@ TestCase {
         compare(strip.sourcePath, data.source)
         compare(strip.frameCount, data.frames)
         compare([strip.inPoint, strip.outPoint, strip.sourceDuration], [1, 5, 9])
-        compare(strip.worldX, a.x)
-        compare(strip.viewW, panel.timelineViewW)
+        // A hidden strip follows neither the item nor the view.
+        compare(strip.worldX, data.shown ? a.x : 0)
+        compare(strip.viewW, data.shown ? panel.timelineViewW : 0)
         EditorState._tracks = [track(data.type, [clip(3, 4, { kind: data.kind, filmstripPath: "" })])]
         verify(!strip.visible, "no strip without a filmstrip path")
     }

@@ -13,7 +13,8 @@ Rectangle {
     property string zoneName: ""
     readonly property alias zone: fadeMouse
 
-    readonly property real _pxPerSecond: clipItem ? clipItem._pxPerSecond : Theme.pixelsPerSecondBase
+    // A hidden dot follows no zoom.
+    readonly property real _pxPerSecond: visible && clipItem ? clipItem._pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _fadeSeconds: {
         const data = clipItem ? clipItem.clipData : undefined
         if (!data)

@@ -59,6 +59,9 @@ Item {
     readonly property bool _bandShown: trackType === "video" || trackType === "audio" || trackType === "shape"
     readonly property bool _titleShown: trackType === "text" || trackType === "subtitle"
     readonly property bool _waveformShown: trackType === "audio" || (trackType === "video" && showWaveform)
+    readonly property string _filmstripPath: clipData && clipData.filmstripPath ? clipData.filmstripPath : ""
+    readonly property bool _filmstripShown: _filmstripPath !== "" && !showWaveform
+                                            && (trackType === "video" || trackType === "shape" || _kind === "image")
     readonly property string _effectsText: clipEffects.map(effect => effect && effect.label ? String(effect.label)
                                                                                           : qsTr("Effect")).join(" · ")
     readonly property string _titleText: {
@@ -71,8 +74,15 @@ Item {
 
     // Off screen (with the 24 px its handles reach past the body) the item hides, so that it costs the
     // frame nothing; it stays shown while one of its handlers holds the pointer, which a hidden item
-    // would lose.
-    readonly property bool _onScreen: !geometry || geometry.spanInView(x - 24, width + 48)
+    // would lose. Judged from the clip's times and the scale rather than from the item's x and width,
+    // which a zoom step changes one after the other.
+    readonly property bool _onScreen: {
+        if (!geometry || geometry.viewW <= 0)
+            return true
+        const left = _start * _pxPerSecond + _ring + followOffsetX - 24
+        const right = left + Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring) + 48
+        return right >= geometry.viewX && left <= geometry.viewX + geometry.viewW
+    }
     visible: _onScreen || clipMouse.pressed || leftTrimHandle.zone.pressed || rightTrimHandle.zone.pressed
              || fadeInHandle.zone.pressed || fadeOutHandle.zone.pressed
 
@@ -122,8 +132,13 @@ Item {
         dragState.showLandingPreview(target >= 0 ? target : trackIndex, desiredStart, _duration)
     }
 
-    onXChanged: updateMovePreview()
-    onYChanged: updateMovePreview()
+    // Only a move asks for the preview, not every zoom or scroll step that moves the item.
+    Connections {
+        target: clipItem
+        enabled: clipMouse.moving
+        function onXChanged() { clipItem.updateMovePreview() }
+        function onYChanged() { clipItem.updateMovePreview() }
+    }
     onTrimCursorSideChanged: applyTrimCursor()
     onTrimCursorHeightChanged: {
         if (trimCursorSide !== 0)
@@ -162,27 +177,28 @@ Item {
         ClipFilmstrip {
             id: filmstrip
             objectName: "clipFilmstrip"
-            anchors.fill: parent
+            // Hidden parts of the body are not laid out again at each zoom step.
+            anchors.fill: clipItem._filmstripShown ? parent : undefined
             anchors.topMargin: clipItem._bandShown ? clipItem.headerBandHeight : 0
-            visible: filmstripPath !== "" && !clipItem.showWaveform
-                     && (clipItem.trackType === "video" || clipItem.trackType === "shape" || clipItem._kind === "image")
-            filmstripPath: clipItem.clipData && clipItem.clipData.filmstripPath ? clipItem.clipData.filmstripPath : ""
+            visible: clipItem._filmstripShown
+            filmstripPath: clipItem._filmstripPath
             sourcePath: clipItem._kind === "video" ? clipItem._path : ""
             inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
             outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
             sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
             frameCount: clipItem._kind === "image" ? 1 : 8
-            worldX: clipItem.x
-            viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
-            viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
+            // Only a shown strip follows the item and the view.
+            worldX: clipItem._filmstripShown ? clipItem.x : 0
+            viewX: clipItem._filmstripShown && clipItem.geometry ? clipItem.geometry.viewX : 0
+            viewW: clipItem._filmstripShown && clipItem.geometry ? clipItem.geometry.viewW : 0
         }
 
         Column {
             id: titleColumn
             objectName: "titleColumn"
             visible: clipItem._titleShown
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.left: clipItem._titleShown ? parent.left : undefined
+            anchors.right: clipItem._titleShown ? parent.right : undefined
             anchors.leftMargin: clipItem._titleShown ? Math.min(Theme.spacingLg, parent.width / 4) : 0
             anchors.rightMargin: clipItem._titleShown ? Math.min(Theme.spacingLg, parent.width / 4) : 0
             anchors.verticalCenter: parent.verticalCenter
@@ -190,7 +206,8 @@ Item {
 
             Text {
                 objectName: "titleText"
-                width: parent.width
+                anchors.left: parent.left
+                anchors.right: parent.right
                 text: clipItem._titleText
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
@@ -201,7 +218,8 @@ Item {
             }
             Text {
                 objectName: "titleEffectsText"
-                width: parent.width
+                anchors.left: parent.left
+                anchors.right: parent.right
                 visible: clipItem.clipEffects.length > 0
                 text: clipItem._effectsText
                 textFormat: Text.PlainText
@@ -218,7 +236,8 @@ Item {
             id: waveformHost
             objectName: "waveformHost"
             anchors.left: parent.left
-            anchors.right: parent.right
+            // Only a shown waveform follows the body's width.
+            width: clipItem._waveformShown ? parent.width : 0
             anchors.bottom: parent.bottom
             anchors.top: parent.top
             anchors.topMargin: clipItem.headerBandHeight
@@ -227,16 +246,17 @@ Item {
             path: clipItem._path
             inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
             outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
-            clipX: clipItem.x
-            viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
-            viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
+            clipX: clipItem._waveformShown ? clipItem.x : 0
+            viewX: clipItem._waveformShown && clipItem.geometry ? clipItem.geometry.viewX : 0
+            viewW: clipItem._waveformShown && clipItem.geometry ? clipItem.geometry.viewW : 0
         }
 
         Rectangle {
             id: headerBand
             objectName: "headerBand"
             visible: clipItem._bandShown
-            width: parent.width
+            anchors.left: parent.left
+            anchors.right: parent.right
             height: clipItem.headerBandHeight
             // The scrim over the body, as one opaque colour so that the bands of a row are drawn
             // together; over a selection ring or drop outline it stays a scrim that lets them show.
@@ -254,7 +274,8 @@ Item {
 
                 Text {
                     objectName: "nameText"
-                    width: parent.width
+                    anchors.left: parent.left
+                    anchors.right: parent.right
                     text: clipItem.clipData && clipItem.clipData.name ? String(clipItem.clipData.name) : ""
                     textFormat: Text.PlainText
                     wrapMode: Text.NoWrap
@@ -265,7 +286,8 @@ Item {
                 }
                 Text {
                     objectName: "effectsText"
-                    width: parent.width
+                    anchors.left: parent.left
+                    anchors.right: parent.right
                     visible: clipItem.clipEffects.length > 0
                     text: clipItem._effectsText
                     textFormat: Text.PlainText
@@ -301,7 +323,7 @@ Item {
         Rectangle {
             id: effectDropTint
             objectName: "effectDropTint"
-            anchors.fill: parent
+            anchors.fill: effectDropTint.visible ? parent : undefined
             z: 4
             visible: clipItem.effectDropTarget
             color: Qt.rgba(Theme.clipEffect.r, Theme.clipEffect.g, Theme.clipEffect.b, 0.28)
