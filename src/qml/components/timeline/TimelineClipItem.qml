@@ -154,6 +154,10 @@ Item {
         objectName: "clipBackground"
         anchors.fill: parent
         radius: Theme.radiusSm
+        // Unsmoothed, the body is one opaque shape that the renderer draws with the row's others;
+        // smoothed, it would be drawn translucent, clip by clip, which costs a software renderer about a
+        // third of the frame.
+        antialiasing: false
         // Everything inside stays within the body, except texts too tall for their place; a clip
         // would keep the clip's pictures, band and names from being drawn together with the other
         // clips', so the body clips only then.

@@ -87,6 +87,8 @@ Item {
         objectName: "transitionBody"
         anchors.fill: parent
         radius: Theme.radiusSm
+        // As the clip bodies: unsmoothed, so that the regions of a row draw together.
+        antialiasing: false
         color: Qt.rgba(Theme.transitionOverlap.r, Theme.transitionOverlap.g, Theme.transitionOverlap.b,
                        region.transitionSelected ? 0.85 : (region.hasTransition ? 0.65 : 0.35))
         border.color: Theme.transitionOverlap
