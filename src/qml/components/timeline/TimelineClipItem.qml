@@ -155,8 +155,8 @@ Item {
         anchors.fill: parent
         radius: Theme.radiusSm
         // Unsmoothed, the body is one opaque shape that the renderer draws with the row's others;
-        // smoothed, it would be drawn translucent, clip by clip, which costs a software renderer about a
-        // third of the frame.
+        // smoothed, it would be drawn translucent, clip by clip, which costs a software renderer a
+        // tenth of the frame or more.
         antialiasing: false
         // Everything inside stays within the body, except texts too tall for their place; a clip
         // would keep the clip's pictures, band and names from being drawn together with the other
