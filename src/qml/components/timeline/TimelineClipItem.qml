@@ -54,6 +54,9 @@ Item {
     readonly property real _duration: clipData && clipData.duration ? clipData.duration : 0
     readonly property real _fadeIn: clipData && clipData.fadeIn ? clipData.fadeIn : 0
     readonly property real _fadeOut: clipData && clipData.fadeOut ? clipData.fadeOut : 0
+    // The body's place and width on the row from the clip's times.
+    readonly property real _bodyX: _start * _pxPerSecond + _ring + followOffsetX
+    readonly property real _bodyWidth: Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring)
     readonly property string _kind: clipData && clipData.kind ? clipData.kind : ""
     readonly property string _path: clipData && clipData.path ? clipData.path : ""
     readonly property bool _bandShown: trackType === "video" || trackType === "audio" || trackType === "shape"
@@ -74,20 +77,13 @@ Item {
 
     // Off screen (with the 24 px its handles reach past the body) the item hides, so that it costs the
     // frame nothing; it stays shown while one of its handlers holds the pointer, which a hidden item
-    // would lose. Judged from the clip's times and the scale rather than from the item's x and width,
-    // which a zoom step changes one after the other.
-    readonly property bool _onScreen: {
-        if (!geometry || geometry.viewW <= 0)
-            return true
-        const left = _start * _pxPerSecond + _ring + followOffsetX - 24
-        const right = left + Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring) + 48
-        return right >= geometry.viewX && left <= geometry.viewX + geometry.viewW
-    }
+    // would lose. Judged from where the model puts the body, which a move drag leaves behind.
+    readonly property bool _onScreen: !geometry || geometry.spanInView(_bodyX - 24, _bodyWidth + 48)
     visible: _onScreen || clipMouse.pressed || leftTrimHandle.zone.pressed || rightTrimHandle.zone.pressed
              || fadeInHandle.zone.pressed || fadeOutHandle.zone.pressed
 
     y: _ring
-    width: Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring)
+    width: _bodyWidth
     height: Math.max(0, (trackRow ? trackRow.height : 0) - 2 * _ring)
 
     // The move drag places the item freely; from its end on the model does again.
@@ -95,7 +91,7 @@ Item {
         target: clipItem
         property: "x"
         when: !clipMouse.drag.active
-        value: clipItem._start * clipItem._pxPerSecond + clipItem._ring + clipItem.followOffsetX
+        value: clipItem._bodyX
         restoreMode: Binding.RestoreNone
     }
     Binding {
