@@ -83,6 +83,12 @@ TestCase {
         return found
     }
 
+    // Whether the part shows; a part the item does not show it does not make.
+    function shows(parentItem, name) {
+        const found = findChild(parentItem, name)
+        return found !== null && found.visible
+    }
+
     function select(pairs) {
         EditorState._selection = pairs.map(p => ({ track: p[0], clip: p[1] }))
     }
@@ -127,13 +133,16 @@ TestCase {
         ]
     }
     function test_geometry(data) {
-        const panel = makePanel([track(data.type, [clip(2, 3, { effects: data.effects }), clip(6, 0.5)], { heightScale: data.scale })])
+        const panel = makePanel([track(data.type, [clip(2, 3, { effects: data.effects, filmstripPath: "qrc:/strip.jpg" }), clip(6, 0.5)],
+                                       { heightScale: data.scale })])
         const a = item(panel, 0, 0)
         compare([a.x, a.y, a.width, a.height], [101.5, 1.5, 147, data.height])
         compare(a.headerBandHeight, data.band)
         compare(part(a, "headerBand").height, data.band)
-        compare(part(a, "waveformHost").y, data.band)
-        compare(part(a, "clipFilmstrip").anchors.topMargin, data.band)
+        if (data.type === "audio")
+            compare(part(a, "waveformHost").y, data.band)
+        else
+            compare(part(a, "clipFilmstrip").anchors.topMargin, data.band)
         compare(item(panel, 0, 1).width, 56, "a short clip keeps the 56 px floor")
         fuzzyCompare(a.minDurationSeconds, 1.12, 1e-9)
         // Zoomed in, the clip lies beyond the clips that have items until the view reaches it.
@@ -166,16 +175,15 @@ TestCase {
     function test_layers(data) {
         const kind = data.type === "shape" ? "shape" : data.type
         const panel = makePanel([track(data.type, [clip(0, 4, { kind: kind, filmstripPath: "qrc:/strip.jpg", path: "/m/a.mp4",
-                                                                inPoint: 0, outPoint: 4 })], { showWaveform: data.wave })])
+                                                                inPoint: 0, outPoint: 4, fadeIn: 1 })], { showWaveform: data.wave })])
         const a = item(panel, 0, 0)
-        const shown = [part(a, "headerBand").visible, part(a, "titleColumn").visible, part(a, "clipFilmstrip").visible,
-                       part(a, "waveformHost").visible]
+        const shown = [shows(a, "headerBand"), shows(a, "titleColumn"), shows(a, "clipFilmstrip"), shows(a, "waveformHost")]
         compare(shown, data.expected)
-        const strip = part(a, "clipFilmstrip")
-        compare(strip.anchors.topMargin, data.expected[0] ? a.headerBandHeight : 0)
+        if (data.expected[2])
+            compare(part(a, "clipFilmstrip").anchors.topMargin, data.expected[0] ? a.headerBandHeight : 0)
         compare(part(a, "fadeInCanvas").parent, part(a, "clipBackground"))
         EditorState._selection = [{ track: 0, clip: 0 }]
-        compare(part(a, "fadeInHandle").visible, data.type !== "text" && data.type !== "subtitle")
+        compare(shows(a, "fadeInHandle"), data.type !== "text" && data.type !== "subtitle")
     }
 
     function test_filmstripSettings_data() {
@@ -191,16 +199,17 @@ TestCase {
         const panel = makePanel([track(data.type, [clip(3, 4, { kind: data.kind, filmstripPath: "qrc:/strip.jpg", path: "/m/a.mp4",
                                                                 inPoint: 1, outPoint: 5, sourceDuration: 9 })])])
         const a = item(panel, 0, 0)
+        compare(shows(a, "clipFilmstrip"), data.shown)
+        if (!data.shown)
+            return
         const strip = part(a, "clipFilmstrip")
-        compare(strip.visible, data.shown)
         compare(strip.sourcePath, data.source)
         compare(strip.frameCount, data.frames)
         compare([strip.inPoint, strip.outPoint, strip.sourceDuration], [1, 5, 9])
-        // A hidden strip follows neither the item nor the view.
-        compare(strip.worldX, data.shown ? a.x : 0)
-        compare(strip.viewW, data.shown ? panel.timelineViewW : 0)
+        compare(strip.worldX, a.x)
+        compare(strip.viewW, panel.timelineViewW)
         EditorState._tracks = [track(data.type, [clip(3, 4, { kind: data.kind, filmstripPath: "" })])]
-        verify(!strip.visible, "no strip without a filmstrip path")
+        verify(!shows(a, "clipFilmstrip"), "no strip without a filmstrip path")
     }
 
     function test_texts() {
@@ -240,7 +249,7 @@ TestCase {
     }
 
     function test_body() {
-        const panel = makePanel([track("audio", [clip(0, 6)]), track("shape", [clip(0, 6)]), track("video", [clip(0, 6)])])
+        const panel = makePanel([track("audio", [clip(0, 6, { fadeIn: 1 })]), track("shape", [clip(0, 6)]), track("video", [clip(0, 6)])])
         const body = part(item(panel, 0, 0), "clipBackground")
         verify(Qt.colorEqual(body.color, Theme.clipAudio))
         verify(Qt.colorEqual(part(item(panel, 1, 0), "clipBackground").color, Theme.clipGraphic), "shape drawn as graphic")
@@ -265,7 +274,7 @@ TestCase {
         compare(tint.color.a, 0.28, 0.005)
         verify(tint.z > part(item(panel, 0, 0), "fadeInCanvas").z)
         panel.dragState.effectDropClipIndex = -1
-        verify(!tint.visible)
+        verify(!shows(item(panel, 0, 0), "effectDropTint"))
         tryCompare(body.border, "width", 1.5)
     }
 
@@ -308,6 +317,10 @@ TestCase {
     function test_fadeRamps(data) {
         const panel = makePanel([track("video", [clip(0, 6, { fadeIn: data.fadeIn, fadeOut: data.fadeOut })])])
         const a = item(panel, 0, 0)
+        if (data.fadeIn === 0) {
+            verify(!shows(a, "fadeInCanvas") && !shows(a, "fadeOutCanvas"))
+            return
+        }
         const fadeIn = part(a, "fadeInCanvas")
         const fadeOut = part(a, "fadeOutCanvas")
         fuzzyCompare(fadeIn.width, data.inW, 1e-9)
@@ -743,10 +756,10 @@ TestCase {
     function test_fadeDots() {
         const panel = makePanel([track("video", [clip(0, 6)]), track("video", [clip(0, 0.4)])])
         const a = item(panel, 0, 0)
+        verify(!shows(a, "fadeInHandle"))
+        select([[0, 0], [1, 0]])
         const fadeIn = part(a, "fadeInHandle")
         const fadeOut = part(a, "fadeOutHandle")
-        verify(!fadeIn.visible)
-        select([[0, 0], [1, 0]])
         verify(fadeIn.visible && fadeOut.visible)
         compare([fadeIn.width, fadeIn.height, fadeIn.y, fadeIn.radius], [13, 13, 2, 6.5])
         compare(fadeIn.x, 0)

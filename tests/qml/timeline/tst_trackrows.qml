@@ -276,9 +276,9 @@ TestCase {
             { tag: "partner starting with the clip", tracks: [track("video", [[2, 3], [0, 4], [2, 6]])],
               clip: 1, span: [2, 4], partner: 0 },
             { tag: "shape track", tracks: [track("shape", [[0, 2], [2, 4]])], span: [1.75, 2.25] },
-            { tag: "audio track", tracks: [track("audio", [[0, 2], [2, 4]])], span: null, partner: 1 },
-            { tag: "text track", tracks: [track("text", [[0, 2], [2, 4]])], span: null, partner: 1 },
-            { tag: "subtitle track", tracks: [track("subtitle", [[0, 2], [2, 4]])], span: null, partner: 1 },
+            { tag: "audio track", tracks: [track("audio", [[0, 2], [2, 4]])], span: null, noRegions: true },
+            { tag: "text track", tracks: [track("text", [[0, 2], [2, 4]])], span: null, noRegions: true },
+            { tag: "subtitle track", tracks: [track("subtitle", [[0, 2], [2, 4]])], span: null, noRegions: true },
             { tag: "last clip", tracks: [track("video", [[0, 2], [2, 4]])], clip: 1, span: null, partner: -1 },
             { tag: "an earlier clip is no partner", tracks: [track("video", [[2, 4], [0, 2]])], span: null, partner: -1 },
         ]
@@ -288,8 +288,11 @@ TestCase {
         if (data.transition)
             EditorState._transitionMaps["0:" + (data.clip || 0)] = data.transition
         const panel = makePanel(data.tracks, data.zoom)
+        // Rows whose clips take no transitions make no regions.
+        compare(findChild(row(panel, 0), "regionRepeater").count, data.noRegions ? 0 : data.tracks[0].clips.length)
+        if (data.noRegions)
+            return
         const r = region(panel, 0, data.clip || 0)
-        compare(findChild(row(panel, 0), "regionRepeater").count, data.tracks[0].clips.length)
         compare(r.leftClipIndex, data.clip || 0)
         if (data.partner !== undefined)
             compare(r.partnerIndex, data.partner)
@@ -327,12 +330,12 @@ TestCase {
         EditorState._transitionMaps["0:0"] = data.map
         const panel = makePanel([track("video", [[0, 2], [2, 4]])], 2)
         const r = region(panel, 0, 0)
-        const tip = findChild(r, "transitionToolTip")
         compare(findChild(r, "transitionGlyph").text, data.glyph)
+        compare(findChild(r, "transitionToolTip"), null, "the tip is made at the first hover")
+        mouseMove(r, r.width / 2, r.height / 2)
+        const tip = findChild(r, "transitionToolTip")
         compare(tip.text, data.tip)
         compare(tip.delay, 400)
-        verify(!tip.opened)
-        mouseMove(r, r.width / 2, r.height / 2)
         wait(250)
         verify(!tip.opened, "not before 400 ms")
         tryCompare(tip, "opened", true, 1000)

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -8,15 +10,15 @@ Rectangle {
     id: dot
 
     // The TimelineClipItem the dot belongs to.
-    property var clipItem: null
+    property var owner: null
     property bool fadeIn: true
     property string zoneName: ""
     readonly property alias zone: fadeMouse
 
     // A hidden dot follows no zoom.
-    readonly property real _pxPerSecond: visible && clipItem ? clipItem._pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: visible && owner ? owner._pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _fadeSeconds: {
-        const data = clipItem ? clipItem.clipData : undefined
+        const data = owner ? owner.clipData : undefined
         if (!data)
             return 0
         return (fadeIn ? data.fadeIn : data.fadeOut) || 0
@@ -30,15 +32,15 @@ Rectangle {
     color: Theme.primary
     border.width: 2
     border.color: Theme.onMedia
-    visible: clipItem !== null && clipItem.timelineFadeHandles && clipItem.selected && clipItem.width > 26
+    visible: owner !== null && owner.timelineFadeHandles && owner.selected && owner.width > 26
 
     onVisibleChanged: {
         if (visible)
-            tipLoader.active = true
+            tipPart.active = true
     }
     Component.onCompleted: {
         if (visible)
-            tipLoader.active = true
+            tipPart.active = true
     }
 
     Binding {
@@ -49,7 +51,7 @@ Rectangle {
             // A hidden dot follows nothing, so a zoom does not move every clip's dots.
             if (!dot.visible)
                 return 0
-            const w = dot.clipItem ? dot.clipItem.width : 0
+            const w = dot.owner ? dot.owner.width : 0
             const centre = dot.fadeIn ? dot._fadeSeconds * dot._pxPerSecond : w - dot._fadeSeconds * dot._pxPerSecond
             return Math.max(0, Math.min(w - 13, centre - 6.5))
         }
@@ -79,7 +81,7 @@ Rectangle {
         onPositionChanged: (mouse) => {
             if (!pressed)
                 return
-            const item = dot.clipItem
+            const item = dot.owner
             const data = item.clipData || {}
             const px = Math.max(0, Math.min(item.width, mapToItem(item, mouse.x, mouse.y).x))
             if (dot.fadeIn) {
@@ -95,32 +97,16 @@ Rectangle {
         onReleased: (mouse) => EditorState.commitPreviewDrag()
         onCanceled: EditorState.cancelPreviewDrag()
 
-        // Made when the dot first shows: most clips never need it. Its values are bound from here: a
-        // loaded component of a bound file cannot be made on Qt 6.4.
-        Loader {
-            id: tipLoader
-            anchors.fill: parent
-            // Latched: once made, the tip stays until the dot goes.
+        // Made when the dot first shows: most clips never need it. Latched: once made, the tip stays
+        // until the dot goes.
+        LazyItem {
+            id: tipPart
             active: false
-            sourceComponent: ThemedToolTip {}
-        }
-        Binding {
-            target: tipLoader.item
-            property: "objectName"
-            value: dot.zoneName + "ToolTip"
-            when: tipLoader.item !== null
-        }
-        Binding {
-            target: tipLoader.item
-            property: "visible"
-            value: fadeMouse.pressed || fadeMouse.containsMouse
-            when: tipLoader.item !== null
-        }
-        Binding {
-            target: tipLoader.item
-            property: "text"
-            value: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
-            when: tipLoader.item !== null
+            ThemedToolTip {
+                objectName: dot.zoneName + "ToolTip"
+                visible: fadeMouse.pressed || fadeMouse.containsMouse
+                text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+            }
         }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -93,39 +95,23 @@ Rectangle {
         onCanceled: EditorState.cancelPreviewDrag()
     }
 
-    // Made when the bar first shows: most clips never need it. Its values are bound from here: a
-    // loaded component of a bound file cannot be made on Qt 6.4.
-    Loader {
-        id: tipLoader
-        anchors.fill: parent
-        // Latched: once made, the tip stays until the bar goes.
+    // Made when the bar first shows: most clips never need it. Latched: once made, the tip stays
+    // until the bar goes.
+    LazyItem {
+        id: tipPart
         active: false
-        sourceComponent: ThemedToolTip {}
+        ThemedToolTip {
+            objectName: handle.zoneName + "ToolTip"
+            visible: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+            text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+        }
     }
     on_ShownChanged: {
         if (_shown)
-            tipLoader.active = true
+            tipPart.active = true
     }
     Component.onCompleted: {
         if (_shown)
-            tipLoader.active = true
-    }
-    Binding {
-        target: tipLoader.item
-        property: "objectName"
-        value: handle.zoneName + "ToolTip"
-        when: tipLoader.item !== null
-    }
-    Binding {
-        target: tipLoader.item
-        property: "visible"
-        value: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
-        when: tipLoader.item !== null
-    }
-    Binding {
-        target: tipLoader.item
-        property: "text"
-        value: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
-        when: tipLoader.item !== null
+            tipPart.active = true
     }
 }

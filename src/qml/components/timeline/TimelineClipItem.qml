@@ -47,6 +47,13 @@ Item {
     readonly property int trimCursorHeight: Math.round(height)
     // Selection, context menu and move drag; a press handed on from the row's strip goes here.
     readonly property alias pressArea: clipMouse
+    // The fade dots, made while the clip is selected; null otherwise.
+    readonly property ClipFadeDot fadeInDot: fadeInPart.item as ClipFadeDot
+    readonly property ClipFadeDot fadeOutDot: fadeOutPart.item as ClipFadeDot
+    readonly property bool _fadeDotPressed: (fadeInDot !== null && fadeInDot.zone.pressed)
+                                            || (fadeOutDot !== null && fadeOutDot.zone.pressed)
+    readonly property bool _fadeDotHovered: (fadeInDot !== null && fadeInDot.zone.containsMouse)
+                                            || (fadeOutDot !== null && fadeOutDot.zone.containsMouse)
 
     readonly property real _ring: Theme.clipSelectionRingWidth
     readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
@@ -80,7 +87,7 @@ Item {
     // would lose. Judged from where the model puts the body, which a move drag leaves behind.
     readonly property bool _onScreen: !geometry || geometry.spanInView(_bodyX - 24, _bodyWidth + 48)
     visible: _onScreen || clipMouse.pressed || leftTrimHandle.zone.pressed || rightTrimHandle.zone.pressed
-             || fadeInHandle.zone.pressed || fadeOutHandle.zone.pressed
+             || _fadeDotPressed
 
     y: _ring
     width: _bodyWidth
@@ -103,7 +110,9 @@ Item {
     }
 
     function openContextMenu() {
-        contextMenuHost.open()
+        contextMenuPart.active = true
+        const menu = contextMenuPart.item as ClipContextMenu
+        menu.popup()
     }
 
     function applyTrimCursor() {
@@ -157,8 +166,9 @@ Item {
         // Everything inside stays within the body, except texts too tall for their place; a clip
         // would keep the clip's pictures, band and names from being drawn together with the other
         // clips', so the body clips only then.
-        clip: (clipItem._bandShown && bandTexts.implicitHeight > headerBand.height)
-              || (clipItem._titleShown && titleColumn.implicitHeight > height)
+        clip: (_band !== null && _band.implicitHeight > _band.height) || (_title !== null && _title.implicitHeight > height)
+        readonly property Item _band: bandPart.item as Item
+        readonly property Item _title: titlePart.item as Item
 
         readonly property color baseColor: clipItem.geometry
                                            ? clipItem.geometry.clipColor(clipItem.trackType === "shape" ? "graphic" : clipItem.trackType)
@@ -174,118 +184,54 @@ Item {
             NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
         }
 
-        ClipFilmstrip {
-            id: filmstrip
-            objectName: "clipFilmstrip"
-            // Hidden parts of the body are not laid out again at each zoom step.
-            anchors.fill: clipItem._filmstripShown ? parent : undefined
-            anchors.topMargin: clipItem._bandShown ? clipItem.headerBandHeight : 0
-            visible: clipItem._filmstripShown
-            filmstripPath: clipItem._filmstripPath
-            sourcePath: clipItem._kind === "video" ? clipItem._path : ""
-            inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
-            outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
-            sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
-            frameCount: clipItem._kind === "image" ? 1 : 8
-            // Only a shown strip follows the item and the view.
-            worldX: clipItem._filmstripShown ? clipItem.x : 0
-            viewX: clipItem._filmstripShown && clipItem.geometry ? clipItem.geometry.viewX : 0
-            viewW: clipItem._filmstripShown && clipItem.geometry ? clipItem.geometry.viewW : 0
-        }
-
-        Column {
-            id: titleColumn
-            objectName: "titleColumn"
-            visible: clipItem._titleShown
-            anchors.left: clipItem._titleShown ? parent.left : undefined
-            anchors.right: clipItem._titleShown ? parent.right : undefined
-            anchors.leftMargin: clipItem._titleShown ? Math.min(Theme.spacingLg, parent.width / 4) : 0
-            anchors.rightMargin: clipItem._titleShown ? Math.min(Theme.spacingLg, parent.width / 4) : 0
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 1
-
-            Text {
-                objectName: "titleText"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                text: clipItem._titleText
-                textFormat: Text.PlainText
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                color: Theme.onMedia
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.floor(Theme.fontSizeXs)
-            }
-            Text {
-                objectName: "titleEffectsText"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                visible: clipItem.clipEffects.length > 0
-                text: clipItem._effectsText
-                textFormat: Text.PlainText
-                wrapMode: Text.NoWrap
-                elide: Text.ElideRight
-                color: Theme.panelSecondaryForeground
-                font.family: Theme.fontFamily
-                font.pixelSize: Math.floor(Theme.fontSizeTiny)
+        // The body's parts exist only while the clip shows them: a row of a few hundred clips makes
+        // and drops items at every zoom and scroll step, and each part it need not make is saved
+        // there.
+        LazyItem {
+            id: filmstripPart
+            active: clipItem._filmstripShown
+            ClipFilmstrip {
+                objectName: "clipFilmstrip"
+                anchors.fill: parent
+                anchors.topMargin: clipItem._bandShown ? clipItem.headerBandHeight : 0
+                filmstripPath: clipItem._filmstripPath
+                sourcePath: clipItem._kind === "video" ? clipItem._path : ""
+                inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
+                outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
+                sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
+                frameCount: clipItem._kind === "image" ? 1 : 8
+                worldX: clipItem.x
+                viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+                viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
             }
         }
 
-        // The on-screen slice of the waveform.
-        ClipWaveform {
-            id: waveformHost
-            objectName: "waveformHost"
-            anchors.left: parent.left
-            // Only a shown waveform follows the body's width.
-            width: clipItem._waveformShown ? parent.width : 0
-            anchors.bottom: parent.bottom
-            anchors.top: parent.top
-            anchors.topMargin: clipItem.headerBandHeight
-            visible: clipItem._waveformShown
-            shown: clipItem._waveformShown
-            path: clipItem._path
-            inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
-            outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
-            clipX: clipItem._waveformShown ? clipItem.x : 0
-            viewX: clipItem._waveformShown && clipItem.geometry ? clipItem.geometry.viewX : 0
-            viewW: clipItem._waveformShown && clipItem.geometry ? clipItem.geometry.viewW : 0
-        }
-
-        Rectangle {
-            id: headerBand
-            objectName: "headerBand"
-            visible: clipItem._bandShown
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: clipItem.headerBandHeight
-            // The scrim over the body, as one opaque colour so that the bands of a row are drawn
-            // together; over a selection ring or drop outline it stays a scrim that lets them show.
-            color: clipBackground.border.width > 0 ? Theme.scrimColor : Qt.tint(clipBackground.color, Theme.scrimColor)
-            z: 1
-
+        LazyItem {
+            id: titlePart
+            active: clipItem._titleShown
             Column {
-                id: bandTexts
+                objectName: "titleColumn"
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.leftMargin: 6
-                anchors.rightMargin: 6
+                anchors.leftMargin: Math.min(Theme.spacingLg, parent.width / 4)
+                anchors.rightMargin: Math.min(Theme.spacingLg, parent.width / 4)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 1
 
                 Text {
-                    objectName: "nameText"
+                    objectName: "titleText"
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    text: clipItem.clipData && clipItem.clipData.name ? String(clipItem.clipData.name) : ""
+                    text: clipItem._titleText
                     textFormat: Text.PlainText
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     color: Theme.onMedia
                     font.family: Theme.fontFamily
-                    font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                    font.pixelSize: Math.floor(Theme.fontSizeXs)
                 }
                 Text {
-                    objectName: "effectsText"
+                    objectName: "titleEffectsText"
                     anchors.left: parent.left
                     anchors.right: parent.right
                     visible: clipItem.clipEffects.length > 0
@@ -300,33 +246,112 @@ Item {
             }
         }
 
-        // Fade ramps: each exactly as wide as its fade.
-        ClipFadeRamp {
-            id: fadeInCanvas
-            objectName: "fadeInCanvas"
-            z: 2
-            x: 0
-            width: clipItem._fadeIn > 0 ? Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond) : 0
-            height: parent.height
-            fadeIn: true
-        }
-        ClipFadeRamp {
-            id: fadeOutCanvas
-            objectName: "fadeOutCanvas"
-            z: 2
-            x: parent.width - width
-            width: clipItem._fadeOut > 0 ? Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond) : 0
-            height: parent.height
-            fadeIn: false
+        // The on-screen slice of the waveform.
+        LazyItem {
+            id: waveformPart
+            active: clipItem._waveformShown
+            ClipWaveform {
+                objectName: "waveformHost"
+                anchors.fill: parent
+                anchors.topMargin: clipItem.headerBandHeight
+                shown: true
+                path: clipItem._path
+                inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
+                outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
+                clipX: clipItem.x
+                viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
+                viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
+            }
         }
 
-        Rectangle {
-            id: effectDropTint
-            objectName: "effectDropTint"
-            anchors.fill: effectDropTint.visible ? parent : undefined
-            z: 4
-            visible: clipItem.effectDropTarget
-            color: Qt.rgba(Theme.clipEffect.r, Theme.clipEffect.g, Theme.clipEffect.b, 0.28)
+        LazyItem {
+            id: bandPart
+            active: clipItem._bandShown
+            Rectangle {
+                objectName: "headerBand"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: clipItem.headerBandHeight
+                // What its texts need.
+                implicitHeight: bandTexts.implicitHeight
+                // The scrim over the body, as one opaque colour so that the bands of a row are drawn
+                // together; over a selection ring or drop outline it stays a scrim that lets them show.
+                color: clipBackground.border.width > 0 ? Theme.scrimColor : Qt.tint(clipBackground.color, Theme.scrimColor)
+                z: 1
+
+                Column {
+                    id: bandTexts
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 6
+                    anchors.rightMargin: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 1
+
+                    Text {
+                        objectName: "nameText"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        text: clipItem.clipData && clipItem.clipData.name ? String(clipItem.clipData.name) : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                        color: Theme.onMedia
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                    }
+                    Text {
+                        objectName: "effectsText"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        visible: clipItem.clipEffects.length > 0
+                        text: clipItem._effectsText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                        color: Theme.panelSecondaryForeground
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                    }
+                }
+            }
+        }
+
+        // Fade ramps: each exactly as wide as its fade.
+        LazyItem {
+            id: fadeInRampPart
+            active: clipItem._fadeIn > 0
+            ClipFadeRamp {
+                objectName: "fadeInCanvas"
+                z: 2
+                x: 0
+                width: Math.min(parent.width, clipItem._fadeIn * clipItem._pxPerSecond)
+                height: parent.height
+                fadeIn: true
+            }
+        }
+        LazyItem {
+            id: fadeOutRampPart
+            active: clipItem._fadeOut > 0
+            ClipFadeRamp {
+                objectName: "fadeOutCanvas"
+                z: 2
+                x: parent.width - width
+                width: Math.min(parent.width, clipItem._fadeOut * clipItem._pxPerSecond)
+                height: parent.height
+                fadeIn: false
+            }
+        }
+
+        LazyItem {
+            id: effectDropTintPart
+            active: clipItem.effectDropTarget
+            Rectangle {
+                objectName: "effectDropTint"
+                anchors.fill: parent
+                z: 4
+                color: Qt.rgba(Theme.clipEffect.r, Theme.clipEffect.g, Theme.clipEffect.b, 0.28)
+            }
         }
     }
 
@@ -340,12 +365,10 @@ Item {
         z: 2
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         hoverEnabled: true
-        enabled: !leftTrimHandle.zone.pressed && !rightTrimHandle.zone.pressed && !fadeInHandle.zone.pressed
-                 && !fadeOutHandle.zone.pressed
+        enabled: !leftTrimHandle.zone.pressed && !rightTrimHandle.zone.pressed && !clipItem._fadeDotPressed
         cursorShape: drag.active ? Qt.ClosedHandCursor
                                  : (leftTrimHandle.zone.containsMouse || rightTrimHandle.zone.containsMouse
-                                    || fadeInHandle.zone.containsMouse || fadeOutHandle.zone.containsMouse) ? Qt.BlankCursor
-                                                                                                             : Qt.OpenHandCursor
+                                    || clipItem._fadeDotHovered) ? Qt.BlankCursor : Qt.OpenHandCursor
 
         property int originTrack: clipItem.trackIndex
         property int originClip: clipItem.clipIndex
@@ -418,11 +441,16 @@ Item {
             clipItem.dragState.clearLandingPreview()
         }
 
-        // The context menu, made at the first right press.
-        ClipContextMenuHost {
-            id: contextMenuHost
-            trackType: clipItem.trackType
-            linked: clipItem.clipData !== undefined && clipItem.clipData.linked === true
+        // The context menu, made at the first right press: a menu per clip item would cost every
+        // item its entries.
+        LazyItem {
+            id: contextMenuPart
+            active: false
+            ClipContextMenu {
+                objectName: "clipContextMenu"
+                trackType: clipItem.trackType
+                linked: clipItem.clipData !== undefined && clipItem.clipData.linked === true
+            }
         }
     }
 
@@ -445,18 +473,25 @@ Item {
         anchors.right: clipBackground.right
     }
 
-    ClipFadeDot {
-        id: fadeInHandle
-        objectName: "fadeInHandle"
-        zoneName: "fadeInMouse"
-        clipItem: clipItem
-        fadeIn: true
+    // Parts that most clips do not show are made only while they show.
+    LazyItem {
+        id: fadeInPart
+        active: clipItem.timelineFadeHandles && clipItem.selected
+        ClipFadeDot {
+            objectName: "fadeInHandle"
+            zoneName: "fadeInMouse"
+            owner: clipItem
+            fadeIn: true
+        }
     }
-    ClipFadeDot {
-        id: fadeOutHandle
-        objectName: "fadeOutHandle"
-        zoneName: "fadeOutMouse"
-        clipItem: clipItem
-        fadeIn: false
+    LazyItem {
+        id: fadeOutPart
+        active: clipItem.timelineFadeHandles && clipItem.selected
+        ClipFadeDot {
+            objectName: "fadeOutHandle"
+            zoneName: "fadeOutMouse"
+            owner: clipItem
+            fadeIn: false
+        }
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import Ornik
 
 // One track of the timeline: its band, its clip items, the landing outline of a drag, the new-track
-// marker on the first row, and a transition region per clip over everything else. Items exist for
+// marker on the first row, and, on video and shape rows, a transition region per clip over everything
+// else. Items exist for
 // the clips of the track's clip model, which holds those near the visible part of the time axis and
 // wider on screen than narrowClipWidth; the strip over the items draws all others, and a press on
 // one there gives that clip an item which takes the press (selection, drag, context menu). The
@@ -143,10 +144,11 @@ TrackRowBase {
         color: Theme.primary
     }
 
+    // Only video and shape clips take transitions.
     Repeater {
         id: regionRepeater
         objectName: "regionRepeater"
-        model: row.clipModel
+        model: row.trackType === "video" || row.trackType === "shape" ? row.clipModel : null
         delegate: TransitionRegion {}
     }
 }

@@ -82,70 +82,84 @@ Item {
     height: Math.max(0, (trackRow ? trackRow.height : 0) - 2 * Theme.clipSelectionRingWidth)
     z: 10
 
-    Rectangle {
-        id: body
-        objectName: "transitionBody"
-        anchors.fill: parent
-        radius: Theme.radiusSm
-        // As the clip bodies: unsmoothed, so that the regions of a row draw together.
-        antialiasing: false
-        color: Qt.rgba(Theme.transitionOverlap.r, Theme.transitionOverlap.g, Theme.transitionOverlap.b,
-                       region.transitionSelected ? 0.85 : (region.hasTransition ? 0.65 : 0.35))
-        border.color: Theme.transitionOverlap
-        border.width: region.transitionSelected ? 2 : 1
-    }
+    // The region's parts, made while it shows: most cuts are never on screen.
+    LazyItem {
+        id: partsPart
+        active: region.showRegion
+        Item {
+            anchors.fill: parent
 
-    // 45° lines rising to the right, 6 px apart.
-    HatchLines {
-        id: hatch
-        objectName: "transitionHatch"
-        anchors.fill: parent
-        anchors.margins: 1
-        opacity: 0.35
-        color: Theme.onMedia
-        spacing: 6
-    }
+            Rectangle {
+                objectName: "transitionBody"
+                anchors.fill: parent
+                radius: Theme.radiusSm
+                // As the clip bodies: unsmoothed, so that the regions of a row draw together.
+                antialiasing: false
+                color: Qt.rgba(Theme.transitionOverlap.r, Theme.transitionOverlap.g, Theme.transitionOverlap.b,
+                               region.transitionSelected ? 0.85 : (region.hasTransition ? 0.65 : 0.35))
+                border.color: Theme.transitionOverlap
+                border.width: region.transitionSelected ? 2 : 1
+            }
 
-    Text {
-        id: glyph
-        objectName: "transitionGlyph"
-        anchors.centerIn: parent
-        visible: region.width >= region._glyphMinWidth
-        text: region.hasTransition && region.transitionData.label ? region._firstCharacter(String(region.transitionData.label))
-                                                                  : "\u226B"
-        color: Theme.onMedia
-        font.family: Theme.fontFamily
-        font.pixelSize: Math.floor(Theme.fontSizeTiny)
-        font.bold: true
-    }
+            // 45° lines rising to the right, 6 px apart.
+            HatchLines {
+                objectName: "transitionHatch"
+                anchors.fill: parent
+                anchors.margins: 1
+                opacity: 0.35
+                color: Theme.onMedia
+                spacing: 6
+            }
 
-    MouseArea {
-        id: transitionMouse
-        objectName: "transitionMouse"
-        anchors.fill: parent
-        acceptedButtons: Qt.LeftButton
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: region._activate()
-    }
+            Text {
+                objectName: "transitionGlyph"
+                anchors.centerIn: parent
+                visible: region.width >= region._glyphMinWidth
+                text: region.hasTransition && region.transitionData.label ? region._firstCharacter(String(region.transitionData.label))
+                                                                          : "\u226B"
+                color: Theme.onMedia
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                font.bold: true
+            }
 
-    TransitionToolTip {
-        anchors.fill: parent
-        made: region.showRegion
-        shown: transitionMouse.containsMouse && region.hasTransition
-        text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
-    }
+            MouseArea {
+                id: transitionMouse
+                objectName: "transitionMouse"
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: region._activate()
+                // The tip is made at the first hover; once made, it stays until the region goes.
+                onContainsMouseChanged: {
+                    if (containsMouse)
+                        tipPart.active = true
+                }
 
-    // Takes only transition cards; every other drag passes to the row beneath. Qt 6.4 carries no
-    // payload for drags started inside the scene, so the kind is read here and handed on.
-    DropArea {
-        id: transitionDrop
-        objectName: "transitionDrop"
-        anchors.fill: parent
-        keys: [region.dropKey]
-        onDropped: (drop) => {
-            drop.accept(Qt.CopyAction)
-            region.dropTransitionKind(drop.getDataAsString(region.dropKey))
+                LazyItem {
+                    id: tipPart
+                    active: false
+                    ThemedToolTip {
+                        objectName: "transitionToolTip"
+                        delay: 400
+                        visible: transitionMouse.containsMouse && region.hasTransition
+                        text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
+                    }
+                }
+            }
+
+            // Takes only transition cards; every other drag passes to the row beneath. Qt 6.4 carries
+            // no payload for drags started inside the scene, so the kind is read here and handed on.
+            DropArea {
+                objectName: "transitionDrop"
+                anchors.fill: parent
+                keys: [region.dropKey]
+                onDropped: (drop) => {
+                    drop.accept(Qt.CopyAction)
+                    region.dropTransitionKind(drop.getDataAsString(region.dropKey))
+                }
+            }
         }
     }
 }
