@@ -3,62 +3,65 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
-// The trim bar at one end of a clip item with its hover handler and trim zone. The zone reacts on
-// unselected clips too (a press selects the clip); only the bar's look and tooltip need the selection.
-// A trim is one live drag: press opens it, each move trims to the time under the pointer (kept at
-// least the item's minDurationSeconds from the other edge), release commits and a cancel restores.
-// The bar narrows under the pointer, but its hover handler and zone keep the bar's rest size: were
-// they to follow the bar, a pointer near their inner edge would leave them by their own narrowing
-// and enter them again by the widening, on every frame.
-Rectangle {
+// One end of a clip item: its trim zone with its hover handler, and the trim bar. The zone reacts on
+// unselected clips too (a press selects the clip); the bar and its tooltip exist only while the clip
+// is selected. A trim is one live drag: press opens it, each move trims to the time under the pointer
+// (kept at least the item's minDurationSeconds from the other edge), release commits and a cancel
+// restores. The bar narrows under the pointer, but the hover handler and zone keep the rest size of
+// this item: were they to follow the bar, a pointer near their inner edge would leave them by their
+// own narrowing and enter them again by the widening, on every frame.
+Item {
     id: handle
 
-    // The TimelineClipItem the bar belongs to, and its body, whose edges the bar follows.
+    // The TimelineClipItem the end belongs to, and its body, whose edges the end follows.
     property var clipItem: null
     property var body: null
     property bool leftEnd: true
     property string zoneName: ""
     readonly property alias zone: trimMouse
     readonly property alias hover: trimHover
+    // The bar, null while the clip is not selected.
+    readonly property Rectangle bar: barPart.item as Rectangle
     readonly property bool active: trimMouse.containsMouse || trimHover.hovered || trimMouse.pressed
     readonly property bool _shown: clipItem !== null && clipItem.showTrimHandles
 
     anchors.top: body ? body.top : undefined
     anchors.bottom: body ? body.bottom : undefined
     z: 30
-    width: active ? Math.max(2, Theme.clipTrimHandleWidth * 0.35) : Theme.clipTrimHandleWidth
-    color: _shown ? Theme.primary : "transparent"
-    opacity: !_shown ? 0 : (active ? 1.0 : 0.85)
+    width: Theme.clipTrimHandleWidth
 
-    Behavior on width {
-        enabled: handle._shown
-        NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
-    }
-    Behavior on opacity {
-        enabled: handle._shown
-        NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+    HoverHandler {
+        id: trimHover
+        margin: 10
+        cursorShape: Qt.BlankCursor
     }
 
-    // Where the bar lies at rest, at the body's end.
-    Item {
-        id: restBox
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.left: handle.leftEnd ? parent.left : undefined
-        anchors.right: handle.leftEnd ? undefined : parent.right
-        width: Theme.clipTrimHandleWidth
+    LazyItem {
+        id: barPart
+        active: handle._shown
+        Rectangle {
+            objectName: handle.zoneName + "Bar"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: handle.leftEnd ? parent.left : undefined
+            anchors.right: handle.leftEnd ? undefined : parent.right
+            width: handle.active ? Math.max(2, Theme.clipTrimHandleWidth * 0.35) : Theme.clipTrimHandleWidth
+            color: Theme.primary
+            opacity: handle.active ? 1.0 : 0.85
 
-        HoverHandler {
-            id: trimHover
-            margin: 10
-            cursorShape: Qt.BlankCursor
+            Behavior on width {
+                NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+            }
+            Behavior on opacity {
+                NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
+            }
         }
     }
 
     MouseArea {
         id: trimMouse
         objectName: handle.zoneName
-        anchors.fill: restBox
+        anchors.fill: parent
         anchors.leftMargin: handle.leftEnd ? -10 : -4
         anchors.rightMargin: handle.leftEnd ? -4 : -10
         anchors.bottomMargin: -6
