@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -56,12 +58,15 @@ Item {
         return index < 0 ? "" : EditorState.filmstripTileUrl(sourcePath, tileLevel, index)
     }
 
-    SkeletonBox {
-        objectName: "filmstripSkeleton"
-        anchors.fill: parent
-        radius: 0
-        animated: root.width < 4000
-        visible: root.loading
+    // Made while the strip loads.
+    LazyItem {
+        active: root.loading
+        SkeletonBox {
+            objectName: "filmstripSkeleton"
+            anchors.fill: parent
+            radius: 0
+            animated: root.width < 4000
+        }
     }
 
     FilmstripTiles {

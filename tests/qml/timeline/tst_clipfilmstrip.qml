@@ -44,8 +44,13 @@ TestCase {
         return findChild(filmstrip, "filmstripTiles").tiles()
     }
 
+    // The loading skeleton, null when the strip has none.
     function skeletonOf(filmstrip) {
         return findChild(filmstrip, "filmstripSkeleton")
+    }
+    function skeletonShown(filmstrip) {
+        const skeleton = skeletonOf(filmstrip)
+        return skeleton !== null && skeleton.visible
     }
 
     // Distinct exact-tile requests as "level|index" for `path`.
@@ -124,7 +129,7 @@ TestCase {
         if (data.requests !== undefined)
             compare(tileRequests(media).length, data.requests, "distinct exact requests")
         if (data.properties.filmstripPath === undefined)
-            verify(!skeletonOf(filmstrip).visible)
+            verify(!skeletonShown(filmstrip))
     }
 
     // secondsPerTile = frameWidth 120 × window ÷ width.
@@ -310,9 +315,14 @@ TestCase {
         verify(skeleton.visible)
         verify(skeleton.animated)
         compare(skeleton.radius, 0)
+        filmstrip.width = 4000
+        verify(!skeleton.animated, "no sweep across a very wide strip")
+        filmstrip.width = 3999
+        verify(skeleton.animated)
+        filmstrip.width = 400
         tilesOf(filmstrip).forEach(tile => verify(!tile.coarseShown))
         tryCompare(filmstrip, "loading", false)
-        verify(!skeleton.visible)
+        verify(!skeletonShown(filmstrip))
         tryVerify(() => tilesOf(filmstrip)[0].coarseShown, 3000, "the strip frame fades in")
         verify(!tilesOf(filmstrip)[0].exactShown)
         // Read at the asked size, covering it.
@@ -326,7 +336,7 @@ TestCase {
         tryCompare(filmstrip, "loading", false)
         filmstrip.filmstripPath = strip
         tryCompare(filmstrip, "loading", false)
-        verify(!skeleton.visible)
+        verify(!skeletonShown(filmstrip))
 
         // A missing strip fails, stays transparent and still ends the skeleton.
         filmstrip.filmstripPath = "qrc:/qt/qml/Ornik/resources/icons/no-such-strip.png"
@@ -334,10 +344,5 @@ TestCase {
         tryCompare(filmstrip, "loading", false)
         tilesOf(filmstrip).forEach(tile => verify(!tile.coarseShown && tile.coarseSource !== ""))
 
-        filmstrip.filmstripPath = strip
-        filmstrip.width = 3999
-        verify(skeleton.animated)
-        filmstrip.width = 4000
-        verify(!skeleton.animated)
     }
 }

@@ -225,7 +225,7 @@ TestCase {
         compare(part(band, "effectsText").text, "Blur · Glow · Effect")
         compare(part(item(panel, 1, 0), "titleText").text, "Subtitles")
         compare(part(item(panel, 2, 0), "titleText").text, "Title 1")
-        verify(!part(item(panel, 2, 0), "titleEffectsText").visible)
+        verify(!shows(item(panel, 2, 0), "titleEffectsText"))
         compare(part(item(panel, 2, 1), "titleText").text, "Hello")
         compare(part(item(panel, 2, 1), "titleEffectsText").text, "Effect")
         for (const [name, size] of [["nameText", 9], ["effectsText", 9]])

@@ -230,18 +230,21 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: Math.floor(Theme.fontSizeXs)
                 }
-                Text {
-                    objectName: "titleEffectsText"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    visible: clipItem.clipEffects.length > 0
-                    text: clipItem._effectsText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.NoWrap
-                    elide: Text.ElideRight
-                    color: Theme.panelSecondaryForeground
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                // Made while the clip has effects.
+                LazyItem {
+                    active: clipItem.clipEffects.length > 0
+                    Text {
+                        objectName: "titleEffectsText"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        text: clipItem._effectsText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.NoWrap
+                        elide: Text.ElideRight
+                        color: Theme.panelSecondaryForeground
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                    }
                 }
             }
         }
@@ -300,18 +303,21 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: Math.floor(Theme.fontSizeTiny)
                     }
-                    Text {
-                        objectName: "effectsText"
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        visible: clipItem.clipEffects.length > 0
-                        text: clipItem._effectsText
-                        textFormat: Text.PlainText
-                        wrapMode: Text.NoWrap
-                        elide: Text.ElideRight
-                        color: Theme.panelSecondaryForeground
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                    // Made while the clip has effects.
+                    LazyItem {
+                        active: clipItem.clipEffects.length > 0
+                        Text {
+                            objectName: "effectsText"
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            text: clipItem._effectsText
+                            textFormat: Text.PlainText
+                            wrapMode: Text.NoWrap
+                            elide: Text.ElideRight
+                            color: Theme.panelSecondaryForeground
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                        }
                     }
                 }
             }
