@@ -39,7 +39,7 @@ TimelineTrackModel::TimelineTrackModel(QObject* parent)
     zoomRest_ = new QTimer(this);
     zoomRest_->setSingleShot(true);
     zoomRest_->setInterval(kZoomRestMs);
-    connect(zoomRest_, &QTimer::timeout, this, &TimelineTrackModel::scheduleAdmissions);
+    connect(zoomRest_, &QTimer::timeout, this, &TimelineTrackModel::zoomRested);
 }
 
 int TimelineTrackModel::rowCount(const QModelIndex& parent) const
@@ -204,6 +204,12 @@ void TimelineTrackModel::setViewWindow(const QPointF& window)
     emit viewWindowChanged();
 }
 
+void TimelineTrackModel::zoomRested()
+{
+    changeClipModels(kRowsPerChange, [](int, TrackClipModel* clips) { clips->releaseParked(); });
+    scheduleAdmissions();
+}
+
 void TimelineTrackModel::scheduleAdmissions()
 {
     for (const TrackRow& row : rows_) {
@@ -241,6 +247,7 @@ int TimelineTrackModel::changeClipModels(int rows, const std::function<void(int,
         TrackClipModel* clips = rows_.at(i).clips;
         clips->setAdmitLimit(zooming ? 0 : rows);
         clips->setReuseRows(!zooming);
+        clips->setParkLeavers(zooming);
         change(i, clips);
         rows = std::max(0, rows - clips->insertedRows());
     }

@@ -119,11 +119,14 @@ private:
     void applyPin();
     // Admits the clips held back on the next turn while any are.
     void scheduleAdmissions();
+    // The zoom has rested: the rows it parked go or come back, and the clips it held back are admitted.
+    void zoomRested();
     void admitHeld();
     // Runs `change` on each track's clip model in order, the `rows` new rows shared among them; the
     // rows left. While a zoom goes on, no clip gets a new row, not even by reuse (the pinned and kept
-    // clips aside): a zoom step changes every row, and the clips that come are drawn by the strip
-    // until the zoom rests for kZoomRestMs, then admitted in turns.
+    // clips aside), and no row is removed: a zoom step changes every row; the clips that come are
+    // drawn by the strip until the zoom rests for kZoomRestMs, then admitted in turns, and the rows of
+    // those that leave are parked until then.
     int changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change);
 
     QVariantList tracks_;

@@ -76,6 +76,8 @@ QVariant TrackClipModel::data(const QModelIndex& index, int role) const
         return partners_.at(clip);
     case PartnerDataRole:
         return partners_.at(clip) >= 0 ? QVariant(shown_.at(partners_.at(clip))) : QVariant();
+    case ParkedRole:
+        return parked_.value(clip, false);
     default:
         return {};
     }
@@ -88,6 +90,7 @@ QHash<int, QByteArray> TrackClipModel::roleNames() const
         { ClipDataRole, "clipData" },
         { PartnerIndexRole, "partnerIndex" },
         { PartnerDataRole, "partnerData" },
+        { ParkedRole, "parked" },
     };
 }
 
@@ -151,6 +154,21 @@ void TrackClipModel::admitHeld(bool viewOnly)
     viewOnly_ = viewOnly;
     resync();
     viewOnly_ = false;
+}
+
+int TrackClipModel::parkedCount() const
+{
+    return int(std::count(parked_.cbegin(), parked_.cend(), true));
+}
+
+void TrackClipModel::releaseParked()
+{
+    if (parkedCount() == 0)
+        return;
+    const bool park = parkLeavers_;
+    parkLeavers_ = false;
+    resync();
+    parkLeavers_ = park;
 }
 
 void TrackClipModel::resync()
@@ -308,7 +326,10 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
 {
     const QVector<QVariantMap> oldShown = shown_;
     const QVector<int> oldPartners = partners_;
+    const QVector<bool> oldParked = parked_.size() == clips_.size() ? parked_ : QVector<bool>(clips_.size(), false);
     const bool sameClips = clips.constData() == clips_.constData();
+    // Only a change of window, pin or minimum parks: an edit applies by rows as always.
+    const bool park = parkLeavers_ && sameClips && !reuse;
     const QVector<Span> spans = sameClips ? spans_ : spansOf(clips);
     const QVector<int> partners = sameClips ? partners_ : partnersOf(spans);
     const QVector<int> wanted = admitted(visibleRows(spans), spans, oldToNew, reuse);
@@ -324,6 +345,21 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
         if (target >= 0 && isWanted.at(target) && target > lastKept) {
             keep[row] = true;
             lastKept = target;
+        }
+    }
+    // Rows of clips that leave stay, parked; a parked row stays so while parking lasts, even when its
+    // clip is wanted again, as the clips that come are drawn by the strip until then. The pinned and
+    // the kept clip, which a pointer holds or is about to, are never parked.
+    QVector<bool> parked(clips.size(), false);
+    if (park) {
+        for (int row = 0; row < rows_.size(); ++row) {
+            const int clip = rows_.at(row);
+            if (clip == pinnedClip_ || clip == keptClip_)
+                continue;
+            if (!keep.at(row) || oldParked.value(clip, false)) {
+                keep[row] = true;
+                parked[rows_.at(row)] = true;
+            }
         }
     }
     const int countBefore = int(rows_.size());
@@ -384,6 +420,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
     shown_ = shown;
     spans_ = spans;
     partners_ = partners;
+    parked_ = parked;
 
     // Insert the wanted clips that no kept row shows, in runs, or give them spare rows.
     int row = 0;
@@ -391,6 +428,11 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
         if (row < spareStart && rows_.at(row) == wanted.at(w)) {
             ++row;
             ++w;
+            continue;
+        }
+        // A parked row stays where it is, before the next wanted clip.
+        if (row < spareStart && rows_.at(row) < wanted.at(w)) {
+            ++row;
             continue;
         }
         if (spareStart < rows_.size()) {
@@ -405,7 +447,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
             continue;
         }
         int end = w;
-        while (end < wanted.size() && !(row < rows_.size() && rows_.at(row) == wanted.at(end)))
+        while (end < wanted.size() && !(row < spareStart && rows_.at(row) <= wanted.at(end)))
             ++end;
         insertedRows_ += end - w;
         beginInsertRows(QModelIndex(), row, row + (end - w) - 1);
@@ -444,6 +486,8 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
                                                   || oldShown.at(oldPartner) != shown_.at(newPartner);
         if (partnerDataChanged)
             roles.append(PartnerDataRole);
+        if (oldParked.value(before, false) != parked_.at(now))
+            roles.append(ParkedRole);
         if (!roles.isEmpty()) {
             const QModelIndex at = index(r);
             emit dataChanged(at, at, roles);
@@ -460,10 +504,10 @@ void TrackClipModel::updateStripSpans()
     strip.reserve(3 * (spans_.size() - rows_.size()));
     qsizetype row = 0;
     for (int i = 0; i < spans_.size(); ++i) {
-        if (row < rows_.size() && rows_.at(row) == i) {
-            ++row;
+        const bool hasRow = row < rows_.size() && rows_.at(row) == i;
+        row += hasRow ? 1 : 0;
+        if (hasRow && !parked_.value(i, false))
             continue;
-        }
         strip << spans_.at(i).start << spans_.at(i).end << qreal(i);
     }
     if (strip == stripSpans_)

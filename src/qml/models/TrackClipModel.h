@@ -18,7 +18,11 @@
 // item draws of a clip map (its display values and effect labels), not the whole map. Under an admit
 // limit, a change that brings many clips gives rows to those nearest the view first and holds the
 // rest back for later admitHeld calls. Clips shorter than rowMinDuration get no row (unless pinned or
-// kept); stripSpans lists every clip without a row, for the row that draws those together.
+// kept); stripSpans lists every clip without a row, for the row that draws those together. With
+// parkLeavers, a window, pin or minimum change keeps the rows of the clips that leave, parked (their
+// parked role true, listed in stripSpans as if they had none), even should their clips come back,
+// until releaseParked or an edit: a zoom step then removes no rows, and the items of parked rows need
+// follow nothing.
 //
 // Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
 class TrackClipModel : public QAbstractListModel
@@ -47,6 +51,7 @@ public:
         ClipDataRole,
         PartnerIndexRole,
         PartnerDataRole,
+        ParkedRole,
     };
     Q_ENUM(Role)
 
@@ -89,6 +94,14 @@ public:
     int insertedRows() const { return insertedRows_; }
     // Admits held-back clips up to the limit; with `viewOnly`, only those meeting the view window.
     void admitHeld(bool viewOnly);
+    // Whether the rows of clips that leave are parked instead of removed (see above); takes effect
+    // at the next change.
+    void setParkLeavers(bool park) { parkLeavers_ = park; }
+    bool parkLeavers() const { return parkLeavers_; }
+    // Rows now parked.
+    int parkedCount() const;
+    // Removes the parked rows whose clips are no longer wanted and unparks the others.
+    void releaseParked();
 
     // The track's clip maps, in the track's order.
     void setClips(const QVariantList& clips);
@@ -142,6 +155,8 @@ private:
     QVector<Span> spans_;
     QVector<int> partners_;
     QVector<int> rows_; // clip index per row, ascending
+    QVector<bool> parked_; // per clip: its row is parked
+    bool parkLeavers_ = false;
     double windowStart_ = 0.0;
     double windowEnd_ = -1.0;
     int pinnedClip_ = -1;

@@ -5,6 +5,7 @@
 #include "models/TrackClipModel.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,12 +22,42 @@ QVariantMap clip(const QString& id, double start, double duration, const QString
             {QStringLiteral("keyframes"), QVariantMap{{QStringLiteral("opacity"), 1}}}};
 }
 
+// `count` clips of 2 s, one after the other from 0 s, named c0, c1, ...
+QVariantList clipsInARow(int count)
+{
+    QVariantList clips;
+    for (int i = 0; i < count; ++i)
+        clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+    return clips;
+}
+
 QList<int> clipIndices(const TrackClipModel& model)
 {
     QList<int> rows;
     for (int row = 0; row < model.rowCount(); ++row)
         rows.append(model.data(model.index(row), TrackClipModel::ClipIndexRole).toInt());
     return rows;
+}
+
+QList<int> parkedIndices(const TrackClipModel& model)
+{
+    QList<int> parked;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.data(model.index(row), TrackClipModel::ParkedRole).toBool())
+            parked.append(model.data(model.index(row), TrackClipModel::ClipIndexRole).toInt());
+    }
+    return parked;
+}
+
+// The roles of every dataChanged the spy saw.
+QSet<int> changedRoles(const QSignalSpy& spy)
+{
+    QSet<int> roles;
+    for (const QList<QVariant>& arguments : spy) {
+        for (const int role : arguments.at(2).value<QList<int>>())
+            roles.insert(role);
+    }
+    return roles;
 }
 
 struct Spies
@@ -105,9 +136,7 @@ private slots:
     void windowHoldsTheClipsNearTheView()
     {
         TrackClipModel model;
-        QVariantList clips;
-        for (int i = 0; i < 10; ++i)
-            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        QVariantList clips = clipsInARow(10);
         model.setClips(clips);
         model.setWindowStart(5);
         model.setWindowEnd(9);
@@ -134,9 +163,7 @@ private slots:
     {
         TrackClipModel model;
         model.setReuseRows(true);
-        QVariantList clips;
-        for (int i = 0; i < 10; ++i)
-            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        QVariantList clips = clipsInARow(10);
         model.setClips(clips);
         model.setWindow(5, 9);
         QCOMPARE(clipIndices(model), QList<int>({2, 3, 4}));
@@ -226,9 +253,7 @@ private slots:
     // view on every track first.
     void manyClipsComeOverSeveralTurns()
     {
-        QVariantList clips;
-        for (int i = 0; i < 20; ++i)
-            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        QVariantList clips = clipsInARow(20);
         const QVariantMap video{{"type", "video"}, {"clips", clips}};
         TimelineTrackModel tracks;
         tracks.setClipWindow(QPointF(0, 30));
@@ -293,22 +318,73 @@ private slots:
         QTRY_COMPARE(model->count(), 5);
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
 
-        tracks.setRowMinDuration(1); // zoomed out: the short clips leave
-        QCOMPARE(clipIndices(*model), QList<int>({0, 2, 4}));
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+
+        tracks.setRowMinDuration(1); // zoomed out: the short clips leave, their rows parked
+        QCOMPARE(clipIndices(*model), QList<int>({0, 1, 2, 3, 4}));
+        QCOMPARE(parkedIndices(*model), QList<int>({1, 3}));
+        QCOMPARE(model->stripSpans(), QList<qreal>({2, 2.5, 1, 6, 6.5, 3}) + model->stripSpans().mid(6));
         tracks.setClipWindow(QPointF(0, 30)); // and more clips come into the window
         tracks.setPinnedTrack(0);
         tracks.setPinnedClip(12);
-        QCOMPARE(clipIndices(*model), QList<int>({0, 2, 4, 12}));
-        QCOMPARE(changed.count(), 0); // no row was given another clip
+        QCOMPARE(clipIndices(*model), QList<int>({0, 1, 2, 3, 4, 12}));
+        QCOMPARE(removed.count(), 0); // a zoom step removes no row
+        QCOMPARE(changedRoles(changed), QSet<int>({TrackClipModel::ParkedRole})); // nor gives one another clip
         QVERIFY(model->heldBack() > 0);
         QTest::qWait(60);
         tracks.setRowMinDuration(0.9); // the zoom goes on
         QTest::qWait(110);
         QCoreApplication::processEvents();
-        QCOMPARE(clipIndices(*model), QList<int>({0, 2, 4, 12}));
+        QCOMPARE(clipIndices(*model), QList<int>({0, 1, 2, 3, 4, 12}));
 
+        // At rest the parked rows go and the held clips come.
         QTRY_COMPARE(clipIndices(*model), QList<int>({0, 2, 4, 6, 8, 10, 12, 14}));
+        QCOMPARE(parkedIndices(*model), QList<int>());
         QCOMPARE(model->heldBack(), 0);
+    }
+
+    // A parked row stays parked while parking lasts, even when its clip is wanted again (the strip draws
+    // it); the release removes or unparks; an edit applies by rows and unparks.
+    void parkedRowsComeBackOrGo()
+    {
+        TrackClipModel model;
+        QVariantList clips = clipsInARow(6);
+        model.setClips(clips);
+        model.setWindow(0, 5.5);
+        QCOMPARE(clipIndices(model), QList<int>({0, 1, 2}));
+        model.setParkLeavers(true);
+        Spies spies(model);
+        model.setWindow(3, 7.5);
+        QCOMPARE(clipIndices(model), QList<int>({0, 1, 2, 3}));
+        QCOMPARE(parkedIndices(model), QList<int>({0}));
+        QCOMPARE(model.parkedCount(), 1);
+        QCOMPARE(model.stripSpans(), QList<qreal>({0, 2, 0, 8, 10, 4, 10, 12, 5}));
+        model.setWindow(0, 7.5); // back in the window, still parked
+        QCOMPARE(parkedIndices(model), QList<int>({0}));
+        model.setKeptClip(0); // pressed where the strip draws it: its row comes back at once
+        QCOMPARE(parkedIndices(model), QList<int>());
+        model.setKeptClip(-1);
+        model.setWindow(3, 7.5);
+        QCOMPARE(parkedIndices(model), QList<int>({0}));
+        model.setWindow(0, 7.5);
+        model.releaseParked();
+        QCOMPARE(clipIndices(model), QList<int>({0, 1, 2, 3}));
+        QCOMPARE(parkedIndices(model), QList<int>());
+        QCOMPARE(spies.removed.count(), 0);
+        QCOMPARE(spies.reset.count(), 0);
+
+        model.setWindow(5, 9.5);
+        QCOMPARE(parkedIndices(model), QList<int>({0, 1}));
+        model.releaseParked();
+        QCOMPARE(clipIndices(model), QList<int>({2, 3, 4}));
+        QCOMPARE(model.parkedCount(), 0);
+
+        model.setWindow(7, 11.5);
+        QCOMPARE(parkedIndices(model), QList<int>({2}));
+        clips[4] = clip(QStringLiteral("c4"), 8.0, 2, QStringLiteral("Renamed"));
+        model.setClips(clips); // an edit removes what left and unparks nothing it keeps
+        QCOMPARE(clipIndices(model), QList<int>({3, 4, 5}));
+        QCOMPARE(model.parkedCount(), 0);
     }
 
     // Clips shorter than the row minimum leave the rows for the strip, which lists every clip without
@@ -357,9 +433,7 @@ private slots:
     void keptClipIsNeverHeldBack()
     {
         TrackClipModel model;
-        QVariantList clips;
-        for (int i = 0; i < 10; ++i)
-            clips.append(clip(QStringLiteral("c%1").arg(i), i * 2.0, 2));
+        QVariantList clips = clipsInARow(10);
         model.setClips(clips);
         model.setRowMinDuration(3);
         QCOMPARE(model.count(), 0);

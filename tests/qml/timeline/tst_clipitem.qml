@@ -156,6 +156,31 @@ TestCase {
         compare(zoomed.x, 2 * 2000 + 1.5)
     }
 
+    // A zoom keeps the rows of the clips that leave the window, parked: hidden, following no step, and
+    // drawn by the strip; once the zoom rests they go.
+    function test_zoomParksTheRowsOfClipsThatLeave() {
+        const panel = makePanel([track("video", [clip(0, 4), clip(20, 4)])])
+        const rows = () => findChild(findChild(panel, "trackRows").itemAt(0), "clipRepeater")
+        const far = item(panel, 0, 1)
+        verify(far.visible && !far.parked)
+        panel.zoom = 1.5
+        panel.zoom = 20
+        compare(item(panel, 0, 1), far, "the row stays while the zoom goes on")
+        verify(far.parked)
+        verify(!far.visible)
+        const x = far.x
+        panel.zoom = 25
+        compare(far.x, x, "a parked clip follows no zoom step")
+        // (start, end, clip index) per clip the strip draws.
+        const spans = findChild(panel, "clipStrip").spans
+        let drawn = false
+        for (let i = 0; i + 2 < spans.length; i += 3)
+            drawn = drawn || spans[i + 2] === 1
+        verify(drawn, "the strip draws the parked clip")
+        tryCompare(rows(), "count", 1, 2000)
+        compare(item(panel, 0, 0).parked, false)
+    }
+
     // Band, title column, filmstrip and waveform per track type, with the waveform switch off and on.
     function test_layers_data() {
         const rows = []

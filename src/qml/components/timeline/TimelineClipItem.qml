@@ -26,6 +26,9 @@ Item {
     // From the clip model: the clip's index in its track and its clip map.
     required property int clipIndex
     required property var clipData
+    // A row the model keeps for a clip that left during a zoom: hidden (the row's strip draws the
+    // clip), it follows no zoom or scroll step until the zoom rests and the row goes or comes back.
+    required property bool parked
     // The selection is read so that the binding follows it.
     readonly property bool selected: EditorState.selection !== undefined && EditorState.selectionContains(trackIndex, clipIndex)
     readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
@@ -56,7 +59,11 @@ Item {
                                             || (fadeOutDot !== null && fadeOutDot.zone.containsMouse)
 
     readonly property real _ring: Theme.clipSelectionRingWidth
-    readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: !parked && geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond
+                                                                                      : Theme.pixelsPerSecondBase
+    // The visible window of the time axis for the pictures; a parked clip's is a pixel at 0.
+    readonly property real _viewX: !parked && geometry ? geometry.viewX : 0
+    readonly property real _viewW: geometry ? (parked ? 1 : geometry.viewW) : 0
     readonly property real _start: clipData && clipData.start ? clipData.start : 0
     readonly property real _duration: clipData && clipData.duration ? clipData.duration : 0
     readonly property real _fadeIn: clipData && clipData.fadeIn ? clipData.fadeIn : 0
@@ -85,7 +92,7 @@ Item {
     // Off screen (with the 24 px its handles reach past the body) the item hides, so that it costs the
     // frame nothing; it stays shown while one of its handlers holds the pointer, which a hidden item
     // would lose. Judged from where the model puts the body, which a move drag leaves behind.
-    readonly property bool _onScreen: !geometry || geometry.spanInView(_bodyX - 24, _bodyWidth + 48)
+    readonly property bool _onScreen: !parked && (!geometry || geometry.spanInView(_bodyX - 24, _bodyWidth + 48))
     visible: _onScreen || clipMouse.pressed || leftTrimHandle.zone.pressed || rightTrimHandle.zone.pressed
              || _fadeDotPressed
 
@@ -201,8 +208,8 @@ Item {
                 sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
                 frameCount: clipItem._kind === "image" ? 1 : 8
                 worldX: clipItem.x
-                viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
-                viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
+                viewX: clipItem._viewX
+                viewW: clipItem._viewW
             }
         }
 
@@ -262,8 +269,8 @@ Item {
                 inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
                 outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
                 clipX: clipItem.x
-                viewX: clipItem.geometry ? clipItem.geometry.viewX : 0
-                viewW: clipItem.geometry ? clipItem.geometry.viewW : 0
+                viewX: clipItem._viewX
+                viewW: clipItem._viewW
             }
         }
 

@@ -22,6 +22,8 @@ Item {
     required property var clipData
     required property int partnerIndex
     required property var partnerData
+    // The clip's row is parked (see TimelineClipItem): hidden, following no zoom or scroll step.
+    required property bool parked
     readonly property int leftClipIndex: clipIndex
 
     readonly property string dropKey: "application/x-ornik-transition"
@@ -41,7 +43,7 @@ Item {
     readonly property bool showRegion: (trackType === "video" || trackType === "shape") && clipsLinked
                                        && regionEnd > regionStart
 
-    readonly property real _pxPerSecond: geometry ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
+    readonly property real _pxPerSecond: geometry && !parked ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _hotspotHalfSeconds: 0.25
     readonly property real _minWidth: 8
     readonly property real _glyphMinWidth: 28
@@ -75,7 +77,7 @@ Item {
         return String.fromCodePoint(text.codePointAt(0))
     }
 
-    visible: showRegion && (!geometry || geometry.spanInView(x, width))
+    visible: !parked && showRegion && (!geometry || geometry.spanInView(x, width))
     x: regionStart * _pxPerSecond
     y: Theme.clipSelectionRingWidth
     width: Math.max(_minWidth, (regionEnd - regionStart) * _pxPerSecond)
