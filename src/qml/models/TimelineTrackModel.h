@@ -126,7 +126,7 @@ private:
     // rows left. While a zoom goes on, no clip gets a new row, not even by reuse (the pinned and kept
     // clips aside), and no row is removed: a zoom step changes every row; the clips that come are
     // drawn by the strip until the zoom rests for kZoomRestMs, then admitted in turns, and the rows of
-    // those that leave are parked until then.
+    // those that leave or lie off the view are parked until then.
     int changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change);
 
     QVariantList tracks_;

@@ -347,16 +347,18 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
             lastKept = target;
         }
     }
-    // Rows of clips that leave stay, parked; a parked row stays so while parking lasts, even when its
-    // clip is wanted again, as the clips that come are drawn by the strip until then. The pinned and
-    // the kept clip, which a pointer holds or is about to, are never parked.
+    // Rows of clips that leave stay, parked, and so do those off the view (in the window's margins,
+    // hidden anyway); a parked row stays so while parking lasts, even when its clip is wanted again,
+    // as the clips that come are drawn by the strip until then. The pinned and the kept clip, which a
+    // pointer holds or is about to, are never parked.
     QVector<bool> parked(clips.size(), false);
     if (park) {
         for (int row = 0; row < rows_.size(); ++row) {
             const int clip = rows_.at(row);
             if (clip == pinnedClip_ || clip == keptClip_)
                 continue;
-            if (!keep.at(row) || oldParked.value(clip, false)) {
+            const bool offView = viewEnd_ >= 0 && (spans.at(clip).end < viewStart_ || spans.at(clip).start > viewEnd_);
+            if (!keep.at(row) || oldParked.value(clip, false) || offView) {
                 keep[row] = true;
                 parked[rows_.at(row)] = true;
             }

@@ -20,9 +20,9 @@
 // rest back for later admitHeld calls. Clips shorter than rowMinDuration get no row (unless pinned or
 // kept); stripSpans lists every clip without a row, for the row that draws those together. With
 // parkLeavers, a window, pin or minimum change keeps the rows of the clips that leave, parked (their
-// parked role true, listed in stripSpans as if they had none), even should their clips come back,
-// until releaseParked or an edit: a zoom step then removes no rows, and the items of parked rows need
-// follow nothing.
+// parked role true, listed in stripSpans as if they had none), and parks those off the view window
+// too, even should their clips come back, until releaseParked or an edit: a zoom step then removes no
+// rows, and the items of parked rows need follow nothing.
 //
 // Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
 class TrackClipModel : public QAbstractListModel

@@ -385,6 +385,15 @@ private slots:
         model.setClips(clips); // an edit removes what left and unparks nothing it keeps
         QCOMPARE(clipIndices(model), QList<int>({3, 4, 5}));
         QCOMPARE(model.parkedCount(), 0);
+
+        // Rows in the window's margins, off the view, are parked too, and come back at the release.
+        model.setViewWindow(8.5, 9.5);
+        model.setWindow(6.5, 11.5);
+        QCOMPARE(clipIndices(model), QList<int>({3, 4, 5}));
+        QCOMPARE(parkedIndices(model), QList<int>({3, 5}));
+        model.releaseParked();
+        QCOMPARE(clipIndices(model), QList<int>({3, 4, 5}));
+        QCOMPARE(parkedIndices(model), QList<int>());
     }
 
     // Clips shorter than the row minimum leave the rows for the strip, which lists every clip without

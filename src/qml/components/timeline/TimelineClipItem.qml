@@ -26,7 +26,7 @@ Item {
     // From the clip model: the clip's index in its track and its clip map.
     required property int clipIndex
     required property var clipData
-    // A row the model keeps for a clip that left during a zoom: hidden (the row's strip draws the
+    // A row the model keeps for a clip off the view during a zoom: hidden (the row's strip draws the
     // clip), it follows no zoom or scroll step until the zoom rests and the row goes or comes back.
     required property bool parked
     // The selection is read so that the binding follows it.
