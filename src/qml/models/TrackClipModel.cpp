@@ -326,7 +326,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
 {
     const QVector<QVariantMap> oldShown = shown_;
     const QVector<int> oldPartners = partners_;
-    const QVector<bool> oldParked = parked_.size() == clips_.size() ? parked_ : QVector<bool>(clips_.size(), false);
+    const QVector<bool> oldParked = parked_;
     const bool sameClips = clips.constData() == clips_.constData();
     // Only a change of window, pin or minimum parks: an edit applies by rows as always.
     const bool park = parkLeavers_ && sameClips && !reuse;
@@ -360,7 +360,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
             const bool offView = viewEnd_ >= 0 && (spans.at(clip).end < viewStart_ || spans.at(clip).start > viewEnd_);
             if (!keep.at(row) || oldParked.value(clip, false) || offView) {
                 keep[row] = true;
-                parked[rows_.at(row)] = true;
+                parked[clip] = true;
             }
         }
     }

@@ -97,7 +97,6 @@ public:
     // Whether the rows of clips that leave are parked instead of removed (see above); takes effect
     // at the next change.
     void setParkLeavers(bool park) { parkLeavers_ = park; }
-    bool parkLeavers() const { return parkLeavers_; }
     // Rows now parked.
     int parkedCount() const;
     // Removes the parked rows whose clips are no longer wanted and unparks the others.

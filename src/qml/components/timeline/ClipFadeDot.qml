@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Ornik
 
@@ -33,15 +31,6 @@ Rectangle {
     border.width: 2
     border.color: Theme.onMedia
     visible: owner !== null && owner.timelineFadeHandles && owner.selected && owner.width > 26
-
-    onVisibleChanged: {
-        if (visible)
-            tipPart.active = true
-    }
-    Component.onCompleted: {
-        if (visible)
-            tipPart.active = true
-    }
 
     Binding {
         target: dot
@@ -97,16 +86,11 @@ Rectangle {
         onReleased: (mouse) => EditorState.commitPreviewDrag()
         onCanceled: EditorState.cancelPreviewDrag()
 
-        // Made when the dot first shows: most clips never need it. Latched: once made, the tip stays
-        // until the dot goes.
-        LazyItem {
-            id: tipPart
-            active: false
-            ThemedToolTip {
-                objectName: dot.zoneName + "ToolTip"
-                visible: fadeMouse.pressed || fadeMouse.containsMouse
-                text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
-            }
+        // The dot exists only on a selected clip, so its tip is made with it.
+        ThemedToolTip {
+            objectName: dot.zoneName + "ToolTip"
+            visible: fadeMouse.pressed || fadeMouse.containsMouse
+            text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
         }
     }
 }

@@ -4,8 +4,8 @@ import QtQuick
 import Ornik
 
 // One end of a clip item: its trim zone with its hover handler, and the trim bar. The zone reacts on
-// unselected clips too (a press selects the clip); the bar and its tooltip exist only while the clip
-// is selected. A trim is one live drag: press opens it, each move trims to the time under the pointer
+// unselected clips too (a press selects the clip); the bar, with its tooltip, exists only while the
+// clip is selected. A trim is one live drag: press opens it, each move trims to the time under the pointer
 // (kept at least the item's minDurationSeconds from the other edge), release commits and a cancel
 // restores. The bar narrows under the pointer, but the hover handler and zone keep the rest size of
 // this item: were they to follow the bar, a pointer near their inner edge would leave them by their
@@ -55,6 +55,12 @@ Item {
             Behavior on opacity {
                 NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
             }
+
+            ThemedToolTip {
+                objectName: handle.zoneName + "ToolTip"
+                visible: (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+                text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+            }
         }
     }
 
@@ -96,25 +102,5 @@ Item {
 
         onReleased: (mouse) => EditorState.commitPreviewDrag()
         onCanceled: EditorState.cancelPreviewDrag()
-    }
-
-    // Made when the bar first shows: most clips never need it. Latched: once made, the tip stays
-    // until the bar goes.
-    LazyItem {
-        id: tipPart
-        active: false
-        ThemedToolTip {
-            objectName: handle.zoneName + "ToolTip"
-            visible: handle._shown && (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
-            text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
-        }
-    }
-    on_ShownChanged: {
-        if (_shown)
-            tipPart.active = true
-    }
-    Component.onCompleted: {
-        if (_shown)
-            tipPart.active = true
     }
 }

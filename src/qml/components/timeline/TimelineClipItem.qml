@@ -195,7 +195,6 @@ Item {
         // and drops items at every zoom and scroll step, and each part it need not make is saved
         // there.
         LazyItem {
-            id: filmstripPart
             active: clipItem._filmstripShown
             ClipFilmstrip {
                 objectName: "clipFilmstrip"
@@ -258,7 +257,6 @@ Item {
 
         // The on-screen slice of the waveform.
         LazyItem {
-            id: waveformPart
             active: clipItem._waveformShown
             ClipWaveform {
                 objectName: "waveformHost"
@@ -332,7 +330,6 @@ Item {
 
         // Fade ramps: each exactly as wide as its fade.
         LazyItem {
-            id: fadeInRampPart
             active: clipItem._fadeIn > 0
             ClipFadeRamp {
                 objectName: "fadeInCanvas"
@@ -344,7 +341,6 @@ Item {
             }
         }
         LazyItem {
-            id: fadeOutRampPart
             active: clipItem._fadeOut > 0
             ClipFadeRamp {
                 objectName: "fadeOutCanvas"
@@ -357,7 +353,6 @@ Item {
         }
 
         LazyItem {
-            id: effectDropTintPart
             active: clipItem.effectDropTarget
             Rectangle {
                 objectName: "effectDropTint"

@@ -3,12 +3,12 @@ import Ornik
 
 // One track of the timeline: its band, its clip items, the landing outline of a drag, the new-track
 // marker on the first row, and, on video and shape rows, a transition region per clip over everything
-// else. Items exist for
-// the clips of the track's clip model, which holds those near the visible part of the time axis and
-// wider on screen than narrowClipWidth; the strip over the items draws all others, and a press on
-// one there gives that clip an item which takes the press (selection, drag, context menu). The
-// geometry, drag state and column of rows are set by the row's owner; the clip items and regions read
-// them, with the track's index, type and waveform switch, from the row as their parent.
+// else. Items exist for the clips of the track's clip model, which holds those near the visible part
+// of the time axis and wider on screen than narrowClipWidth; the strip over the items draws all
+// others, and a press on one there gives that clip an item which takes the press (selection, drag,
+// context menu). The geometry, drag state and column of rows are set by the row's owner; the clip
+// items and regions read them, with the track's index, type and waveform switch, from the row as
+// their parent.
 TrackRowBase {
     id: row
 
