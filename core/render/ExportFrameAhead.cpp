@@ -16,32 +16,29 @@ void ExportFrameAhead::request(ornik::TimeUs timeUs)
 {
     {
         std::lock_guard lock(mutex_);
-        pending_ = true;
-        done_.reset();
+        ++pending_;
     }
-    const bool posted = thread_.post([this, timeUs] {
+    const auto compose = [this, timeUs] {
         ExportFrame frame = source_.videoFrameAt(timeUs);
         std::lock_guard lock(mutex_);
-        done_ = std::move(frame);
+        done_.push_back(std::move(frame));
         ready_.notify_all();
-    });
-    if (!posted) {
-        // No compose thread: the frame is composed here instead.
-        ExportFrame frame = source_.videoFrameAt(timeUs);
-        std::lock_guard lock(mutex_);
-        done_ = std::move(frame);
-    }
+    };
+    // Without a compose thread the frame is composed here instead; the queue keeps the order, as the
+    // thread refuses every task once it refuses one.
+    if (!thread_.post(compose))
+        compose();
 }
 
 ExportFrame ExportFrameAhead::take()
 {
     std::unique_lock lock(mutex_);
-    if (!pending_)
+    if (pending_ == 0)
         return {};
-    ready_.wait(lock, [this] { return done_.has_value(); });
-    pending_ = false;
-    ExportFrame frame = std::move(*done_);
-    done_.reset();
+    ready_.wait(lock, [this] { return !done_.empty(); });
+    --pending_;
+    ExportFrame frame = std::move(done_.front());
+    done_.pop_front();
     return frame;
 }
 

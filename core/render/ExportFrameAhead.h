@@ -5,14 +5,17 @@
 #include "thread/WorkerThread.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
-#include <optional>
 
 namespace ornik {
 
-// Composes the next export frame while the export thread converts and encodes the current one: one
-// frame at a time on its own thread ("OrnikExportCompose"), at most one waiting to be taken, so memory
-// stays at two frames whatever the length of the export.
+// Composes export frames ahead of the export thread, which converts and encodes them: the frames
+// asked for are composed one at a time, in order, on a thread of their own ("OrnikExportCompose"), and
+// wait there until taken. The export thread bounds how many frames are asked for and not yet taken,
+// so memory stays at that many frames whatever the length of the export, while a frame that takes
+// long to compose (a clip's first picture after its decoder opens, two clips in a transition) is
+// covered by the frames composed before it.
 //
 // Threads: request() and take() on the export thread only; the source's videoFrameAt() runs on the
 // compose thread. The destructor waits for a frame being composed and drops the rest; the source must
@@ -25,11 +28,11 @@ public:
     ExportFrameAhead(const ExportFrameAhead&) = delete;
     ExportFrameAhead& operator=(const ExportFrameAhead&) = delete;
 
-    // Starts composing the frame at `timeUs`; the frame requested before it must have been taken. When
-    // the compose thread cannot take the task, the frame is composed at once on the calling thread.
+    // Starts composing the frame at `timeUs` after those asked for before it. When the compose thread
+    // cannot take the task, the frame is composed at once on the calling thread.
     void request(ornik::TimeUs timeUs);
-    // Waits for the requested frame and hands it over. Empty (null image, no NV12) when nothing was
-    // requested.
+    // Waits for the oldest frame asked for and not yet taken and hands it over. Empty (null image, no
+    // NV12) when there is none.
     ExportFrame take();
 
 private:
@@ -39,8 +42,8 @@ private:
     // Guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable ready_;
-    bool pending_ = false;          // a frame was requested and not yet taken
-    std::optional<ExportFrame> done_; // the composed frame, until taken
+    int pending_ = 0;               // frames asked for and not yet taken
+    std::deque<ExportFrame> done_;  // composed frames in the order asked for, until taken
 };
 
 } // namespace ornik

@@ -17,7 +17,8 @@ struct ExportFrame
 
 // What an export reads from the timeline: the composed picture and the mixed sound at a time.
 // Pictures are asked for one frame at a time, in timeline order, on one thread (the export's compose
-// thread); sound on the export thread, in timeline order. The two may run at the same time.
+// thread); sound in timeline order on another (the export's audio thread). The two may run at the
+// same time.
 class ExportSource
 {
 public:

@@ -3,6 +3,7 @@
 #include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
 #include "model/Project.h"
+#include "render/ExportAudioEncoder.h"
 #include "render/ExportAudioFrame.h"
 #include "render/ExportCodecs.h"
 #include "render/ExportEncoderSetup.h"
@@ -30,6 +31,21 @@ namespace ornik {
 
 namespace {
 
+// Rescales an encoded packet from the encoder's time base to the stream's and hands it to the muxer.
+bool writePacket(AVFormatContext* format, AVRational encoderTimeBase, AVStream* stream, AVPacket* packet,
+                 QString* error)
+{
+    av_packet_rescale_ts(packet, encoderTimeBase, stream->time_base);
+    packet->stream_index = stream->index;
+    const int written = av_interleaved_write_frame(format, packet);
+    av_packet_unref(packet);
+    if (written < 0) {
+        *error = QStringLiteral("Failed to write a packet");
+        return false;
+    }
+    return true;
+}
+
 // Sends `frame` (null flushes), then writes every packet the encoder has, rescaled from the encoder's
 // time base to the stream's. True when the encoder needs more input or has finished.
 bool encodeWriteFrame(AVFormatContext* format, AVCodecContext* encoder, AVStream* stream, const AVFrame* frame,
@@ -51,14 +67,8 @@ bool encodeWriteFrame(AVFormatContext* format, AVCodecContext* encoder, AVStream
         // last frame (MP4 then reports a frame rate below the project's).
         if (packet->duration <= 0 && encoder->codec_type == AVMEDIA_TYPE_VIDEO && encoder->framerate.num > 0)
             packet->duration = av_rescale_q(1, av_inv_q(encoder->framerate), encoder->time_base);
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        const int written = av_interleaved_write_frame(format, packet);
-        av_packet_unref(packet);
-        if (written < 0) {
-            *error = QStringLiteral("Failed to write a packet");
+        if (!writePacket(format, encoder->time_base, stream, packet, error))
             return false;
-        }
     }
 }
 
@@ -75,18 +85,15 @@ struct ExportRun
     FfmpegPtr<AVPacket> packet;
     FfmpegPtr<AVFrame> videoFrame;
     FfmpegPtr<AVFrame> lentFrame; // a decoded picture handed to the encoder as it is
-    FfmpegPtr<AVFrame> audioFrame;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    AVSampleFormat sampleFormat = AV_SAMPLE_FMT_FLTP;
-    int audioFrameSize = 1024;
-    qint64 audioPts = 0;
-    std::vector<float> pending; // interleaved stereo frames mixed but not yet encoded
+    AVRational audioTimeBase{1, 1};
+    ExportAudioEncoder::Packets audioPackets; // taken from the audio thread, not yet written
 
     // Frames, packet and encoders first, the muxer (closing the part file) last.
     void release()
     {
-        audioFrame.reset();
+        audioPackets.clear();
         lentFrame.reset();
         videoFrame.reset();
         packet.reset();
@@ -99,28 +106,17 @@ struct ExportRun
         audioStream = nullptr;
     }
 
-    bool writeAudioBlock(int frames, QString* error)
+    // Writes the audio packets `sound` has encoded so far; with `last`, once it has finished.
+    bool writeAudioPackets(ExportAudioEncoder& sound, bool last, QString* error)
     {
-        if (av_frame_make_writable(audioFrame.get()) < 0) {
-            *error = QStringLiteral("Audio frame not writable");
+        const bool taken = last ? sound.waitFinished(&audioPackets, error) : sound.takePackets(&audioPackets, error);
+        if (!taken)
             return false;
-        }
-        audioFrame->nb_samples = frames;
-        ExportAudioFrame::fill(audioFrame.get(), sampleFormat, pending.data(), frames);
-        audioFrame->pts = audioPts;
-        audioPts += frames;
-        if (!encodeWriteFrame(muxer.get(), audio.get(), audioStream, audioFrame.get(), packet.get(), error))
-            return false;
-        pending.erase(pending.begin(), pending.begin() + 2 * qsizetype(frames));
-        return true;
-    }
-
-    bool writeWholeAudioBlocks(QString* error)
-    {
-        while (qsizetype(pending.size()) >= 2 * qsizetype(audioFrameSize)) {
-            if (!writeAudioBlock(audioFrameSize, error))
+        for (FfmpegPtr<AVPacket>& packet : audioPackets) {
+            if (!writePacket(muxer.get(), audioTimeBase, audioStream, packet.get(), error))
                 return false;
         }
+        audioPackets.clear();
         return true;
     }
 };
@@ -135,6 +131,16 @@ bool failWith(QString* error, const char* message)
 int conversionThreadCount()
 {
     return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Frames composed ahead of the encoder: as many as fit 64 MiB of project-size RGBA pictures, 2 to 8.
+// At 1080p that covers a clip's first picture after its decoder opens (about 30 ms) and the slower
+// frames of a transition, during which the encoder would otherwise wait.
+qint64 framesAheadFor(const ornik::Project& project)
+{
+    constexpr qint64 kBudgetBytes = qint64(64) << 20;
+    const qint64 frameBytes = std::max<qint64>(1, qint64(project.width) * project.height * 4);
+    return std::clamp<qint64>(kBudgetBytes / frameBytes, 2, 8);
 }
 
 void keepBuffer(void*, uint8_t*) {}
@@ -197,7 +203,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
                 const AVCodec* audioCodec, const ExportRunPlan& plan, const QString& partPath,
                 const std::function<bool(double)>& progress, ExportSource& source, QString* error, bool* cancelled)
 {
-    // The first picture is composed while the encoders open and the file header is written.
+    // The first pictures are composed while the encoders open and the file header is written.
     // Pictures composed in 4:2:0 on the CPU suit a yuv420p encoder only; others get composed RGBA.
     source.setPlanarComposition(videoRow.pixelFormat == AV_PIX_FMT_YUV420P);
     ExportFrameAhead ahead(source);
@@ -205,7 +211,9 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
         *cancelled = true;
         return failWith(error, "Export cancelled");
     }
-    ahead.request(plan.frameTimeUs(0));
+    const qint64 depth = framesAheadFor(project);
+    for (qint64 f = 0; f < std::min(plan.frameCount, depth); ++f)
+        ahead.request(plan.frameTimeUs(f));
     source.startUp();
 
     AVFormatContext* format = run.muxer.get();
@@ -222,19 +230,19 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
 
     ExportEncoderSetup::configureVideo(run.video.get(), videoRow, settings, plan.fps, plan.outputSize, globalHeader);
     ExportEncoderSetup::configureAudio(run.audio.get(), audioRow, settings, plan.sampleRate, globalHeader);
-    run.sampleFormat = run.audio->sample_fmt;
+    const AVSampleFormat sampleFormat = run.audio->sample_fmt;
 
     if (avcodec_open2(run.video.get(), videoCodec, nullptr) < 0)
         return failWith(error, "Could not open the video encoder");
     // Formats the frame writer cannot produce are refused like an encoder that does not open.
-    if (!ExportAudioFrame::supports(run.sampleFormat) || avcodec_open2(run.audio.get(), audioCodec, nullptr) < 0)
+    if (!ExportAudioFrame::supports(sampleFormat) || avcodec_open2(run.audio.get(), audioCodec, nullptr) < 0)
         return failWith(error, "Could not open the audio encoder");
     if (avcodec_parameters_from_context(run.videoStream->codecpar, run.video.get()) < 0
         || avcodec_parameters_from_context(run.audioStream->codecpar, run.audio.get()) < 0)
         return failWith(error, "Could not create output streams");
     run.videoStream->time_base = run.video->time_base;
     run.audioStream->time_base = run.audio->time_base;
-    run.audioFrameSize = run.audio->frame_size > 0 ? run.audio->frame_size : 1024;
+    run.audioTimeBase = run.audio->time_base;
 
     if (!(format->oformat->flags & AVFMT_NOFILE)
         && avio_open(&format->pb, QFile::encodeName(partPath).constData(), AVIO_FLAG_WRITE) < 0)
@@ -255,8 +263,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     run.packet.reset(av_packet_alloc());
     run.videoFrame.reset(av_frame_alloc());
     run.lentFrame.reset(av_frame_alloc());
-    run.audioFrame.reset(av_frame_alloc());
-    if (!run.packet || !run.videoFrame || !run.lentFrame || !run.audioFrame)
+    if (!run.packet || !run.videoFrame || !run.lentFrame)
         return failWith(error, "Out of memory");
     run.videoFrame->format = run.video->pix_fmt;
     run.videoFrame->width = outWidth;
@@ -267,32 +274,26 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     run.videoFrame->color_range = run.video->color_range;
     if (av_frame_get_buffer(run.videoFrame.get(), 32) < 0)
         return failWith(error, "Could not allocate the video frame");
-    run.audioFrame->format = run.sampleFormat;
-    run.audioFrame->nb_samples = run.audioFrameSize;
-    run.audioFrame->sample_rate = plan.sampleRate;
-    av_channel_layout_default(&run.audioFrame->ch_layout, 2);
-    if (av_frame_get_buffer(run.audioFrame.get(), 0) < 0)
-        return failWith(error, "Could not allocate the audio frame");
+
+    // The sound is mixed and encoded on its own thread; the audio encoder is its own from here on.
+    ExportAudioEncoder sound(source, run.audio.get(), sampleFormat,
+                             run.audio->frame_size > 0 ? run.audio->frame_size : 1024, plan.sampleRate);
 
     const QSize projectSize(project.width, project.height);
-    const qint64 framesPerVideoFrame = plan.sampleRate / plan.fps + 1;
-    run.pending.reserve(size_t(2 * (framesPerVideoFrame + run.audioFrameSize)));
-    std::vector<float> mixBlock(size_t(2 * framesPerVideoFrame));
-    qint64 mixed = 0;
 
     const int threads = conversionThreadCount();
     constexpr VideoColour kNv12Colour = VideoColour::bt709Limited();
     const ColourScaler::Picture encoderPicture{outWidth, outHeight, run.video->pix_fmt, kOutputColour};
     for (qint64 i = 0; i < plan.frameCount; ++i) {
         ExportFrame frame = ahead.take();
-        // The next frame is composed while this one is converted and encoded.
-        if (i + 1 < plan.frameCount) {
-            if (progress && !progress(plan.progressBefore(i + 1))) {
-                *cancelled = true;
-                return failWith(error, "Export cancelled");
-            }
-            ahead.request(plan.frameTimeUs(i + 1));
+        if (i + 1 < plan.frameCount && progress && !progress(plan.progressBefore(i + 1))) {
+            *cancelled = true;
+            return failWith(error, "Export cancelled");
         }
+        // The frames after this one are composed while it is converted and encoded.
+        if (i + depth < plan.frameCount)
+            ahead.request(plan.frameTimeUs(i + depth));
+        sound.mixUpTo(plan.audioTargetAfter(i));
 
         // A planar picture of the encoder's own size and format goes to the encoder as it is.
         const Nv12Frame& decoded = frame.nv12;
@@ -346,27 +347,14 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
             return false;
         if (encoded == run.lentFrame.get())
             av_frame_unref(encoded);
-
-        const qint64 target = plan.audioTargetAfter(i);
-        if (target > mixed) {
-            const int frames = int(target - mixed);
-            if (size_t(2 * frames) > mixBlock.size())
-                mixBlock.resize(size_t(2 * frames));
-            std::fill(mixBlock.begin(), mixBlock.begin() + 2 * frames, 0.0f);
-            source.mixAudio(mixed * ornik::kUsPerSecond / plan.sampleRate, frames, plan.sampleRate, mixBlock.data());
-            run.pending.insert(run.pending.end(), mixBlock.begin(), mixBlock.begin() + 2 * frames);
-            mixed = target;
-        }
-        if (!run.writeWholeAudioBlocks(error))
+        if (!run.writeAudioPackets(sound, false, error))
             return false;
     }
 
-    if (!run.writeWholeAudioBlocks(error))
-        return false;
-    if (!run.pending.empty() && !run.writeAudioBlock(int(run.pending.size() / 2), error))
-        return false;
+    // The sound's last block and flush run while the video encoder flushes.
+    sound.finish();
     if (!encodeWriteFrame(format, run.video.get(), run.videoStream, nullptr, run.packet.get(), error)
-        || !encodeWriteFrame(format, run.audio.get(), run.audioStream, nullptr, run.packet.get(), error))
+        || !run.writeAudioPackets(sound, true, error))
         return false;
     run.headerWritten = false;
     if (av_write_trailer(format) < 0)

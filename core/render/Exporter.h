@@ -63,8 +63,9 @@ public:
     // "<outputPath>.part", which replaces the output only once complete. `progress`, when set, is called
     // before each frame with the fraction done (never 1.0) and cancels the export by returning false.
     // On failure returns false with a fixed message in `error` (may be null); an existing file at
-    // `outputPath` is left as it was. Runs on the calling thread, but for the pictures: the next frame
-    // is composed on a thread of the run's own while the current one is converted and encoded.
+    // `outputPath` is left as it was. Runs on the calling thread, but for the pictures and the sound:
+    // the next frames are composed on a thread of the run's own while the current one is converted
+    // and encoded, and the sound is mixed and encoded on another.
     static bool run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
                     QString* error, const std::function<bool(double)>& progress, ExportSource& source);
 };

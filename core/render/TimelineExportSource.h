@@ -11,7 +11,7 @@ struct Project;
 
 // The export's own frame compositor and audio mixer over one project: frames composed at full project
 // size with the default render options, sound from the timeline mix.
-// Thread: pictures on the export's compose thread, sound on the export thread. The project is not owned and stays alive and unchanged meanwhile.
+// Thread: pictures on the export's compose thread, sound on the export's audio thread. The project is not owned and stays alive and unchanged meanwhile.
 class TimelineExportSource : public ExportSource
 {
 public:

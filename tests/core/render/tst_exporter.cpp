@@ -66,9 +66,9 @@ private:
     QImage still_;
 };
 
-// Decoded pictures of one colour (NV12 or planar), silent; records on which thread each picture is
-// asked for and whether the next picture was already being composed while the sound of the one before
-// it was mixed.
+// Decoded pictures of one colour (NV12 or planar), silent; records on which threads pictures and sound
+// are asked for and whether the next picture was already being composed while the sound of the one
+// before it was mixed.
 class Nv12Source : public ExportSource
 {
 public:
@@ -101,12 +101,14 @@ public:
     void mixAudio(TimeUs, int, int, float*) override
     {
         std::unique_lock lock(mutex_);
+        mixThreads.insert(std::this_thread::get_id());
         ++mixes_;
         if (!changed_.wait_for(lock, std::chrono::seconds(1), [this] { return composed_ > mixes_; }))
             ++mixesWithoutNextFrame;
     }
 
     std::set<std::thread::id> composeThreads;
+    std::set<std::thread::id> mixThreads;
     int mixesWithoutNextFrame = 0;
 
 private:
@@ -285,6 +287,10 @@ private slots:
         QCOMPARE(source.composeThreads.size(), size_t(1));
         QVERIFY(*source.composeThreads.begin() != std::this_thread::get_id());
         QCOMPARE(source.mixesWithoutNextFrame, 1);
+        // The sound is mixed on a third thread, so that the caller's feeds the video encoder alone.
+        QCOMPARE(source.mixThreads.size(), size_t(1));
+        QVERIFY(*source.mixThreads.begin() != std::this_thread::get_id());
+        QVERIFY(*source.mixThreads.begin() != *source.composeThreads.begin());
         QCOMPARE(streamOf(probe(out), "video").value("nb_read_frames").toString(), QStringLiteral("30"));
 
         bool ok = false;
@@ -463,7 +469,9 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(error, QStringLiteral("Export cancelled"));
         QVERIFY(sawPart);
-        QCOMPARE(source.frameTimes.size(), 10);
+        // Frames are asked for up to 8 ahead of the encoder; none past those once cancelled.
+        QVERIFY2(source.frameTimes.size() >= 10 && source.frameTimes.size() <= 10 + 7,
+                 qPrintable(QString::number(source.frameTimes.size())));
         QVERIFY(!QFile::exists(out + ".part"));
         QCOMPARE(readAll(out), QByteArray("an earlier export"));
     }
