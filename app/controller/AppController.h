@@ -26,6 +26,8 @@
 #include "project/MediaEntry.h"
 #include "project/WriteRequest.h"
 #include "render/ExportSettings.h"
+#include "timeline/FilmstripUrlSource.h"
+#include "timeline/WaveformPeaksSource.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -61,9 +63,10 @@ struct EffectTemplateEntry;
 // (tests/app/appcontroller_surface.txt), which the meta-object audit checks. Threads: everything on the
 // GUI thread; background jobs read only the cancel flags and post their results back by queued
 // invocation.
-class AppController : public QObject
+class AppController : public QObject, public FilmstripUrlSource, public WaveformPeaksSource
 {
     Q_OBJECT
+    Q_INTERFACES(FilmstripUrlSource WaveformPeaksSource)
     Q_MOC_INCLUDE("library/AssetLibrary.h")
     // Owned services.
     Q_PROPERTY(AssetLibrary* assetLibrary READ assetLibrary CONSTANT)
@@ -677,7 +680,7 @@ public:
     // signal announces it. The project metadata in between (AppControllerDocument.cpp).
     Q_INVOKABLE QVariantList waveformPeaks(const QString& path) const;
     Q_INVOKABLE QVariantList waveformPeaksRange(const QString& path, double startSeconds, double durSeconds,
-                                                int buckets) const;
+                                                int buckets) const override;
     Q_INVOKABLE void setProjectMetadata(const QString& title, const QString& author, const QString& description);
     Q_INVOKABLE QVariantList subtitleWaveformPeaks(double startSeconds, double durSeconds, int sampleCount = 240) const;
     // The span of the media clips (video and audio tracks, clips of positive length) in seconds, as
@@ -719,8 +722,8 @@ public:
     // Media URLs for QML (AppControllerPlayback.cpp).
     Q_INVOKABLE QUrl fileUrl(const QString& path) const;
     Q_INVOKABLE QString imageUrl(const QString& path) const;
-    Q_INVOKABLE QString filmstripFrameUrl(const QString& path, int frame, int count) const;
-    Q_INVOKABLE QString filmstripTileUrl(const QString& path, int level, double index) const;
+    Q_INVOKABLE QString filmstripFrameUrl(const QString& path, int frame, int count) const override;
+    Q_INVOKABLE QString filmstripTileUrl(const QString& path, int level, double index) const override;
 
 signals:
     void inlineTextEditRequested(int trackIndex, int clipIndex);

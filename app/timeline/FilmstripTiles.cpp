@@ -1,6 +1,7 @@
 #include "timeline/FilmstripTiles.h"
 
 #include "timeline/FilmstripPictures.h"
+#include "timeline/FilmstripUrlSource.h"
 
 #include <QEasingCurve>
 #include <QHash>
@@ -119,6 +120,18 @@ void FilmstripTiles::setTileUrl(const QJSValue& function)
     relayout();
 }
 
+void FilmstripTiles::setUrlSource(QObject* source)
+{
+    if (urlSourceObject_ == source)
+        return;
+    urlSourceObject_ = source;
+    urlSource_ = qobject_cast<FilmstripUrlSource*>(source);
+    ++coarseStamp_;
+    ++exactStamp_;
+    emit urlSourceChanged();
+    relayout();
+}
+
 void FilmstripTiles::componentComplete()
 {
     QQuickItem::componentComplete();
@@ -222,6 +235,8 @@ void FilmstripTiles::relayout()
     tiles_ = std::move(next);
 
     const QSize size(frameWidth_, frameHeight_);
+    // A source object that was deleted counts as none.
+    const FilmstripUrlSource* source = urlSourceObject_ ? urlSource_ : nullptr;
     for (Tile& tile : tiles_) {
         const int frame = frameForTile(tile.tileIndex);
         const bool newFrame = frame != tile.frame;
@@ -231,7 +246,8 @@ void FilmstripTiles::relayout()
             tile.coarseSize = size;
             QString url;
             if (!filmstripPath_.isEmpty())
-                url = callForUrl(frameUrl_, {filmstripPath_, tile.frame, frameCount_});
+                url = source ? source->filmstripFrameUrl(filmstripPath_, tile.frame, frameCount_)
+                             : callForUrl(frameUrl_, {filmstripPath_, tile.frame, frameCount_});
             redraw |= ask(tile, false, url);
         }
         const int exactIndex = exactIndexForTile(tile.tileIndex);
@@ -248,7 +264,8 @@ void FilmstripTiles::relayout()
             tile.exactRevision = tileRevision_;
             QString url;
             if (hasExact)
-                url = callForUrl(tileUrl_, {sourcePath_, grid_.tileLevel, tile.exactIndex});
+                url = source ? source->filmstripTileUrl(sourcePath_, grid_.tileLevel, tile.exactIndex)
+                             : callForUrl(tileUrl_, {sourcePath_, grid_.tileLevel, tile.exactIndex});
             redraw |= ask(tile, true, url);
         }
     }

@@ -3,10 +3,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJSValue>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
 #include <QVariantList>
 #include <QVector>
+
+class FilmstripUrlSource;
 
 // A clip body's row of picture tiles, drawn by this one item. Tiles lie on a grid of source time: tile
 // i covers stripOriginX + i × frameWidth onwards, so a head trim moves the grid by as much as the
@@ -37,6 +40,10 @@ class FilmstripTiles : public QQuickItem
     // exact picture or "".
     Q_PROPERTY(QJSValue frameUrl READ frameUrl WRITE setFrameUrl NOTIFY frameUrlChanged)
     Q_PROPERTY(QJSValue tileUrl READ tileUrl WRITE setTileUrl NOTIFY tileUrlChanged)
+    // An object that answers both in C++ (a FilmstripUrlSource, the controller): asked instead of the
+    // two functions, which a scroll or zoom step would call for every new tile of every clip, each
+    // call leaving strings on the script heap for its collector. Anything else: the functions.
+    Q_PROPERTY(QObject* urlSource READ urlSource WRITE setUrlSource NOTIFY urlSourceChanged)
     Q_PROPERTY(int fadeDuration READ fadeDuration WRITE setFadeDuration NOTIFY fadeDurationChanged)
     // A QEasingCurve::Type.
     Q_PROPERTY(int fadeEasing READ fadeEasing WRITE setFadeEasing NOTIFY fadeEasingChanged)
@@ -87,6 +94,8 @@ public:
     void setFrameUrl(const QJSValue& function);
     QJSValue tileUrl() const { return tileUrl_; }
     void setTileUrl(const QJSValue& function);
+    QObject* urlSource() const { return urlSourceObject_; }
+    void setUrlSource(QObject* source);
     int fadeDuration() const { return fadeDuration_; }
     void setFadeDuration(int ms);
     int fadeEasing() const { return fadeEasing_; }
@@ -129,6 +138,7 @@ signals:
     void tileRevisionChanged();
     void frameUrlChanged();
     void tileUrlChanged();
+    void urlSourceChanged();
     void fadeDurationChanged();
     void fadeEasingChanged();
     void gridChanged();
@@ -211,6 +221,8 @@ private:
     int tileRevision_ = 0;
     QJSValue frameUrl_;
     QJSValue tileUrl_;
+    QPointer<QObject> urlSourceObject_;
+    FilmstripUrlSource* urlSource_ = nullptr; // urlSourceObject_ as a source; null when it is none
     // Raised when an input of every tile's strip (path, frame count, URL function) or exact picture
     // (source path, URL function) changes, so that each tile asks again.
     int coarseStamp_ = 0;

@@ -1,6 +1,7 @@
 #include "timeline/WaveformBars.h"
 
 #include "timeline/FlatColorNode.h"
+#include "timeline/WaveformPeaksSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,51 @@ WaveformBars::WaveformBars(QQuickItem* parent)
 }
 
 void WaveformBars::setPeaks(const QVariantList& peaks)
+{
+    if (source())
+        return;
+    applyPeaks(peaks);
+}
+
+void WaveformBars::setPeaksSource(QObject* source)
+{
+    if (sourceObject_ == source)
+        return;
+    sourceObject_ = source;
+    source_ = qobject_cast<WaveformPeaksSource*>(source);
+    asked_ = Query();
+    emit peaksSourceChanged();
+    queryChanged();
+}
+
+void WaveformBars::setPeaksPath(const QString& path) { setQueryField(query_.path, path); }
+void WaveformBars::setPeaksStart(qreal seconds) { setQueryField(query_.startSeconds, seconds); }
+void WaveformBars::setPeaksDuration(qreal seconds) { setQueryField(query_.durationSeconds, seconds); }
+void WaveformBars::setPeaksRevision(int revision) { setQueryField(query_.revision, revision); }
+
+void WaveformBars::queryChanged()
+{
+    if (source())
+        polish();
+}
+
+void WaveformBars::updatePolish()
+{
+    const WaveformPeaksSource* answering = source();
+    if (!answering)
+        return;
+    Query query = query_;
+    query.buckets = int(std::ceil(width()));
+    if (query == asked_)
+        return;
+    asked_ = query;
+    const bool wanted = !query.path.isEmpty() && query.durationSeconds > 0 && query.buckets > 0;
+    applyPeaks(wanted ? answering->waveformPeaksRange(query.path, query.startSeconds, query.durationSeconds,
+                                                      query.buckets)
+                      : QVariantList());
+}
+
+void WaveformBars::applyPeaks(const QVariantList& peaks)
 {
     if (peaks == peaks_)
         return;
@@ -37,6 +83,8 @@ void WaveformBars::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
+    if (newGeometry.width() != oldGeometry.width())
+        queryChanged();
 }
 
 QSGNode* WaveformBars::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)

@@ -75,6 +75,7 @@ Item {
         anchors.fill: parent
         frameUrl: EditorState.filmstripFrameUrl
         tileUrl: EditorState.filmstripTileUrl
+        urlSource: EditorState
         fadeDuration: Theme.durationBase
         fadeEasing: Theme.easing
     }

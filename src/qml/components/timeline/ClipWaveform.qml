@@ -31,8 +31,8 @@ Item {
     // The bars stay inside unless the on-screen slice lies past the clip.
     clip: visibleLeft + sliceWidth > width
 
-    // The controller's method, held: Qt 6.4 looks a method up again on each call through EditorState,
-    // scanning the class's methods for overloads, which a zoom step pays for every waveform.
+    // A stand-in controller's method, held: Qt 6.4 looks a method up again on each call through
+    // EditorState, scanning the class's methods for overloads, which a zoom step pays for every waveform.
     readonly property var _peaksRange: EditorState.waveformPeaksRange
 
     WaveformBars {
@@ -43,14 +43,25 @@ Item {
         height: host.height
         color: Theme.waveformColor
 
-        // Raised by waveformRangeReady for the clip's file; the peaks binding reads it.
+        // Raised by waveformRangeReady for the clip's file; the peaks are asked for again.
         property int decodeRevision: 0
-        // One level per canvas pixel of the slice; queried only while the waveform shows.
-        peaks: {
-            if (decodeRevision < 0 || !host.shown || host.path === "" || host.srcPerPx <= 0)
-                return []
-            const spp = host.srcPerPx
-            return host._peaksRange.call(null, host.path, host.inPoint + x * spp, width * spp, Math.ceil(width))
+        // One level per canvas pixel of the slice; queried only while the waveform shows. The
+        // controller answers the bars in C++; another EditorState (a stand-in) through the binding.
+        peaksSource: EditorState
+        peaksPath: host.shown && host.srcPerPx > 0 ? host.path : ""
+        peaksStart: host.inPoint + x * host.srcPerPx
+        peaksDuration: width * host.srcPerPx
+        peaksRevision: decodeRevision
+        Binding on peaks {
+            when: !waveformCanvas.sourceAnswers
+            value: {
+                if (waveformCanvas.sourceAnswers || waveformCanvas.decodeRevision < 0 || !host.shown || host.path === ""
+                        || host.srcPerPx <= 0)
+                    return []
+                const spp = host.srcPerPx
+                return host._peaksRange.call(null, host.path, host.inPoint + waveformCanvas.x * spp,
+                                             waveformCanvas.width * spp, Math.ceil(waveformCanvas.width))
+            }
         }
 
         Connections {
