@@ -78,6 +78,8 @@ QVariant TrackClipModel::data(const QModelIndex& index, int role) const
         return partners_.at(clip) >= 0 ? QVariant(shown_.at(partners_.at(clip))) : QVariant();
     case ParkedRole:
         return parked_.value(clip, false);
+    case CutSpanRole:
+        return cutSpanOf(shown_, partners_, clip);
     default:
         return {};
     }
@@ -91,6 +93,7 @@ QHash<int, QByteArray> TrackClipModel::roleNames() const
         { PartnerIndexRole, "partnerIndex" },
         { PartnerDataRole, "partnerData" },
         { ParkedRole, "parked" },
+        { CutSpanRole, "cutSpan" },
     };
 }
 
@@ -226,6 +229,21 @@ void TrackClipModel::setClips(const QVariantList& list)
         emit clipCountChanged();
     if (keptClip_ != kept)
         emit keptClipChanged();
+}
+
+QPointF TrackClipModel::cutSpanOf(const QVector<QVariantMap>& shown, const QVector<int>& partners, int clip)
+{
+    // Each side of a touching cut.
+    constexpr double kHotspotHalfSeconds = 0.25;
+    const int partner = partners.at(clip);
+    if (partner < 0)
+        return {};
+    const QVariantMap& left = shown.at(clip);
+    const double leftEnd = left.value(QStringLiteral("start")).toDouble() + left.value(QStringLiteral("duration")).toDouble();
+    const double rightStart = shown.at(partner).value(QStringLiteral("start")).toDouble();
+    if (rightStart < leftEnd)
+        return {rightStart, leftEnd};
+    return {leftEnd - kHotspotHalfSeconds, leftEnd + kHotspotHalfSeconds};
 }
 
 QVector<TrackClipModel::Span> TrackClipModel::spansOf(const QVector<QVariantMap>& clips)
@@ -464,7 +482,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
     }
     for (const int reused : reusedRows) {
         const QModelIndex at = index(reused);
-        emit dataChanged(at, at, {ClipIndexRole, ClipDataRole, PartnerIndexRole, PartnerDataRole});
+        emit dataChanged(at, at, {ClipIndexRole, ClipDataRole, PartnerIndexRole, PartnerDataRole, CutSpanRole});
     }
 
     // Kept rows announce only what changed.
@@ -488,6 +506,8 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
                                                   || oldShown.at(oldPartner) != shown_.at(newPartner);
         if (partnerDataChanged)
             roles.append(PartnerDataRole);
+        if (cutSpanOf(oldShown, oldPartners, before) != cutSpanOf(shown_, partners_, now))
+            roles.append(CutSpanRole);
         if (oldParked.value(before, false) != parked_.at(now))
             roles.append(ParkedRole);
         if (!roles.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QPointF>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
@@ -15,7 +16,9 @@
 // inserting only the difference, so scrolling re-binds items instead of making new ones. Clips are
 // matched across lists by their "id"
 // (by position when ids are missing or repeated). The clipData and partnerData roles carry what an
-// item draws of a clip map (its display values and effect labels), not the whole map. Under an admit
+// item draws of a clip map (its display values and effect labels), not the whole map; cutSpan the
+// seconds (start, end) of the cut after the clip, the region its transition hotspot takes: the overlap
+// with its partner, or half a second around a touching cut, (0, 0) without a partner. Under an admit
 // limit, a change that brings many clips gives rows to those nearest the view first and holds the
 // rest back for later admitHeld calls. Clips shorter than rowMinDuration get no row (unless pinned or
 // kept); stripSpans lists every clip without a row, for the row that draws those together. With
@@ -52,6 +55,7 @@ public:
         PartnerIndexRole,
         PartnerDataRole,
         ParkedRole,
+        CutSpanRole,
     };
     Q_ENUM(Role)
 
@@ -147,6 +151,7 @@ private:
                           bool reuse);
     static QVector<int> partnersOf(const QVector<Span>& spans);
     static QVector<Span> spansOf(const QVector<QVariantMap>& clips);
+    static QPointF cutSpanOf(const QVector<QVariantMap>& shown, const QVector<int>& partners, int clip);
     void updateStripSpans();
 
     QVector<QVariantMap> clips_;

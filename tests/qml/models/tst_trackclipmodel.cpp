@@ -179,7 +179,8 @@ private slots:
         for (const QList<QVariant>& change : spies.changed)
             QCOMPARE(change.at(2).value<QList<int>>(), QList<int>({TrackClipModel::ClipIndexRole, TrackClipModel::ClipDataRole,
                                                                    TrackClipModel::PartnerIndexRole,
-                                                                   TrackClipModel::PartnerDataRole}));
+                                                                   TrackClipModel::PartnerDataRole,
+                                                                   TrackClipModel::CutSpanRole}));
         QCOMPARE(model.data(model.index(2), TrackClipModel::ClipDataRole).toMap().value("id"), QVariant("c6"));
         QCOMPARE(model.data(model.index(1), TrackClipModel::PartnerIndexRole).toInt(), 6);
 
@@ -204,21 +205,47 @@ private slots:
     {
         QTest::addColumn<QVariantList>("clips");
         QTest::addColumn<QList<int>>("partners");
-        QTest::newRow("touching") << QVariantList{clip("a", 0, 2), clip("b", 2, 2)} << QList<int>{1, -1};
-        QTest::newRow("gap of 1 ms") << QVariantList{clip("a", 0, 2), clip("b", 2.001, 2)} << QList<int>{1, -1};
-        QTest::newRow("gap of 1.1 ms") << QVariantList{clip("a", 0, 2), clip("b", 2.0011, 2)} << QList<int>{-1, -1};
+        // The cut after each clip: the overlap with its partner, else half a second around its end.
+        QTest::addColumn<QList<QPointF>>("cuts");
+        QTest::newRow("touching") << QVariantList{clip("a", 0, 2), clip("b", 2, 2)} << QList<int>{1, -1}
+                                  << QList<QPointF>{{1.75, 2.25}, {}};
+        QTest::newRow("gap of 1 ms") << QVariantList{clip("a", 0, 2), clip("b", 2.001, 2)} << QList<int>{1, -1}
+                                     << QList<QPointF>{{1.75, 2.25}, {}};
+        QTest::newRow("gap of 1.1 ms") << QVariantList{clip("a", 0, 2), clip("b", 2.0011, 2)} << QList<int>{-1, -1}
+                                       << QList<QPointF>{{}, {}};
         QTest::newRow("earliest start, lowest index")
-            << QVariantList{clip("a", 0, 4), clip("b", 3, 2), clip("c", 2, 4), clip("d", 2, 1)} << QList<int>{2, -1, 3, 2};
+            << QVariantList{clip("a", 0, 4), clip("b", 3, 2), clip("c", 2, 4), clip("d", 2, 1)} << QList<int>{2, -1, 3, 2}
+            << QList<QPointF>{{2, 4}, {}, {2, 6}, {2, 3}};
     }
 
     void partnersFollowTheControllersRule()
     {
         QFETCH(QVariantList, clips);
         QFETCH(QList<int>, partners);
+        QFETCH(QList<QPointF>, cuts);
         TrackClipModel model;
         model.setClips(clips);
         for (int i = 0; i < partners.size(); ++i)
             QCOMPARE(model.partnerOf(i), partners.at(i));
+        QCOMPARE(model.rowCount(), int(cuts.size()));
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex at = model.index(row);
+            const int clipIndex = at.data(TrackClipModel::ClipIndexRole).toInt();
+            QCOMPARE(at.data(TrackClipModel::CutSpanRole).toPointF(), cuts.at(clipIndex));
+        }
+    }
+
+    // A partner that moves changes the cut, and its row says so.
+    void cutFollowsThePartner()
+    {
+        TrackClipModel model;
+        model.setClips({clip("a", 0, 2), clip("b", 2, 2)});
+        Spies spies(model);
+        model.setClips({clip("a", 0, 2), clip("b", 1.5, 2)});
+        QCOMPARE(spies.changed.count(), 2);
+        QCOMPARE(spies.changed.at(0).at(0).toModelIndex().row(), 0);
+        QVERIFY(spies.changed.at(0).at(2).value<QList<int>>().contains(TrackClipModel::CutSpanRole));
+        QCOMPARE(model.index(0).data(TrackClipModel::CutSpanRole).toPointF(), QPointF(1.5, 2));
     }
 
     void tracksKeepTheirClipModels()

@@ -16,49 +16,34 @@ Item {
     property int trackIndex: trackRow ? trackRow.trackIndex : -1
     // The row's type.
     property string trackType: trackRow ? trackRow.trackType : ""
-    // From the clip model: the clip whose outgoing cut this region serves, its map, and its partner
-    // (see the clip model's partnerOf) with the partner's map.
+    // From the clip model: the clip whose outgoing cut this region serves, its partner (see the clip
+    // model's partnerOf) and the span of the cut between them (seconds; the clip maps themselves are
+    // not taken, so that a row handed to another clip converts none).
     required property int clipIndex
-    required property var clipData
     required property int partnerIndex
-    required property var partnerData
+    required property point cutSpan
     // The clip's row is parked (see TimelineClipItem): hidden, following no zoom or scroll step.
     required property bool parked
     readonly property int leftClipIndex: clipIndex
 
     readonly property string dropKey: "application/x-ornik-transition"
 
-    readonly property var leftClip: clipData
     // Read again on every published track list, so an edit shows without re-creating the region.
     readonly property int _revision: geometry ? geometry.trackModel.revision : 0
     readonly property var transitionData: _revision >= 0 ? EditorState.transitionBetweenClips(trackIndex, leftClipIndex) : ({})
     readonly property bool hasTransition: !!transitionData && Object.keys(transitionData).length > 0
     readonly property bool transitionSelected: EditorState.selectedTransitionTrack === trackIndex
                                                && EditorState.selectedTransitionLeftClip === leftClipIndex
-    readonly property var rightClip: partnerIndex >= 0 ? partnerData : null
     readonly property bool clipsLinked: partnerIndex >= 0
-    readonly property var _span: _spanOf()
-    readonly property real regionStart: _span[0]
-    readonly property real regionEnd: _span[1]
+    // The transition's window, else the overlap or the hotspot on a touching cut.
+    readonly property real regionStart: hasTransition ? Number(transitionData.start) || 0 : cutSpan.x
+    readonly property real regionEnd: hasTransition ? Number(transitionData.end) || 0 : cutSpan.y
     readonly property bool showRegion: (trackType === "video" || trackType === "shape") && clipsLinked
                                        && regionEnd > regionStart
 
     readonly property real _pxPerSecond: geometry && !parked ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
-    readonly property real _hotspotHalfSeconds: 0.25
     readonly property real _minWidth: 8
     readonly property real _glyphMinWidth: 28
-
-    // [start, end] in seconds: the transition's window, the overlap, or the hotspot on a touching cut.
-    function _spanOf() {
-        if (hasTransition)
-            return [Number(transitionData.start) || 0, Number(transitionData.end) || 0]
-        if (!rightClip)
-            return [0, 0]
-        const leftEnd = leftClip.start + leftClip.duration
-        if (rightClip.start < leftEnd)
-            return [rightClip.start, leftEnd]
-        return [leftEnd - _hotspotHalfSeconds, leftEnd + _hotspotHalfSeconds]
-    }
 
     // A transition card dropped on the cut; an empty kind is ignored.
     function dropTransitionKind(kind) {
