@@ -9,17 +9,15 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include <algorithm>
 
 namespace ornik {
 
-ExportAudioEncoder::ExportAudioEncoder(ExportSource& source, AVCodecContext* encoder, AVSampleFormat format,
-                                       int frameSize, int sampleRate)
+ExportAudioEncoder::ExportAudioEncoder(ExportSource& source, AVCodecContext* encoder)
     : source_(source),
       encoder_(encoder),
-      format_(format),
-      frameSize_(std::max(1, frameSize)),
-      sampleRate_(sampleRate),
+      format_(encoder->sample_fmt),
+      frameSize_(encoder->frame_size > 0 ? encoder->frame_size : 1024),
+      sampleRate_(encoder->sample_rate),
       thread_(QStringLiteral("OrnikExportAudio"))
 {
     // Each video frame's sound is about sampleRate / 30 frames: room for a few blocks.
@@ -94,10 +92,11 @@ void ExportAudioEncoder::mixOnThread(qint64 targetFrames)
 {
     if (failed_ || targetFrames <= mixed_ || !ensureBuffers())
         return;
+    // Mixed straight onto the end of what waits to be encoded, zero-filled first.
     const int frames = int(targetFrames - mixed_);
-    mixBlock_.assign(size_t(2 * frames), 0.0f);
-    source_.mixAudio(mixed_ * ornik::kUsPerSecond / sampleRate_, frames, sampleRate_, mixBlock_.data());
-    pending_.insert(pending_.end(), mixBlock_.begin(), mixBlock_.end());
+    const size_t at = pending_.size();
+    pending_.resize(at + size_t(2 * frames), 0.0f);
+    source_.mixAudio(mixed_ * ornik::kUsPerSecond / sampleRate_, frames, sampleRate_, pending_.data() + at);
     mixed_ = targetFrames;
     while (!failed_ && qsizetype(pending_.size()) >= 2 * qsizetype(frameSize_))
         encodeFrames(frameSize_);

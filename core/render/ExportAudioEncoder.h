@@ -29,9 +29,9 @@ class ExportAudioEncoder
 public:
     using Packets = std::vector<FfmpegPtr<AVPacket>>;
 
-    // `encoder` is open; `frameSize` stereo frames go into each of its input frames but the last.
-    ExportAudioEncoder(ExportSource& source, AVCodecContext* encoder, AVSampleFormat format, int frameSize,
-                       int sampleRate);
+    // `encoder` is open, stereo, in a sample format ExportAudioFrame writes; its frame size (1,024 when
+    // it has none) goes into each of its input frames but the last.
+    ExportAudioEncoder(ExportSource& source, AVCodecContext* encoder);
     ~ExportAudioEncoder();
     ExportAudioEncoder(const ExportAudioEncoder&) = delete;
     ExportAudioEncoder& operator=(const ExportAudioEncoder&) = delete;
@@ -69,7 +69,6 @@ private:
     // Audio thread only.
     FfmpegPtr<AVFrame> frame_;
     FfmpegPtr<AVPacket> packet_;
-    std::vector<float> mixBlock_;
     std::vector<float> pending_; // interleaved stereo frames mixed but not yet encoded
     qint64 mixed_ = 0;
     qint64 pts_ = 0;

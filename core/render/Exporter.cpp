@@ -230,12 +230,11 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
 
     ExportEncoderSetup::configureVideo(run.video.get(), videoRow, settings, plan.fps, plan.outputSize, globalHeader);
     ExportEncoderSetup::configureAudio(run.audio.get(), audioRow, settings, plan.sampleRate, globalHeader);
-    const AVSampleFormat sampleFormat = run.audio->sample_fmt;
 
     if (avcodec_open2(run.video.get(), videoCodec, nullptr) < 0)
         return failWith(error, "Could not open the video encoder");
     // Formats the frame writer cannot produce are refused like an encoder that does not open.
-    if (!ExportAudioFrame::supports(sampleFormat) || avcodec_open2(run.audio.get(), audioCodec, nullptr) < 0)
+    if (!ExportAudioFrame::supports(run.audio->sample_fmt) || avcodec_open2(run.audio.get(), audioCodec, nullptr) < 0)
         return failWith(error, "Could not open the audio encoder");
     if (avcodec_parameters_from_context(run.videoStream->codecpar, run.video.get()) < 0
         || avcodec_parameters_from_context(run.audioStream->codecpar, run.audio.get()) < 0)
@@ -276,8 +275,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
         return failWith(error, "Could not allocate the video frame");
 
     // The sound is mixed and encoded on its own thread; the audio encoder is its own from here on.
-    ExportAudioEncoder sound(source, run.audio.get(), sampleFormat,
-                             run.audio->frame_size > 0 ? run.audio->frame_size : 1024, plan.sampleRate);
+    ExportAudioEncoder sound(source, run.audio.get());
 
     const QSize projectSize(project.width, project.height);
 

@@ -79,7 +79,7 @@ QVariant TrackClipModel::data(const QModelIndex& index, int role) const
     case ParkedRole:
         return parked_.value(clip, false);
     case CutSpanRole:
-        return cutSpanOf(shown_, partners_, clip);
+        return cutSpanOf(spans_, partners_, clip);
     default:
         return {};
     }
@@ -231,16 +231,15 @@ void TrackClipModel::setClips(const QVariantList& list)
         emit keptClipChanged();
 }
 
-QPointF TrackClipModel::cutSpanOf(const QVector<QVariantMap>& shown, const QVector<int>& partners, int clip)
+QPointF TrackClipModel::cutSpanOf(const QVector<Span>& spans, const QVector<int>& partners, int clip)
 {
     // Each side of a touching cut.
     constexpr double kHotspotHalfSeconds = 0.25;
     const int partner = partners.at(clip);
     if (partner < 0)
         return {};
-    const QVariantMap& left = shown.at(clip);
-    const double leftEnd = left.value(QStringLiteral("start")).toDouble() + left.value(QStringLiteral("duration")).toDouble();
-    const double rightStart = shown.at(partner).value(QStringLiteral("start")).toDouble();
+    const double leftEnd = spans.at(clip).end;
+    const double rightStart = spans.at(partner).start;
     if (rightStart < leftEnd)
         return {rightStart, leftEnd};
     return {leftEnd - kHotspotHalfSeconds, leftEnd + kHotspotHalfSeconds};
@@ -343,6 +342,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
                           const QVector<int>& oldToNew, bool reuse)
 {
     const QVector<QVariantMap> oldShown = shown_;
+    const QVector<Span> oldSpans = spans_;
     const QVector<int> oldPartners = partners_;
     const QVector<bool> oldParked = parked_;
     const bool sameClips = clips.constData() == clips_.constData();
@@ -506,7 +506,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVari
                                                   || oldShown.at(oldPartner) != shown_.at(newPartner);
         if (partnerDataChanged)
             roles.append(PartnerDataRole);
-        if (cutSpanOf(oldShown, oldPartners, before) != cutSpanOf(shown_, partners_, now))
+        if (cutSpanOf(oldSpans, oldPartners, before) != cutSpanOf(spans_, partners_, now))
             roles.append(CutSpanRole);
         if (oldParked.value(before, false) != parked_.at(now))
             roles.append(ParkedRole);

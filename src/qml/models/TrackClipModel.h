@@ -151,7 +151,7 @@ private:
                           bool reuse);
     static QVector<int> partnersOf(const QVector<Span>& spans);
     static QVector<Span> spansOf(const QVector<QVariantMap>& clips);
-    static QPointF cutSpanOf(const QVector<QVariantMap>& shown, const QVector<int>& partners, int clip);
+    static QPointF cutSpanOf(const QVector<Span>& spans, const QVector<int>& partners, int clip);
     void updateStripSpans();
 
     QVector<QVariantMap> clips_;
