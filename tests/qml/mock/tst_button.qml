@@ -147,7 +147,6 @@ TestCase {
         ignoreWarning(new RegExp("no-such-icon\\.png"))
         const missing = button({ glyph: "no-such-icon" })
         compare(missing.implicitWidth, labelWidth + 46)
-        tryCompare(findChild(missing, "iconImage"), "status", Image.Error)
     }
 
     function test_glyphWithoutTextSitsLeftOfCentre() {

@@ -78,9 +78,10 @@ TestCase {
         compare(Qt.size(control.width, control.height), Qt.size(18, 18))
         compare(Qt.size(control.implicitWidth, control.implicitHeight), Qt.size(18, 18))
         compare(control.background.radius, 5.6)
-        const image = findChild(control, "iconImage")
-        const origin = image.mapToItem(control, 0, 0)
-        compare(Qt.rect(origin.x, origin.y, image.width, image.height), Qt.rect(3, 3, 12, 12))
+        // The glyph fills the button and draws its icon at iconSize in its centre.
+        const glyph = control.contentItem
+        compare(Qt.rect(glyph.x, glyph.y, glyph.width, glyph.height), Qt.rect(0, 0, 18, 18))
+        compare(glyph.iconSize, 12)
         compare(control.Accessible.name, "scissors")
         control.tooltip = "Split"
         compare(control.Accessible.name, "Split")

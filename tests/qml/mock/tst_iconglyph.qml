@@ -34,50 +34,48 @@ TestCase {
         Theme._userOverride = false
     }
 
-    function imageOf(glyph) {
-        return findChild(glyph, "iconImage")
-    }
-
     function verifyPixel(image, x, y, colour) {
         verify(probe.matches(image, x, y, colour), probe.mismatch(image, x, y, colour))
     }
 
     function test_geometry_data() {
         return [
-            { tag: "empty glyph", glyph: "", iconSize: 16, decode: 32, source: "" },
-            { tag: "12", glyph: "plus", iconSize: 12, decode: 24, source: "qrc:/qt/qml/Ornik/resources/icons/plus.png" },
-            { tag: "16", glyph: "plus", iconSize: 16, decode: 32, source: "qrc:/qt/qml/Ornik/resources/icons/plus.png" },
-            { tag: "18", glyph: "trash-2", iconSize: 18, decode: 36, source: "qrc:/qt/qml/Ornik/resources/icons/trash-2.png" },
-            { tag: "22", glyph: "x", iconSize: 22, decode: 44, source: "qrc:/qt/qml/Ornik/resources/icons/x.png" },
-            { tag: "10.25 rounds up", glyph: "x", iconSize: 10.25, decode: 21, source: "qrc:/qt/qml/Ornik/resources/icons/x.png" },
+            { tag: "empty glyph", glyph: "", iconSize: 16, decode: 0 },
+            { tag: "12", glyph: "plus", iconSize: 12, decode: 24 },
+            { tag: "16", glyph: "plus", iconSize: 16, decode: 32 },
+            { tag: "18", glyph: "trash-2", iconSize: 18, decode: 36 },
+            { tag: "22", glyph: "x", iconSize: 22, decode: 44 },
+            { tag: "10.25 rounds up", glyph: "x", iconSize: 10.25, decode: 21 },
         ]
     }
 
     function test_geometry(row) {
         const glyph = createTemporaryObject(glyphComponent, stage, { glyph: row.glyph, iconSize: row.iconSize })
-        const image = imageOf(glyph)
-        compare(image.source.toString(), row.source)
         compare(glyph.implicitWidth, row.iconSize)
         compare(glyph.implicitHeight, row.iconSize)
-        compare(image.sourceSize, Qt.size(row.decode, row.decode))
-        compare(image.visible, false)
-        if (row.glyph !== "")
-            tryCompare(image, "status", Image.Ready)
+        compare(glyph.decodedSize, Qt.size(row.decode, row.decode))
     }
 
+    // "square" at 48 px in a 60 px item: drawn from 6 to 54, its stroke 4 to 8 px in from there.
     function test_stretchedGlyphDrawsAtItsIconSizeInTheCentre() {
-        const glyph = createTemporaryObject(glyphComponent, stage, { glyph: "square", iconSize: 16, width: 28, height: 28 })
-        const image = imageOf(glyph)
-        compare(Qt.rect(image.x, image.y, image.width, image.height), Qt.rect(6, 6, 16, 16))
-        compare(image.sourceSize, Qt.size(32, 32))
-        tryCompare(image, "status", Image.Ready)
+        const glyph = createTemporaryObject(glyphComponent, stage,
+                                            { glyph: "square", iconSize: 48, iconColor: "#ff0000", width: 60, height: 60 })
+        compare(glyph.decodedSize, Qt.size(96, 96))
+        waitForRendering(stage)
+        const grab = grabImage(stage)
+        verifyPixel(grab, 3, 30, backdrop)
+        verifyPixel(grab, 12, 30, "#ff0000")
+        verifyPixel(grab, 30, 12, "#ff0000")
+        verifyPixel(grab, 48, 30, "#ff0000")
+        verifyPixel(grab, 30, 30, backdrop)
+        verifyPixel(grab, 57, 30, backdrop)
     }
 
     function test_unknownGlyphDrawsNothingAndKeepsItsSize() {
         ignoreWarning(new RegExp("no-such-icon\\.png"))
         const glyph = createTemporaryObject(glyphComponent, stage,
                                             { glyph: "no-such-icon", iconSize: 48, iconColor: "#ff0000" })
-        tryCompare(imageOf(glyph), "status", Image.Error)
+        compare(glyph.decodedSize, Qt.size(0, 0))
         compare(glyph.width, 48)
         compare(glyph.height, 48)
         waitForRendering(stage)
@@ -89,7 +87,6 @@ TestCase {
     // "square" at 48 px: its stroke runs 4 to 8 px in from the edges.
     function test_tintFollowsColourAndGlyphOnTheNextFrame() {
         const glyph = createTemporaryObject(glyphComponent, stage, { glyph: "square", iconSize: 48, iconColor: "#ff0000" })
-        tryCompare(imageOf(glyph), "status", Image.Ready)
         waitForRendering(stage)
         let grab = grabImage(stage)
         verifyPixel(grab, 6, 24, "#ff0000")
@@ -103,7 +100,6 @@ TestCase {
         verifyPixel(grab, 6, 24, "#00ff00")
 
         glyph.glyph = "x"
-        tryCompare(imageOf(glyph), "status", Image.Ready)
         waitForRendering(stage)
         grab = grabImage(stage)
         verifyPixel(grab, 6, 24, backdrop)
@@ -112,7 +108,6 @@ TestCase {
 
     function test_defaultColourFollowsThePalette() {
         const glyph = createTemporaryObject(glyphComponent, stage, { glyph: "square", iconSize: 48 })
-        tryCompare(imageOf(glyph), "status", Image.Ready)
         waitForRendering(stage)
         verifyPixel(grabImage(stage), 6, 24, "#808080")
         Theme.toggleDarkMode()
