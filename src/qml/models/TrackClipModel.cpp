@@ -23,33 +23,6 @@ QString idOf(const QVariantMap& clip)
     return clip.value(QStringLiteral("id")).toString();
 }
 
-// What a clip item draws of a clip map: its scalar display values and its effects' labels. Items hold
-// this in place of the whole map (text, shape and mask styles, keyframes, cues), which they never read.
-QVariantMap shownOf(const QVariantMap& clip)
-{
-    static const QStringList keys = {
-        QStringLiteral("id"),         QStringLiteral("name"),          QStringLiteral("kind"),
-        QStringLiteral("path"),       QStringLiteral("start"),         QStringLiteral("duration"),
-        QStringLiteral("inPoint"),    QStringLiteral("outPoint"),      QStringLiteral("sourceDuration"),
-        QStringLiteral("fadeIn"),     QStringLiteral("fadeOut"),       QStringLiteral("filmstripPath"),
-        QStringLiteral("textContent"), QStringLiteral("linked"),
-    };
-    QVariantMap shown;
-    for (const QString& key : keys) {
-        const auto at = clip.constFind(key);
-        if (at != clip.constEnd())
-            shown.insert(key, at.value());
-    }
-    const auto effects = clip.constFind(QStringLiteral("effects"));
-    if (effects != clip.constEnd()) {
-        QVariantList labels;
-        for (const QVariant& effect : effects.value().toList())
-            labels.append(QVariantMap{{QStringLiteral("label"), effect.toMap().value(QStringLiteral("label"))}});
-        shown.insert(QStringLiteral("effects"), labels);
-    }
-    return shown;
-}
-
 } // namespace
 
 TrackClipModel::TrackClipModel(QObject* parent)
@@ -71,11 +44,11 @@ QVariant TrackClipModel::data(const QModelIndex& index, int role) const
     case ClipIndexRole:
         return clip;
     case ClipDataRole:
-        return shown_.at(clip);
+        return QVariant::fromValue(shown_.at(clip));
     case PartnerIndexRole:
         return partners_.at(clip);
     case PartnerDataRole:
-        return partners_.at(clip) >= 0 ? QVariant(shown_.at(partners_.at(clip))) : QVariant();
+        return partners_.at(clip) >= 0 ? QVariant::fromValue(shown_.at(partners_.at(clip))) : QVariant();
     case ParkedRole:
         return parked_.value(clip, false);
     case CutSpanRole:
@@ -211,7 +184,7 @@ void TrackClipModel::setClips(const QVariantList& list)
             oldToNew[i] = i < clips.size() ? i : -1;
     }
     // A clip whose map is unchanged keeps what its item was shown.
-    QVector<QVariantMap> shown(clips.size());
+    QVector<ClipShown> shown(clips.size());
     QVector<int> newToOld(clips.size(), -1);
     for (int i = 0; i < oldToNew.size(); ++i) {
         if (oldToNew.at(i) >= 0)
@@ -219,7 +192,7 @@ void TrackClipModel::setClips(const QVariantList& list)
     }
     for (int i = 0; i < clips.size(); ++i) {
         const int before = newToOld.at(i);
-        shown[i] = before >= 0 && clips_.at(before) == clips.at(i) ? shown_.at(before) : shownOf(clips.at(i));
+        shown[i] = before >= 0 && clips_.at(before) == clips.at(i) ? shown_.at(before) : ClipShown::of(clips.at(i));
     }
     const int oldCount = int(clips_.size());
     const int kept = keptClip_;
@@ -338,10 +311,10 @@ QVector<int> TrackClipModel::admitted(const QVector<int>& wanted, const QVector<
     return rows;
 }
 
-void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown,
+void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<ClipShown>& shown,
                           const QVector<int>& oldToNew, bool reuse)
 {
-    const QVector<QVariantMap> oldShown = shown_;
+    const QVector<ClipShown> oldShown = shown_;
     const QVector<Span> oldSpans = spans_;
     const QVector<int> oldPartners = partners_;
     const QVector<bool> oldParked = parked_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/ClipShown.h"
+
 #include <QAbstractListModel>
 #include <QPointF>
 #include <QVariantList>
@@ -16,7 +18,7 @@
 // inserting only the difference, so scrolling re-binds items instead of making new ones. Clips are
 // matched across lists by their "id"
 // (by position when ids are missing or repeated). The clipData and partnerData roles carry what an
-// item draws of a clip map (its display values and effect labels), not the whole map; cutSpan the
+// item draws of a clip map (a ClipShown), not the whole map; cutSpan the
 // seconds (start, end) of the cut after the clip, the region its transition hotspot takes: the overlap
 // with its partner, or half a second around a touching cut, (0, 0) without a partner. Under an admit
 // limit, a change that brings many clips gives rows to those nearest the view first and holds the
@@ -141,7 +143,7 @@ private:
     // Applies a new clip list (or the same one with a new window) with what its items show of each
     // clip. `oldToNew` maps each old clip index to its index in `clips`, -1 when gone.
     // `reuse`: rows that leave take the clips that come (see reuseRows).
-    void sync(const QVector<QVariantMap>& clips, const QVector<QVariantMap>& shown, const QVector<int>& oldToNew,
+    void sync(const QVector<QVariantMap>& clips, const QVector<ClipShown>& shown, const QVector<int>& oldToNew,
               bool reuse);
     // The same clips again, after a window or pin change.
     void resync();
@@ -155,7 +157,7 @@ private:
     void updateStripSpans();
 
     QVector<QVariantMap> clips_;
-    QVector<QVariantMap> shown_; // what the items draw of each clip map (clipData, partnerData)
+    QVector<ClipShown> shown_; // what the items draw of each clip (clipData, partnerData)
     QVector<Span> spans_;
     QVector<int> partners_;
     QVector<int> rows_; // clip index per row, ascending

@@ -121,7 +121,7 @@ private slots:
             QCOMPARE(spies.removed.at(0).at(1).toInt(), 1);
             QCOMPARE(spies.inserted.count(), 0);
             QCOMPARE(clipIndices(model), QList<int>({0, 1}));
-            QCOMPARE(model.data(model.index(1), TrackClipModel::ClipDataRole).toMap().value("id"), QVariant("c"));
+            QCOMPARE(model.data(model.index(1), TrackClipModel::ClipDataRole).value<ClipShown>().id, QString("c"));
         }
         // A clip added back in the middle: one row inserted there.
         {
@@ -131,6 +131,43 @@ private slots:
             QCOMPARE(spies.inserted.at(0).at(1).toInt(), 1);
             QCOMPARE(spies.removed.count(), 0);
         }
+    }
+
+    // A row's clipData holds the values items draw and the effects' labels; a field the map lacks
+    // keeps its default.
+    void clipDataHoldsWhatItemsDraw()
+    {
+        QVariantMap full = clip("v", 1.5, 4, "Beach");
+        full.insert(QStringLiteral("kind"), QStringLiteral("video"));
+        full.insert(QStringLiteral("path"), QStringLiteral("/media/beach.mp4"));
+        full.insert(QStringLiteral("inPoint"), 2.0);
+        full.insert(QStringLiteral("outPoint"), 6.0);
+        full.insert(QStringLiteral("sourceDuration"), 30.0);
+        full.insert(QStringLiteral("fadeIn"), 0.5);
+        full.insert(QStringLiteral("fadeOut"), 0.25);
+        full.insert(QStringLiteral("filmstripPath"), QStringLiteral("/cache/beach.jpg"));
+        full.insert(QStringLiteral("textContent"), QStringLiteral("Hello"));
+        full.insert(QStringLiteral("linked"), true);
+        full.insert(QStringLiteral("effects"),
+                    QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Blur")},
+                                             {QStringLiteral("params"), QVariantMap{{QStringLiteral("radius"), 4}}}}});
+        TrackClipModel model;
+        model.setClips({full, QVariantMap{{QStringLiteral("id"), QStringLiteral("bare")}}});
+        const auto shown = [&](int row) { return model.data(model.index(row), TrackClipModel::ClipDataRole).value<ClipShown>(); };
+        const ClipShown v = shown(0);
+        QCOMPARE(v.id, QStringLiteral("v"));
+        QCOMPARE(v.name, QStringLiteral("Beach"));
+        QCOMPARE(v.kind, QStringLiteral("video"));
+        QCOMPARE(v.path, QStringLiteral("/media/beach.mp4"));
+        QCOMPARE(QList<double>({v.start, v.duration, v.inPoint, v.outPoint, v.sourceDuration, v.fadeIn, v.fadeOut}),
+                 QList<double>({1.5, 4, 2, 6, 30, 0.5, 0.25}));
+        QCOMPARE(v.filmstripPath, QStringLiteral("/cache/beach.jpg"));
+        QCOMPARE(v.textContent, QStringLiteral("Hello"));
+        QVERIFY(v.linked);
+        QCOMPARE(v.effects, QVariantList({QVariantMap{{QStringLiteral("label"), QStringLiteral("Blur")}}}));
+        ClipShown bare;
+        bare.id = QStringLiteral("bare");
+        QVERIFY(shown(1) == bare);
     }
 
     void windowHoldsTheClipsNearTheView()
@@ -181,7 +218,7 @@ private slots:
                                                                    TrackClipModel::PartnerIndexRole,
                                                                    TrackClipModel::PartnerDataRole,
                                                                    TrackClipModel::CutSpanRole}));
-        QCOMPARE(model.data(model.index(2), TrackClipModel::ClipDataRole).toMap().value("id"), QVariant("c6"));
+        QCOMPARE(model.data(model.index(2), TrackClipModel::ClipDataRole).value<ClipShown>().id, QString("c6"));
         QCOMPARE(model.data(model.index(1), TrackClipModel::PartnerIndexRole).toInt(), 6);
 
         // Backwards, wider and narrower: moves for what can be reused, inserts and removes for the rest.

@@ -10,7 +10,8 @@ Item {
 
     // Whether the waveform shows: only then are levels asked for.
     property bool shown: false
-    property string path: ""
+    // The file (a string), held as a script value, which passes on without a new string at each step.
+    property var path: ""
     property real inPoint: 0
     property real outPoint: 0
     // The clip item's x and the visible window of the time axis; viewW 0 or less: no viewport.
@@ -48,7 +49,7 @@ Item {
         // One level per canvas pixel of the slice; queried only while the waveform shows. The
         // controller answers the bars in C++; another EditorState (a stand-in) through the binding.
         peaksSource: EditorState
-        peaksPath: host.shown && host.srcPerPx > 0 ? host.path : ""
+        peaksPath: host.shown ? host.path : ""
         peaksStart: host.inPoint + x * host.srcPerPx
         peaksDuration: width * host.srcPerPx
         peaksRevision: decodeRevision
@@ -67,7 +68,7 @@ Item {
         Connections {
             target: EditorState
             function onWaveformRangeReady(path) {
-                if (host.path !== "" && path === host.path)
+                if (path !== "" && path === host.path)
                     waveformCanvas.decodeRevision += 1
             }
         }

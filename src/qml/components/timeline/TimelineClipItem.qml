@@ -71,21 +71,30 @@ Item {
     // The body's place and width on the row from the clip's times.
     readonly property real _bodyX: _start * _pxPerSecond + _ring + followOffsetX
     readonly property real _bodyWidth: Math.max(Theme.clipMinWidth, _duration * _pxPerSecond - 2 * _ring)
-    readonly property string _kind: clipData && clipData.kind ? clipData.kind : ""
-    readonly property string _path: clipData && clipData.path ? clipData.path : ""
+    // 1 video, 2 image, 0 anything else.
+    readonly property int _kindCode: {
+        const kind = clipData ? clipData.kind : ""
+        return kind === "video" ? 1 : (kind === "image" ? 2 : 0)
+    }
+    // The paths are read from clipData once and held as script values: a string property would make
+    // a new string for the script engine at each write and read, and a scroll that hands rows to other
+    // clips would set off its collections (a pause of a frame or more) every few steps.
+    readonly property var _path: (clipData && clipData.path) || ""
+    readonly property var _filmstripPath: (clipData && clipData.filmstripPath) || ""
     readonly property bool _bandShown: trackType === "video" || trackType === "audio" || trackType === "shape"
     readonly property bool _titleShown: trackType === "text" || trackType === "subtitle"
     readonly property bool _waveformShown: trackType === "audio" || (trackType === "video" && showWaveform)
-    readonly property string _filmstripPath: clipData && clipData.filmstripPath ? clipData.filmstripPath : ""
-    readonly property bool _filmstripShown: _filmstripPath !== "" && !showWaveform
-                                            && (trackType === "video" || trackType === "shape" || _kind === "image")
+    readonly property bool _picturesTrack: trackType === "video" || trackType === "shape"
+    readonly property bool _filmstripShown: !showWaveform && (_picturesTrack || _kindCode === 2) && _filmstripPath !== ""
     readonly property string _effectsText: clipEffects.map(effect => effect && effect.label ? String(effect.label)
                                                                                           : qsTr("Effect")).join(" · ")
     readonly property string _titleText: {
-        const name = clipData && clipData.name ? String(clipData.name) : ""
+        if (!_titleShown || !clipData)
+            return ""
+        const name = String(clipData.name || "")
         if (trackType === "subtitle")
             return name !== "" ? name : qsTr("Subtitles")
-        const content = clipData && clipData.textContent ? String(clipData.textContent) : ""
+        const content = String(clipData.textContent || "")
         return content !== "" ? content : name
     }
 
@@ -201,11 +210,11 @@ Item {
                 anchors.fill: parent
                 anchors.topMargin: clipItem._bandShown ? clipItem.headerBandHeight : 0
                 filmstripPath: clipItem._filmstripPath
-                sourcePath: clipItem._kind === "video" ? clipItem._path : ""
+                sourcePath: clipItem._kindCode === 1 ? clipItem._path : ""
                 inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
                 outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
                 sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
-                frameCount: clipItem._kind === "image" ? 1 : 8
+                frameCount: clipItem._kindCode === 2 ? 1 : 8
                 worldX: clipItem.x
                 viewX: clipItem._viewX
                 viewW: clipItem._viewW
@@ -300,7 +309,7 @@ Item {
                         objectName: "nameText"
                         anchors.left: parent.left
                         anchors.right: parent.right
-                        text: clipItem.clipData && clipItem.clipData.name ? String(clipItem.clipData.name) : ""
+                        text: clipItem.clipData ? String(clipItem.clipData.name || "") : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.NoWrap
                         elide: Text.ElideRight
