@@ -60,6 +60,19 @@ void FilmstripTiles::assignInput(T& field, const T& value, void (FilmstripTiles:
     relayout();
 }
 
+void FilmstripTiles::setClip(const ClipShown& clip)
+{
+    if (clip == clip_)
+        return;
+    clip_ = clip;
+    setFilmstripPath(clip.filmstripPath);
+    setSourcePath(clip.kind == QLatin1String("video") ? clip.path : QString());
+    setInPoint(clip.inPoint);
+    setOutPoint(clip.outPoint);
+    setSourceDuration(clip.sourceDuration);
+    emit clipChanged();
+}
+
 void FilmstripTiles::setFilmstripPath(const QString& path)
 {
     if (path == filmstripPath_)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/ClipShown.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJSValue>
@@ -24,6 +26,9 @@ class FilmstripUrlSource;
 class FilmstripTiles : public QQuickItem
 {
     Q_OBJECT
+    // The clip whose strip this is: sets filmstripPath, sourcePath (a video clip's path, none for
+    // other kinds), inPoint, outPoint and sourceDuration from it, with no script strings on the way.
+    Q_PROPERTY(ClipShown clip READ clip WRITE setClip NOTIFY clipChanged)
     Q_PROPERTY(QString filmstripPath READ filmstripPath WRITE setFilmstripPath NOTIFY filmstripPathChanged)
     Q_PROPERTY(int frameCount READ frameCount WRITE setFrameCount NOTIFY frameCountChanged)
     Q_PROPERTY(int frameWidth READ frameWidth WRITE setFrameWidth NOTIFY frameWidthChanged)
@@ -67,6 +72,8 @@ public:
     explicit FilmstripTiles(QQuickItem* parent = nullptr);
 
     QString filmstripPath() const { return filmstripPath_; }
+    ClipShown clip() const { return clip_; }
+    void setClip(const ClipShown& clip);
     void setFilmstripPath(const QString& path);
     int frameCount() const { return frameCount_; }
     void setFrameCount(int count);
@@ -124,6 +131,7 @@ public:
     Q_INVOKABLE QVariantList tiles() const;
 
 signals:
+    void clipChanged();
     void filmstripPathChanged();
     void frameCountChanged();
     void frameWidthChanged();
@@ -207,6 +215,7 @@ private:
     qreal opacityOf(const Picture& picture) const;
     bool fading() const;
 
+    ClipShown clip_;
     QString filmstripPath_;
     int frameCount_ = 8;
     int frameWidth_ = 120;

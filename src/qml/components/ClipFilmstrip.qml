@@ -14,6 +14,8 @@ import Ornik
 Item {
     id: root
 
+    // Sets the strip and source values below from a clip's clipShown.
+    property alias clip: tiles.clip
     property alias filmstripPath: tiles.filmstripPath
     property alias frameCount: tiles.frameCount
     property alias frameWidth: tiles.frameWidth

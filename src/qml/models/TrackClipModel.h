@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ClipShown.h"
+#include "timeline/ClipShown.h"
 
 #include <QAbstractListModel>
 #include <QPointF>

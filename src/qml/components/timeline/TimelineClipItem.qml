@@ -76,16 +76,17 @@ Item {
         const kind = clipData ? clipData.kind : ""
         return kind === "video" ? 1 : (kind === "image" ? 2 : 0)
     }
-    // The paths are read from clipData once and held as script values: a string property would make
-    // a new string for the script engine at each write and read, and a scroll that hands rows to other
-    // clips would set off its collections (a pause of a frame or more) every few steps.
-    readonly property var _path: (clipData && clipData.path) || ""
-    readonly property var _filmstripPath: (clipData && clipData.filmstripPath) || ""
+    // The waveform's file, read from clipData only while it shows and held as a script value; the
+    // filmstrip takes clipData itself. A string property would make a new string for the script
+    // engine at each write and read, and a scroll that hands rows to other clips would set off the
+    // engine's collections (a pause of a frame or more) every few steps.
+    readonly property var _path: _waveformShown && clipData ? (clipData.path || "") : ""
     readonly property bool _bandShown: trackType === "video" || trackType === "audio" || trackType === "shape"
     readonly property bool _titleShown: trackType === "text" || trackType === "subtitle"
     readonly property bool _waveformShown: trackType === "audio" || (trackType === "video" && showWaveform)
     readonly property bool _picturesTrack: trackType === "video" || trackType === "shape"
-    readonly property bool _filmstripShown: !showWaveform && (_picturesTrack || _kindCode === 2) && _filmstripPath !== ""
+    readonly property bool _filmstripShown: !showWaveform && (_picturesTrack || _kindCode === 2) && !!clipData
+                                            && clipData.hasFilmstrip === true
     readonly property string _effectsText: clipEffects.map(effect => effect && effect.label ? String(effect.label)
                                                                                           : qsTr("Effect")).join(" · ")
     readonly property string _titleText: {
@@ -209,11 +210,7 @@ Item {
                 objectName: "clipFilmstrip"
                 anchors.fill: parent
                 anchors.topMargin: clipItem._bandShown ? clipItem.headerBandHeight : 0
-                filmstripPath: clipItem._filmstripPath
-                sourcePath: clipItem._kindCode === 1 ? clipItem._path : ""
-                inPoint: clipItem.clipData && clipItem.clipData.inPoint ? clipItem.clipData.inPoint : 0
-                outPoint: clipItem.clipData && clipItem.clipData.outPoint ? clipItem.clipData.outPoint : 0
-                sourceDuration: clipItem.clipData && clipItem.clipData.sourceDuration ? clipItem.clipData.sourceDuration : 0
+                clip: clipItem.clipData
                 frameCount: clipItem._kindCode === 2 ? 1 : 8
                 worldX: clipItem.x
                 viewX: clipItem._viewX

@@ -1,4 +1,4 @@
-#include "models/ClipShown.h"
+#include "timeline/ClipShown.h"
 
 ClipShown ClipShown::of(const QVariantMap& clip)
 {

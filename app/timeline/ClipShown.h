@@ -28,6 +28,8 @@ struct ClipShown
     Q_PROPERTY(QString textContent MEMBER textContent)
     Q_PROPERTY(bool linked MEMBER linked)
     Q_PROPERTY(QVariantList effects MEMBER effects)
+    // Whether the clip has a filmstrip, without making its path a script string to find out.
+    Q_PROPERTY(bool hasFilmstrip READ hasFilmstrip)
 
 public:
     QString id;
@@ -45,6 +47,8 @@ public:
     QString textContent;
     bool linked = false;
     QVariantList effects;
+
+    bool hasFilmstrip() const { return !filmstripPath.isEmpty(); }
 
     static ClipShown of(const QVariantMap& clip);
 
