@@ -6,9 +6,9 @@ import Ornik
 // One clip on its track row: the body in the track type's colour with its selection ring and
 // effect-drop highlight, fade ramps, the filmstrip or the waveform slice, the name band or the title
 // column; and its pointer handling: selection, context menu, the move drag (as the leader of the
-// panel's follow state), trim zones with the trim cursor, and fade dots. Everything is bound to the
-// clip map of its row of the track's clip model (clipData, clipIndex); every edit is one EditorState
-// call. Times in seconds, x in the row's pixels.
+// panel's follow state), trim zones with the trim cursor, and fade dots. Everything is bound to its
+// row of the track's clip model (clipData, what it draws of the clip as a clipShown, and clipIndex);
+// every edit is one EditorState call. Times in seconds, x in the row's pixels.
 Item {
     id: clipItem
 
@@ -23,7 +23,7 @@ Item {
     // The row's type and waveform switch.
     property string trackType: trackRow ? trackRow.trackType : ""
     property bool showWaveform: trackRow ? trackRow.showWaveform : false
-    // From the clip model: the clip's index in its track and its clip map.
+    // From the clip model: the clip's index in its track and what the item draws of it (a clipShown).
     required property int clipIndex
     required property var clipData
     // A row the model keeps for a clip off the view during a zoom: hidden (the row's strip draws the
