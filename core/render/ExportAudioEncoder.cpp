@@ -9,7 +9,6 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-
 namespace ornik {
 
 ExportAudioEncoder::ExportAudioEncoder(ExportSource& source, AVCodecContext* encoder)

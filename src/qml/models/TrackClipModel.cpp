@@ -206,8 +206,6 @@ void TrackClipModel::setClips(const QVariantList& list)
 
 QPointF TrackClipModel::cutSpanOf(const QVector<Span>& spans, const QVector<int>& partners, int clip)
 {
-    // Each side of a touching cut.
-    constexpr double kHotspotHalfSeconds = 0.25;
     const int partner = partners.at(clip);
     if (partner < 0)
         return {};
@@ -215,6 +213,7 @@ QPointF TrackClipModel::cutSpanOf(const QVector<Span>& spans, const QVector<int>
     const double rightStart = spans.at(partner).start;
     if (rightStart < leftEnd)
         return {rightStart, leftEnd};
+    // Each side of a touching cut.
     return {leftEnd - kHotspotHalfSeconds, leftEnd + kHotspotHalfSeconds};
 }
 
