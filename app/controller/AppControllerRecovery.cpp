@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -25,9 +26,11 @@ QString AppController::recoveryFilePath()
 void AppController::writeRecoveryFile()
 {
     // Only the snapshot is taken here; the worker serialises and writes it.
+    QStringList embedded = embeddedSources_.values();
+    embedded.sort();
     recoveryWriter_.write({recoveryFilePath(), project_.detachedCopy(), playheadUs_, snapEnabled_, rippleEnabled_,
                            currentProjectPath_, project_.projectName,
-                           QDateTime::currentDateTime().toString(Qt::ISODate)});
+                           QDateTime::currentDateTime().toString(Qt::ISODate), embedded});
 }
 
 void AppController::detectRecoveryFile()
@@ -61,6 +64,18 @@ void AppController::restoreAutosave()
     // A load still unpacking must not replace the restored work.
     ++loadGeneration_;
     setProjectLoading(false);
+    // Media that came inside the bundle stay inside it on the next save, as after a load.
+    embeddedSources_.clear();
+    const QJsonArray embedded = QJsonDocument::fromJson(bytes)
+                                    .object()
+                                    .value(QStringLiteral("__recovery"))
+                                    .toObject()
+                                    .value(QStringLiteral("embeddedSources"))
+                                    .toArray();
+    for (const QJsonValue& path : embedded) {
+        if (path.isString())
+            embeddedSources_.insert(path.toString());
+    }
     setCurrentProjectPath(originalPath);
     setDirty(true);
     recoveryAvailable_ = false;

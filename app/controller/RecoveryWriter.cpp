@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -58,9 +59,11 @@ bool writeTemporary(const RecoveryWriter::Snapshot& snapshot, const QString& tem
 {
     QJsonObject object =
         projectEnvelope(snapshot.project, snapshot.playheadUs, snapshot.snapEnabled, snapshot.rippleEnabled);
-    object.insert(QStringLiteral("__recovery"), QJsonObject{{QStringLiteral("originalPath"), snapshot.originalPath},
-                                                            {QStringLiteral("projectName"), snapshot.projectName},
-                                                            {QStringLiteral("savedAt"), snapshot.savedAt}});
+    object.insert(QStringLiteral("__recovery"),
+                  QJsonObject{{QStringLiteral("originalPath"), snapshot.originalPath},
+                              {QStringLiteral("projectName"), snapshot.projectName},
+                              {QStringLiteral("savedAt"), snapshot.savedAt},
+                              {QStringLiteral("embeddedSources"), QJsonArray::fromStringList(snapshot.embeddedSources)}});
     return writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented), reason);
 }
 

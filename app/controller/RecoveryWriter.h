@@ -5,6 +5,7 @@
 #include "thread/WorkerThread.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <condition_variable>
 #include <cstdint>
@@ -40,6 +41,7 @@ public:
         QString originalPath; // "__recovery" facts
         QString projectName;
         QString savedAt;
+        QStringList embeddedSources; // media a save keeps inside the bundle
     };
 
     RecoveryWriter() = default;

@@ -65,6 +65,28 @@ void fillTimeline(AppController& c)
     });
 }
 
+// A bundle of project `id` holding a copy of a short generated video at `media` inside it, shown by a
+// clip when `clipShowsIt`.
+bool writeEmbeddingBundle(const QString& bundlePath, const QString& id, const QString& media, bool clipShowsIt)
+{
+    if (!QFile::copy(TestMedia::make("recovery_video.mp4",
+                                     {"-f", "lavfi", "-i", "testsrc2=size=64x48:rate=10:duration=0.5"}),
+                     media))
+        return false;
+    Project project;
+    project.id = id;
+    if (clipShowsIt) {
+        Clip clip = clipOf(QStringLiteral("clip"), 0, kSecond);
+        clip.path = media;
+        project.tracks[0].clips = {clip};
+    }
+    bundle::WriteRequest request;
+    request.document = project.toJson();
+    request.projectId = project.id;
+    request.media = {bundle::MediaEntry{media, QString(), bundle::MediaRole::Source, true, -1}};
+    return bundle::write(bundlePath, request, {}, nullptr);
+}
+
 QString recoveredName(const QString& path)
 {
     return QJsonDocument::fromJson(readBytes(path)).object().value("__recovery").toObject().value("projectName").toString();
@@ -232,17 +254,8 @@ private slots:
     void restoreDropsAPendingLoad()
     {
         const QString media = work.filePath("pending.mp4");
-        QVERIFY(QFile::copy(TestMedia::make("recovery_video.mp4", {"-f", "lavfi", "-i",
-                                                                   "testsrc2=size=64x48:rate=10:duration=0.5"}),
-                            media));
-        Project project;
-        project.id = QStringLiteral("pending-id");
-        bundle::WriteRequest request;
-        request.document = project.toJson();
-        request.projectId = project.id;
-        request.media = {bundle::MediaEntry{media, QString(), bundle::MediaRole::Source, true, -1}};
         const QString bundlePath = work.filePath("pending.ornik");
-        QVERIFY(bundle::write(bundlePath, request, {}, nullptr));
+        QVERIFY(writeEmbeddingBundle(bundlePath, "pending-id", media, false));
         {
             auto writer = fixture.make();
             rename(*writer, "Rescued");
@@ -255,6 +268,35 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(c->projectName(), QStringLiteral("Rescued"));
         QCOMPARE(c->lastMessage(), QStringLiteral("Recovered unsaved work"));
+    }
+
+    // Work restored from an opened bundle saves its media inside the bundle again, as the bundle had
+    // them: the unpacked copies may be swept later, and the original files are gone.
+    void restoreKeepsEmbeddedMediaInside()
+    {
+        const QString media = work.filePath("inside.mp4");
+        const QString bundlePath = work.filePath("inside.ornik");
+        QVERIFY(writeEmbeddingBundle(bundlePath, "inside-id", media, true));
+        QVERIFY(QFile::remove(media));
+        {
+            auto c = fixture.make();
+            c->loadProject(QUrl::fromLocalFile(bundlePath));
+            QTRY_COMPARE(c->lastMessage(), QStringLiteral("Project loaded"));
+            rename(*c, "Crashed");
+            Access::writeRecoveryFile(*c);
+        }
+        auto c = fixture.make();
+        c->restoreAutosave();
+        QCOMPARE(c->lastMessage(), QStringLiteral("Recovered unsaved work"));
+        const QString unpacked = Access::project(*c).tracks.at(0).clips.at(0).path;
+        QVERIFY(QFileInfo::exists(unpacked));
+        c->saveProject(QUrl::fromLocalFile(bundlePath));
+        QTRY_COMPARE(c->lastMessage(), QStringLiteral("Project saved"));
+        const std::optional<bundle::BundleInfo> info = bundle::readManifest(bundlePath, nullptr);
+        QVERIFY(info);
+        QCOMPARE(info->media.size(), 1);
+        QCOMPARE(info->media.at(0).originalPath, unpacked);
+        QVERIFY(info->media.at(0).embedded);
     }
 
     void discardingDeletesTheFile()
