@@ -20,6 +20,7 @@ void AppController::connectAssetLibrary()
         return;
     connect(library_, &AssetLibrary::assetMetadataChanged, this, &AppController::editCapabilitiesChanged);
     connect(library_, &AssetLibrary::assetMetadataChanged, this, &AppController::adoptAssetPictures);
+    connect(library_, &AssetLibrary::assetListEdited, this, [this] { setDirty(true); });
 }
 
 // A clip made or opened while its asset's pictures were still being made (a fresh import, an open whose

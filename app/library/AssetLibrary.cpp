@@ -127,11 +127,14 @@ template <typename Less> void AssetLibrary::sortRows(Less less)
             return a.compare(b, Qt::CaseSensitive) < 0;
         return less(*first, *second);
     };
-    beginResetModel();
     QList<QString> order = project_->assetOrder;
     std::stable_sort(order.begin(), order.end(), compare);
+    if (order == project_->assetOrder)
+        return;
+    beginResetModel();
     project_->assetOrder = order;
     endResetModel();
+    emit assetListEdited();
 }
 
 namespace {

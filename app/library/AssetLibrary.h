@@ -110,6 +110,9 @@ signals:
     // (and still are); the rest were no regular file or failed to read. Not emitted for a call whose
     // project was replaced, cleared or reloaded before its files were read.
     void importFinished(int importId, int requested, int added, int known);
+    // The user changed which assets the project holds or their order (an import added rows, a sort
+    // moved them): project content a save writes, outside the undo history.
+    void assetListEdited();
 
 private:
     friend class AssetLibraryTestAccess;

@@ -60,6 +60,7 @@ int AssetLibrary::importFiles(const QStringList& paths)
         reportImportLater(importId, open.requested, 0, 0);
         return importId;
     }
+    bool added = false;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         const QString absolute = info.absoluteFilePath();
@@ -89,7 +90,10 @@ int AssetLibrary::importFiles(const QStringList& paths)
         endInsertRows();
         open.pending.insert(record.id, false);
         startImportJob(record.id, absolute, isImage);
+        added = true;
     }
+    if (added)
+        emit assetListEdited();
     if (open.pending.isEmpty())
         reportImportLater(importId, open.requested, open.added, open.known);
     else

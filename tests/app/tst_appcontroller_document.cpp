@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -304,6 +305,43 @@ private slots:
         QCOMPARE(clips.at(2).filmstripPath, picture);
         QCOMPARE(library.count(), 3);
         QCOMPARE(Access::project(*c).asset("s1")->path, QDir(packDir).filePath("cats/cat.png"));
+    }
+
+    // The library is project content outside the undo history: what the user imports or reorders is
+    // unsaved work (a crash copy is kept, closing asks), while opening a project's library is not.
+    void libraryEditsAreUnsavedChanges()
+    {
+        auto source = fixture.make();
+        for (const char* name : {"b.mp4", "a.mp4"}) {
+            MediaAsset asset;
+            asset.id = QString::fromLatin1(name);
+            asset.name = asset.id;
+            asset.path = QStringLiteral("/media/") + asset.id;
+            Access::project(*source).addAsset(asset);
+        }
+        AssetLibrary library;
+        auto c = fixture.make(&library);
+        QVERIFY(c->applyProjectJson(source->serializeProjectJson(), nullptr));
+        Access::setDirty(*c, false);
+        QCOMPARE(library.count(), 2);
+        QVERIFY(!c->hasUnsavedChanges());
+
+        library.sortByName();
+        QCOMPARE(library.assetIdAt(0), QStringLiteral("a.mp4"));
+        QVERIFY(c->hasUnsavedChanges());
+        Access::setDirty(*c, false);
+        library.sortByName(); // already in that order
+        QVERIFY(!c->hasUnsavedChanges());
+
+        const QString file = settingsDir.filePath("imported.wav");
+        QVERIFY(test::writeFile(file, "RIFF"));
+        library.importFiles({file});
+        QCOMPARE(library.count(), 3);
+        QVERIFY(c->hasUnsavedChanges());
+        Access::setDirty(*c, false);
+        library.importFiles({file}); // already there: nothing added
+        QVERIFY(!c->hasUnsavedChanges());
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     void newProjectStartsAfresh()
