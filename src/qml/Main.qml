@@ -108,11 +108,15 @@ ApplicationWindow {
     }
 
     // The first clear-selection while a cut tool is active on the visible timeline only leaves the tool.
+    // A file command chorded from a text input ends its edit first (leaving a field commits it), so that
+    // a save holds what the field shows and a later Escape cannot take back what was saved.
     function _runAction(actionId) {
         if (actionId === "clearSelection" && timelinePanel.visible && timelinePanel.timelineTool !== "") {
             timelinePanel.timelineTool = ""
             return
         }
+        if (typingFocus)
+            activeFocusItem.focus = false
         EditorState.triggerAction(actionId)
     }
 

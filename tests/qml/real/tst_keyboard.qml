@@ -230,6 +230,31 @@ TestCase {
         EditorState.undo()
     }
 
+    // Ctrl+S in a field with a typed, uncommitted value commits it and saves it: the file holds what
+    // the field shows and the project is left without unsaved changes.
+    function test_3b_saveFromAFieldSavesWhatItShows() {
+        selectTitle()
+        const id = EditorState.selectedClipData.id
+        const duration = () => EditorState.tracks[EditorState.selectedTrack].clips
+                                          .find(clip => clip.id === id).duration
+        const start = duration()
+        EditorState.saveProject(Qt.url("file://" + RealMode.temporaryPath("typed-save.ornik")))
+        tryCompare(EditorState, "hasUnsavedChanges", false)
+        openTab("general")
+        const field = part(panel(), "durationField")
+        reveal(field)
+        mouseClick(field)
+        field.selectAll()
+        keyClick("7")
+        compare(duration(), start, "typing alone commits nothing")
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        verify(!field.activeFocus, "the save ended the edit")
+        compare(duration(), 7)
+        tryCompare(EditorState, "lastMessage", "Project saved")
+        tryCompare(EditorState, "hasUnsavedChanges", false)
+        EditorState.undo()
+    }
+
     // Undo takes Redo's chord: Redo is left without a key, the field that took it says so, and the
     // chord undoes once.
     function test_4_capturedChordMoves() {
