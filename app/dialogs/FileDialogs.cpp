@@ -4,23 +4,6 @@
 
 namespace {
 
-// Runs a dialog of the given modes; the selected URLs when accepted, else none.
-QList<QUrl> runDialog(const QString& title, const QStringList& nameFilters, QFileDialog::AcceptMode acceptMode,
-    QFileDialog::FileMode fileMode, const QString& defaultSuffix = QString())
-{
-    QFileDialog dialog(nullptr, QString(), QString(), QString());
-    dialog.setWindowTitle(title);
-    dialog.setAcceptMode(acceptMode);
-    dialog.setFileMode(fileMode);
-    if (!nameFilters.isEmpty())
-        dialog.setNameFilters(nameFilters);
-    if (!defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(defaultSuffix);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedUrls();
-}
-
 QUrl firstOf(const QList<QUrl>& urls)
 {
     return urls.isEmpty() ? QUrl() : urls.first();
@@ -33,17 +16,38 @@ FileDialogs::FileDialogs(QObject* parent)
 {
 }
 
-QUrl FileDialogs::openFile(const QString& title, const QStringList& nameFilters) const
+QList<QUrl> FileDialogs::run(const QString& title, const QStringList& nameFilters, QFileDialog::AcceptMode acceptMode,
+                             QFileDialog::FileMode fileMode, const QString& defaultSuffix)
 {
-    return firstOf(runDialog(title, nameFilters, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
+    QFileDialog dialog(nullptr, QString(), QString(), QString());
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (++open_ == 1)
+        emit runningChanged();
+    const int result = dialog.exec();
+    if (--open_ == 0)
+        emit runningChanged();
+    if (result != QDialog::Accepted)
+        return {};
+    return dialog.selectedUrls();
 }
 
-QList<QUrl> FileDialogs::openFiles(const QString& title, const QStringList& nameFilters) const
+QUrl FileDialogs::openFile(const QString& title, const QStringList& nameFilters)
 {
-    return runDialog(title, nameFilters, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+    return firstOf(run(title, nameFilters, QFileDialog::AcceptOpen, QFileDialog::ExistingFile));
 }
 
-QUrl FileDialogs::saveFile(const QString& title, const QStringList& nameFilters, const QString& defaultSuffix) const
+QList<QUrl> FileDialogs::openFiles(const QString& title, const QStringList& nameFilters)
 {
-    return firstOf(runDialog(title, nameFilters, QFileDialog::AcceptSave, QFileDialog::AnyFile, defaultSuffix));
+    return run(title, nameFilters, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles);
+}
+
+QUrl FileDialogs::saveFile(const QString& title, const QStringList& nameFilters, const QString& defaultSuffix)
+{
+    return firstOf(run(title, nameFilters, QFileDialog::AcceptSave, QFileDialog::AnyFile, defaultSuffix));
 }

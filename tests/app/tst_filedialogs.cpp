@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -123,6 +124,7 @@ private slots:
     void emptyFilterListAcceptsAnyFile();
     void rejectedDialogsGiveEmptyResults();
     void saveFileHasTwoAndThreeArgumentForms();
+    void runningWhileADialogIsOpen();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -240,6 +242,22 @@ void TestFileDialogs::saveFileHasTwoAndThreeArgumentForms()
     QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     QCOMPARE(driver.defaultSuffix(), QString());
     QCOMPARE(chosen, QUrl::fromLocalFile(path(QStringLiteral("plain"))));
+}
+
+void TestFileDialogs::runningWhileADialogIsOpen()
+{
+    QSignalSpy changed(&dialogs_, &FileDialogs::runningChanged);
+    bool runningInside = false;
+    DialogDriver driver([&](QFileDialog* dialog) {
+        runningInside = dialogs_.running();
+        dialog->reject();
+    });
+    QVERIFY(!dialogs_.running());
+    dialogs_.openFile(QStringLiteral("Open"), {});
+    QVERIFY(driver.drove());
+    QVERIFY(runningInside);
+    QVERIFY(!dialogs_.running());
+    QCOMPARE(changed.count(), 2);
 }
 
 QTEST_MAIN(TestFileDialogs)

@@ -7,6 +7,8 @@ QtObject {
         _calls = _calls.concat([{ name: name, args: args }])
     }
 
+    property bool running: false
+
     property url _openFileResult: ""
     property var _openFilesResult: []
     property url _saveFileResult: ""

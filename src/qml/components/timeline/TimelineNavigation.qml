@@ -66,6 +66,8 @@ Item {
         objectName: "selectToolShortcut"
         sequence: "V"
         context: Qt.ApplicationShortcut
+        // Keys typed into a file dialog's list search it.
+        enabled: !FileDialogs.running
         onActivated: navigation.toolRequested("")
     }
 
@@ -73,6 +75,8 @@ Item {
         objectName: "splitToolShortcut"
         sequence: "B"
         context: Qt.ApplicationShortcut
+        // Keys typed into a file dialog's list search it.
+        enabled: !FileDialogs.running
         onActivated: navigation.toolRequested("split")
     }
 
