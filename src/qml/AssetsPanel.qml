@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Ornik
 
 // The library panel: a rail of ten tabs beside the active tab's header and body. It imports media
@@ -388,7 +389,25 @@ PanelFrame {
                     onImportRequested: panel.importMedia()
                 }
                 SoundsTab { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
-                TextAssetsTab { objectName: "body_text"; anchors.fill: parent; visible: panel.activeTabId === "text" }
+                // The text tab is a column as tall as its content, which a short panel would cut off
+                // (the auto caption controls last): it scrolls.
+                Flickable {
+                    objectName: "body_text"
+                    anchors.fill: parent
+                    visible: panel.activeTabId === "text"
+                    clip: true
+                    contentWidth: width
+                    contentHeight: textTab.height
+                    flickableDirection: Flickable.VerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
+
+                    TextAssetsTab {
+                        id: textTab
+                        objectName: "textAssetsTab"
+                        width: parent.width
+                    }
+                }
                 StickersTab { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
                 ShapesTab { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
                 EffectBrowser { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }

@@ -125,6 +125,20 @@ TestCase {
         compare(part("body_media").height, 500 - Theme.panelHeaderHeight)
     }
 
+    // The text tab is taller than a short panel: the wheel scrolls it down to its last control.
+    function test_textTabScrollsInAShortPanel() {
+        panel.height = 300
+        panel.showTab("text")
+        const body = part("body_text")
+        const tab = part("textAssetsTab")
+        waitForRendering(body)
+        verify(tab.height > body.height, "the tab is taller than its place")
+        compare(body.contentY, 0)
+        for (let step = 0; step < 20; ++step)
+            mouseWheel(body, body.width / 2, body.height / 2, 0, -120)
+        tryCompare(body, "contentY", tab.height - body.height)
+    }
+
     function test_assetVisible_data() {
         return tabIds.map(tabId => ({ tag: tabId, tabId: tabId }))
     }
