@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Ornik
 
 // Lists the add-ons a just-opened project was saved with that this machine lacks, and installs them
@@ -13,6 +14,7 @@ ThemedDialog {
     property var addons: []
     // Add-on id to { fraction, phase }: the last progress report since the last openFor.
     property var transfers: ({})
+    readonly property real _packListMaxHeight: 360
 
     // The store can be asked for `id`: downloads are on and the catalogue lists it, or holds nothing yet
     // (an install then waits for the index).
@@ -91,20 +93,39 @@ ThemedDialog {
                        + "anything they provide will not show until they are installed.")
         }
 
-        Repeater {
-            model: control.addons
-            delegate: MissingAddonCard {
-                required property var modelData
-                width: parent ? parent.width : 0
-                addon: modelData
-                transfer: control.transfers[modelData.id]
-                installed: Addons.catalog.some(row => row.id === modelData.id
-                                                      && !!row.installedVersion && row.installedVersion.length > 0)
-                installable: control._installable(Addons.catalog, modelData.id)
-                // Said once the catalogue is known: a refresh may still bring the add-on.
-                unavailableNote: !Addons.downloadsAvailable || Addons.refreshing || installable
-                                 ? "" : qsTr("not in the download store")
-                onInstallRequested: Addons.install(modelData.id)
+        // Many packs scroll within a capped height, so the dialog and its buttons stay in the window.
+        Flickable {
+            objectName: "packList"
+            visible: control.addons.length > 0
+            width: parent.width
+            height: Math.min(contentHeight, control._packListMaxHeight)
+            clip: true
+            contentWidth: width
+            contentHeight: contentItem.childrenRect.height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: AppScrollBar {}
+
+            Column {
+                width: parent.width
+                spacing: Theme.spacingLg
+
+                Repeater {
+                    model: control.addons
+                    delegate: MissingAddonCard {
+                        required property var modelData
+                        width: parent ? parent.width : 0
+                        addon: modelData
+                        transfer: control.transfers[modelData.id]
+                        installed: Addons.catalog.some(row => row.id === modelData.id
+                                                              && !!row.installedVersion && row.installedVersion.length > 0)
+                        installable: control._installable(Addons.catalog, modelData.id)
+                        // Said once the catalogue is known: a refresh may still bring the add-on.
+                        unavailableNote: !Addons.downloadsAvailable || Addons.refreshing || installable
+                                         ? "" : qsTr("not in the download store")
+                        onInstallRequested: Addons.install(modelData.id)
+                    }
+                }
             }
         }
 

@@ -142,6 +142,26 @@ TestCase {
         tryCompare(d, "visible", false)
     }
 
+    // Fourteen packs scroll in a list of capped height: the dialog stays within the window and the wheel
+    // reaches the last card.
+    function test_manyPacksScroll() {
+        const many = []
+        for (let i = 0; i < 14; ++i)
+            many.push({ id: "pack" + i, name: "Pack " + i, version: "1.0", kinds: ["effects"] })
+        const d = openDialog(many)
+        const list = findChild(d.contentItem, "packList")
+        verify(list)
+        compare(list.height, 360)
+        verify(list.contentHeight > list.height)
+        verify(d.y + d.height <= testCase.height, "the dialog fits the window")
+        for (let step = 0; step < 30; ++step)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, -120)
+        tryCompare(list, "contentY", list.contentHeight - list.height)
+        const last = card(d, "pack13")
+        const bottom = last.mapToItem(list, 0, last.height).y
+        verify(bottom <= list.height + 0.5, "the last card shows")
+    }
+
     function test_skip() {
         const d = openDialog(missing)
         keyClick(Qt.Key_Escape)
