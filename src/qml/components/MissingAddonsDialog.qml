@@ -15,6 +15,8 @@ ThemedDialog {
     // Add-on id to { fraction, phase }: the last progress report since the last openFor.
     property var transfers: ({})
     readonly property real _packListMaxHeight: 360
+    // Between the dialog's parts and between the pack cards alike.
+    readonly property real _spacing: Theme.spacingLg
 
     // The store can be asked for `id`: downloads are on and the catalogue lists it, or holds nothing yet
     // (an install then waits for the index).
@@ -83,7 +85,7 @@ ThemedDialog {
     }
 
     contentItem: Column {
-        spacing: Theme.spacingLg
+        spacing: control._spacing
 
         ThemedLabel {
             objectName: "explanation"
@@ -108,7 +110,7 @@ ThemedDialog {
 
             Column {
                 width: parent.width
-                spacing: Theme.spacingLg
+                spacing: control._spacing
 
                 Repeater {
                     model: control.addons

@@ -11,6 +11,8 @@ Item {
     signal toolRequested(string tool)
 
     readonly property real _followMargin: 64
+    // Keys typed into a file dialog's list search it: the tool keys stand down meanwhile.
+    readonly property bool _fileDialogOpen: FileDialogs.running
 
     function _clamp(value, low, high) {
         return Math.min(high, Math.max(low, value))
@@ -66,8 +68,7 @@ Item {
         objectName: "selectToolShortcut"
         sequence: "V"
         context: Qt.ApplicationShortcut
-        // Keys typed into a file dialog's list search it.
-        enabled: !FileDialogs.running
+        enabled: !navigation._fileDialogOpen
         onActivated: navigation.toolRequested("")
     }
 
@@ -75,8 +76,7 @@ Item {
         objectName: "splitToolShortcut"
         sequence: "B"
         context: Qt.ApplicationShortcut
-        // Keys typed into a file dialog's list search it.
-        enabled: !FileDialogs.running
+        enabled: !navigation._fileDialogOpen
         onActivated: navigation.toolRequested("split")
     }
 
