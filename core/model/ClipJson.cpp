@@ -1,6 +1,7 @@
 #include "model/JsonRead.h"
 #include "model/ProjectJsonInternal.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ornik::detail {
@@ -136,6 +137,12 @@ void readEarlierLayout(const QJsonObject& o, int projectWidth, int projectHeight
         track->setEasing(0, mode);
 }
 
+// A clip read from a file ends by the latest timeline time at the latest.
+TimeUs boundedDuration(TimeUs startUs, TimeUs durationUs)
+{
+    return std::min(durationUs, kMaxTimelineUs - std::max<TimeUs>(startUs, 0));
+}
+
 } // namespace
 
 QJsonObject clipToJson(const Clip& c)
@@ -225,6 +232,7 @@ Clip clipFromJsonV2(const QJsonObject& o, int projectWidth, int projectHeight)
     c.timelineDurationUs = json::time(o, L1("timelineDurationUs"), 0);
     c.srcInUs = json::time(o, L1("srcInUs"), 0);
     c.srcOutUs = json::time(o, L1("srcOutUs"), 0);
+    c.timelineDurationUs = boundedDuration(c.timelineStartUs, c.timelineDurationUs);
     const QJsonValue volume = o.value(L1("volume"));
     if (volume.isObject())
         c.volume = keyframesFromJson(volume.toObject());
@@ -263,6 +271,7 @@ Clip clipFromJsonV1(const QJsonObject& o, const QList<QString>& assetIds)
     c.timelineDurationUs = seconds("duration");
     c.srcInUs = seconds("inPoint");
     c.srcOutUs = seconds("outPoint");
+    c.timelineDurationUs = boundedDuration(c.timelineStartUs, c.timelineDurationUs);
     const int index = json::integer(o, L1("assetIndex"), -1);
     if (index >= 0 && index < assetIds.size())
         c.assetId = assetIds.at(index);

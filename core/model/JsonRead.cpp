@@ -34,10 +34,10 @@ TimeUs time(const QJsonValue& value, TimeUs fallback)
     const double d = std::trunc(value.toDouble());
     if (std::isnan(d))
         return fallback;
-    if (d >= double(kMaxFileTimeUs))
-        return kMaxFileTimeUs;
-    if (d <= -double(kMaxFileTimeUs))
-        return -kMaxFileTimeUs;
+    if (d >= double(kMaxTimelineUs))
+        return kMaxTimelineUs;
+    if (d <= -double(kMaxTimelineUs))
+        return -kMaxTimelineUs;
     return TimeUs(d);
 }
 

@@ -15,11 +15,8 @@ bool boolean(const QJsonObject& object, QLatin1StringView key, bool fallback);
 QString string(const QJsonObject& object, QLatin1StringView key, const QString& fallback = QString());
 QJsonObject object(const QJsonObject& object, QLatin1StringView key);
 
-// Largest time magnitude read from a file: the range in which a double holds every microsecond exactly.
-inline constexpr TimeUs kMaxFileTimeUs = TimeUs(1) << 53;
-
-// A JSON number as a time: truncated toward zero and limited to +-2^53 us (never undefined behaviour,
-// whatever the file holds). Other JSON types give the fallback.
+// A JSON number as a time: truncated toward zero and limited to +-kMaxTimelineUs (never undefined
+// behaviour, whatever the file holds). Other JSON types give the fallback.
 TimeUs time(const QJsonValue& value, TimeUs fallback);
 TimeUs time(const QJsonObject& object, QLatin1StringView key, TimeUs fallback);
 // A whole JSON number as a time, limited the same way; a fraction or another type gives the fallback.

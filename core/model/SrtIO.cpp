@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ornik {
 
 namespace {
@@ -20,7 +22,7 @@ bool fail(QString* error, const char* text)
 
 const QRegularExpression& timestampExpression()
 {
-    // Up to three hour digits: the most the writer gives for a time an SRT file can mean.
+    // Up to three hour digits: the writer keeps every time within kMaxTimelineUs (999:59:59,999).
     static const QRegularExpression expression(QStringLiteral("^\\s*(\\d{1,3}):(\\d{2}):(\\d{2})[,.](\\d{1,3})\\s*$"));
     return expression;
 }
@@ -46,10 +48,20 @@ bool readTimestamp(const QString& text, TimeUs* out)
     return true;
 }
 
+// The span a cue is stored or written with: times within 0..kMaxTimelineUs, an end after the start (a
+// span that ends at or before its start lasts 1 ms, ending at the bound at the latest).
+void boundSpan(TimeUs* start, TimeUs* end)
+{
+    *start = std::clamp<TimeUs>(*start, 0, kMaxTimelineUs);
+    *end = std::clamp<TimeUs>(*end, 0, kMaxTimelineUs);
+    if (*end <= *start) {
+        *end = std::min(*start + 1000, kMaxTimelineUs);
+        *start = *end - 1000;
+    }
+}
+
 QString timestampText(TimeUs t)
 {
-    if (t < 0)
-        t = 0;
     const auto field = [](qint64 v, int width) { return QString::number(v).rightJustified(width, QLatin1Char('0')); };
     return QStringLiteral("%1:%2:%3,%4")
         .arg(field(t / 3600000000LL, 2), field(t / 60000000 % 60, 2), field(t / 1000000 % 60, 2), field(t / 1000 % 1000, 3));
@@ -105,8 +117,7 @@ bool parseSrt(const QString& input, QList<SubtitleCue>* out, QString* error)
         SubtitleCue cue;
         if (!readTimestamp(m.captured(1), &cue.startUs) || !readTimestamp(m.captured(2), &cue.endUs))
             return fail(error, "Invalid subtitle timestamp");
-        if (cue.endUs <= cue.startUs)
-            cue.endUs = cue.startUs + 1000;
+        boundSpan(&cue.startUs, &cue.endUs);
 
         QStringList textLines = lines.mid(timingIndex + 1);
         while (!textLines.isEmpty() && isBlank(textLines.first()))
@@ -130,16 +141,15 @@ QString writeSrt(const QList<SubtitleCue>& input)
     QString out;
     int number = 1;
     for (const SubtitleCue& cue : std::as_const(cues)) {
+        if (cue.endUs <= cue.startUs && isBlank(cue.text))
+            continue;
+        TimeUs start = cue.startUs;
         TimeUs end = cue.endUs;
-        if (end <= cue.startUs) {
-            if (isBlank(cue.text))
-                continue;
-            end = cue.startUs + 1000;
-        }
+        boundSpan(&start, &end);
         // An empty line would end the block early and make the file unreadable.
         QStringList lines = cue.text.split(QLatin1Char('\n'));
         lines.removeIf([](const QString& line) { return isBlank(line); });
-        out += QString::number(number) + QLatin1Char('\n') + timestampText(cue.startUs) + QLatin1String(" --> ")
+        out += QString::number(number) + QLatin1Char('\n') + timestampText(start) + QLatin1String(" --> ")
             + timestampText(end) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) + QLatin1String("\n\n");
         ++number;
     }

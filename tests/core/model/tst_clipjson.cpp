@@ -193,16 +193,20 @@ void TestClipJson::timesAndOffsets()
     QCOMPARE(c.faceTrackSrcOffsetUs, TimeUs(12));
     QCOMPARE(c.subtitleCues, (QList<SubtitleCue>{{0, 0, ""}, {100, 200, "a"}, {500, 900, "b"}}));
 
-    // Times no double can hold are limited, never undefined.
+    // Times past the timeline bound are limited to it, never undefined.
     const Clip huge = read(R"({"timelineStartUs":1e300,"srcInUs":-1e300,"srcOutUs":1152921504606846976,
         "faceTrackSrcOffsetUs":1e300,"subtitleCues":[{"startUs":1e300,"endUs":-1e300}]})");
-    const TimeUs limit = TimeUs(1) << 53;
+    const TimeUs limit = kMaxTimelineUs;
     QCOMPARE(huge.timelineStartUs, limit);
     QCOMPARE(huge.srcInUs, -limit);
     QCOMPARE(huge.srcOutUs, limit);
     QCOMPARE(huge.faceTrackSrcOffsetUs, limit);
     QCOMPARE(huge.subtitleCues[0].startUs, limit);
     QCOMPARE(huge.subtitleCues[0].endUs, -limit);
+    // A clip ends by the bound at the latest.
+    QCOMPARE(read(R"({"timelineStartUs":5000,"timelineDurationUs":1e300})").timelineDurationUs, limit - 5000);
+    QCOMPARE(read(R"({"timelineStartUs":-5000,"timelineDurationUs":1e300})").timelineDurationUs, limit);
+    QCOMPARE(huge.timelineDurationUs, TimeUs(0));
 }
 
 void TestClipJson::maskAndShape()

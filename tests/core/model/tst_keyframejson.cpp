@@ -149,12 +149,12 @@ void TestKeyframeJson::effects()
         QCOMPARE(single.evaluateAt(t), 0.75);
 }
 
-// Times beyond what a double holds exactly are limited to +-2^53 us, never undefined.
+// Times beyond the timeline bound are limited to +-kMaxTimelineUs, never undefined.
 void TestKeyframeJson::times()
 {
     const KeyframeTrack<double> huge =
         keyframesFromJson(parse(R"({"keyframes":[{"timeUs":1e300},{"timeUs":-1e300},{"timeUs":1152921504606846976},{"timeUs":-2.5}]})"));
-    QCOMPARE(huge.keyframes.keys(), (QList<TimeUs>{-(TimeUs(1) << 53), -2, TimeUs(1) << 53}));
+    QCOMPARE(huge.keyframes.keys(), (QList<TimeUs>{-kMaxTimelineUs, -2, kMaxTimelineUs}));
 }
 
 QTEST_GUILESS_MAIN(TestKeyframeJson)

@@ -132,7 +132,7 @@ void TestProjectJson::assets()
     QVERIFY(v1.assetOrder[0] != QStringLiteral("a"));
     QCOMPARE(v1.asset(v1.assetOrder[0])->durationUs, TimeUs(2500000));
     QCOMPARE(v1.bookmarks[0].timeUs, TimeUs(1000000));
-    QCOMPARE(v1.bookmarks[1].timeUs, TimeUs(1) << 53);
+    QCOMPARE(v1.bookmarks[1].timeUs, kMaxTimelineUs);
     QCOMPARE(read(R"({"version":2.5,"bookmarks":[{"seconds":2,"timeUs":7}]})").bookmarks[0].timeUs, TimeUs(2000000));
 }
 
@@ -182,7 +182,7 @@ void TestProjectJson::versionOneClips()
     QCOMPARE(timed.timelineDurationUs, TimeUs(1500000));
     QCOMPARE(timed.srcInUs, TimeUs(1004999));
     QCOMPARE(timed.srcOutUs, TimeUs(0));
-    QCOMPARE(clip(R"({"start":1e300})").timelineStartUs, TimeUs(1) << 53);
+    QCOMPARE(clip(R"({"start":1e300})").timelineStartUs, kMaxTimelineUs);
 
     QCOMPARE(clip(R"({"assetIndex":0})").assetId, QStringLiteral("first"));
     for (const char* text : {R"({"assetIndex":2})", R"({"assetIndex":-1})", "{}", R"({"assetIndex":1.5})"})

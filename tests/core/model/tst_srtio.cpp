@@ -57,8 +57,10 @@ void TestSrtIO::parse_data()
                             << Cues{{1000000, 2000000, "early"}, {9000000, 10000000, "late"}};
     QTest::newRow("three hour digits") << "100:00:00,000 --> 100:00:01,000\nx"
                                        << Cues{{360000000000LL, 360001000000LL, "x"}};
-    QTest::newRow("largest time: 999 hours") << "999:59:59,999 --> 999:59:59,999\nx"
-                                             << Cues{{3599999999000LL, 3600000000000LL, "x"}};
+    QTest::newRow("largest time: 999 hours") << "0:00:00,000 --> 999:59:59,999\nx" << Cues{{0, kMaxTimelineUs, "x"}};
+    // The 1 ms span of a zero-length cue ends by the bound, not past it.
+    QTest::newRow("zero span at the largest time") << "999:59:59,999 --> 999:59:59,999\nx"
+                                                   << Cues{{kMaxTimelineUs - 1000, kMaxTimelineUs, "x"}};
     QTest::newRow("digits as text") << "00:00:01,000 --> 00:00:02,000\n42" << Cues{{1000000, 2000000, "42"}};
     QTest::newRow("no text lines") << "7\n00:00:01,000 --> 00:00:02,000" << Cues{{1000000, 2000000, ""}};
 }
@@ -125,6 +127,12 @@ void TestSrtIO::write()
              QStringLiteral("1\n00:00:00,009 --> 00:00:00,010\ntext\n\n2\n100:00:00,000 --> 100:00:00,001\n\n\n"));
     QCOMPARE(writeSrt({{-50, 1000, "neg"}}), QStringLiteral("1\n00:00:00,000 --> 00:00:00,001\nneg\n\n"));
 
+    // Times past the bound (a project file may hold them) are written at the bound, which reads back.
+    QCOMPARE(writeSrt({{kMaxTimelineUs - 1000, kMaxTimelineUs + 1000, "end"}, {kMaxTimelineUs, kMaxTimelineUs, "zero"},
+                       {TimeUs(1) << 53, (TimeUs(1) << 53) + 5000000, "far"}}),
+             QStringLiteral("1\n999:59:59,998 --> 999:59:59,999\nend\n\n2\n999:59:59,998 --> 999:59:59,999\nzero\n\n"
+                            "3\n999:59:59,998 --> 999:59:59,999\nfar\n\n"));
+
     // Empty lines inside a text are left out so the file reads back as one cue.
     const QString written = writeSrt({{0, 1000000, "a\n\nb"}});
     QCOMPARE(written, QStringLiteral("1\n00:00:00,000 --> 00:00:01,000\na\nb\n\n"));
@@ -135,10 +143,12 @@ void TestSrtIO::write()
 }
 
 // What the writer produced reads back to the same cues and writes again to the same text: past 99 hours
-// (three hour digits), and with more than 16 cues of equal times, which keep their order.
+// (three hour digits), the longest cue the bound allows, and more than 16 cues of equal times, which keep
+// their order.
 void TestSrtIO::writeReadWriteKeepsTheText()
 {
-    Cues cues{{359999999000LL, 360000000000LL, "last second"}};
+    Cues cues{{359999999000LL, 360000000000LL, "last second"}, {0, kMaxTimelineUs, "longest"},
+              {kMaxTimelineUs - 1000, kMaxTimelineUs, "last"}};
     for (int i = 0; i < 20; ++i)
         cues.append({1000000, 2000000, QStringLiteral("cue %1").arg(i)});
     const QString written = writeSrt(cues);
@@ -147,7 +157,8 @@ void TestSrtIO::writeReadWriteKeepsTheText()
     Cues back;
     QString error;
     QVERIFY2(parseSrt(written, &back, &error), qPrintable(error));
-    QCOMPARE(back, cues.mid(1) + cues.mid(0, 1));
+    sortSubtitleCues(cues);
+    QCOMPARE(back, cues);
     QCOMPARE(writeSrt(back), written);
 }
 
