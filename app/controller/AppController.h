@@ -8,6 +8,7 @@
 #include "controller/MessageKind.h"
 #include "controller/RecoveryWriter.h"
 #include "controller/SaveOutcome.h"
+#include "fs/FolderLock.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
 #include "playback/PlaybackEngine.h"
@@ -45,6 +46,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class AssetLibrary;
@@ -996,7 +998,7 @@ private:
     std::atomic<int> denoiseCancelRequested_{0};
     QString denoisePreviewCleanPath_;    // the stored preview pair; replaced only by a successful preview
     QString denoisePreviewOriginalPath_;
-    QSet<QString> embeddedSources_;
+    QHash<QString, QByteArray> embeddedSources_; // media a save keeps inside the bundle -> SHA-256 recorded ("": none)
     QSet<QString> pictureAdoptions_; // assets whose late pictures some clips of the project still lack
     bool pictureAdoptionQueued_ = false; // an adoptPendingPictures turn is posted
     bool packaging_ = false;
@@ -1072,6 +1074,10 @@ private:
     bool hasUnsavedChanges_ = false;
     quint64 changeCount_ = 0; // advanced by every setDirty(true)
     std::atomic<int> extractionStopRequested_{0}; // set only by the destructor
+    std::atomic<int> newestLoad_{0}; // loadGeneration_ as workers see it: an older extraction stops
+    std::mutex extractionMutex_; // held by the extraction running; a newer one waits for it to end
+    ornik::fs::FolderLock projectFolderLock_; // "projects/<id>" of the open project's unpacked media
+    ornik::fs::FolderLock recoveryFolderLock_; // the recovery folder, for the controller's lifetime
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
@@ -1084,6 +1090,7 @@ private:
         QList<ornik::bundle::MediaEntry> media;
         quint64 changesAtSnapshot = 0;
         int loadGeneration = 0; // a new project or an open since the snapshot leaves the open project alone
+        QString nameOnSuccess; // the name a project without one takes from its file once it is written
         std::shared_ptr<SaveOutcome> outcome;
     };
     std::optional<ActiveSave> activeSave_;

@@ -9,8 +9,10 @@
 #include "addons/EmojiCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "fs/FolderLock.h"
 #include "fs/RemovePath.h"
 #include "fs/SafePath.h"
+#include "fs/StaleSaveFiles.h"
 #include "project/ProjectBundle.h"
 #include "project/ProjectDependencies.h"
 #include "thread/QueuedCall.h"
@@ -68,12 +70,33 @@ QString recoveryProjectId(const QString& recoveryPath)
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("id")).toString();
 }
 
-// "projects/<id>/media" in the application data folder; "" when the id is not one safe file name.
-QString projectExtractionDir(const QString& appDataFolder, const QString& projectId)
+// "projects/<id>" in the application data folder, which a window locks while it uses the media unpacked
+// into it; "" when the id is not one safe file name.
+QString projectFolder(const QString& appDataFolder, const QString& projectId)
 {
     if (appDataFolder.isEmpty() || !fs::isSafeFileName(projectId))
         return {};
-    return QDir(appDataFolder).filePath(QStringLiteral("projects/%1/media").arg(projectId));
+    return QDir(appDataFolder).filePath(QStringLiteral("projects/%1").arg(projectId));
+}
+
+// "projects/<id>/media"; "" when the id is not one safe file name.
+QString projectExtractionDir(const QString& appDataFolder, const QString& projectId)
+{
+    const QString folder = projectFolder(appDataFolder, projectId);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/media");
+}
+
+// What an unpacking or a media record write cut short left in the project folder `folder`, which no
+// running window holds: staging folders beside "media" and save-file temporaries of its record.
+void removeLeftovers(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList({QStringLiteral("media.staging-*")},
+                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (!entry.isSymLink())
+            fs::removePath(entry.filePath());
+    }
+    fs::removeStaleSaveFiles(folder, std::chrono::seconds(0));
 }
 
 // The message about effect ids and transition kinds the catalogues lack; "" when there are none.
@@ -246,9 +269,10 @@ void AppController::reportMissingCatalogEntries()
 void AppController::newProject()
 {
     setPlaying(false);
-    // A load still unpacking must not replace the new project when it finishes.
-    ++loadGeneration_;
+    // A load still unpacking must not replace the new project when it finishes; its extraction stops.
+    newestLoad_ = ++loadGeneration_;
     setProjectLoading(false);
+    projectFolderLock_.unlock();
     project_ = Project();
     ++projectSerial_;
     project_.author = QSettings().value(kAuthorNameKey).toString();
@@ -283,26 +307,42 @@ void AppController::loadProject(const QUrl& url)
         setLastMessage(QStringLiteral("That project location isn\u2019t valid"), MessageKind::Error);
         return;
     }
-    // The newest open wins, whatever order the workers finish in.
+    // The newest open wins, whatever order the workers finish in; an older extraction still running
+    // stops at its next progress call.
     const int token = ++loadGeneration_;
+    newestLoad_ = token;
     setProjectLoading(true);
 
+    // What a load's worker hands to its finish step.
+    struct Loaded
+    {
+        std::optional<bundle::BundleInfo> manifest;
+        Project project;
+        QHash<QString, QString> pathMap;    // media path in the project -> unpacked copy
+        QHash<QString, QByteArray> digests; // unpacked copy -> SHA-256 from the bundle
+        std::shared_ptr<fs::FolderLock> folderLock; // on "projects/<id>" while media were unpacked there
+        QString error;
+    };
+
     // GUI thread: runs the finish step of this load unless a newer load (or a new project) came since.
-    auto finish = [this, token, path](const std::optional<bundle::BundleInfo>& manifest, Project& project,
-                                      const QHash<QString, QString>& pathMap, const QString& loadError) {
+    auto finish = [this, token, path](Loaded& loaded) {
         if (token != loadGeneration_)
             return;
-        if (!manifest) {
+        if (!loaded.manifest) {
             setProjectLoading(false);
-            setLastMessage(loadError, MessageKind::Error);
+            setLastMessage(loaded.error, MessageKind::Error);
             return;
         }
-        applyProjectDocument(manifest->document, std::move(project));
+        const bundle::BundleInfo& manifest = *loaded.manifest;
+        applyProjectDocument(manifest.document, std::move(loaded.project));
         setProjectLoading(false);
+        projectFolderLock_ = loaded.folderLock ? std::move(*loaded.folderLock) : fs::FolderLock();
         embeddedSources_.clear();
-        for (const bundle::MediaEntry& entry : manifest->media) {
-            if (entry.embedded && entry.role == bundle::MediaRole::Source)
-                embeddedSources_.insert(pathMap.value(entry.originalPath, entry.originalPath));
+        for (const bundle::MediaEntry& entry : manifest.media) {
+            if (entry.embedded && entry.role == bundle::MediaRole::Source) {
+                const QString source = loaded.pathMap.value(entry.originalPath, entry.originalPath);
+                embeddedSources_.insert(source, loaded.digests.value(source));
+            }
         }
         setCurrentProjectPath(path);
         // The recent list (a settings write, and the switcher's rows) follows one turn later, so the
@@ -311,40 +351,52 @@ void AppController::loadProject(const QUrl& url)
         deleteRecoveryFile();
         setProjectLayoutChosen(true);
         setLastMessage(QStringLiteral("Project loaded"), MessageKind::Success);
-        reportMissingAddons(manifest->addons);
+        reportMissingAddons(manifest.addons);
     };
 
     // Pool thread: reads the manifest, unpacks the media, reads the project from the manifest, points it
     // at the unpacked media and makes the pictures its assets lack (for a while: the rest come from the
     // library's jobs), all on its own copies (the bundle path, the data folder, the token), and hands the
     // outcome back by queued calls. The clips then arrive with their pictures in one tracksChanged, not
-    // in a second full timeline update. Only the destructor stops it.
+    // in a second full timeline update. A newer load or the destructor stops its extraction.
     const QString appData = appDataPath();
     startPoolJob([this, path, appData, token, finish = std::move(finish)] {
-        QString error;
-        std::optional<bundle::BundleInfo> info = bundle::readManifest(path, &error);
-        QHash<QString, QString> pathMap;
+        auto loaded = std::make_shared<Loaded>();
+        std::optional<bundle::BundleInfo>& info = loaded->manifest;
+        info = bundle::readManifest(path, &loaded->error);
         if (info && projectExtractionDir(appData, info->projectId).isEmpty()) {
             info.reset();
-            error = QStringLiteral("Invalid project file");
+            loaded->error = QStringLiteral("Invalid project file");
         }
         if (info && info->embeddedBytes > 0) {
             ornik::queueOnObject(this, [this, token] {
                 if (token == loadGeneration_)
                     setLastMessage(QStringLiteral("Unpacking project media\u2026"), MessageKind::Info);
             });
-            const bundle::Progress stop = [this](qint64, qint64) { return extractionStopRequested_.load() == 0; };
-            if (!bundle::extract(path, projectExtractionDir(appData, info->projectId), stop, &pathMap, &error))
+            // Held from before the first file is written until another project replaces this one, so
+            // that another window's start-up sweep leaves the folder alone. Best effort: a folder that
+            // cannot be made fails the extraction below with its own message.
+            loaded->folderLock = std::make_shared<fs::FolderLock>();
+            loaded->folderLock->lockShared(projectFolder(appData, info->projectId));
+            // An older extraction, stopped by this newer token, ends before this one touches the folder.
+            const std::lock_guard extracting(extractionMutex_);
+            const bundle::Progress stop = [this, token](qint64, qint64) {
+                return extractionStopRequested_.load() == 0 && newestLoad_.load() == token;
+            };
+            if (!stop(0, 0)) {
+                info.reset(); // dropped by the finish step anyway
+                loaded->error = QStringLiteral("Cancelled");
+            } else if (!bundle::extract(path, projectExtractionDir(appData, info->projectId), stop, &loaded->pathMap,
+                                        &loaded->error, &loaded->digests)) {
                 info.reset();
+            }
         }
-        Project project = info ? Project::fromJson(info->document, nullptr) : Project();
         if (info) {
-            remapProjectPaths(project, pathMap);
-            AssetPictures::makeMissing(project, QDeadlineTimer(kOpenPicturesBudgetMs));
+            loaded->project = Project::fromJson(info->document, nullptr);
+            remapProjectPaths(loaded->project, loaded->pathMap);
+            AssetPictures::makeMissing(loaded->project, QDeadlineTimer(kOpenPicturesBudgetMs));
         }
-        ornik::queueOnObject(this, [finish, info, project = std::move(project), pathMap, error]() mutable {
-            finish(info, project, pathMap, error);
-        });
+        ornik::queueOnObject(this, [finish, loaded]() mutable { finish(*loaded); });
     });
 }
 
@@ -360,10 +412,16 @@ bundle::WriteRequest AppController::buildWriteRequest(bool embedAll) const
     request.modifiedAt = project_.modifiedAt;
     request.addons = bundle::collectAddons(project_);
     request.media = bundle::collectMedia(project_, embedAll);
-    if (!embedAll) {
-        for (bundle::MediaEntry& entry : request.media) {
-            if (embeddedSources_.contains(entry.originalPath))
-                entry.embedded = true;
+    for (bundle::MediaEntry& entry : request.media) {
+        // Media the project keeps inside its file are stored again, as the very bytes it recorded: the
+        // writer refuses them when missing or changed rather than storing a reference.
+        const auto recorded = embeddedSources_.constFind(entry.originalPath);
+        if (recorded != embeddedSources_.cend()) {
+            entry.embedded = true;
+            entry.sha256 = recorded.value();
+        } else if (entry.embedded && !QFileInfo(entry.originalPath).isFile()) {
+            // Offered for embedding but not there (offline media the project only points at): a reference.
+            entry.embedded = false;
         }
     }
     return request;
@@ -374,7 +432,7 @@ void AppController::rememberEmbeddedSources(const QList<bundle::MediaEntry>& med
     embeddedSources_.clear();
     for (const bundle::MediaEntry& entry : media) {
         if (entry.embedded)
-            embeddedSources_.insert(entry.originalPath);
+            embeddedSources_.insert(entry.originalPath, entry.sha256);
     }
 }
 
@@ -398,6 +456,18 @@ void AppController::sweepExtractionDirs()
     const QString appData = appDataPath();
     if (appData.isEmpty())
         return;
+    // The recovery folder: a temporary copy is stale unless another window may be writing it. This
+    // window holds the folder from here on.
+    const QString recoveryFolder = QFileInfo(recoveryFilePath()).path();
+    {
+        fs::FolderLock sweep;
+        if (sweep.tryLockExclusive(recoveryFolder)) {
+            QFile::remove(recoveryFilePath() + QStringLiteral(".tmp"));
+            fs::removeStaleSaveFiles(recoveryFolder, std::chrono::seconds(0));
+        }
+    }
+    recoveryFolderLock_.lockShared(recoveryFolder);
+
     const QDir projects(QDir(appData).filePath(QStringLiteral("projects")));
     if (!projects.exists())
         return;
@@ -412,7 +482,18 @@ void AppController::sweepExtractionDirs()
     if (!recoveredId.isEmpty())
         keep.insert(recoveredId);
     for (const QFileInfo& entry : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (!keep.contains(entry.fileName()))
+        if (entry.isSymLink()) {
+            if (!keep.contains(entry.fileName()))
+                fs::removePath(entry.filePath()); // the link, never what it leads to
+            continue;
+        }
+        // A folder that a running window holds is left whole, whatever the recent list says.
+        fs::FolderLock sweep;
+        if (!sweep.tryLockExclusive(entry.filePath()))
+            continue;
+        if (keep.contains(entry.fileName()))
+            removeLeftovers(entry.filePath());
+        else
             fs::removePath(entry.filePath());
     }
 }

@@ -1,5 +1,7 @@
 #include "controller/AppController.h"
 
+#include "fs/SafePath.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -26,11 +28,16 @@ QString AppController::recoveryFilePath()
 void AppController::writeRecoveryFile()
 {
     // Only the snapshot is taken here; the worker serialises and writes it.
-    QStringList embedded = embeddedSources_.values();
+    QStringList embedded = embeddedSources_.keys();
     embedded.sort();
+    QHash<QString, QString> digests;
+    for (auto it = embeddedSources_.cbegin(); it != embeddedSources_.cend(); ++it) {
+        if (!it.value().isEmpty())
+            digests.insert(it.key(), QString::fromLatin1(it.value().toHex()));
+    }
     recoveryWriter_.write({recoveryFilePath(), project_.detachedCopy(), playheadUs_, snapEnabled_, rippleEnabled_,
                            currentProjectPath_, project_.projectName,
-                           QDateTime::currentDateTime().toString(Qt::ISODate), embedded});
+                           QDateTime::currentDateTime().toString(Qt::ISODate), embedded, digests});
 }
 
 void AppController::detectRecoveryFile()
@@ -61,20 +68,28 @@ void AppController::restoreAutosave()
         setLastMessage(error, MessageKind::Error);
         return;
     }
-    // A load still unpacking must not replace the restored work.
-    ++loadGeneration_;
+    // A load still unpacking must not replace the restored work; its extraction stops.
+    newestLoad_ = ++loadGeneration_;
     setProjectLoading(false);
-    // Media that came inside the bundle stay inside it on the next save, as after a load.
+    // The media unpacked for the work stay held while it is open, as after a load.
+    const QString folder = QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                     + QStringLiteral("/projects/") + project_.id)
+                               .absoluteFilePath();
+    if (ornik::fs::isSafeFileName(project_.id) && QFileInfo(folder).isDir())
+        projectFolderLock_.lockShared(folder);
+    else
+        projectFolderLock_.unlock();
+    // Media that came inside the bundle stay inside it on the next save, as after a load, held to the
+    // bytes recorded for them (files older copies name without a digest are stored as they are).
     embeddedSources_.clear();
-    const QJsonArray embedded = QJsonDocument::fromJson(bytes)
-                                    .object()
-                                    .value(QStringLiteral("__recovery"))
-                                    .toObject()
-                                    .value(QStringLiteral("embeddedSources"))
-                                    .toArray();
-    for (const QJsonValue& path : embedded) {
-        if (path.isString())
-            embeddedSources_.insert(path.toString());
+    const QJsonObject facts = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("__recovery")).toObject();
+    const QJsonObject digests = facts.value(QStringLiteral("embeddedDigests")).toObject();
+    for (const QJsonValue& path : facts.value(QStringLiteral("embeddedSources")).toArray()) {
+        if (path.isString()) {
+            const QByteArray digest =
+                QByteArray::fromHex(digests.value(path.toString()).toString().toLatin1());
+            embeddedSources_.insert(path.toString(), digest.size() == 32 ? digest : QByteArray());
+        }
     }
     setCurrentProjectPath(originalPath);
     setDirty(true);

@@ -39,20 +39,23 @@ void AppController::saveProject(const QUrl& url)
 
 void AppController::startSave(const QString& path)
 {
-    // A project first saved without a title of its own is named after its file.
+    // A project first saved without a title of its own is named after its file: in the file at once,
+    // in the window once the file is written, so a failed save leaves the name as it was.
+    QString nameOnSuccess;
     if (currentProjectPath_.isEmpty() && hasNoTitle(project_)) {
         const QString baseName = QFileInfo(path).completeBaseName();
-        if (!baseName.isEmpty() && baseName != project_.projectName) {
-            project_.projectName = baseName;
-            emit projectNameChanged();
-            emit projectMetadataChanged();
-        }
+        if (!baseName.isEmpty() && baseName != project_.projectName)
+            nameOnSuccess = baseName;
     }
     project_.modifiedAt = QDateTime::currentDateTimeUtc();
     // The snapshot: everything the worker writes is copied here, on the GUI thread.
+    const QString keptName = project_.projectName;
+    if (!nameOnSuccess.isEmpty())
+        project_.projectName = nameOnSuccess;
     const bundle::WriteRequest request = buildWriteRequest(false);
+    project_.projectName = keptName;
     auto outcome = std::make_shared<SaveOutcome>();
-    activeSave_ = ActiveSave{path, request.media, changeCount_, loadGeneration_, outcome};
+    activeSave_ = ActiveSave{path, request.media, changeCount_, loadGeneration_, nameOnSuccess, outcome};
     saving_ = true;
     saveProgress_ = 0.0;
     emit savingChanged();
@@ -92,6 +95,11 @@ void AppController::finishSave(const std::shared_ptr<SaveOutcome>& outcome)
         emit savingChanged();
         emit saveFinished(true, done);
     } else if (outcome->ok()) {
+        // Unless the user named the project while the file was written.
+        if (!save.nameOnSuccess.isEmpty() && hasNoTitle(project_) && save.nameOnSuccess != project_.projectName) {
+            project_.projectName = save.nameOnSuccess;
+            emit projectNameChanged();
+        }
         rememberEmbeddedSources(save.media);
         setCurrentProjectPath(save.path);
         addRecentProject(save.path);

@@ -57,13 +57,17 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason)
 // Serialises `snapshot` and writes it to `temporary`; false when the file cannot be written in full.
 bool writeTemporary(const RecoveryWriter::Snapshot& snapshot, const QString& temporary, QString* reason)
 {
+    QJsonObject digests;
+    for (auto it = snapshot.embeddedDigests.cbegin(); it != snapshot.embeddedDigests.cend(); ++it)
+        digests.insert(it.key(), it.value());
     QJsonObject object =
         projectEnvelope(snapshot.project, snapshot.playheadUs, snapshot.snapEnabled, snapshot.rippleEnabled);
     object.insert(QStringLiteral("__recovery"),
                   QJsonObject{{QStringLiteral("originalPath"), snapshot.originalPath},
                               {QStringLiteral("projectName"), snapshot.projectName},
                               {QStringLiteral("savedAt"), snapshot.savedAt},
-                              {QStringLiteral("embeddedSources"), QJsonArray::fromStringList(snapshot.embeddedSources)}});
+                              {QStringLiteral("embeddedSources"), QJsonArray::fromStringList(snapshot.embeddedSources)},
+                              {QStringLiteral("embeddedDigests"), digests}});
     return writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented), reason);
 }
 

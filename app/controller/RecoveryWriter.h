@@ -4,6 +4,7 @@
 #include "model/TimeUs.h"
 #include "thread/WorkerThread.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,7 @@ public:
         QString projectName;
         QString savedAt;
         QStringList embeddedSources; // media a save keeps inside the bundle
+        QHash<QString, QString> embeddedDigests; // of those, path -> SHA-256 (hex) recorded for it
     };
 
     RecoveryWriter() = default;

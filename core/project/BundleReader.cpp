@@ -40,6 +40,13 @@ constexpr quint64 kMediaRatioFloorBytes = 256 * 1024 * 1024;
 // Free space kept on the target's disk after an extraction.
 constexpr qint64 kFreeSpaceMarginBytes = 64 * 1024 * 1024;
 
+// Where a blob lands inside the target folder: a folder named after its SHA-256 (hexadecimal), holding
+// the file under its name from the bundle.
+QString contentRelativePath(const QByteArray& digest, const QString& fileName)
+{
+    return QString::fromLatin1(digest.toHex()) + QLatin1Char('/') + fileName;
+}
+
 QString megabytes(quint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 0);
@@ -338,7 +345,7 @@ std::optional<BundleInfo> readManifest(const QString& path, QString* error)
 }
 
 bool extract(const QString& bundlePath, const QString& targetDir, const Progress& progress,
-    QHash<QString, QString>* originalToExtracted, QString* error)
+    QHash<QString, QString>* originalToExtracted, QString* error, QHash<QString, QByteArray>* extractedDigests)
 {
     QFile bundle;
     BundleInfo info;
@@ -357,9 +364,11 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
     const QByteArray digests = bundle.read(digestBytes);
     if (digests.size() != digestBytes)
         return fail(error, QStringLiteral("project file is truncated"));
+    const auto digestOf = [&digests](int blob) { return digests.mid(qsizetype(blob) * kDigestBytes, kDigestBytes); };
 
     // The blobs to handle, once each, with the first entry that names them.
     const QDir target(targetDir);
+    const auto relativePath = [&](const MediaEntry& entry) { return contentRelativePath(digestOf(entry.blob), entry.fileName); };
     QList<const MediaEntry*> firstEntries;
     QSet<int> handled;
     quint64 newBytes = 0;
@@ -368,9 +377,10 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
             continue;
         handled.insert(entry.blob);
         firstEntries.append(&entry);
-        const QFileInfo existing(target.filePath(entry.fileName));
+        const QString relative = relativePath(entry);
+        const QFileInfo existing(target.filePath(relative));
         // A link would lead the write (or the kept copy) out of the target folder.
-        if (existing.isSymLink())
+        if (existing.isSymLink() || QFileInfo(existing.path()).isSymLink())
             return fail(error, QStringLiteral("cannot write %1").arg(entry.fileName));
         if (!existing.isFile() || quint64(existing.size()) != blobs.at(entry.blob).size)
             newBytes += blobs.at(entry.blob).size;
@@ -391,6 +401,8 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
     VerifiedDigests record = VerifiedDigests::load(recordPath);
     struct Staged
     {
+        QString stagedPath;
+        QString relative;
         QString name;
         QByteArray digest;
     };
@@ -399,35 +411,40 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
     Extraction run(bundle, progress, error, info.embeddedBytes);
     for (const MediaEntry* entry : std::as_const(firstEntries)) {
         const BlobRecord& blob = blobs.at(entry->blob);
-        const QByteArray digest = digests.mid(qsizetype(entry->blob) * kDigestBytes, kDigestBytes);
-        const QString destination = target.filePath(entry->fileName);
+        const QByteArray digest = digestOf(entry->blob);
+        const QString relative = relativePath(*entry);
+        const QString destination = target.filePath(relative);
         const QFileInfo existing(destination);
         // A file already there is kept only when it is the very file the bundle holds.
         if (existing.isFile() && quint64(existing.size()) == blob.size
-            && record.digestOf(entry->fileName, destination) == digest) {
+            && record.digestOf(relative, destination) == digest) {
             run.done += qint64(blob.size);
             if (!run.report())
                 return false;
             continue;
         }
-        if (!run.writeBlob(blob, dataStart, digest, entry->fileName, staging.filePath(entry->fileName)))
+        const QString stagedPath = staging.filePath(QString::number(entry->blob));
+        if (!run.writeBlob(blob, dataStart, digest, entry->fileName, stagedPath))
             return false;
-        staged.append({entry->fileName, digest});
+        staged.append({stagedPath, relative, entry->fileName, digest});
     }
     for (const Staged& file : std::as_const(staged)) {
-        const QString destination = target.filePath(file.name);
-        if (std::rename(QFile::encodeName(staging.filePath(file.name)).constData(),
-                QFile::encodeName(destination).constData())
-            != 0)
+        const QString destination = target.filePath(file.relative);
+        if (!QDir().mkpath(QFileInfo(destination).path())
+            || std::rename(QFile::encodeName(file.stagedPath).constData(), QFile::encodeName(destination).constData())
+                != 0)
             return fail(error, QStringLiteral("cannot finish writing %1").arg(file.name));
-        record.remember(file.name, destination, file.digest);
+        record.remember(file.relative, destination, file.digest);
     }
     record.save(recordPath);
-    if (originalToExtracted) {
-        for (const MediaEntry& entry : std::as_const(info.media)) {
-            if (entry.embedded)
-                originalToExtracted->insert(entry.originalPath, target.filePath(entry.fileName));
-        }
+    for (const MediaEntry& entry : std::as_const(info.media)) {
+        if (!entry.embedded)
+            continue;
+        const QString destination = target.filePath(relativePath(entry));
+        if (originalToExtracted)
+            originalToExtracted->insert(entry.originalPath, destination);
+        if (extractedDigests)
+            extractedDigests->insert(destination, digestOf(entry.blob));
     }
     return true;
 }

@@ -93,8 +93,18 @@ Spooled spoolCompressed(QFile& source, QFile& spool, QByteArray* sha256, quint64
     return Spooled::Ok;
 }
 
-// Phase 1: turns the embedded entries of `media` into blob records; nothing is written yet. Entries
-// whose file cannot be stored become references.
+QString mediaFailure(const QString& targetName, const QString& sourcePath, const char* what)
+{
+    return QStringLiteral("cannot save %1: the media file %2 %3").arg(targetName, sourcePath, QLatin1String(what));
+}
+
+QString changedMedia(const QString& targetName, const QString& sourcePath)
+{
+    return mediaFailure(targetName, sourcePath, "has changed since the project was opened");
+}
+
+// Phase 1: turns the embedded entries of `media` into blob records; nothing is written yet. An embedded
+// file that is missing, unreadable or not the bytes its entry requires fails the write.
 // zstd blobs are compressed into `spool` (opened on first use), from which phase 3 copies them.
 bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* total, QTemporaryFile& spool,
                   const QString& targetName, QString* error)
@@ -108,27 +118,34 @@ bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* to
         if (!entry.embedded)
             continue;
         const QFileInfo info(entry.originalPath);
-        if (!info.isFile() || !info.isReadable()) {
-            entry.embedded = false;
-            continue;
-        }
+        if (!info.exists())
+            return fail(error, mediaFailure(targetName, info.absoluteFilePath(), "is missing"));
+        if (!info.isFile() || !info.isReadable())
+            return fail(error, mediaFailure(targetName, info.absoluteFilePath(), "cannot be read"));
         const QString canonical = info.canonicalFilePath();
         if (const auto known = blobOfCanonicalPath.constFind(canonical); known != blobOfCanonicalPath.cend()) {
             entry.blob = known.value();
-            entry.fileName = blobs->at(entry.blob).fileName;
+            BlobRecord& shared = (*blobs)[entry.blob];
+            entry.fileName = shared.fileName;
+            if (!entry.sha256.isEmpty()) {
+                // One file cannot be two sets of bytes; a zstd blob's bytes are already known.
+                if ((!shared.expectedSha256.isEmpty() && shared.expectedSha256 != entry.sha256)
+                    || (shared.compressed && shared.sha256 != entry.sha256))
+                    return fail(error, changedMedia(targetName, shared.sourcePath));
+                shared.expectedSha256 = entry.sha256;
+            }
             continue;
         }
 
         BlobRecord blob;
         blob.sourcePath = info.absoluteFilePath();
+        blob.expectedSha256 = entry.sha256;
         blob.size = quint64(info.size());
         blob.compressed = shouldCompress(entry.role, blob.sourcePath, blob.size);
         if (blob.compressed) {
             QFile file(blob.sourcePath);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-                entry.embedded = false;
-                continue;
-            }
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                return fail(error, mediaFailure(targetName, blob.sourcePath, "cannot be read"));
             if (!spool.isOpen() && !spool.open())
                 return fail(error, QStringLiteral("cannot write %1: %2").arg(targetName, reasonOf(spool)));
             blob.spoolOffset = quint64(spool.pos());
@@ -136,6 +153,8 @@ bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* to
             switch (spoolCompressed(file, spool, &blob.sha256, &readBytes, &blob.storedSize)) {
             case Spooled::Ok:
                 blob.size = readBytes;
+                if (!blob.expectedSha256.isEmpty() && blob.sha256 != blob.expectedSha256)
+                    return fail(error, changedMedia(targetName, blob.sourcePath));
                 break;
             case Spooled::TooLarge:
             case Spooled::ReadFailed:
@@ -231,8 +250,9 @@ QByteArray header(const QByteArray& json, const QByteArray& packed)
 }
 
 // Streams a raw blob's first `blob.size` bytes from its source into `out`; returns its digest in `digest`.
+// Bytes other than those the blob requires fail the write before anything is committed.
 bool writeRawBlob(const BlobRecord& blob, QSaveFile& out, std::vector<char>& buffer, const Progress& progress,
-    qint64 total, qint64* done, QByteArray* digest, QString* error)
+    qint64 total, qint64* done, QByteArray* digest, const QString& targetName, QString* error)
 {
     QFile source(blob.sourcePath);
     if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -255,6 +275,8 @@ bool writeRawBlob(const BlobRecord& blob, QSaveFile& out, std::vector<char>& buf
     *digest = hash.result();
     if (digest->size() != kDigestBytes)
         return fail(error, QStringLiteral("cannot write project data"));
+    if (!blob.expectedSha256.isEmpty() && *digest != blob.expectedSha256)
+        return fail(error, changedMedia(targetName, blob.sourcePath));
     return true;
 }
 
@@ -320,7 +342,7 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
             continue;
         }
         QByteArray digest;
-        if (!writeRawBlob(blob, out, buffer, progress, total, &done, &digest, error))
+        if (!writeRawBlob(blob, out, buffer, progress, total, &done, &digest, targetName, error))
             return false;
         digests += digest;
     }

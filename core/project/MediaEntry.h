@@ -2,6 +2,7 @@
 
 #include "project/MediaRole.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace ornik::bundle {
@@ -14,6 +15,9 @@ struct MediaEntry
     MediaRole role = MediaRole::Source;
     bool embedded = false;
     int blob = -1; // index into the blob table; -1 when the entry has no blob
+    // Embedded entries given to the writer: the SHA-256 the stored bytes must have (the digest the
+    // project recorded when it took the file in); empty when the file's bytes as they are now are stored.
+    QByteArray sha256 = {};
 };
 
 } // namespace ornik::bundle

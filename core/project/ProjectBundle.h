@@ -30,10 +30,13 @@ QString formatVersionString();
 bool shouldCompress(MediaRole role, const QString& path, quint64 size);
 
 // Writes a bundle of `request` through a save file, so `path` changes only when the new bundle is
-// complete and flushed to disk (its folder too, after the rename). Embedded media that are missing or
-// unreadable are stored as references. Every file moves in 1 MiB chunks: zstd blobs are compressed into
-// a spool file beside the target first, so memory stays bounded whatever the media; `progress` (may be
-// empty) is called after each zstd blob and each raw chunk. `error` is left as it was on success.
+// complete and flushed to disk (its folder too, after the rename). Every embedded entry is stored or
+// the write fails: a file that is missing ("cannot save %1: the media file %2 is missing"), that cannot
+// be read ("… cannot be read") or whose bytes differ from the entry's sha256 ("… has changed since the
+// project was opened"; %1 = the target's file name, %2 = the absolute path) is never turned into a
+// reference. Every file moves in 1 MiB chunks: zstd blobs are compressed into a spool file beside the
+// target first, so memory stays bounded whatever the media; `progress` (may be empty) is called after
+// each zstd blob and each raw chunk. `error` is left as it was on success.
 bool write(const QString& path, const WriteRequest& request, const Progress& progress, QString* error);
 
 // Checks the container and returns its manifest, without reading the embedded files. A manifest or a
@@ -42,13 +45,17 @@ bool write(const QString& path, const WriteRequest& request, const Progress& pro
 std::optional<BundleInfo> readManifest(const QString& path, QString* error);
 
 // Checks the bundle as readManifest does, then writes every embedded file into `targetDir` (created when
-// missing). A file already there is kept only when its SHA-256 equals the blob's (digests verified
-// before are remembered in "<targetDir>.digests.json" with the file's size and modification time);
-// the others are written into a staging folder beside `targetDir`, checked against their digests, and
-// moved into place only once every blob has passed, so a failure leaves `targetDir` as it was. Refused
-// when the new files do not fit the disk with a margin. `originalToExtracted` (may be null) gets
-// originalPath -> extracted path for every embedded entry, on success only.
+// missing), each into a folder named after its SHA-256: "<targetDir>/<64 hex digits>/<fileName>". Copies
+// of one project whose files share a name but not their bytes therefore never share a path, and no
+// file in place is ever given other bytes. A file already there is kept only when its SHA-256 equals
+// the blob's (digests verified before are remembered in "<targetDir>.digests.json" with the file's size
+// and modification time); the others are written into a staging folder beside `targetDir`
+// ("<targetDir>.staging-*"), checked against their digests, and moved into place only once every blob
+// has passed, so a failure leaves `targetDir` as it was. Refused when the new files do not fit the disk
+// with a margin. On success only: `originalToExtracted` (may be null) gets originalPath -> extracted
+// path for every embedded entry, and `extractedDigests` (may be null) extracted path -> SHA-256.
 bool extract(const QString& bundlePath, const QString& targetDir, const Progress& progress,
-    QHash<QString, QString>* originalToExtracted, QString* error);
+    QHash<QString, QString>* originalToExtracted, QString* error,
+    QHash<QString, QByteArray>* extractedDigests = nullptr);
 
 } // namespace ornik::bundle

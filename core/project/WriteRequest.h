@@ -10,8 +10,8 @@
 
 namespace ornik::bundle {
 
-// What write() puts into a bundle. Of each media entry only originalPath, role and embedded are read;
-// the writer assigns file names and blobs on its own copy.
+// What write() puts into a bundle. Of each media entry only originalPath, role, embedded and sha256 are
+// read; the writer assigns file names and blobs on its own copy.
 struct WriteRequest
 {
     QJsonObject document; // the project JSON

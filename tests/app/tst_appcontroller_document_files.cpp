@@ -83,6 +83,13 @@ QString extractionDir(const QString& id)
     return fs::appFolderPath(fs::AppFolder::AppData) + QStringLiteral("/projects/") + id + QStringLiteral("/media");
 }
 
+// Where an open puts the unpacked file `name` of project `id` that holds `bytes`.
+QString unpackedPath(const QString& id, const QString& name, const QByteArray& bytes)
+{
+    return extractionDir(id) + u'/' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())
+        + u'/' + name;
+}
+
 // A bundle of a project `id` whose clips show `media`, each embedded.
 bool writeBundleOf(const QString& path, const QString& id, const QStringList& media)
 {
@@ -224,9 +231,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
         QCOMPARE(messages, (QStringList{QString::fromUtf8("Unpacking project media…"), "Project loaded"}));
 
-        const QDir media(extractionDir(id));
-        const QString wavCopy = media.filePath("voice.wav");
-        const QString matteCopy = media.filePath("matte.mkv");
+        const QString wavCopy = unpackedPath(id, "voice.wav", wavBytes);
+        const QString matteCopy = unpackedPath(id, "matte.mkv", matteBytes);
+        const QString faceCopy = unpackedPath(id, "face.json", "{\"frames\": []}");
         QCOMPARE(readBytes(wavCopy), wavBytes);
         QCOMPARE(readBytes(matteCopy), matteBytes);
         const Project& loaded = Access::project(*c);
@@ -235,7 +242,7 @@ private slots:
         QCOMPARE(loaded.tracks.at(0).clips.at(0).path, video);
         QCOMPARE(loaded.tracks.at(0).clips.at(0).mask.mattePath, matteCopy);
         QCOMPARE(loaded.tracks.at(1).clips.at(0).path, wavCopy);
-        QCOMPARE(loaded.tracks.at(1).clips.at(0).faceTrackPath, media.filePath("face.json"));
+        QCOMPARE(loaded.tracks.at(1).clips.at(0).faceTrackPath, faceCopy);
         const MediaAsset* wavAsset = loaded.asset("voice");
         QVERIFY(wavAsset && wavAsset->path == wavCopy);
         QVERIFY(wavAsset->thumbnailPath.isEmpty() && wavAsset->filmstripPath.isEmpty());
@@ -253,7 +260,7 @@ private slots:
         for (const bundle::MediaEntry& entry : info->media)
             embedded.insert(entry.originalPath, entry.embedded);
         QCOMPARE(embedded, (QHash<QString, bool>{
-                               {video, false}, {wavCopy, true}, {matteCopy, true}, {media.filePath("face.json"), true}}));
+                               {video, false}, {wavCopy, true}, {matteCopy, true}, {faceCopy, true}}));
     }
 
     // The manifest is read on the worker too; without embedded media nothing is unpacked.
@@ -310,7 +317,7 @@ private slots:
         const Clip& opened = Access::project(*c).tracks.at(0).clips.at(0);
         const MediaAsset* openedAsset = Access::project(*c).asset(asset.id);
         QVERIFY(openedAsset);
-        QCOMPARE(opened.path, extractionDir(project.id) + QStringLiteral("/pictures-source.mp4"));
+        QCOMPARE(opened.path, unpackedPath(project.id, "pictures-source.mp4", readBytes(video)));
         QCOMPARE(opened.filmstripPath, openedAsset->filmstripPath);
         QCOMPARE(opened.thumbnailPath, openedAsset->thumbnailPath);
         QVERIFY(QFileInfo::exists(shownStrip()));
@@ -422,8 +429,8 @@ private slots:
     }
 
     // Two copies of one project (one id, one extraction folder) whose voice.wav differ in samples but
-    // not in length: each opens with its own sound. A copy that fails on its second file leaves the
-    // files of the open project as they were.
+    // not in length: each opens with a file of its own sound. A copy that fails on its second file
+    // leaves the files of the open project as they were.
     void copiesOfOneProjectKeepTheirOwnMedia()
     {
         const QString low = TestMedia::make("copies_low.wav", {"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5"});
@@ -454,14 +461,18 @@ private slots:
         }
 
         auto c = fixture.make();
-        const QString media = extractionDir("copies-id");
+        const auto voicePath = [&] { return Access::project(*c).tracks.at(0).clips.at(0).path; };
         c->loadProject(QUrl::fromLocalFile(first));
         QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
-        QCOMPARE(readBytes(media + "/voice.wav"), readBytes(low));
+        const QString firstVoice = voicePath();
+        QCOMPARE(readBytes(firstVoice), readBytes(low));
         c->loadProject(QUrl::fromLocalFile(second));
         QTRY_COMPARE_WITH_TIMEOUT(c->currentProjectPath(), second, 20000);
-        QCOMPARE(readBytes(media + "/voice.wav"), readBytes(high));
-        QCOMPARE(Access::project(*c).tracks.at(0).clips.at(0).path, media + "/voice.wav");
+        const QString secondVoice = voicePath();
+        QCOMPARE(secondVoice, unpackedPath("copies-id", "voice.wav", readBytes(high)));
+        QCOMPARE(readBytes(secondVoice), readBytes(high));
+        // The first copy's file (which another window may be playing) keeps its bytes.
+        QCOMPARE(readBytes(firstVoice), readBytes(low));
 
         c->loadProject(QUrl::fromLocalFile(broken));
         QVERIFY(c->projectLoading());
@@ -470,8 +481,8 @@ private slots:
         QCOMPARE(c->lastMessage(), QStringLiteral("clip.mp4 is corrupt in this project"));
         QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QCOMPARE(c->currentProjectPath(), second);
-        QCOMPARE(readBytes(media + "/voice.wav"), readBytes(high));
-        QCOMPARE(readBytes(media + "/clip.mp4"), readBytes(video));
+        QCOMPARE(readBytes(secondVoice), readBytes(high));
+        QCOMPARE(readBytes(Access::project(*c).tracks.at(0).clips.at(1).path), readBytes(video));
     }
 
     // Bundles that ask for more than they hold are refused off the window's thread, with memory bounded

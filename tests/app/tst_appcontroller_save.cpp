@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -184,8 +185,14 @@ private slots:
         QString error;
         const std::optional<bundle::BundleInfo> info = bundle::readManifest(path, &error);
         QVERIFY2(info, qPrintable(error));
-        QCOMPARE(info->document, QJsonDocument::fromJson(snapshot).object());
+        // An untitled project is named after its file in the file; the window takes the name once the
+        // file is written, unless the user named it meanwhile.
+        QJsonObject saved = QJsonDocument::fromJson(snapshot).object();
+        QVERIFY(saved.value("projectName").toString() != QStringLiteral("big"));
+        saved.insert("projectName", QStringLiteral("big"));
+        QCOMPARE(info->document, saved);
         QCOMPARE(info->title, QStringLiteral("big"));
+        QCOMPARE(c->projectName(), QStringLiteral("Renamed while saving"));
         const QString out = media.filePath(QStringLiteral("out"));
         QHash<QString, QString> map;
         QVERIFY2(bundle::extract(path, out, {}, &map, &error), qPrintable(error));

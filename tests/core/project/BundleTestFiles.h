@@ -54,6 +54,17 @@ inline QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+inline QByteArray sha256Of(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// Where extract() into `target` puts the file `name` that holds the bytes of `source`.
+inline QString extractedPath(const QString& target, const QString& source, const QString& name)
+{
+    return target + u'/' + QString::fromLatin1(sha256Of(readFile(source)).toHex()) + u'/' + name;
+}
+
 inline ornik::bundle::MediaEntry embedded(
     const QString& path, ornik::bundle::MediaRole role = ornik::bundle::MediaRole::Source)
 {

@@ -223,7 +223,7 @@ void TestBundleReader::refusals()
     QCOMPARE(extract(path, target, {}, nullptr, &extractError), extractMessage.isEmpty());
     QCOMPARE(extractError, extractMessage);
     if (extractMessage.isEmpty())
-        QCOMPARE(readFile(target + QStringLiteral("/clip.mp4")), readFile(m_clip));
+        QCOMPARE(readFile(extractedPath(target, m_clip, QStringLiteral("clip.mp4"))), readFile(m_clip));
 }
 
 // readManifest does not read the data area; extract checks each file against its digest and moves
@@ -249,8 +249,9 @@ void TestBundleReader::corruptBlobFailsOnlyExtraction()
         QStringList());
 }
 
-// Two copies of one project whose files have the same names and sizes but other bytes: the second
-// open gets its own bytes, and a file changed in place (size kept) is extracted again.
+// Two copies of one project whose files have the same names and sizes but other bytes: each gets its
+// own file and the first copy's file keeps its bytes; a file changed in place (size kept) is extracted
+// again.
 void TestBundleReader::sameSizeFilesAreComparedByDigest()
 {
     const QString first = m_dir.filePath(QStringLiteral("copies/first/voice.wav"));
@@ -264,17 +265,25 @@ void TestBundleReader::sameSizeFilesAreComparedByDigest()
     QVERIFY2(write(secondBundle, request({ embedded(second) }), {}, &error), qPrintable(error));
 
     const QString target = m_dir.filePath(QStringLiteral("copies/media"));
-    QVERIFY2(extract(firstBundle, target, {}, nullptr, &error), qPrintable(error));
-    QCOMPARE(readFile(target + QStringLiteral("/voice.wav")), readFile(first));
-    QVERIFY2(extract(secondBundle, target, {}, nullptr, &error), qPrintable(error));
-    QCOMPARE(readFile(target + QStringLiteral("/voice.wav")), readFile(second));
+    QHash<QString, QString> firstMap;
+    QHash<QString, QByteArray> firstDigests;
+    QVERIFY2(extract(firstBundle, target, {}, &firstMap, &error, &firstDigests), qPrintable(error));
+    const QString firstFile = firstMap.value(first);
+    QCOMPARE(firstFile, extractedPath(target, first, QStringLiteral("voice.wav")));
+    QCOMPARE(firstDigests, (QHash<QString, QByteArray> { { firstFile, sha256Of(readFile(first)) } }));
+    QHash<QString, QString> secondMap;
+    QVERIFY2(extract(secondBundle, target, {}, &secondMap, &error), qPrintable(error));
+    const QString secondFile = secondMap.value(second);
+    QVERIFY(secondFile != firstFile);
+    QCOMPARE(readFile(secondFile), readFile(second));
+    QCOMPARE(readFile(firstFile), readFile(first));
 
     // Changed on disk with its size kept: the record of verified digests does not vouch for it.
     QByteArray changed = readFile(second);
     changed[100] = char(changed[100] ^ 0x5a);
-    QVERIFY(writeFile(target + QStringLiteral("/voice.wav"), changed));
+    QVERIFY(writeFile(secondFile, changed));
     QVERIFY2(extract(secondBundle, target, {}, nullptr, &error), qPrintable(error));
-    QCOMPARE(readFile(target + QStringLiteral("/voice.wav")), readFile(second));
+    QCOMPARE(readFile(secondFile), readFile(second));
 
     // Unchanged: kept, with progress up to the whole size and no staging left behind.
     qint64 done = 0;
@@ -308,8 +317,8 @@ void TestBundleReader::failedCopyLeavesTheOpenProjectsFiles()
 
     QVERIFY(!extract(other, target, {}, nullptr, &error));
     QCOMPARE(error, QStringLiteral("clip.mp4 is corrupt in this project"));
-    QCOMPARE(readFile(target + QStringLiteral("/x.wav")), readFile(m_wav));
-    QCOMPARE(readFile(target + QStringLiteral("/clip.mp4")), readFile(m_clip));
+    QCOMPARE(readFile(extractedPath(target, m_wav, QStringLiteral("x.wav"))), readFile(m_wav));
+    QCOMPARE(readFile(extractedPath(target, m_clip, QStringLiteral("clip.mp4"))), readFile(m_clip));
 }
 
 // The first progress call comes after x.wav is written but before it is committed.
@@ -331,8 +340,9 @@ void TestBundleReader::linkAtDestinationIsNotFollowed()
     const QString target = m_dir.filePath(QStringLiteral("linked"));
     const QString outside = m_dir.filePath(QStringLiteral("outside.mp4"));
     QVERIFY(writeFile(outside, "keep"));
-    QVERIFY(QDir().mkpath(target));
-    QVERIFY(QFile::link(outside, target + QStringLiteral("/clip.mp4")));
+    const QString planted = extractedPath(target, m_clip, QStringLiteral("clip.mp4"));
+    QVERIFY(QDir().mkpath(QFileInfo(planted).path()));
+    QVERIFY(QFile::link(outside, planted));
 
     QString error;
     QVERIFY(!extract(m_bundle, target, {}, nullptr, &error));

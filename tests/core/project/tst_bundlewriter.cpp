@@ -18,6 +18,8 @@ private slots:
     void roundTrip();
     void outsideTools();
     void referencesOnly();
+    void embeddedMediaMissingOrChanged_data();
+    void embeddedMediaMissingOrChanged();
     void cancelKeepsEarlierBundle();
     void shortenedSourceFailsGrownSourceIsCut();
     void folderAsTarget();
@@ -56,7 +58,8 @@ QString TestBundleWriter::cutOut(const QString& file, qint64 offset, qint64 coun
     return out;
 }
 
-// A 1 MiB x.WAV, a 3 MiB clip.mp4, a link to it, another clip.mp4, a 0-byte raw file and a missing file.
+// A 1 MiB x.WAV, a 3 MiB clip.mp4, a link to it, another clip.mp4, a 0-byte raw file and a reference to
+// a missing file.
 void TestBundleWriter::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -75,7 +78,7 @@ void TestBundleWriter::initTestCase()
     m_sources = { wav, clip, otherClip, empty };
 
     m_request = request({ embedded(wav), embedded(clip), embedded(link), embedded(otherClip), embedded(empty),
-        embedded(path(QStringLiteral("a/missing.mov")), MediaRole::Matte) });
+        reference(path(QStringLiteral("a/missing.mov"))) });
     m_request.author = QStringLiteral("Ana");
     m_request.description = QStringLiteral("Two days by the sea");
     m_request.createdAt = QDateTime(QDate(2024, 5, 1), QTime(9, 30, 15), Qt::UTC);
@@ -107,7 +110,7 @@ void TestBundleWriter::roundTrip()
     QCOMPARE(info->addons[0].name, m_request.addons[0].name);
     QCOMPARE(info->addons[0].kinds, m_request.addons[0].kinds);
 
-    // The link names the first clip's blob; the missing file stays a reference; four blobs.
+    // The link names the first clip's blob; the missing file is a reference; four blobs.
     struct Expected
     {
         const char* fileName;
@@ -125,7 +128,7 @@ void TestBundleWriter::roundTrip()
         QCOMPARE(info->media[i].blob, expected[i].blob);
     }
     // The caller's entries are not assigned to.
-    QCOMPARE(m_request.media[5].embedded, true);
+    QVERIFY(m_request.media[1].fileName.isEmpty());
     QCOMPARE(m_request.media[1].blob, -1);
     const qint64 wavBytes = QFileInfo(m_sources[0]).size();
     const qint64 clipBytes = 3 * 1048576;
@@ -142,28 +145,33 @@ void TestBundleWriter::roundTrip()
     };
     QHash<QString, QString> map;
     QVERIFY2(extract(m_bundle, target, record, &map, &error), qPrintable(error));
+    // Each file in a folder named after its digest.
     const QStringList names = { QStringLiteral("x.WAV"), QStringLiteral("clip.mp4"), QStringLiteral("clip-2.mp4"),
         QStringLiteral("empty.dat") };
-    for (int i = 0; i < names.size(); ++i)
-        QCOMPARE(readFile(target + u'/' + names[i]), readFile(m_sources[i]));
+    QStringList files;
+    for (int i = 0; i < names.size(); ++i) {
+        files.append(extractedPath(target, m_sources[i], names[i]));
+        QCOMPARE(readFile(files[i]), readFile(m_sources[i]));
+    }
     QCOMPARE(map.size(), 5);
+    const int fileOfEntry[] = { 0, 1, 1, 2, 3 };
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(map.value(m_request.media[i].originalPath), target + u'/' + QString::fromLatin1(expected[i].fileName));
+        QCOMPARE(map.value(m_request.media[i].originalPath), files[fileOfEntry[i]]);
     QCOMPARE(total, info->embeddedBytes);
     QCOMPARE(done.constLast(), total - clipBytes);
     QVERIFY(std::is_sorted(done.cbegin(), done.cend()));
 
     // A second run into the same folder rewrites nothing and reports up to the same point.
     const QDateTime old(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
-    for (const QString& name : names) {
-        QFile file(target + u'/' + name);
+    for (const QString& name : std::as_const(files)) {
+        QFile file(name);
         QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
     }
     const qint64 firstDone = done.constLast();
     done.clear();
     QVERIFY2(extract(m_bundle, target, record, nullptr, &error), qPrintable(error));
-    for (const QString& name : names)
-        QCOMPARE(QFileInfo(target + u'/' + name).lastModified(), old);
+    for (const QString& name : std::as_const(files))
+        QCOMPARE(QFileInfo(name).lastModified(), old);
     QCOMPARE(done.constLast(), firstDone);
 }
 
@@ -227,7 +235,7 @@ void TestBundleWriter::referencesOnly()
 {
     const QString target = path(QStringLiteral("references.ornik"));
     WriteRequest request
-        = BundleTestFiles::request({ reference(m_sources[1]), embedded(path(QStringLiteral("a/missing.mov"))) });
+        = BundleTestFiles::request({ reference(m_sources[1]), reference(path(QStringLiteral("a/missing.mov"))) });
     int calls = 0;
     QString error;
     QVERIFY2(write(
@@ -246,6 +254,64 @@ void TestBundleWriter::referencesOnly()
             && !entry.toObject().contains(QStringLiteral("blob")));
     }
     QVERIFY(extract(target, path(QStringLiteral("references")), {}, nullptr, &error));
+}
+
+// An embedded file is stored as the bytes its entry names, or the write fails naming it and leaves the
+// earlier bundle as it was: never a reference in its place. Raw (mov) and zstd (wav) blobs, and a file
+// that two entries name.
+void TestBundleWriter::embeddedMediaMissingOrChanged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("recorded"); // the bytes whose digest the entry names
+    QTest::addColumn<QByteArray>("onDisk"); // what the file holds at the save; null: no file
+    QTest::addColumn<bool>("twice");
+    QTest::addColumn<QString>("failure"); // "" for a write that succeeds
+
+    const QByteArray bytes = noise(1048576 + 7, 11);
+    QByteArray flipped = bytes;
+    flipped[1048576 + 3] = char(flipped[1048576 + 3] ^ 0x01);
+    const QString changed = QStringLiteral("has changed since the project was opened");
+    for (const char* name : { "take.mov", "voice.wav" }) {
+        const QString n = QString::fromLatin1(name);
+        QTest::addRow("%s as recorded", name) << n << bytes << bytes << false << QString();
+        QTest::addRow("%s missing", name) << n << bytes << QByteArray() << false << QStringLiteral("is missing");
+        QTest::addRow("%s one bit changed", name) << n << bytes << flipped << false << changed;
+        QTest::addRow("%s grown", name) << n << bytes << bytes + "x" << false << changed;
+        QTest::addRow("%s changed, named twice", name) << n << bytes << flipped << true << changed;
+    }
+}
+
+void TestBundleWriter::embeddedMediaMissingOrChanged()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, recorded);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, twice);
+    QFETCH(QString, failure);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("media/") + name);
+    const QString target = dir.filePath(QStringLiteral("project.ornik"));
+    QVERIFY(writeFile(target, "the earlier bundle"));
+    if (!onDisk.isNull())
+        QVERIFY(writeFile(source, onDisk));
+    MediaEntry entry = embedded(source);
+    entry.sha256 = sha256Of(recorded);
+    QList<MediaEntry> media { entry };
+    if (twice)
+        media.prepend(embedded(source)); // the first entry asks for no particular bytes
+    QString error;
+    const bool written = write(target, request(media), {}, &error);
+    if (failure.isEmpty()) {
+        QVERIFY2(written, qPrintable(error));
+        QVERIFY2(extract(target, dir.filePath(QStringLiteral("out")), {}, nullptr, &error), qPrintable(error));
+        QCOMPARE(readFile(extractedPath(dir.filePath(QStringLiteral("out")), source, name)), recorded);
+        return;
+    }
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("cannot save project.ornik: the media file %1 %2").arg(source, failure));
+    QCOMPARE(readFile(target), QByteArray("the earlier bundle"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "project.ornik" });
 }
 
 void TestBundleWriter::cancelKeepsEarlierBundle()
@@ -286,7 +352,9 @@ void TestBundleWriter::shortenedSourceFailsGrownSourceIsCut()
                  target, request, [&](qint64, qint64) { return writeFile(raw, rawBytes + "more"); }, &error),
         qPrintable(error));
     QVERIFY2(extract(target, path(QStringLiteral("changed")), {}, nullptr, &error), qPrintable(error));
-    QCOMPARE(readFile(path(QStringLiteral("changed/take.mov"))), rawBytes);
+    QCOMPARE(readFile(path(QStringLiteral("changed/")) + QString::fromLatin1(sha256Of(rawBytes).toHex())
+                 + QStringLiteral("/take.mov")),
+        rawBytes);
 }
 
 void TestBundleWriter::folderAsTarget()
@@ -338,10 +406,12 @@ void TestBundleWriter::storedNames()
     QVERIFY2(write(target, request(media), {}, &error), qPrintable(error));
     const std::optional<BundleInfo> info = readManifest(target, &error);
     QVERIFY2(info, qPrintable(error));
-    QVERIFY2(extract(target, dir.filePath(QStringLiteral("out")), {}, nullptr, &error), qPrintable(error));
+    QHash<QString, QString> map;
+    QVERIFY2(extract(target, dir.filePath(QStringLiteral("out")), {}, &map, &error), qPrintable(error));
     for (int i = 0; i < sources.size(); ++i) {
         QCOMPARE(info->media[i].fileName, stored[i]);
-        QCOMPARE(readFile(dir.filePath(QStringLiteral("out/") + stored[i])), noise(100 + i, quint64(i)));
+        QCOMPARE(QFileInfo(map.value(media[i].originalPath)).fileName(), stored[i]);
+        QCOMPARE(readFile(map.value(media[i].originalPath)), noise(100 + i, quint64(i)));
     }
 }
 

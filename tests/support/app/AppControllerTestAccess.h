@@ -41,7 +41,12 @@ public:
     // What the controller does when the application quits: waits for a running save and finishes it.
     static void waitForSaves(AppController& c) { c.waitForSaves(); }
     // Media that an ordinary save stores inside the bundle, as after opening a packaged project.
-    static void setEmbeddedSources(AppController& c, const QSet<QString>& paths) { c.embeddedSources_ = paths; }
+    static void setEmbeddedSources(AppController& c, const QSet<QString>& paths)
+    {
+        c.embeddedSources_.clear();
+        for (const QString& path : paths)
+            c.embeddedSources_.insert(path, QByteArray());
+    }
     static void startSegmentation(AppController& c, int trackIndex, int clipIndex, const QVariantList& points,
                                   const QString& outputMode, std::optional<ornik::TimeUs> seedSourceUs)
     {
