@@ -121,6 +121,12 @@ ApplicationWindow {
     }
 
     onClosing: (close) => {
+        // Quitting would drop the shareable copy being written: ask first, and close again once it ends.
+        if (EditorState.packaging) {
+            close.accepted = false
+            quitWhilePackagingDialog.open()
+            return
+        }
         if (forceClose || !EditorState.hasUnsavedChanges)
             return
         close.accepted = false
@@ -280,6 +286,12 @@ ApplicationWindow {
         id: recoveryDialog
         objectName: "recoveryDialog"
         onClosed: window._deferLayoutPrompt()
+    }
+
+    QuitWhilePackagingDialog {
+        id: quitWhilePackagingDialog
+        objectName: "quitWhilePackagingDialog"
+        onQuitReady: window.close()
     }
 
     SubtitleProgressDialog {

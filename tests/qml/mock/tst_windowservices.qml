@@ -460,4 +460,44 @@ TestCase {
         compare(EditorState._callsNamed("discardUnsavedChanges").length, 0)
         EditorState._hasUnsavedChanges = false
     }
+
+    // Closing while a shareable copy is written asks first. Keep Working leaves the window and the copy
+    // running; Wait closes once the copy ends; Cancel Copy cancels it and closes once it has stopped,
+    // asking about unsaved work first as any close does.
+    function test_closeWhilePackaging_data() {
+        return [
+            { tag: "keep working", button: "keepWorkingButton", closes: false, cancels: 0, dirty: false },
+            { tag: "wait", button: "waitButton", closes: true, cancels: 0, dirty: false },
+            { tag: "cancel copy", button: "cancelCopyButton", closes: true, cancels: 1, dirty: false },
+            { tag: "cancel copy with unsaved work", button: "cancelCopyButton", closes: false, cancels: 1, dirty: true },
+        ]
+    }
+
+    function test_closeWhilePackaging(row) {
+        const window = makeWindow()
+        tryCompare(window, "visible", true)
+        EditorState._packaging = true
+        EditorState._hasUnsavedChanges = row.dirty
+        const prompt = findChild(window, "quitWhilePackagingDialog")
+        window.close()
+        verify(window.visible)
+        tryCompare(prompt, "opened", true)
+        if (row.button === "waitButton")
+            grabImage(window.contentItem).save(TestEnvironment.artifactPath("quit-while-packaging.png"))
+        const button = findChild(prompt.contentItem, row.button)
+        mouseClick(button, button.width / 2, button.height / 2)
+        tryCompare(prompt, "visible", false)
+        verify(window.visible, "the copy is still being written")
+        compare(EditorState._callsNamed("cancelPackage").length, row.cancels)
+        EditorState._packaging = false
+        compare(window.visible, !row.closes)
+        tryCompare(findChild(window, "unsavedDialog"), "visible", row.dirty)
+        if (!row.closes) {
+            // Nothing is left waiting: a later end of packaging does not close the window.
+            EditorState._packaging = true
+            EditorState._packaging = false
+            verify(window.visible)
+        }
+        EditorState._hasUnsavedChanges = false
+    }
 }
