@@ -337,9 +337,11 @@ void AppController::loadProject(const QUrl& url)
         applyProjectDocument(manifest.document, std::move(loaded.project));
         setProjectLoading(false);
         projectFolderLock_ = loaded.folderLock ? std::move(*loaded.folderLock) : fs::FolderLock();
+        // Every file that came inside the bundle (sources, mattes, face tracks) stays inside it, as the
+        // bytes unpacked now.
         embeddedSources_.clear();
         for (const bundle::MediaEntry& entry : manifest.media) {
-            if (entry.embedded && entry.role == bundle::MediaRole::Source) {
+            if (entry.embedded) {
                 const QString source = loaded.pathMap.value(entry.originalPath, entry.originalPath);
                 embeddedSources_.insert(source, loaded.digests.value(source));
             }

@@ -32,7 +32,7 @@ int writeInto(const QString& folder)
         return 1;
     RecoveryWriter writer;
     writer.write({folder + QStringLiteral("/recovery/autosave.json"), ornik::Project(), 0, true, false, QString(),
-                  QStringLiteral("Durable"), QString()});
+                  QStringLiteral("Durable"), QString(), {}, {}});
     writer.waitForWrites();
     return QFile::exists(folder + QStringLiteral("/recovery/autosave.json")) ? 0 : 2;
 }

@@ -3,8 +3,9 @@ import QtTest
 import Ornik
 import OrnikTest
 
-// Saving in the main window on the real controller: the first save names an untitled project after its
-// file and shows as a success; a failed save shows why as an error notice that stays until dismissed.
+// Saving in the main window on the real controller: the first save that succeeds names an untitled
+// project after its file and shows as a success; a failed save shows why as an error notice that stays
+// until dismissed.
 TestCase {
     id: tests
     name: "ProjectSaving"
@@ -49,6 +50,14 @@ TestCase {
     function test_1_firstSaveNamesTheProject() {
         const header = findChild(window.contentItem, "projectNameText")
         compare(header.text, "Untitled Project")
+        // A first save that fails leaves the name as it was, in the pill and in the unsaved-changes prompt.
+        EditorState.saveProject(Qt.url("file://" + RealMode.temporaryPath("no-such-folder/fail.ornik")))
+        saves.wait(20000)
+        compare(saves.signalArguments[0][0], false)
+        compare(header.text, "Untitled Project")
+        compare(EditorState.projectName, "Untitled Project")
+        Toasts.clear()
+        saves.clear()
         EditorState.saveProject(Qt.url("file://" + RealMode.temporaryPath("firstvideo.ornik")))
         saves.wait(20000)
         compare(saves.signalArguments[0][0], true)
