@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the editor.
+# Installs what is missing, builds the editor and starts it. Only the program is built: the executable
+# `ornik` (its QML module is linked into it) and the content copied beside it; the tests and benchmarks
+# are left to scripts/test.sh, which builds them in the same build folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" --target ornik
 exec "${ORNIK_BUILD_DIR:-$root/build}/app/ornik"
