@@ -23,9 +23,8 @@ TestCase {
     property Window window: null
     property int frames: 0
     property real lastFrameMs: 0
-    // With room for a loaded machine: a delete took 350-650 ms on an idle machine when the track headers
-    // converted every track's clips to script values for each row; now under 100 ms there and about 250 ms
-    // while a build runs beside it.
+    // With room for a loaded machine: a delete shows in under 100 ms on an idle one and in about 250 ms
+    // while a build runs beside it (figures in docs/performance.md).
     readonly property int deleteLimitMs: 400
     readonly property int anyEditLimitMs: 1000
 

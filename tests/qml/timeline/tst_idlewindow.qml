@@ -56,7 +56,8 @@ TestCase {
         return findChild(row, "clipRepeater").itemAt(clipIndex)
     }
 
-    // Pointer x inside the clip, from its left edge; 16 px is the band the narrowing bar used to leave.
+    // Pointer x inside the clip, from its left edge; 16 px lies at the inner edge of the band a trim bar
+    // narrows out of under the pointer.
     function test_noFramesWhileResting_data() {
         return [
             { tag: "body", x: 60, selected: false },
