@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Ornik needs on Debian 12.
+# Installs what building, running and testing Ornik needs on Debian 12; with --program (scripts/run.sh)
+# only what building and running the program needs.
 # Idempotent: does nothing when every package is already present.
 set -euo pipefail
+mode=all
+if [ "${1:-}" = "--program" ]; then mode=program; fi
 
 packages=(
   # build tools
@@ -14,35 +17,43 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
   qml6-module-qtquick-shapes qml6-module-qtmultimedia
-  qml6-module-qttest qml6-module-qtcore qml6-module-qt-labs-platform
-  # FFmpeg libraries and command-line tools
+  qml6-module-qtcore qml6-module-qt-labs-platform
+  # FFmpeg libraries
   libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-  ffmpeg
   # audio DSP
   juce-modules-source libsoundtouch-dev zlib1g-dev
   # compression, crypto, hardware decoding
   libzstd-dev zstd libssl-dev openssl libva-dev
-  # OpenGL under a virtual display
-  libgl1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev mesa-utils xvfb xauth x11-utils
+  # OpenGL (Mesa's software renderer where there is no GPU driver)
+  libgl1-mesa-dev libgl1-mesa-dri libegl1-mesa-dev
   # fonts
   fonts-inter fonts-dejavu-core
   # the emoji pack that comes with the program (and its stickers' source)
   fonts-noto-color-emoji
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev python3-fonttools sox soundstretch pulseaudio strace
+  # the benchmarks' library: the configure step looks for it, so the program's build folder is the tests'
+  libbenchmark-dev
 )
 
-# AI tests: tiny ONNX graphs are written at test time by python3-onnx. npm fetches the ONNX Runtime
-# library below; Debian's npm is added only when no npm is on the path.
-packages+=(python3-onnx python3-numpy)
-# Beat tests and bench_beats judge the beat analysis against aubio's beat tracker.
-packages+=(aubio-tools)
+if [ "$mode" = all ]; then
+  packages+=(
+    # tests: the media tools, the virtual display, the QML test module and the reference tools
+    ffmpeg mesa-utils xvfb xauth x11-utils qml6-module-qttest
+    libgtest-dev python3-fonttools sox soundstretch pulseaudio strace
+  )
+  # AI tests: tiny ONNX graphs are written at test time by python3-onnx.
+  packages+=(python3-onnx python3-numpy)
+  # Beat tests and bench_beats judge the beat analysis against aubio's beat tracker.
+  packages+=(aubio-tools)
+fi
+# npm fetches the ONNX Runtime library below; Debian's npm is added only when no npm is on the path.
 if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 # What a run found complete is remembered: the stamp holds a hash of this script (its package list,
 # the runtime's version and place) and of the resolved package list, then the runtime library's path.
 # While both still hold, nothing is queried again.
+# Each mode has a stamp of its own.
 stamp="${ORNIK_CACHE_DIR:-${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/ornik}/install-deps.stamp"
+if [ "$mode" = program ]; then stamp="${stamp%.stamp}-program.stamp"; fi
 stamp_key=$({ cat "${BASH_SOURCE[0]}"; printf '%s\n' "${packages[@]}"; } | sha256sum | cut -d' ' -f1)
 if [ -f "$stamp" ] && [ "$(sed -n 1p "$stamp")" = "$stamp_key" ] && [ -f "$(sed -n 2p "$stamp")" ]; then
   exit 0

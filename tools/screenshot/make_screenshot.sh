@@ -2,8 +2,8 @@
 # Makes docs/screenshot.png: the editor's real window with a small project made in it as a user would.
 # Generates the media with ffmpeg (two videos, a tune and a subtitle file), starts build/app/ornik with a
 # home of its own on a virtual X server (1600 x 900), and drives it with xdotool: import, place, cut,
-# a transition, a trim, a title, subtitles and music; then grabs the window. Needs xvfb-run, xdotool and
-# ffmpeg. Usage: make_screenshot.sh [output.png]; ORNIK_SHOT_STEPS=<folder> keeps a picture of each step.
+# a transition, a trim, a title, subtitles, music and a save; then grabs the window. The places it clicks
+# are those of the window at that size. Needs xvfb-run, xdotool and ffmpeg. Usage: make_screenshot.sh [output.png]; ORNIK_SHOT_STEPS=<folder> keeps a picture of each step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "${1:-$root/docs/screenshot.png}")
@@ -38,8 +38,8 @@ printf '%s\n' 1 '00:00:00,500 --> 00:00:03,000' 'A first video with Ornik' '' \
   3 '00:00:08,000 --> 00:00:12,000' 'With a title and music' > "$media/Captions.srt"
 
 step=0
-# Waits until two grabs half a second apart are the same picture (at most $1 seconds), then keeps a
-# picture of the step when asked to.
+# Waits until two grabs half a second apart are the same picture (at most $1 seconds, 20 when not
+# given), then keeps a picture of the step when asked to.
 settle() {
   local limit=${1:-20} prev="" cur i
   for ((i = 0; i < limit * 2; i++)); do
