@@ -260,10 +260,12 @@ TestCase {
         return [
             { tag: "touching", tracks: [track("video", [[0, 2], [2, 4]])], span: [1.75, 2.25], x: 87.5, width: 25,
               glyph: false },
-            { tag: "touching at zoom 1.12", zoom: 1.12, tracks: [track("video", [[0, 2], [2, 4]])], span: [1.75, 2.25],
-              width: 28, glyph: "\u226B" },
-            { tag: "touching at zoom 0.2", zoom: 0.2, tracks: [track("video", [[0, 2], [2, 4]])], span: [1.75, 2.25],
-              x: 17.5, width: 8, glyph: false },
+            { tag: "touching at zoom 1.12: a plain cut has no glyph", zoom: 1.12, tracks: [track("video", [[0, 2], [2, 4]])],
+              span: [1.75, 2.25], width: 28, glyph: false },
+            { tag: "touching at zoom 0.2: the least width keeps the cut at its middle", zoom: 0.2,
+              tracks: [track("video", [[0, 2], [2, 4]])], span: [1.75, 2.25], x: 16, width: 8, glyph: false },
+            { tag: "a transition's glyph from 28 px", zoom: 0.75, tracks: [track("video", [[0, 2], [2, 4]])],
+              transition: wipe(1.6, 2.4), span: [1.6, 2.4], x: 60, width: 30, glyph: "W" },
             { tag: "gap 1 ms", tracks: [track("video", [[0, 2], [2.001, 4]])], span: [1.75, 2.25] },
             { tag: "gap 1.1 ms", tracks: [track("video", [[0, 2], [2.0011, 4]])], span: null },
             { tag: "overlap", tracks: [track("video", [[0, 3], [2, 4]])], span: [2, 3], x: 100, width: 50 },
@@ -377,12 +379,12 @@ TestCase {
         compare([hatch.x, hatch.y, hatch.width, hatch.height], [1, 1, r.width - 2, r.height - 2])
         compare(hatch.opacity, 0.35)
 
-        fuzzyCompare(body.color.a, 0.35, 0.005)
-        compare(body.border.width, 1)
-        compare(bodyBlendMismatch(panel, r, 0.35), "")
+        // A plain cut draws nothing until the pointer comes near it.
+        verify(!body.visible && !hatch.visible)
 
         setTransition(0, 0, { id: "t1", kind: "crossfade", label: "Crossfade", start: 1.75, end: 2.25 })
         compare(findChild(row(panel, 0), "regionRepeater").itemAt(0), r)
+        verify(body.visible && hatch.visible)
         fuzzyCompare(body.color.a, 0.65, 0.005)
         compare(body.border.width, 1)
         compare(bodyBlendMismatch(panel, r, 0.65), "")

@@ -9,7 +9,8 @@ import Ornik
 // (kept at least the item's minDurationSeconds from the other edge), release commits and a cancel
 // restores. The bar narrows under the pointer, but the hover handler and zone keep the rest size of
 // this item: were they to follow the bar, a pointer near their inner edge would leave them by their
-// own narrowing and enter them again by the widening, on every frame.
+// own narrowing and enter them again by the widening, on every frame. The zone reaches past the body's
+// edge only where no other clip lies: at a cut each clip keeps the trim of its own end strip.
 Item {
     id: handle
 
@@ -24,6 +25,22 @@ Item {
     readonly property Rectangle bar: barPart.item as Rectangle
     readonly property bool active: trimMouse.containsMouse || trimHover.hovered || trimMouse.pressed
     readonly property bool _shown: clipItem !== null && clipItem.showTrimHandles
+
+    // Whether a point of the zone (its own coordinates) belongs to this end: inside the body, or
+    // outside it where no other clip of the row lies.
+    function _zoneContains(point: point): bool {
+        if (point.x < 0 || point.y < 0 || point.x >= trimMouse.width || point.y >= trimMouse.height)
+            return false
+        const edge = leftEnd ? -trimMouse.x : width - trimMouse.x
+        if (leftEnd ? point.x >= edge : point.x <= edge)
+            return true
+        const item = clipItem
+        if (!item || !item.geometry || !item.trackRow)
+            return true
+        const rowX = trimMouse.mapToItem(item.trackRow, point.x, point.y).x
+        const other = item.geometry.clipIndexAtPosition(item.trackIndex, rowX)
+        return other < 0 || other === item.clipIndex
+    }
 
     anchors.top: body ? body.top : undefined
     anchors.bottom: body ? body.bottom : undefined
@@ -76,6 +93,11 @@ Item {
         preventStealing: true
         cursorShape: Qt.BlankCursor
         acceptedButtons: Qt.LeftButton
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                return handle._zoneContains(point)
+            }
+        }
 
         onPressed: (mouse) => {
             const item = handle.clipItem

@@ -4,8 +4,10 @@ import QtQuick
 import Ornik
 
 // The cut after one clip of a video or shape row: the transition that joins the clip to its partner,
-// or a half-second hotspot on a plain cut. A click selects the transition or adds a crossfade; a
-// transition card dropped on it sets the kind. Hidden where the clip has no partner.
+// drawn over its window, or nothing on a plain cut but a small marker centred on it while the pointer
+// is near. The marker adds a crossfade on a plain cut and selects the transition on one that has it; so
+// does a click on the transition's body away from the clips' ends, whose trim zones win within their
+// reach. A transition card dropped on the region sets the kind. Hidden where the clip has no partner.
 Item {
     id: region
 
@@ -44,6 +46,19 @@ Item {
     readonly property real _pxPerSecond: geometry && !parked ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
     readonly property real _minWidth: 8
     readonly property real _glyphMinWidth: 28
+    // The clip ends' trim strips (px), where the body takes no press, and the marker's side.
+    readonly property real trimReach: 14
+    readonly property real markerSize: 12
+    // The clips' ends in the region's x: the two ends of an overlap, else the cut at the middle.
+    readonly property bool _overlapping: hasTransition ? transitionData.overlapping === true
+                                                       : cutSpan.y - cutSpan.x < 0.5 - 1e-6
+    readonly property real _firstEdge: _overlapping ? (width - _spanWidth) / 2 : width / 2
+    readonly property real _secondEdge: _overlapping ? (width + _spanWidth) / 2 : width / 2
+    readonly property real _spanWidth: (regionEnd - regionStart) * _pxPerSecond
+    // The pointer near the cut, and on the marker (written by the parts' handlers).
+    property bool cutHovered: false
+    property bool markerHovered: false
+    readonly property bool markerShown: cutHovered || markerHovered
 
     // A transition card dropped on the cut; an empty kind is ignored.
     function dropTransitionKind(kind) {
@@ -58,14 +73,21 @@ Item {
             EditorState.addTransition(trackIndex, leftClipIndex, "crossfade", 0.5)
     }
 
+    // Whether a point of the region lies off both clip ends' trim strips.
+    function _offTheEnds(point: point): bool {
+        return point.x >= 0 && point.y >= 0 && point.x < width && point.y < height
+               && Math.abs(point.x - _firstEdge) >= trimReach && Math.abs(point.x - _secondEdge) >= trimReach
+    }
+
     function _firstCharacter(text) {
         return String.fromCodePoint(text.codePointAt(0))
     }
 
     visible: !parked && showRegion && (!geometry || geometry.spanInView(x, width))
-    x: regionStart * _pxPerSecond
+    // A span narrower than the least width keeps its middle.
+    x: regionStart * _pxPerSecond - (width - _spanWidth) / 2
     y: Theme.clipSelectionRingWidth
-    width: Math.max(_minWidth, (regionEnd - regionStart) * _pxPerSecond)
+    width: Math.max(_minWidth, _spanWidth)
     height: Math.max(0, (trackRow ? trackRow.height : 0) - 2 * Theme.clipSelectionRingWidth)
     z: 10
 
@@ -79,11 +101,12 @@ Item {
             Rectangle {
                 objectName: "transitionBody"
                 anchors.fill: parent
+                visible: region.hasTransition
                 radius: Theme.radiusSm
                 // As the clip bodies: unsmoothed, so that the regions of a row draw together.
                 antialiasing: false
                 color: Qt.rgba(Theme.transitionOverlap.r, Theme.transitionOverlap.g, Theme.transitionOverlap.b,
-                               region.transitionSelected ? 0.85 : (region.hasTransition ? 0.65 : 0.35))
+                               region.transitionSelected ? 0.85 : 0.65)
                 border.color: Theme.transitionOverlap
                 border.width: region.transitionSelected ? 2 : 1
             }
@@ -91,6 +114,7 @@ Item {
             // 45° lines rising to the right, 6 px apart.
             HatchLines {
                 objectName: "transitionHatch"
+                visible: region.hasTransition
                 anchors.fill: parent
                 anchors.margins: 1
                 opacity: 0.35
@@ -101,7 +125,7 @@ Item {
             Text {
                 objectName: "transitionGlyph"
                 anchors.centerIn: parent
-                visible: region.width >= region._glyphMinWidth
+                visible: region.hasTransition && region.width >= region._glyphMinWidth
                 text: region.hasTransition && region.transitionData.label ? region._firstCharacter(String(region.transitionData.label))
                                                                           : "\u226B"
                 color: Theme.onMedia
@@ -114,25 +138,77 @@ Item {
                 id: transitionMouse
                 objectName: "transitionMouse"
                 anchors.fill: parent
+                enabled: region.hasTransition
                 acceptedButtons: Qt.LeftButton
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
+                containmentMask: QtObject {
+                    function contains(point: point): bool {
+                        return region._offTheEnds(point)
+                    }
+                }
                 onClicked: region._activate()
-                // The tip is made at the first hover; once made, it stays until the region goes.
-                onContainsMouseChanged: {
-                    if (containsMouse)
-                        tipPart.active = true
+            }
+
+            // The tip is made at the first hover of the body or the marker; once made, it stays until
+            // the region goes.
+            LazyItem {
+                id: tipPart
+                active: transitionMouse.containsMouse || markerMouse.containsMouse || item !== null
+                ThemedToolTip {
+                    objectName: "transitionToolTip"
+                    delay: 400
+                    visible: (transitionMouse.containsMouse || markerMouse.containsMouse) && region.hasTransition
+                    text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
+                }
+            }
+
+            // Near the cut: shows the marker; takes no press, so the trim zones beneath keep theirs.
+            Item {
+                objectName: "cutHoverZone"
+                x: region._firstEdge - region.trimReach
+                width: region._secondEdge - region._firstEdge + 2 * region.trimReach
+                height: parent.height
+                HoverHandler {
+                    onHoveredChanged: region.cutHovered = hovered
+                }
+            }
+
+            Rectangle {
+                objectName: "cutMarker"
+                x: (region.width - width) / 2
+                y: (region.height - height) / 2
+                width: region.markerSize
+                height: region.markerSize
+                radius: width / 2
+                opacity: region.markerShown ? 1 : 0
+                color: Theme.transitionOverlap
+                border.width: 1
+                border.color: Theme.onMedia
+
+                Behavior on opacity {
+                    NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
                 }
 
-                LazyItem {
-                    id: tipPart
-                    active: false
-                    ThemedToolTip {
-                        objectName: "transitionToolTip"
-                        delay: 400
-                        visible: transitionMouse.containsMouse && region.hasTransition
-                        text: region.hasTransition ? String(region.transitionData.label || region.transitionData.kind || "") : ""
-                    }
+                Text {
+                    anchors.centerIn: parent
+                    visible: !region.hasTransition
+                    text: "+"
+                    color: Theme.onMedia
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Math.floor(Theme.fontSizeTiny)
+                    font.bold: true
+                }
+
+                MouseArea {
+                    id: markerMouse
+                    objectName: "cutMarkerMouse"
+                    anchors.fill: parent
+                    acceptedButtons: Qt.LeftButton
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onContainsMouseChanged: region.markerHovered = containsMouse
+                    onClicked: region._activate()
                 }
             }
 
