@@ -44,6 +44,20 @@ ComboBox {
         }
     }
 
+    // The open list starts at its first row, or, when the current row lies further down than the
+    // list shows, with the current row in its middle: the rows above it show too, and the scroll bar
+    // says there are more.
+    function _placeList() {
+        const list = popup.contentItem as ListView
+        if (!list || !popup.visible || list.count === 0)
+            return
+        list.forceLayout()
+        if (control.currentIndex <= 0 || list.contentHeight <= list.height + 0.5)
+            list.positionViewAtBeginning()
+        else
+            list.positionViewAtIndex(control.currentIndex, ListView.Center)
+    }
+
     // The widest unelided row made since the list last opened; a caller may widen the popup to it.
     property real widestRowWidth: 0
     function fitRow(rowWidth) {
@@ -157,7 +171,10 @@ ComboBox {
     }
 
     popup: Popup {
-        onAboutToShow: ToolTips.hideAll()
+        onAboutToShow: {
+            ToolTips.hideAll()
+            Qt.callLater(control._placeList)
+        }
         y: control.height + Theme.spacingXs
         width: control.width
         implicitHeight: Math.min(240, contentItem.implicitHeight + 2)
@@ -169,19 +186,21 @@ ComboBox {
             implicitHeight: contentHeight
             // A closed combo box holds no rows.
             model: control.popup.visible ? control.delegateModel : null
+            // Moving the highlight by key scrolls it into view; the wheel, a drag and the scroll bar
+            // move the rows freely.
             currentIndex: control.highlightedIndex
             keyNavigationEnabled: true
             highlightMoveDuration: Theme.durationFast
-            highlightRangeMode: ListView.ApplyRange
-            preferredHighlightBegin: 0
-            preferredHighlightEnd: height
 
             onCountChanged: {
                 if (count === 0)
                     control.widestRowWidth = 0
             }
 
-            ScrollBar.vertical: AppScrollBar {}
+            ScrollBar.vertical: AppScrollBar {
+                objectName: "comboScrollBar"
+                policy: size < 1 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
         }
 
         background: Rectangle {
