@@ -1,8 +1,9 @@
 import QtQuick
 import Ornik
 
-// The timeline panel: the toolbar over the keyframe and subtitle lanes, the label column beside the
-// scrolling track area. It owns the tracks' model, limited to the clips near the visible time range,
+// The timeline panel: the toolbar over the label column beside the scrolling track area, and under
+// them the keyframe and subtitle lanes. The lanes come and go with the selection; below the tracks they
+// take their height from the bottom of the track area, so the rows never move under the pointer. It owns the tracks' model, limited to the clips near the visible time range,
 // the time scale and geometry the pieces share (geometry), the drags' shared state (dragState) and
 // the current tool; the pieces draw and edit through those.
 PanelFrame {
@@ -108,27 +109,6 @@ PanelFrame {
             width: parent.width
             height: parent.height - toolbar.height
 
-            KeyframeGraph {
-                id: keyframesBar
-                objectName: "keyframesBar"
-                width: parent.width
-                pxPerSecond: root.pxPerSecond
-                labelsWidth: Theme.trackLabelsWidth
-                propertiesTab: root.propertiesTab
-                contentX: flick.contentX
-                contentWidth: flick.contentWidth
-            }
-
-            SubtitleCueLane {
-                id: subtitleLane
-                objectName: "subtitleLane"
-                width: parent.width
-                pxPerSecond: root.pxPerSecond
-                labelsWidth: Theme.trackLabelsWidth
-                contentX: flick.contentX
-                contentWidth: flick.contentWidth
-            }
-
             Row {
                 id: trackArea
                 width: parent.width
@@ -154,6 +134,27 @@ PanelFrame {
                     navigation: navigation
                     tool: root.timelineTool
                 }
+            }
+
+            KeyframeGraph {
+                id: keyframesBar
+                objectName: "keyframesBar"
+                width: parent.width
+                pxPerSecond: root.pxPerSecond
+                labelsWidth: Theme.trackLabelsWidth
+                propertiesTab: root.propertiesTab
+                contentX: flick.contentX
+                contentWidth: flick.contentWidth
+            }
+
+            SubtitleCueLane {
+                id: subtitleLane
+                objectName: "subtitleLane"
+                width: parent.width
+                pxPerSecond: root.pxPerSecond
+                labelsWidth: Theme.trackLabelsWidth
+                contentX: flick.contentX
+                contentWidth: flick.contentWidth
             }
         }
     }

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
-// The keyframe lane above the timeline ruler: every animated property of the selected clip as a curve
+// The keyframe lane under the timeline's tracks: every animated property of the selected clip as a curve
 // normalised to its own value range, drawn in step with the tracks below (time t at t × pxPerSecond −
 // contentX from the viewport's left edge). 0 high while it has nothing to show.
 Item {
@@ -173,7 +173,7 @@ Item {
         objectName: "laneResizeGrip"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.top: parent.top
         lane: laneState
     }
 }

@@ -146,9 +146,9 @@ TestCase {
 
         const trackArea = findChild(panel, "labelColumn").parent
         const rowsBefore = trackArea.height
-        drag(part(l, "laneResizeGrip"), Qt.point(500, 2), [[0, 50], [0, 100]])
+        drag(part(l, "laneResizeGrip"), Qt.point(500, 2), [[0, -50], [0, -100]])
         compare(l.height, 188)
-        compare(trackArea.height, rowsBefore - 100, "the rows below give up the room")
+        compare(trackArea.height, rowsBefore - 100, "the rows above give up the room")
         verify(l.curveEditing)
         compare(l.tangentHandles.length, 2, "the focused opacity curve has its two grips")
     }

@@ -492,13 +492,14 @@ TestCase {
         select(videoClip())
         const lane = makeLane()
         const grip = part(lane, "laneResizeGrip")
-        drag(grip, Qt.point(400, 2), [[0, 40], [0, 100]])
+        // The lane lies under the tracks: dragging its top edge up grows it.
+        drag(grip, Qt.point(400, 2), [[0, -40], [0, -100]])
         compare(lane.laneHeight, 188)
         compare(lane.height, 188)
         verify(lane.tangentHandles.length > 0, "the grips come at 188 px")
-        drag(grip, Qt.point(400, 2), [[0, 600]])
+        drag(grip, Qt.point(400, 2), [[0, -600]])
         compare(lane.laneHeight, 460)
-        drag(grip, Qt.point(400, 2), [[0, -900]])
+        drag(grip, Qt.point(400, 2), [[0, 900]])
         compare(lane.laneHeight, 60)
         verify(lane.tangentHandles.length === 0)
     }

@@ -1,8 +1,8 @@
 import QtQuick
 import Ornik
 
-// The 5 px strip along the keyframe lane's bottom edge that resizes the lane: dragging down grows it,
-// within [minLaneHeight, maxLaneHeight]. Lies above everything else in the lane.
+// The 5 px strip along the keyframe lane's top edge (the lane sits under the tracks) that resizes the
+// lane: dragging up grows it, within [minLaneHeight, maxLaneHeight]. Lies above everything else in the lane.
 Rectangle {
     id: grip
 
@@ -31,7 +31,7 @@ Rectangle {
                 return
             const ty = mapToItem(null, mouse.x, mouse.y).y - grip._pressY
             grip.lane.laneHeight = Math.min(grip.lane.maxLaneHeight,
-                                            Math.max(grip.lane.minLaneHeight, grip._startHeight + ty))
+                                            Math.max(grip.lane.minLaneHeight, grip._startHeight - ty))
         }
     }
 }
