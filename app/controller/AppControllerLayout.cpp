@@ -87,9 +87,13 @@ void applyAssetLayout(Clip& clip, const QVariantMap& asset, int canvasWidth, int
     const double shownHeight = quarterTurn ? storedWidth : storedHeight;
     const double w = canvasWidth > 0 ? canvasWidth : 1;
     const double h = canvasHeight > 0 ? canvasHeight : 1;
+    // Fitted inside the canvas with its aspect kept, and centred: a picture of another shape leaves
+    // equal bands on both sides.
     if (shownWidth > 0.0 && shownHeight > 0.0) {
         const double scale = std::min(w / shownWidth, h / shownHeight);
-        setClipLayoutPixels(clip, 0.0, 0.0, shownWidth * scale, shownHeight * scale);
+        const double boxWidth = shownWidth * scale;
+        const double boxHeight = shownHeight * scale;
+        setClipLayoutPixels(clip, (w - boxWidth) / 2.0, (h - boxHeight) / 2.0, boxWidth, boxHeight);
         return;
     }
     setClipLayoutPixels(clip, 0.0, 0.0, w, h);

@@ -201,14 +201,14 @@ private slots:
         QCOMPARE(film.srcInUs, TimeUs(0));
         QCOMPARE(film.srcOutUs, 2 * kSecond);
         QCOMPARE(film.timelineDurationUs, 2 * kSecond);
-        QCOMPARE(layoutText(film), QString("0:0 | 0:0 | 0:1440 | 0:1080"));
+        QCOMPARE(layoutText(film), QString("0:240 | 0:0 | 0:1440 | 0:1080"));
 
         QCOMPARE(picture.type, ClipType::Image);
         QCOMPARE(picture.thumbnailPath, thumbnail);
         QCOMPARE(picture.filmstripPath, thumbnail);
         QCOMPARE(picture.timelineDurationUs, 5 * kSecond);
         QCOMPARE(picture.srcOutUs, 5 * kSecond);
-        QCOMPARE(layoutText(picture), QString("0:0 | 0:0 | 0:540 | 0:1080"));
+        QCOMPARE(layoutText(picture), QString("0:690 | 0:0 | 0:540 | 0:1080"));
 
         QCOMPARE(still.timelineDurationUs, 5 * kSecond); // no positive duration
         QCOMPARE(still.srcOutUs, 5 * kSecond);

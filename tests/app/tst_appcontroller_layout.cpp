@@ -116,11 +116,13 @@ private slots:
         QTest::addColumn<int>("canvasWidth");
         QTest::addColumn<int>("canvasHeight");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("portrait") << QVariantMap{{"width", 1080}, {"height", 1920}} << 1920 << 1080
-                                  << "0:0 | 0:0 | 0:607.5 | 0:1080";
+        QTest::newRow("portrait, centred") << QVariantMap{{"width", 1080}, {"height", 1920}} << 1920 << 1080
+                                           << "0:656.25 | 0:0 | 0:607.5 | 0:1080";
         QTest::newRow("stored landscape, turned 90")
             << QVariantMap{{"width", 1920}, {"height", 1080}, {"rotationDegrees", 90}} << 1920 << 1080
-            << "0:0 | 0:0 | 0:607.5 | 0:1080";
+            << "0:656.25 | 0:0 | 0:607.5 | 0:1080";
+        QTest::newRow("16:9 on a 9:16 canvas, centred") << QVariantMap{{"width", 1920}, {"height", 1080}} << 1080 << 1920
+                                                        << "0:0 | 0:656.25 | 0:1080 | 0:607.5";
         QTest::newRow("turned 180 stays landscape")
             << QVariantMap{{"width", 1920}, {"height", 1080}, {"rotationDegrees", 180}} << 1920 << 1080
             << "0:0 | 0:0 | 0:1920 | 0:1080";
@@ -128,9 +130,9 @@ private slots:
         QTest::newRow("one side missing") << QVariantMap{{"width", 640}} << 1920 << 1080
                                           << "0:0 | 0:0 | 0:1920 | 0:1080";
         QTest::newRow("wide") << QVariantMap{{"width", 4000}, {"height", 1000}} << 1920 << 1080
-                              << "0:0 | 0:0 | 0:1920 | 0:480";
-        QTest::newRow("small picture grows") << QVariantMap{{"width", 320}, {"height", 240}} << 1920 << 1080
-                                             << "0:0 | 0:0 | 0:1440 | 0:1080";
+                              << "0:0 | 0:300 | 0:1920 | 0:480";
+        QTest::newRow("small 4:3 picture grows, centred") << QVariantMap{{"width", 320}, {"height", 240}} << 1920 << 1080
+                                                          << "0:240 | 0:0 | 0:1440 | 0:1080";
         QTest::newRow("empty canvas") << QVariantMap{} << 0 << -5 << "0:0 | 0:0 | 0:1 | 0:1";
     }
     void assetLayoutFitsTheCanvas()
