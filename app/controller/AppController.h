@@ -389,10 +389,14 @@ public:
     Q_INVOKABLE void addSubtitleClip(double atSeconds);
 
     // Subtitle files (AppControllerCues.cpp, AppControllerSubtitles.cpp).
-    // A new subtitle clip of the file's cues at `atSeconds`, at the playhead when negative. False, with
-    // lastMessage set and the project untouched, when the file cannot be read.
+    // A new subtitle clip of the file's cues at `atSeconds`, at the playhead when negative, on the first
+    // subtitle track free over its span (a new one at the top when none is). False, with lastMessage set
+    // and the project untouched, when the file cannot be read.
     Q_INVOKABLE bool importSubtitleFile(const QUrl& url, double atSeconds = -1);
-    Q_INVOKABLE bool importSubtitleFileIntoClip(int trackIndex, int clipIndex, const QUrl& url);
+    // The file's cues into the clip at their own times on the timeline, replacing the clip's cues or
+    // added to them. Subtitle files hold timeline times, on import and on export.
+    Q_INVOKABLE bool importSubtitleFileIntoClip(int trackIndex, int clipIndex, const QUrl& url,
+                                                bool addToCaptions = false);
     Q_INVOKABLE bool exportSubtitleFile(int trackIndex, int clipIndex, const QUrl& url);
 
     // Speech-to-subtitles (AppControllerSpeechJob.cpp). An empty language lets the transcriber detect it.

@@ -8,6 +8,7 @@
 #include "model/SrtIO.h"
 #include "model/SubtitleCue.h"
 #include "model/TextPreset.h"
+#include "model/TimelineOps.h"
 
 #include <QUrl>
 
@@ -52,6 +53,23 @@ SubtitleCue newCueAt(const QList<SubtitleCue>& cues, TimeUs t, TimeUs clipDurati
     if (endUs <= t)
         endUs = std::min(t + 1, clipDurationUs);
     return {t, endUs, text};
+}
+
+// The first subtitle track, top first, with no clip over [startUs, startUs + durationUs); -1 when none.
+int freeSubtitleTrack(const Project& project, TimeUs startUs, TimeUs durationUs)
+{
+    const TimeUs endUs = startUs + durationUs;
+    for (qsizetype i = 0; i < project.tracks.size(); ++i) {
+        const Track& track = project.tracks.at(i);
+        if (track.type != TrackType::Subtitle || !track.allowsClipType(ClipType::Subtitle))
+            continue;
+        const bool taken = std::any_of(track.clips.cbegin(), track.clips.cend(), [&](const Clip& clip) {
+            return clip.timelineStartUs < endUs && startUs < clip.timelineStartUs + clip.timelineDurationUs;
+        });
+        if (!taken)
+            return int(i);
+    }
+    return -1;
 }
 
 } // namespace
@@ -166,14 +184,24 @@ bool AppController::importSubtitleFile(const QUrl& url, double atSeconds)
         return false;
     const qsizetype cueCount = cues.size();
 
+    // The cues play at the file's times from the requested start: the clip is never moved along a
+    // track to find room, it goes to a subtitle track that is free over its span.
     const Project before = project_;
-    const int trackIndex = ensureTrackForClipType(project_, ClipType::Subtitle, true);
+    int trackIndex = freeSubtitleTrack(project_, *requestedUs, durationUs);
+    if (trackIndex < 0)
+        trackIndex = insertTrackAtTopForClipType(project_, ClipType::Subtitle);
     Clip clip = newClipOfType(ClipType::Subtitle, durationUs);
     setCues(clip, std::move(cues));
     if (const TextStyle* style = textStyleForPresetId(QStringLiteral("subtitle")))
         clip.textStyle = *style;
     applyDefaultVisualLayout(clip, project_.width, project_.height, kSubtitleLayoutAspect);
-    placeNewClip(before, trackIndex, std::move(clip), *requestedUs, QStringLiteral("Subtitles imported"));
+    clip.timelineStartUs = *requestedUs;
+    Track& track = project_.tracks[trackIndex];
+    track.clips.append(std::move(clip));
+    const int clipIndex = int(track.clips.size()) - 1;
+    pushProjectEdit(before, QStringLiteral("Subtitles imported"));
+    finishEdit(QStringLiteral("Subtitles imported"));
+    selectClip(trackIndex, clipIndex);
     setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cueCount));
     return true;
 }

@@ -294,12 +294,15 @@ private slots:
         QTest::addColumn<double>("atSeconds");
         QTest::addColumn<int>("trackIndex");
         QTest::addColumn<TimeUs>("startUs");
+        QTest::addColumn<bool>("newTrack");
 
-        // The playhead is at 3 s; the existing subtitle clip covers [10 s, 40 s).
-        QTest::newRow("at the playhead, on a new top track") << false << -1.0 << 0 << 3 * kSecond;
-        QTest::newRow("at atSeconds, truncated") << false << 7.0000009 << 0 << TimeUs(7000000);
-        QTest::newRow("on the first subtitle track, past the overlap") << true << 12.0 << 1 << 40 * kSecond;
-        QTest::newRow("at the playhead on that track") << true << -1.0 << 1 << 40 * kSecond;
+        // The playhead is at 3 s; the existing subtitle clip covers [10 s, 40 s) and the new one lasts
+        // 95 s. The clip is never moved along a track to find room: its cues keep their times.
+        QTest::newRow("at the playhead, on a new top track") << false << -1.0 << 0 << 3 * kSecond << true;
+        QTest::newRow("at atSeconds, truncated") << false << 7.0000009 << 0 << TimeUs(7000000) << true;
+        QTest::newRow("over the subtitle clip: a new top track") << true << 12.0 << 0 << 12 * kSecond << true;
+        QTest::newRow("at the playhead, over it: a new top track") << true << -1.0 << 0 << 3 * kSecond << true;
+        QTest::newRow("after it, on its track") << true << 40.0 << 1 << 40 * kSecond << false;
     }
 
     void importPlacesANewClip()
@@ -308,6 +311,7 @@ private slots:
         QFETCH(double, atSeconds);
         QFETCH(int, trackIndex);
         QFETCH(TimeUs, startUs);
+        QFETCH(bool, newTrack);
 
         QTemporaryDir dir;
         const QString path = dir.filePath("in.srt");
@@ -323,7 +327,7 @@ private slots:
 
         QVERIFY(c.importSubtitleFile(QUrl::fromLocalFile(path), atSeconds));
         const Project& project = Access::project(c);
-        QCOMPARE(project.tracks.size(), subtitleTrack ? trackCount : trackCount + 1);
+        QCOMPARE(project.tracks.size(), newTrack ? trackCount + 1 : trackCount);
         QCOMPARE(project.tracks.at(trackIndex).type, TrackType::Subtitle);
         const Clip& clip = project.tracks.at(trackIndex).clips.last();
         QCOMPARE(clip.type, ClipType::Subtitle);

@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(Access::undoStack(*c).count(), 0);
     }
 
-    // ffmpeg reads the written file as one subrip packet per cue, at the cues' clip-relative times.
+    // ffmpeg reads the written file as one subrip packet per cue, at the cues' times on the timeline
+    // (the clip starts at 5 s).
     void exportedFileReadsAsSubrip()
     {
         QTemporaryDir dir;
@@ -141,9 +142,9 @@ private slots:
         QCOMPARE(probe["streams"][0]["codec_name"].toString(), QStringLiteral("subrip"));
         const QJsonArray packets = probe["packets"].toArray();
         QCOMPARE(packets.size(), 2);
-        QCOMPARE(packets[0]["pts_time"].toString().toDouble(), 1.5);
+        QCOMPARE(packets[0]["pts_time"].toString().toDouble(), 6.5);
         QCOMPARE(packets[0]["duration_time"].toString().toDouble(), 1.5);
-        QCOMPARE(packets[1]["pts_time"].toString().toDouble(), 4.0);
+        QCOMPARE(packets[1]["pts_time"].toString().toDouble(), 9.0);
         QCOMPARE(packets[1]["duration_time"].toString().toDouble(), 2.0);
     }
 
@@ -153,10 +154,11 @@ private slots:
         QTest::addColumn<QString>("lastEnd"); // SRT time of the last cue's end
         QTest::addColumn<TimeUs>("expectedUs");
 
-        QTest::newRow("12 s into a 10 s clip: no longer than its last cue") << 10 * kSecond << "00:00:12,000"
-                                                                           << 12 * kSecond;
-        QTest::newRow("45 s into a 10 s clip") << 10 * kSecond << "00:00:45,000" << 45 * kSecond;
-        QTest::newRow("12 s into a 60 s clip") << 60 * kSecond << "00:00:12,000" << 60 * kSecond;
+        // The clip starts at 5 s; the file's times are timeline times.
+        QTest::newRow("ends at 17 s, into a 10 s clip: no longer than its last cue") << 10 * kSecond << "00:00:17,000"
+                                                                                    << 12 * kSecond;
+        QTest::newRow("ends at 50 s, into a 10 s clip") << 10 * kSecond << "00:00:50,000" << 45 * kSecond;
+        QTest::newRow("ends at 17 s, into a 60 s clip") << 60 * kSecond << "00:00:17,000" << 60 * kSecond;
     }
 
     void importSubtitleFile()
@@ -167,9 +169,9 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("in.srt");
-        QVERIFY(writeText(path, QStringLiteral("1\n00:00:00,500 --> 00:00:01,000\nfirst\n\n"
-                                               "2\n00:00:02,000 --> 00:00:03,000\nsecond\n\n"
-                                               "3\n00:00:10,000 --> %1\nthird\n")
+        QVERIFY(writeText(path, QStringLiteral("1\n00:00:05,500 --> 00:00:06,000\nfirst\n\n"
+                                               "2\n00:00:07,000 --> 00:00:08,000\nsecond\n\n"
+                                               "3\n00:00:15,000 --> %1\nthird\n")
                                     .arg(lastEnd)
                                     .toUtf8()));
         auto c = make(clipUs);
@@ -189,6 +191,43 @@ private slots:
         QCOMPARE(Access::undoStack(*c).undoText(), QStringLiteral("Subtitles imported"));
         c->undo();
         QCOMPARE(Access::project(*c).toJson(), before);
+    }
+
+    // Cues before the clip's start make it begin earlier, down to the end of the clip before it on the
+    // track; a cue that ends before that is left out and said so. Added to the clip's own captions,
+    // those keep their times on the timeline.
+    void importBeforeTheClipAndAddedToIt_data()
+    {
+        QTest::addColumn<bool>("add");
+        QTest::addColumn<QString>("cues");
+        QTest::newRow("replace") << false << "0-1000000:early | 2000000-3000000:late";
+        QTest::newRow("add") << true << "0-1000000:early | 2000000-3000000:late | 4000000-5500000:one | 6500000-8500000:two";
+    }
+    void importBeforeTheClipAndAddedToIt()
+    {
+        QFETCH(bool, add);
+        QFETCH(QString, cues);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("in.srt");
+        QVERIFY(writeText(path, "1\n00:00:01,000 --> 00:00:02,000\ngone\n\n"
+                                "2\n00:00:02,500 --> 00:00:03,500\nearly\n\n"
+                                "3\n00:00:04,500 --> 00:00:05,500\nlate\n"));
+        auto c = make();
+        Track& subtitles = Access::project(*c).tracks[1];
+        subtitles.clips.prepend(clipOf("before", 0, 2500000, ClipType::Subtitle));
+
+        QVERIFY(c->importSubtitleFileIntoClip(1, 1, QUrl::fromLocalFile(path), add));
+        const Clip& clip = std::as_const(Access::project(*c)).tracks.at(1).clips.at(1);
+        QCOMPARE(clip.timelineStartUs, TimeUs(2500000));
+        QCOMPARE(clip.timelineDurationUs, TimeUs(12500000));
+        QCOMPARE(clip.srcOutUs, TimeUs(12500000));
+        QStringList texts;
+        for (const SubtitleCue& cue : clip.subtitleCues)
+            texts.append(QStringLiteral("%1-%2:%3").arg(cue.startUs).arg(cue.endUs).arg(cue.text));
+        QCOMPARE(texts.join(" | "), cues);
+        QCOMPARE(c->lastMessage(), QStringLiteral("Imported 2 subtitle(s); 1 before the clip were left out"));
+        QCOMPARE(Access::undoStack(*c).count(), 1);
     }
 
     void importFailures_data()

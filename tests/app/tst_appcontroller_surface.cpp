@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(table.properties.size(), 90);
         QCOMPARE(table.signalList.size(), 77);
         QCOMPARE(table.methods.size() - table.defaulted, 243);
-        QCOMPARE(table.defaulted, 7);
+        QCOMPARE(table.defaulted, 8);
     }
 
     void declarationsMatchTheTable_data()

@@ -56,10 +56,14 @@ Rectangle {
         cueState.updateCue(index, patch)
     }
 
-    // A time that is no number, or that puts the end at or before the start, is refused like "abc".
+    // A time (on the timeline) that is no number, lies before the clip, or puts the end at or before the
+    // start, is refused like "abc".
     function commitTime(field, key) {
-        const v = cueState.parseCueTime(field.text)
-        if (isNaN(v))
+        const typed = cueState.parseCueTime(field.text)
+        if (isNaN(typed))
+            return
+        const v = cueState.localTime(typed)
+        if (v < 0)
             return
         const index = editedCueIndex(field)
         const cue = index >= 0 && index < cueState.cues.length ? cueState.cues[index] : null
@@ -261,7 +265,7 @@ Rectangle {
             width: parent.width
             elide: Text.ElideRight
             text: editorPanel.cueState.localPlayhead >= 0
-                  ? qsTr("At %1").arg(editorPanel.cueState.formatCueTime(editorPanel.cueState.localPlayhead))
+                  ? qsTr("At %1").arg(editorPanel.cueState.formatCueTime(editorPanel.cueState.timelineTime(editorPanel.cueState.localPlayhead)))
                   : qsTr("Move to a time inside this clip to add a subtitle")
             color: Theme.mutedForeground
             font.family: Theme.monoFontFamily

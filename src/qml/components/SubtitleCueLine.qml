@@ -47,8 +47,8 @@ Item {
             Text {
                 objectName: "timeLine"
                 width: parent.width
-                text: cueDelegate.cueState.formatCueTime(cueDelegate.modelData.start) + "  →  "
-                      + cueDelegate.cueState.formatCueTime(cueDelegate.modelData.end)
+                text: cueDelegate.cueState.formatCueTime(cueDelegate.cueState.timelineTime(cueDelegate.modelData.start))
+                      + "  →  " + cueDelegate.cueState.formatCueTime(cueDelegate.cueState.timelineTime(cueDelegate.modelData.end))
                 color: Theme.mutedForeground
                 font.family: Theme.monoFontFamily
                 font.pixelSize: Math.floor(Theme.fontSizeXs)

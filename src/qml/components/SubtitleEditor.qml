@@ -27,9 +27,9 @@ Item {
         if (!cueText.activeFocus)
             cueText.text = cue ? cue.text : ""
         if (!startField.activeFocus)
-            startField.text = cue ? cueState.formatCueTime(cue.start) : ""
+            startField.text = cue ? cueState.formatCueTime(cueState.timelineTime(cue.start)) : ""
         if (!endField.activeFocus)
-            endField.text = cue ? cueState.formatCueTime(cue.end) : ""
+            endField.text = cue ? cueState.formatCueTime(cueState.timelineTime(cue.end)) : ""
     }
 
     function resetSelectionForClip() {

@@ -10,10 +10,26 @@ Column {
 
     spacing: 4
 
+    // The file chosen last, held while the question about the clip's captions is open.
+    property url _pendingFile
+
+    // Into a clip that has captions only after asking whether the file replaces them or adds to them.
     function importFile() {
         const url = FileDialogs.openFile(qsTr("Import Subtitles"), [qsTr("SubRip subtitles (*.srt)"), qsTr("All files (*)")])
-        if (String(url) !== "")
-            EditorState.importSubtitleFileIntoClip(cueState.trackIndex, cueState.clipIndex, url)
+        if (String(url) === "")
+            return
+        if (cueState.cues.length === 0) {
+            EditorState.importSubtitleFileIntoClip(cueState.trackIndex, cueState.clipIndex, url, false)
+            return
+        }
+        _pendingFile = url
+        importQuestion.captionCount = cueState.cues.length
+        importQuestion.open()
+    }
+
+    function _importPending(addToCaptions) {
+        importQuestion.close()
+        EditorState.importSubtitleFileIntoClip(cueState.trackIndex, cueState.clipIndex, _pendingFile, addToCaptions)
     }
 
     function exportFile() {
@@ -70,7 +86,7 @@ Column {
             text: qsTr("Import")
             variant: "secondary"
             glyph: Theme.icons.upload
-            tooltip: qsTr("Replace these captions from a .srt file")
+            tooltip: qsTr("Read captions from a .srt file")
             onClicked: header.importFile()
         }
 
@@ -84,5 +100,12 @@ Column {
             enabled: header.cueState.cues.length > 0
             onClicked: header.exportFile()
         }
+    }
+
+    SubtitleImportQuestion {
+        id: importQuestion
+        objectName: "subtitleImportQuestion"
+        onReplaceChosen: header._importPending(false)
+        onAddChosen: header._importPending(true)
     }
 }

@@ -19,6 +19,7 @@ QtObject {
         return state.clip ? EditorState.subtitleLocalPlayheadSeconds(trackIndex, clipIndex) : -1
     }
     readonly property real clipDuration: (clip && clip.duration) ? clip.duration : 0
+    readonly property real clipStart: (clip && clip.start) ? clip.start : 0
     readonly property var cues: (clip && clip.subtitleCues) ? clip.subtitleCues : []
     readonly property int activeCueIndex: {
         const t = localPlayhead
@@ -49,6 +50,14 @@ QtObject {
         const whole = Math.floor(totalMs / 1000) % 60
         const frac = totalMs % 1000
         return _pad(m, 2) + ":" + _pad(whole, 2) + "." + _pad(frac, 3)
+    }
+
+    // A cue time as the timeline reads it, and a timeline time as the cue list stores it.
+    function timelineTime(seconds) {
+        return clipStart + (Number(seconds) || 0)
+    }
+    function localTime(seconds) {
+        return seconds - clipStart
     }
 
     // "M:S", "H:M:S" (an SRT time such as 00:00:03,200, its comma read as the decimal point) or plain

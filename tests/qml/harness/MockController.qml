@@ -873,8 +873,8 @@ QtObject {
         if (cue)
             playheadSeconds = (_selectedClipData.start || 0) + cue.start
     }
-    function importSubtitleFileIntoClip(trackIndex, clipIndex, url) {
-        _record("importSubtitleFileIntoClip", [trackIndex, clipIndex, url])
+    function importSubtitleFileIntoClip(trackIndex, clipIndex, url, addToCaptions) {
+        _record("importSubtitleFileIntoClip", [trackIndex, clipIndex, url, addToCaptions])
         return true
     }
     function exportSubtitleFile(trackIndex, clipIndex, url) {

@@ -235,7 +235,8 @@ TestCase {
         tryVerify(() => findChild(list, "cueLine_2") !== null, 5000)
         const line0 = findChild(list, "cueLine_0")
         const line1 = findChild(list, "cueLine_1")
-        compare(findChild(line0, "timeLine").text, "00:00.000  →  00:02.000")
+        // Times on the timeline: the clip starts at 10 s.
+        compare(findChild(line0, "timeLine").text, "00:10.000  →  00:12.000")
         compare(findChild(line1, "caption").text, "(empty)")
         verify(findChild(line1, "caption").font.italic)
         compare(findChild(line0, "caption").color, Theme.clipSubtitle, "the active line is lit")
@@ -247,7 +248,7 @@ TestCase {
         compare(EditorState._callsNamed("seekToSubtitleCue")[0].args, [0, 0, 1])
         fuzzyCompare(EditorState.playheadSeconds, 13, 1e-9)
         compare(part("cueText").text, "")
-        compare([part("startField").text, part("endField").text], ["00:03.000", "00:05.000"])
+        compare([part("startField").text, part("endField").text], ["00:13.000", "00:15.000"])
         tryCompare(findChild(line1, "addRow"), "visible", true)
         // The list places the lines below the taller selected one at its next polish.
         tryVerify(() => findChild(list, "cueLine_2").y >= line1.y + line1.height, 5000)
@@ -287,10 +288,32 @@ TestCase {
                 "cancelled dialogs call nothing")
         FileDialogs._openFileResult = "file:///tmp/in.srt"
         FileDialogs._saveFileResult = "file:///tmp/out"
-        mouseClick(part("importButton"))
+        // The clip has a caption: the file goes in only as the question's answer says.
+        const question = part("subtitleImportQuestion")
+        const imports = () => EditorState._callsNamed("importSubtitleFileIntoClip").map(call => call.args.map(String))
+        for (const answer of ["cancelButton", "addButton", "replaceButton", "Return"]) {
+            mouseClick(part("importButton"))
+            tryCompare(question, "opened", true)
+            compare(findChild(question.contentItem, "message").text, "Replace the 1 captions in this clip?")
+            if (answer === "Return")
+                keyClick(Qt.Key_Return)
+            else
+                mouseClick(findChild(question.contentItem, answer))
+            tryCompare(question, "visible", false)
+        }
+        compare(imports(), [["0", "0", "file:///tmp/in.srt", "true"], ["0", "0", "file:///tmp/in.srt", "false"],
+                            ["0", "0", "file:///tmp/in.srt", "false"]])
         mouseClick(part("exportButton"))
-        compare(EditorState._callsNamed("importSubtitleFileIntoClip")[0].args.map(String), ["0", "0", "file:///tmp/in.srt"])
         compare(EditorState._callsNamed("exportSubtitleFile")[0].args.map(String), ["0", "0", "file:///tmp/out"])
+    }
+
+    function test_importIntoAnEmptyClipAsksNothing() {
+        makeEditor([], -1)
+        FileDialogs._openFileResult = "file:///tmp/in.srt"
+        mouseClick(part("importButton"))
+        compare(EditorState._callsNamed("importSubtitleFileIntoClip").map(call => call.args.map(String)),
+                [["0", "0", "file:///tmp/in.srt", "false"]])
+        verify(!part("subtitleImportQuestion").visible)
     }
 
     function test_timeFields() {
@@ -310,7 +333,8 @@ TestCase {
         typeText("1:05.5")
         keyClick(Qt.Key_Return)
         compare(sentCount(), 1)
-        fuzzyCompare(editor.cueState.cues[0].start, 65.5, 1e-9)
+        // Typed on the timeline, kept from the clip's start at 10 s.
+        fuzzyCompare(editor.cueState.cues[0].start, 55.5, 1e-9)
         compare(start.text, "1:05.5", "a focused field keeps the typed form")
         const end = part("endField")
         mouseClick(end)
@@ -318,14 +342,14 @@ TestCase {
         end.selectAll()
         typeText("75")
         keyClick(Qt.Key_Enter)
-        fuzzyCompare(editor.cueState.cues[0].end, 75, 1e-9)
+        fuzzyCompare(editor.cueState.cues[0].end, 65, 1e-9)
         compare(start.text, "01:05.500", "the unfocused field is re-synced")
         const sent = sentCount()
-        for (const text of ["Infinity", "1e400", "65.5", "1:00"]) {
+        for (const text of ["Infinity", "1e400", "65.5", "1:00", "5"]) {
             end.selectAll()
             typeText(text)
             keyClick(Qt.Key_Return)
-            compare(sentCount(), sent, text + ": no time, or an end not after the start, is refused")
+            compare(sentCount(), sent, text + ": no time, an end not after the start or a time before the clip is refused")
             compare(end.text, text)
         }
     }

@@ -68,7 +68,8 @@ TestCase {
         const list = ed("cueList")
         tryVerify(() => findChild(list, "cueLine_2") !== null, 5000)
         compare(findChild(findChild(list, "cueLine_1"), "caption").text, "This is the second")
-        compare(findChild(findChild(list, "cueLine_2"), "timeLine").text, "00:05.000  →  00:07.000")
+        // The list shows times on the timeline: the clip starts at 2 s.
+        compare(findChild(findChild(list, "cueLine_2"), "timeLine").text, "00:07.000  →  00:09.000")
         compare(ed("emptyState").visible, false)
 
         // A click selects the cue and moves the playhead to its start on the timeline.
@@ -79,8 +80,8 @@ TestCase {
         fuzzyCompare(editor().cueState.localPlayhead, 3, 1e-6)
         compare(editor().cueState.activeCueIndex, 1)
         compare(ed("cueText").text, "This is the second")
-        compare(ed("startField").text, "00:03.000")
-        compare(ed("positionLine").text, "At 00:03.000")
+        compare(ed("startField").text, "00:05.000")
+        compare(ed("positionLine").text, "At 00:05.000")
     }
 
     function test_2_textEditIsOneUndoStep() {
@@ -100,7 +101,7 @@ TestCase {
         // Leaving the area commits the same text again: a second step that changes nothing visible.
         mouseClick(ed("startField"))
         ed("startField").selectAll()
-        typeText("0:03.25")
+        typeText("0:05.25")
         keyClick(Qt.Key_Return)
         fuzzyCompare(cues()[1].start, 3.25, 1e-6)
         waitForRendering(editor())
@@ -118,7 +119,7 @@ TestCase {
         compare(EditorState.selectedClipData.duration, 7)
         EditorState.setClipDuration(EditorState.selectedTrack, EditorState.selectedClip, 30)
         EditorState.playheadSeconds = 2 + 8
-        tryCompare(ed("positionLine"), "text", "At 00:08.000")
+        tryCompare(ed("positionLine"), "text", "At 00:10.000")
         mouseClick(ed("addAtPlayheadButton"))
         compare(cues().length, 4)
         fuzzyCompare(cues()[3].start, 8, 1e-6)
@@ -134,19 +135,38 @@ TestCase {
         compare(cues().length, 3)
     }
 
+    // Answers the question a file for a clip that has captions asks, by a click.
+    function answerImport(button) {
+        const question = findChild(editor(), "subtitleImportQuestion")
+        tryCompare(question, "opened", true)
+        compare(findChild(question.contentItem, "message").text,
+                "Replace the " + cues().length + " captions in this clip?")
+        mouseClick(findChild(question.contentItem, button))
+        tryCompare(question, "visible", false)
+    }
+
     function test_4_importIntoTheClipAndExport() {
         const bad = RealMode.writeTemporaryText("bad.srt", "1\n00:00:01,000 -> 00:00:02,000\nOops\n\n")
         FileDialogs._openFileResult = bad
         mouseClick(ed("importButton"))
+        answerImport("replaceButton")
         compare(EditorState.lastMessage, "Invalid subtitle timing line")
         compare(cues().length, 3, "a failed import changes nothing")
 
-        const good = RealMode.writeTemporaryText("two.srt", "1\n00:00:00,500 --> 00:00:01,000\nOne\n\n"
-                                                 + "2\n00:00:01,500 --> 00:00:02,000\nTwo\n\n")
+        // Cancel leaves the captions; the file's times are timeline times, 0.5 s and 1.5 s into the clip.
+        const good = RealMode.writeTemporaryText("two.srt", "1\n00:00:02,500 --> 00:00:03,000\nOne\n\n"
+                                                 + "2\n00:00:03,500 --> 00:00:04,000\nTwo\n\n")
         FileDialogs._openFileResult = good
+        const undoBefore = RealMode.undoCount()
         mouseClick(ed("importButton"))
+        answerImport("cancelButton")
+        compare(cues().length, 3)
+        compare(RealMode.undoCount(), undoBefore)
+        mouseClick(ed("importButton"))
+        answerImport("replaceButton")
         compare(EditorState.lastMessage, "Imported 2 subtitle(s)")
         compare(cues().map(cue => cue.text), ["One", "Two"])
+        fuzzyCompare(cues()[0].start, 0.5, 1e-9)
         compare(ed("captionCount").text, "2 captions")
         compare(RealMode.undoText(), "Subtitles imported")
 
@@ -159,28 +179,35 @@ TestCase {
         EditorState.undo()
         compare(cues().map(cue => cue.text), ["Good morning", "This is the second", "And the last"],
                 "one undo step restores the cues from before the import")
+
+        // Added to them: the clip's captions and the file's, by time.
+        mouseClick(ed("importButton"))
+        answerImport("addButton")
+        compare(cues().map(cue => cue.text), ["One", "Good morning", "Two", "This is the second", "And the last"])
+        EditorState.undo()
+        compare(cues().length, 3)
     }
 
-    // A typed end of 4.35 s reads back as typed, and passing through the field again stores nothing new.
+    // A typed end of 6.35 s on the timeline (4.35 s into the clip) reads back as typed, and passing through the field again stores nothing new.
     function test_5_typedTimeReadsBackAsTyped() {
         EditorState.selectedSubtitleCue = 1
         const start = cues()[1].start
         const end = ed("endField")
-        tryCompare(end, "text", "00:04.000")
+        tryCompare(end, "text", "00:06.000")
         mouseClick(end)
         end.selectAll()
-        typeText("4.35")
+        typeText("6.35")
         keyClick(Qt.Key_Return)
         fuzzyCompare(cues()[1].end, 4.35, 1e-9)
         mouseClick(ed("cueText"))
 
         // Another cue and back: the field shows the stored time.
         EditorState.selectedSubtitleCue = 2
-        tryCompare(end, "text", "00:07.000")
+        tryCompare(end, "text", "00:09.000")
         EditorState.selectedSubtitleCue = 1
-        tryCompare(end, "text", "00:04.350")
+        tryCompare(end, "text", "00:06.350")
         const timeLine = findChild(findChild(ed("cueList"), "cueLine_1"), "timeLine")
-        tryVerify(() => timeLine.text.endsWith("→  00:04.350"), 5000, timeLine.text)
+        tryVerify(() => timeLine.text.endsWith("→  00:06.350"), 5000, timeLine.text)
 
         mouseClick(end)
         mouseClick(ed("startField"))
@@ -208,7 +235,7 @@ TestCase {
         // A start typed for the last cue and left after the first cue is chosen.
         const startField = ed("startField")
         startField.selectAll()
-        typeText("6")
+        typeText("8")
         EditorState.selectedSubtitleCue = 0
         mouseClick(area)
         fuzzyCompare(cues()[0].start, 1, 1e-9)
@@ -236,6 +263,7 @@ TestCase {
             { tag: "end before the start", field: "endField", text: "@before" },
             { tag: "end at the start", field: "endField", text: "@start" },
             { tag: "start after the end", field: "startField", text: "9" },
+            { tag: "start before the clip", field: "startField", text: "1" },
         ]
     }
     function test_7_typedTimesThatAreNoTime(data) {
@@ -243,8 +271,9 @@ TestCase {
         EditorState.selectedSubtitleCue = 1
         tryCompare(ed("cueText"), "text", "This is the second")
         const start = cues()[1].start
-        const text = data.text === "@start" ? editor().cueState.formatCueTime(start)
-                   : data.text === "@before" ? editor().cueState.formatCueTime(start - 0.5) : data.text
+        const state = editor().cueState
+        const text = data.text === "@start" ? state.formatCueTime(state.timelineTime(start))
+                   : data.text === "@before" ? state.formatCueTime(state.timelineTime(start - 0.5)) : data.text
         const before = JSON.stringify(cues())
         const undoBefore = RealMode.undoCount()
         const field = ed(data.field)
@@ -266,11 +295,11 @@ TestCase {
         const end = ed("endField")
         mouseClick(end)
         end.selectAll()
-        typeText("00:00:03,900")
+        typeText("00:00:05,900")
         keyClick(Qt.Key_Return)
         fuzzyCompare(cues()[1].end, 3.9, 1e-9)
         compare(RealMode.undoText(), "Subtitles updated")
         testCase.forceActiveFocus()
-        tryCompare(end, "text", "00:03.900")
+        tryCompare(end, "text", "00:05.900")
     }
 }
