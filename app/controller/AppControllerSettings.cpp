@@ -65,6 +65,27 @@ constexpr ActionRow kActions[] = {
     { "toggleGuides", "Toggle guides", [](AppController& c) { c.setGuidesEnabled(!c.guidesEnabled()); } },
 };
 
+// The timeline's tool keys. The shortcuts table does not list them, but their chords take part in the
+// rule that one chord names one action: a chord given to an action leaves the tool without it.
+struct ToolChord
+{
+    const char* id;
+    const char* keys;
+};
+constexpr ToolChord kToolChords[] = {
+    { "selectTool", "V" },
+    { "splitTool", "B" },
+};
+
+bool isToolChordId(const QString& id)
+{
+    for (const ToolChord& tool : kToolChords) {
+        if (id == QLatin1String(tool.id))
+            return true;
+    }
+    return false;
+}
+
 // Whether two key sequence texts name the same keys ("Shift+Ctrl+Z" and "Ctrl+Shift+Z" do). A text
 // Qt cannot read is compared as written.
 bool sameKeys(const QString& a, const QString& b)
@@ -115,6 +136,10 @@ void AppController::loadEditorSettings()
         const QString keys = defaults.value(id);
         shortcuts_.insert(id, taken(keys) ? QString() : keys);
     }
+    for (const ToolChord& tool : kToolChords) {
+        const QString keys = QString::fromLatin1(tool.keys);
+        shortcuts_.insert(QString::fromLatin1(tool.id), taken(keys) ? QString() : keys);
+    }
     settings.endGroup();
     guidesEnabled_ = settings.value(QStringLiteral("preview/guidesEnabled"), false).toBool();
     guideType_ = settings.value(QStringLiteral("preview/guideType"), QStringLiteral("thirds")).toString();
@@ -146,13 +171,18 @@ QString AppController::actionForShortcut(const QString& keys) const
         if (sameKeys(shortcuts_.value(id), keys))
             return id;
     }
+    for (const ToolChord& tool : kToolChords) {
+        const QString id = QString::fromLatin1(tool.id);
+        if (sameKeys(shortcuts_.value(id), keys))
+            return id;
+    }
     return {};
 }
 
 void AppController::setShortcut(const QString& actionId, const QString& keys)
 {
     const auto it = shortcuts_.find(actionId);
-    if (it == shortcuts_.end())
+    if (it == shortcuts_.end() || isToolChordId(actionId))
         return;
     QSettings settings;
     settings.beginGroup(QStringLiteral("shortcuts"));
@@ -161,7 +191,8 @@ void AppController::setShortcut(const QString& actionId, const QString& keys)
     for (auto other = shortcuts_.begin(); other != shortcuts_.end(); ++other) {
         if (other.key() != actionId && sameKeys(other.value(), keys)) {
             other.value().clear();
-            settings.setValue(other.key(), QString());
+            if (!isToolChordId(other.key()))
+                settings.setValue(other.key(), QString());
         }
     }
     // An empty text unbinds the action for this run; the next start has its default again, unless

@@ -160,6 +160,37 @@ private slots:
         QCOMPARE(restarted->shortcutFor(QStringLiteral("split")), QStringLiteral("S"));
     }
 
+    // The timeline's tool keys, outside the table, hold their chords in the same check: a chord given
+    // to an action leaves the tool without it, now and at the next start; the tool keys are not stored
+    // and cannot be given a chord.
+    void toolKeysTakePartInTheChordCheck()
+    {
+        auto controller = fixture.make();
+        QCOMPARE(controller->shortcutFor(QStringLiteral("selectTool")), QStringLiteral("V"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("splitTool")), QStringLiteral("B"));
+        QCOMPARE(controller->actionForShortcut(QStringLiteral("V")), QStringLiteral("selectTool"));
+        QCOMPARE(controller->actions().size(), 20);
+
+        controller->setShortcut(QStringLiteral("toggleGuides"), QStringLiteral("V"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("toggleGuides")), QStringLiteral("V"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("selectTool")), QString());
+        QCOMPARE(controller->shortcutFor(QStringLiteral("splitTool")), QStringLiteral("B"));
+        QCOMPARE(controller->actionForShortcut(QStringLiteral("V")), QStringLiteral("toggleGuides"));
+        QVERIFY(!stored(QStringLiteral("shortcuts/selectTool")).isValid());
+        controller->setShortcut(QStringLiteral("splitTool"), QStringLiteral("X"));
+        QCOMPARE(controller->shortcutFor(QStringLiteral("splitTool")), QStringLiteral("B"));
+        QVERIFY(!stored(QStringLiteral("shortcuts/splitTool")).isValid());
+
+        controller.reset();
+        auto restarted = fixture.make();
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("toggleGuides")), QStringLiteral("V"));
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("selectTool")), QString());
+        QCOMPARE(restarted->shortcutFor(QStringLiteral("splitTool")), QStringLiteral("B"));
+        restarted->setShortcut(QStringLiteral("toggleGuides"), QStringLiteral("G"));
+        restarted.reset();
+        QCOMPARE(fixture.make()->shortcutFor(QStringLiteral("selectTool")), QStringLiteral("V"));
+    }
+
     // Settings that hold one chord twice keep it on the first action of the table and clear the rest,
     // in force and in the settings.
     void storedDuplicatesKeepTheFirst()

@@ -428,7 +428,11 @@ QtObject {
     function clearSelection() { _record("clearSelection", []) }
     function togglePlayback() { _record("togglePlayback", []) }
     function triggerAction(actionId) { _record("triggerAction", [actionId]) }
+    // The timeline's tool keys, outside the table, as the controller holds them.
+    property var _toolChords: ({ selectTool: "V", splitTool: "B" })
     function shortcutFor(actionId) {
+        if (_toolChords[actionId] !== undefined)
+            return _toolChords[actionId]
         _record("shortcutFor", [actionId])
         const action = _actions.find(a => a.id === actionId)
         return action ? action.shortcut : ""

@@ -17,8 +17,10 @@ Item {
     function _chordTaken(actionId, fromActionId) {
         const list = EditorState.actions || []
         const from = list.find(action => action.id === fromActionId)
+        // The timeline's tool keys are not rows of the table.
+        const tools = { selectTool: qsTr("Select tool"), splitTool: qsTr("Cut tool") }
         _noteActionId = actionId
-        _noteText = qsTr("Was %1").arg(from ? from.label : fromActionId)
+        _noteText = qsTr("Was %1").arg(from ? from.label : (tools[fromActionId] || fromActionId))
     }
 
     Flickable {

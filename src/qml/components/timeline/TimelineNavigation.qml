@@ -64,19 +64,35 @@ Item {
         view.contentX = target
     }
 
+    // The tool keys (V and B unless an action took them in the shortcuts tab). Window context: an open
+    // dialog, menu or popup of the window takes the keys first, as for the action shortcuts; a field
+    // that takes typing keeps its letters.
+    readonly property var _actions: EditorState.actions
+    readonly property bool _keysStandDown: _fileDialogOpen || KeyboardFocus.takesTyping(Window.activeFocusItem)
+    property string _selectKeys: ""
+    property string _splitKeys: ""
+
+    // Read again whenever the table changes, which is when a chord may have moved.
+    function _readToolKeys() {
+        _selectKeys = EditorState.shortcutFor("selectTool")
+        _splitKeys = EditorState.shortcutFor("splitTool")
+    }
+    on_ActionsChanged: _readToolKeys()
+    Component.onCompleted: _readToolKeys()
+
     Shortcut {
         objectName: "selectToolShortcut"
-        sequence: "V"
-        context: Qt.ApplicationShortcut
-        enabled: !navigation._fileDialogOpen
+        sequence: navigation._selectKeys
+        context: Qt.WindowShortcut
+        enabled: !navigation._keysStandDown
         onActivated: navigation.toolRequested("")
     }
 
     Shortcut {
         objectName: "splitToolShortcut"
-        sequence: "B"
-        context: Qt.ApplicationShortcut
-        enabled: !navigation._fileDialogOpen
+        sequence: navigation._splitKeys
+        context: Qt.WindowShortcut
+        enabled: !navigation._keysStandDown
         onActivated: navigation.toolRequested("split")
     }
 
