@@ -241,11 +241,20 @@ ApplicationWindow {
         }
     }
 
+    // A field committed with Return hands the actions' Ctrl, Alt and Meta chords to the window.
+    FieldCommitKeys {
+        id: fieldCommitKeys
+        window: window
+        handedChords: (EditorState.actions || []).map(action => window._bindableSequence(action.shortcut || ""))
+                                                  .filter(keys => keys !== "" && !KeyboardFocus.isPlainSequence(keys))
+    }
+
     // One zero-size host per action: a Shortcut is not an item. The table's change rebuilds every host,
     // so a rebound key works at once. Window context: an open modal or Escape-closing popup of the
     // window takes the keys first, so the actions never reach the project behind a dialog or menu.
     // While a text input has active focus, only the file commands' chords run; the rest (Space, letters,
-    // Escape, Delete, Ctrl+D, Alt+Left…) stay with it.
+    // Escape, Delete, Ctrl+D, Alt+Left…) stay with it, until Return commits its edit: then the chords with
+    // Ctrl, Alt or Meta run (undo takes back the commit), and the field's edit ends as they run.
     Repeater {
         objectName: "shortcutHosts"
         model: EditorState.actions
@@ -266,7 +275,8 @@ ApplicationWindow {
                 // Escape leaves the full-screen preview meanwhile; two live shortcuts on one key would
                 // both stay silent.
                 enabled: !(window.previewFullscreen && window._isEscapeSequence(keys))
-                         && !(window.typingFocus && !KeyboardFocus.runsWhileTyping(host.modelData.id, keys))
+                         && !(window.typingFocus && !KeyboardFocus.runsWhileTyping(host.modelData.id, keys)
+                              && !(fieldCommitKeys.committed && !KeyboardFocus.isPlainSequence(keys)))
                 onActivated: window._runAction(host.modelData.id)
             }
         }
