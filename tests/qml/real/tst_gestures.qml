@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import QtQuick.Controls
 import Ornik
 import OrnikTest
 
@@ -201,5 +202,352 @@ TestCase {
         compare(EditorState.tracks[0].clips.length, 2)
         waitForRendering(window.contentItem)
         grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-cut-transition.png"))
+    }
+
+    // The rows of an open list drawn inside its view: their texts, top to bottom.
+    function rowsDrawn(list) {
+        const texts = []
+        for (let i = 0; i < list.count; ++i) {
+            const item = list.itemAtIndex(i)
+            if (item && item.visible && item.y + item.height > list.contentY + 1 && item.y < list.contentY + list.height - 1)
+                texts.push(item.contentItem.text)
+        }
+        return texts
+    }
+
+    // Export -> Advanced -> Video encoder, clicked in the real window: the open list shows the current
+    // row with the rows above it in view or a wheel turn away, and the wheel, a drag and the scroll bar
+    // reach the first row.
+    function test_3_anOpenListShowsTheRowsAboveTheCurrentOne() {
+        twoTouchingClips()
+        mouseClick(part(window, "exportButton"))
+        const d = part(window, "exportDialog")
+        tryCompare(d, "opened", true)
+        const toggle = findChild(d.contentItem, "advancedToggle")
+        mouseClick(toggle)
+        const combo = findChild(d.contentItem, "videoCodecCombo")
+        tryVerify(() => combo.visible && combo.height > 0)
+        waitForRendering(window.contentItem)
+        const current = combo.currentText
+        verify(combo.currentIndex > 0, "the default encoder is not the first: " + combo.currentIndex)
+        for (const way of ["wheel", "drag", "bar"]) {
+            mouseClick(combo)
+            tryCompare(combo.popup, "opened", true)
+            const list = findChild(combo.popup.contentItem, "comboList") || combo.popup.contentItem
+            waitForRendering(window.contentItem)
+            let drawn = rowsDrawn(list)
+            verify(drawn.indexOf(current) >= 0, way + ": current row not drawn: " + drawn)
+            const above = drawn.indexOf(current)
+            // Rows above the current one show, or the list starts at its first row.
+            verify(above > 0 || list.contentY <= 0.5, way + ": nothing above the current row: " + drawn)
+            if (way === "wheel")
+                grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-encoder-list.png"))
+            const bar = list.ScrollBar.vertical
+            if (way === "wheel") {
+                for (let i = 0; i < 20 && list.contentY > 0.5; ++i) {
+                    mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+                    wait(30)
+                }
+            } else if (way === "drag" && list.contentY > 0.5) {
+                mousePress(list, list.width / 2, 10)
+                for (let step = 1; step <= 12; ++step)
+                    mouseMove(list, list.width / 2, 10 + step * 20)
+                mouseRelease(list, list.width / 2, 250)
+            } else if (list.contentY > 0.5) {
+                verify(bar.visible && bar.size < 1, "no scroll bar")
+                mousePress(bar, bar.width / 2, bar.position * bar.height + 4)
+                mouseMove(bar, bar.width / 2, 2)
+                mouseMove(bar, bar.width / 2, -40)
+                mouseRelease(bar, bar.width / 2, -40)
+            }
+            tryVerify(() => list.contentY <= 0.5 && !list.moving, 3000, way + ": first row not reached: " + list.contentY)
+            drawn = rowsDrawn(list)
+            compare(drawn[0], combo.textAt(0), way)
+            verify(combo.popup.opened, way + " closed the list")
+            keyClick(Qt.Key_Escape)
+            tryCompare(combo.popup, "visible", false)
+            compare(combo.currentText, current)
+        }
+        d.close()
+        tryCompare(d, "visible", false)
+    }
+
+    // The colours of window pixels along the pointer's row, right of the clips (whose own look follows
+    // the selection).
+    function patch(image, p) {
+        const colours = []
+        for (const dx of [300, 450, 600]) {
+            for (const dy of [-8, 0, 8])
+                colours.push(String(image.pixel(Math.round(p.x + dx), Math.round(p.y + dy))))
+        }
+        return colours
+    }
+
+    // Clicking a clip that brings the keyframe lane, then one that brings the subtitle lane, then one
+    // that brings neither: the rows stay where they were, pixel for pixel around the pointer.
+    function test_4_lanesLeaveTheRowsInPlace() {
+        twoTouchingClips()
+        const srt = RealMode.writeTemporaryText("gestures-lanes.srt", "1\n00:00:00,500 --> 00:00:01,500\nHello\n")
+        verify(EditorState.importSubtitleFile(srt, 0))
+        const subtitleTrack = EditorState.tracks.findIndex(track => track.type === "subtitle")
+        const videoTrack = EditorState.tracks.findIndex(track => track.type === "video")
+        verify(subtitleTrack >= 0 && videoTrack >= 0)
+        EditorState.setClipKeyframe(videoTrack, 0, "opacity", 0, 1)
+        EditorState.setClipKeyframe(videoTrack, 0, "opacity", 1, 0.5)
+        EditorState.selectClip(videoTrack, 1)
+        const properties = part(window, "propertiesPanel")
+        const keyframes = part(timeline(), "keyframesBar")
+        const lane = part(timeline(), "subtitleLane")
+        EditorState.clearSelection()
+        waitForRendering(window.contentItem)
+        verify(keyframes.height === 0 && lane.height === 0)
+
+        const steps = [
+            { name: "keyframed clip", track: videoTrack, clip: 0, keyframes: true, subtitles: false },
+            { name: "subtitle clip", track: subtitleTrack, clip: 0, keyframes: false, subtitles: true },
+            { name: "plain clip", track: videoTrack, clip: 1, keyframes: false, subtitles: false },
+            { name: "keyframed clip again", track: videoTrack, clip: 0, keyframes: true, subtitles: false },
+        ]
+        for (const step of steps) {
+            const item = clipItem(step.track, step.clip)
+            const p = item.mapToItem(window.contentItem, item.width / 2, item.height * 0.7)
+            const rowTops = [0, 1].map(i => row(i).mapToItem(window.contentItem, 0, 0).y)
+            mouseMove(window.contentItem, p.x, p.y)
+            wait(200)   // the row's hover tint settles
+            waitForRendering(window.contentItem)
+            const before = patch(grabImage(window.contentItem), p)
+            mouseClick(window.contentItem, p.x, p.y)
+            verify(EditorState.selectionContains(step.track, step.clip), step.name)
+            // The lanes follow the inspector's tab: opened by its rail button, then back to the clip.
+            const tab = step.keyframes ? "transform" : (step.subtitles ? "subtitles" : "")
+            if (tab !== "" && properties.currentTabId !== tab) {
+                mouseClick(part(properties, "tab_" + tab))
+                tryCompare(properties, "currentTabId", tab)
+                mouseMove(window.contentItem, p.x, p.y)
+            }
+            tryCompare(keyframes, "visible", step.keyframes, 2000, step.name)
+            tryCompare(lane, "visible", step.subtitles, 2000, step.name)
+            wait(200)
+            waitForRendering(window.contentItem)
+            compare([0, 1].map(i => row(i).mapToItem(window.contentItem, 0, 0).y), rowTops, step.name)
+            const image = grabImage(window.contentItem)
+            if (step.keyframes)
+                image.save(TestEnvironment.artifactPath("gestures-keyframe-lane.png"))
+            compare(patch(image, p), before, step.name + ": the pixels under the pointer moved")
+        }
+    }
+
+    function pressKey(key) {
+        keyClick(key)
+        waitForRendering(window.contentItem)
+    }
+
+    // B and V change the tool in the plain window; behind the clip's context menu and behind a dialog,
+    // each opened by the pointer, they change nothing.
+    function test_5_toolKeysStandDownBehindMenusAndDialogs() {
+        twoTouchingClips()
+        const panel = timeline()
+        panel.timelineTool = ""
+        mouseClick(part(panel, "flick"), 600, 100)
+        pressKey(Qt.Key_B)
+        compare(panel.timelineTool, "split")
+        pressKey(Qt.Key_V)
+        compare(panel.timelineTool, "")
+
+        // The clip's context menu, opened with the right button.
+        const item = clipItem(0, 1)
+        mouseClick(item, item.width / 2, item.height / 2, Qt.RightButton)
+        const menu = findChild(item, "clipContextMenu")
+        verify(menu)
+        tryCompare(menu, "opened", true)
+        pressKey(Qt.Key_B)
+        compare(panel.timelineTool, "", "B behind the context menu")
+        keyClick(Qt.Key_Escape)
+        tryCompare(menu, "visible", false)
+
+        // With the cut tool on, V behind the export dialog leaves it on.
+        pressKey(Qt.Key_B)
+        compare(panel.timelineTool, "split")
+        mouseClick(part(window, "exportButton"))
+        const d = part(window, "exportDialog")
+        tryCompare(d, "opened", true)
+        pressKey(Qt.Key_V)
+        compare(panel.timelineTool, "split", "V behind the dialog")
+        pressKey(Qt.Key_B)
+        compare(panel.timelineTool, "split")
+        keyClick(Qt.Key_Escape)
+        tryCompare(d, "visible", false)
+        pressKey(Qt.Key_V)
+        compare(panel.timelineTool, "")
+    }
+
+    // Return commits "Starts at"; Ctrl+Z at once takes the commit back, and Ctrl+Shift+Z brings it again.
+    function test_6_undoStraightAfterReturn() {
+        twoTouchingClips()
+        const item = clipItem(0, 1)
+        mouseClick(item, item.width / 2, item.height / 2)
+        verify(EditorState.selectionContains(0, 1))
+        const properties = part(window, "propertiesPanel")
+        if (properties.currentTabId !== "general") {
+            mouseClick(part(properties, "tab_general"))
+            tryCompare(properties, "currentTabId", "general")
+        }
+        const field = findChild(properties, "startField")
+        verify(field, "startField")
+        tryVerify(() => field.visible && field.width > 0, 3000)
+        mouseClick(field)
+        verify(field.activeFocus)
+        keySequence("Ctrl+A")
+        for (const ch of "7.5")
+            keyClick(ch)
+        keyClick(Qt.Key_Return)
+        fuzzyCompare(clipAt(0, 1).start, 7.5, 1e-6)
+        verify(window.typingFocus, "the field keeps the focus after Return")
+        keySequence("Ctrl+Z")
+        fuzzyCompare(clipAt(0, 1).start, clipSeconds, 1e-6)
+        tryVerify(() => Math.abs(parseFloat(field.text) - clipSeconds) < 0.01, 2000,
+                  "field shows " + field.text + ", focus " + field.activeFocus + ", value " + field.value)
+        keySequence("Ctrl+Shift+Z")
+        fuzzyCompare(clipAt(0, 1).start, 7.5, 1e-6)
+
+        // Typing again opens a new edit: Ctrl+Z then belongs to the field.
+        mouseClick(field)
+        keySequence("Ctrl+A")
+        keyClick("9")
+        keySequence("Ctrl+Z")
+        fuzzyCompare(clipAt(0, 1).start, 7.5, 1e-6)
+        keyClick(Qt.Key_Escape)
+    }
+
+    // Giving B to another action in the shortcuts moves it there: B runs that action, and the tool key
+    // stays silent instead of silencing both.
+    function test_9_aChordTheToolHeldMoves() {
+        twoTouchingClips()
+        const panel = timeline()
+        panel.timelineTool = ""
+        mouseClick(part(panel, "flick"), 600, 100)
+        const guides = EditorState.guidesEnabled
+        EditorState.setShortcut("toggleGuides", "B")
+        compare(EditorState.shortcutFor("splitTool"), "")
+        waitForRendering(window.contentItem)
+        pressKey(Qt.Key_B)
+        compare(EditorState.guidesEnabled, !guides, "B runs the action that took it")
+        compare(panel.timelineTool, "")
+        pressKey(Qt.Key_V)
+        compare(panel.timelineTool, "")
+        EditorState.setShortcut("toggleGuides", "G")
+        EditorState.guidesEnabled = guides
+    }
+
+    function subtitleTrackIndices() {
+        const found = []
+        EditorState.tracks.forEach((track, index) => {
+            if (track.type === "subtitle")
+                found.push(index)
+        })
+        return found
+    }
+
+    // The library's Text tab imports a file whose cues play at its own times: over a subtitle clip at
+    // 0-30 s with the playhead at 28.5 s, on a new subtitle track from 0; a second import on yet another.
+    // The subtitle editor lists timeline times, and importing into a clip that has typed captions asks
+    // first.
+    function test_7_subtitleFilesPlayAtTheirTimes() {
+        twoTouchingClips()
+        EditorState.addSubtitleClip(0)
+        compare(subtitleTrackIndices().length, 1)
+        const typedTrack = subtitleTrackIndices()[0]
+        const typedId = clipAt(typedTrack, 0).id
+        fuzzyCompare(clipAt(typedTrack, 0).duration, 30, 1e-6)
+        EditorState.playheadSeconds = 28.5
+        const srt = RealMode.writeTemporaryText("gestures-times.srt",
+            "1\n00:00:01,000 --> 00:00:03,000\nOne\n\n2\n00:00:04,500 --> 00:00:06,000\nTwo\n\n"
+            + "3\n00:00:10,000 --> 00:00:12,000\nThree\n\n4\n00:00:20,000 --> 00:00:22,000\nFour\n")
+        FileDialogs._openFileResult = srt
+
+        const assets = part(window, "assetsPanel")
+        mouseClick(part(assets, "tab_text"))
+        const importButton = part(assets, "importSubtitleButton")
+        tryVerify(() => importButton.visible && importButton.width > 0)
+        for (let round = 1; round <= 2; ++round) {
+            mouseClick(importButton)
+            const tracks = subtitleTrackIndices()
+            compare(tracks.length, 1 + round, "import " + round + " takes a new subtitle track")
+            const imported = EditorState.selectedClipData
+            compare(imported.kind, "subtitle")
+            fuzzyCompare(imported.start, 0, 1e-9, "import " + round + " starts at 0")
+            compare(imported.subtitleCues.map(cue => cue.start + imported.start), [1, 4.5, 10, 20])
+        }
+        const typedAt = EditorState.tracks.findIndex(track => track.clips.some(clip => clip.id === typedId))
+        fuzzyCompare(clipAt(typedAt, 0).start, 0, 1e-9, "the typed clip stays")
+
+        // The subtitle editor of the last import lists timeline times.
+        const properties = part(window, "propertiesPanel")
+        mouseClick(part(properties, "tab_subtitles"))
+        tryCompare(properties, "currentTabId", "subtitles")
+        const list = findChild(properties, "cueList")
+        tryVerify(() => findChild(list, "cueLine_1") !== null, 5000)
+        compare(findChild(findChild(list, "cueLine_1"), "timeLine").text, "00:04.500  →  00:06.000")
+
+        // A caption typed into the first clip, then a file imported into it: the question, and Add to them.
+        EditorState.selectClip(typedAt, 0)
+        EditorState.upsertSubtitleCueAtPlayhead(typedAt, 0, "Typed at the end")
+        compare(clipAt(typedAt, 0).subtitleCues.length, 1)
+        tryCompare(properties, "currentTabId", "subtitles")
+        mouseClick(findChild(properties, "importButton"))
+        const question = findChild(properties, "subtitleImportQuestion")
+        tryCompare(question, "opened", true)
+        compare(findChild(question.contentItem, "message").text, "Replace the 1 captions in this clip?")
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-subtitle-question.png"))
+        mouseClick(findChild(question.contentItem, "addButton"))
+        tryCompare(question, "visible", false)
+        const cues = clipAt(typedAt, 0).subtitleCues
+        compare(cues.map(cue => cue.text), ["One", "Two", "Three", "Four", "Typed at the end"])
+        compare(cues.map(cue => cue.start).slice(0, 4), [1, 4.5, 10, 20])
+        EditorState.undo()
+        compare(clipAt(typedAt, 0).subtitleCues.map(cue => cue.text), ["Typed at the end"])
+    }
+
+    function isBlack(colour) {
+        return colour.r < 0.08 && colour.g < 0.08 && colour.b < 0.08
+    }
+
+    // The preview's pixel at fractions of the canvas.
+    function canvasPixel(fx, fy) {
+        const canvas = part(part(window, "previewPanel"), "canvasRect")
+        const p = canvas.mapToItem(window.contentItem, canvas.width * fx, canvas.height * fy)
+        return grabImage(window.contentItem).pixel(Math.round(p.x), Math.round(p.y))
+    }
+
+    // A new clip of another shape is fitted inside the canvas and centred: a 16:9 video on a 9:16 canvas
+    // leaves black bands above and below, a 4:3 picture on a 16:9 canvas bands left and right.
+    function test_8_mediaOfAnotherShapeIsCentred() {
+        freshProject(mediaUrl)
+        tryVerify(() => AssetLibrary.assetAt(0).durationSeconds > 1.9, 20000, "the file is probed")
+        EditorState.setProjectSetup(1080, 1920, 30)
+        EditorState.addClipFromAsset(0)
+        EditorState.playheadSeconds = 0.5
+        tryVerify(() => !isBlack(canvasPixel(0.5, 0.5)), 20000, "the picture shows in the middle")
+        tryVerify(() => isBlack(canvasPixel(0.5, 0.12)) && isBlack(canvasPixel(0.5, 0.88)), 5000,
+                  "bands above and below: " + canvasPixel(0.5, 0.12) + " " + canvasPixel(0.5, 0.88))
+        verify(!isBlack(canvasPixel(0.5, 0.36)) && !isBlack(canvasPixel(0.5, 0.64)), "the picture reaches its band")
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-16x9-in-9x16.png"))
+
+        const red = RealMode.makeMedia("qml-gestures-red-4x3.png", ["-f", "lavfi", "-i", "color=c=red:s=320x240",
+                                                                    "-frames:v", "1"])
+        freshProject(red)
+        tryVerify(() => AssetLibrary.assetAt(0).width === 320, 20000, "the picture is probed")
+        EditorState.setProjectSetup(1920, 1080, 30)
+        EditorState.addClipFromAsset(0)
+        EditorState.playheadSeconds = 0.5
+        const isRed = (c) => c.r > 0.9 && c.g < 0.1 && c.b < 0.1
+        tryVerify(() => isRed(canvasPixel(0.5, 0.5)), 20000, "the picture shows in the middle")
+        tryVerify(() => isBlack(canvasPixel(0.06, 0.5)) && isBlack(canvasPixel(0.94, 0.5)), 5000,
+                  "bands left and right: " + canvasPixel(0.06, 0.5) + " " + canvasPixel(0.94, 0.5))
+        verify(isRed(canvasPixel(0.14, 0.5)) && isRed(canvasPixel(0.86, 0.5)), "the picture reaches its band")
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-4x3-in-16x9.png"))
     }
 }
