@@ -145,7 +145,7 @@ TestCase {
             compare(EditorState._calls.filter(call => call.name !== "faceDetectionAvailable").length, 0)
         } else {
             compare(part(inspector, "keyframingHint").text,
-                    "Move to a time, set a value, then click the diamond to add a keyframe. With Auto keyframes on, dragging a slider also creates them.")
+                    "Move to a time and click the diamond to add a keyframe there, then set its value. With Auto keyframes on, dragging a slider also creates them.")
             compare(part(inspector, "autoKeyChip").text, "Auto keyframes")
         }
     }

@@ -86,7 +86,7 @@ TestCase {
             return
         }
         compare(part(inspector, "helpText").text,
-                "Move to a time, set a value, then click the diamond to add a keyframe. With Auto keyframes on, dragging a slider or the preview also creates them.")
+                "Move to a time and click the diamond to add a keyframe there, then set its value. With Auto keyframes on, dragging a slider or the preview also creates them.")
         compare(part(inspector, "autoKeyChip").text, "Auto keyframes")
         const captions = { positionCaption: "Position (px)", sizeCaption: "Size (px)",
                            opacityRotationCaption: "Opacity & rotation", rotateCaption: "Rotate 90°", flipCaption: "Flip" }

@@ -550,4 +550,48 @@ TestCase {
         waitForRendering(window.contentItem)
         grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-4x3-in-16x9.png"))
     }
+
+    // The transform tab's hint, followed with the pointer: at a time, the diamond adds a keyframe, then
+    // the slider sets its value; at a second time the same. Two keys with two values: the hint leaves
+    // the animation it describes.
+    function test_10_theKeyframeHintDoesWhatItSays() {
+        twoTouchingClips()
+        const item = clipItem(0, 0)
+        mouseClick(item, item.width / 2, item.height / 2)
+        const properties = part(window, "propertiesPanel")
+        mouseClick(part(properties, "tab_transform"))
+        tryCompare(properties, "currentTabId", "transform")
+        compare(part(properties, "helpText").text,
+                "Move to a time and click the diamond to add a keyframe there, then set its value. "
+                + "With Auto keyframes on, dragging a slider or the preview also creates them.")
+        verify(!EditorState.autoKeyEnabled)
+        const row = part(properties, "row_opacity")
+        // Wheeled into view, as a user reaches it.
+        const scroller = part(properties, "tabScroller")
+        for (let i = 0; i < 20 && row.mapToItem(scroller, 0, row.height).y > scroller.height; ++i) {
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -120)
+            wait(30)
+        }
+        tryVerify(() => row.mapToItem(scroller, 0, row.height).y <= scroller.height && !scroller.moving, 3000,
+                  "the opacity row is out of view")
+        const steps = [{ at: 0.5, fraction: 0.3 }, { at: 1.5, fraction: 0.9 }]
+        for (const step of steps) {
+            EditorState.playheadSeconds = step.at
+            mouseClick(part(row, "keyButton"))
+            const slider = part(row, "valueSlider")
+            tryVerify(() => slider.visible && slider.width > 0)
+            const y = slider.height / 2
+            mousePress(slider, slider.width * 0.5, y)
+            for (let i = 1; i <= 5; ++i)
+                mouseMove(slider, slider.width * (0.5 + (step.fraction - 0.5) * i / 5), y)
+            mouseRelease(slider, slider.width * step.fraction, y)
+            waitForRendering(window.contentItem)
+        }
+        // Besides the clip's static key at its start.
+        const keys = EditorState.clipKeyframes(0, 0, "opacity")
+        const at = (seconds) => keys.find(key => Math.abs(key.seconds - seconds) < 0.04)
+        verify(at(0.5) && at(1.5), JSON.stringify(keys))
+        fuzzyCompare(at(0.5).value, 0.3, 0.06)
+        fuzzyCompare(at(1.5).value, 0.9, 0.06)
+    }
 }

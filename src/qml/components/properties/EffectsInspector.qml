@@ -153,7 +153,7 @@ InspectorBody {
             Text {
                 objectName: "keyframingHint"
                 width: parent.width
-                text: qsTr("Move to a time, set a value, then click the diamond to add a keyframe. With Auto keyframes on, dragging a slider also creates them.")
+                text: qsTr("Move to a time and click the diamond to add a keyframe there, then set its value. With Auto keyframes on, dragging a slider also creates them.")
                 wrapMode: Text.WordWrap
                 color: Theme.mutedForeground
                 font.family: Theme.fontFamily

@@ -93,7 +93,7 @@ InspectorBody {
                 objectName: "helpText"
                 width: controls.width
                 wrapMode: Text.WordWrap
-                text: qsTr("Move to a time, set a value, then click the diamond to add a keyframe. With Auto keyframes on, dragging a slider or the preview also creates them.")
+                text: qsTr("Move to a time and click the diamond to add a keyframe there, then set its value. With Auto keyframes on, dragging a slider or the preview also creates them.")
                 color: Theme.mutedForeground
                 font.family: Theme.fontFamily
                 font.pixelSize: Math.floor(Theme.fontSizeXs)
