@@ -33,6 +33,8 @@ Popup {
     }
 
     width: 180
+    // Kept inside the window: an opener near its bottom or right edge gets the menu moved in.
+    margins: Theme.spacingLg
     padding: Theme.spacingMd
     modal: true
     dim: false

@@ -44,7 +44,8 @@ IconButton {
     visible: shownCount < itemWidths.length
     variant: "text"
     glyph: Theme.icons.ellipsis
-    tooltip: qsTr("More controls")
+    // No tip over the menu it opened.
+    tooltip: overflowMenu.visible ? "" : qsTr("More controls")
     active: overflowMenu.visible
     onClicked: overflowMenu.visible ? overflowMenu.close() : overflowMenu.open()
     // A control that moves back into the row leaves the menu with nothing to offer.

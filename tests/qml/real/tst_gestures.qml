@@ -594,4 +594,63 @@ TestCase {
         fuzzyCompare(at(0.5).value, 0.3, 0.06)
         fuzzyCompare(at(1.5).value, 0.9, 0.06)
     }
+
+    function sceneRect(item) {
+        const p = item.mapToItem(window.contentItem, 0, 0)
+        return { x: p.x, y: p.y, r: p.x + item.width, b: p.y + item.height }
+    }
+
+    // No tip of the opener that opened it is on screen after a while over its popup.
+    function verifyNoTipOver(opener, popup, tip) {
+        mouseMove(opener, opener.width / 2, opener.height / 2)
+        wait(Theme.tooltipDelay + 100)
+        mouseClick(opener)
+        tryCompare(popup, "opened", true)
+        mouseMove(opener, opener.width / 2 + 1, opener.height / 2)
+        wait(Theme.tooltipDelay + 300)
+        verify(!ToolTips.current || ToolTips.current.text !== tip, "\"" + tip + "\" shows over its popup")
+    }
+
+    // At the smallest window, the new-track menu of the empty timeline stays inside the window, and
+    // neither the add-track button nor the toolbar's overflow button shows its tip over what it opened.
+    function test_11_popupsStayInsideAndUntipped() {
+        twoTouchingClips()
+        window.width = 900
+        window.height = 560
+        tryVerify(() => window.contentItem.width === 900 && window.contentItem.height === 560)
+        while (EditorState.tracks.length > 0)
+            EditorState.removeTrack(0)
+        const empty = part(timeline(), "emptyTimeline")
+        tryVerify(() => empty.visible)
+        waitForRendering(window.contentItem)
+        const action = findChild(empty, "action")
+        verify(action, "the placeholder's New track button")
+        mouseClick(action)
+        const menu = part(timeline(), "newTrackMenuFromEmpty")
+        tryCompare(menu, "opened", true)
+        const rect = sceneRect(menu.background)
+        verify(rect.y >= 0 && rect.b <= window.height && rect.x >= 0 && rect.r <= window.width,
+               "the menu runs out of the window: " + JSON.stringify(rect))
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("gestures-new-track-menu.png"))
+        keyClick(Qt.Key_Escape)
+        tryCompare(menu, "visible", false)
+
+        const addButton = part(timeline(), "addTrackButton")
+        const addMenu = part(timeline(), "addTrackMenu")
+        verifyNoTipOver(addButton, addMenu, "Add new track")
+        keyClick(Qt.Key_Escape)
+        tryCompare(addMenu, "visible", false)
+
+        const more = findChild(part(timeline(), "toolbar"), "overflowButton")
+        verify(more && more.visible, "the toolbar overflows at 900 px")
+        const overflowMenu = part(timeline(), "overflowMenu")
+        verifyNoTipOver(more, overflowMenu, "More controls")
+        keyClick(Qt.Key_Escape)
+        tryCompare(overflowMenu, "visible", false)
+
+        window.width = 1280
+        window.height = 800
+        tryVerify(() => window.contentItem.width === 1280 && window.contentItem.height === 800)
+    }
 }

@@ -181,7 +181,12 @@ TestCase {
         mouseClick(part(placeholder, "action"))
         tryCompare(menu, "opened", true)
         compare(menu.parent, placeholder)
-        compare([menu.x, menu.y], [0, placeholder.height])
+        // Right under the placeholder, moved up as far as keeps it inside the window.
+        compare(menu.x, 0)
+        verify(menu.y <= placeholder.height)
+        const bottom = menu.background.mapToItem(testCase, 0, menu.background.height).y
+        verify(bottom <= testCase.height - 8 + 0.5, "the menu ends at " + bottom + " of " + testCase.height)
+        verify(bottom >= testCase.height - 8 - 0.5 || menu.y === placeholder.height, "moved further than needed")
         mouseClick(findChild(menu.contentItem, "trackTypeRow_video"))
         tryCompare(menu, "visible", false)
         compare(EditorState._callsNamed("addTrack").map(call => call.args), [["video"]])

@@ -24,7 +24,8 @@ Item {
             anchors.centerIn: parent
             glyph: Theme.icons.plus
             variant: "text"
-            tooltip: qsTr("Add new track")
+            // No tip over the menu it opened.
+            tooltip: addTrackMenu.visible ? "" : qsTr("Add new track")
             onClicked: addTrackMenu.open()
 
             NewTrackMenu {
