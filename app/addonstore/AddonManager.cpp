@@ -19,6 +19,8 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 
+#include <memory>
+
 namespace {
 
 // A cached index younger than this is used without asking the service again.
@@ -71,8 +73,8 @@ AddonManager::AddonManager(const QString& indexUrl, const QString& clientToken, 
     QDir().mkpath(ornik::addon::addonDownloadCacheDir());
     sweepDownloadCache();
     QFile cache(cachedIndexPath());
-    if (cache.open(QIODevice::ReadOnly))
-        applyIndex(cache.readAll(), true);
+    if (cache.open(QIODevice::ReadOnly) && cache.size() <= kMaxIndexBytes)
+        applyIndex(cache.read(kMaxIndexBytes), true);
     refresh(false);
 }
 
@@ -119,9 +121,22 @@ void AddonManager::refresh(bool force)
     // Without a timeout a stalled service would keep the flag set, and the store off, until restart.
     request.setTransferTimeout(indexTimeoutMs_);
     QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    // An answer past the cap is stopped as soon as its announced or received size shows it.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, tooLarge](qint64 received, qint64 total) {
+        if (*tooLarge || (received <= kMaxIndexBytes && total <= kMaxIndexBytes))
+            return;
+        *tooLarge = true;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, tooLarge] {
         reply->deleteLater();
         setRefreshing(false);
+        if (*tooLarge) {
+            setStatus(QStringLiteral("The download store sent a list larger than %1 MiB; it wasn\u2019t read.")
+                          .arg(kMaxIndexBytes / (1024 * 1024)));
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             setStatus(QStringLiteral("Couldn\u2019t reach the download store: %1").arg(reply->errorString()));
             return;

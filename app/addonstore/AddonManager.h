@@ -39,6 +39,12 @@ public:
 
     // Longest wait for the index service to send anything, in milliseconds.
     static constexpr int kIndexTimeoutMs = 30000;
+    // Largest index answer (and cached index) read; a larger one is stopped and not read.
+    static constexpr qint64 kMaxIndexBytes = 8 * 1024 * 1024;
+    // A download stops once it passes its entry's "downloadSize" by this margin (at least), or, for an
+    // entry without a size, this many bytes in all.
+    static constexpr qint64 kDownloadMarginBytes = 64 * 1024;
+    static constexpr qint64 kMaxUnsizedDownloadBytes = 4LL * 1024 * 1024 * 1024;
 
     // With the build's index address and client token.
     explicit AddonManager(QObject* parent = nullptr);

@@ -22,6 +22,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
+
 namespace {
 
 QJsonObject entryFor(const QList<QJsonObject>& entries, const QString& id)
@@ -153,14 +155,31 @@ void settleBody(AddonManager::Transfer& transfer)
     }
 }
 
+// The most bytes the ".part" file may reach: the entry's size and a margin, or a ceiling without one.
+qint64 maxDownloadBytes(const AddonManager::Transfer& transfer)
+{
+    if (!(transfer.totalBytes > 0))
+        return AddonManager::kMaxUnsizedDownloadBytes;
+    const double margin = std::max(double(AddonManager::kDownloadMarginBytes), transfer.totalBytes / 100);
+    return qint64(std::min(transfer.totalBytes + margin, double(AddonManager::kMaxUnsizedDownloadBytes)));
+}
+
+// Appends what arrived; an answer that would take the ".part" file past its bound is stopped there, its
+// bytes never written.
 void appendBody(AddonManager::Transfer& transfer)
 {
     settleBody(transfer);
     if (!transfer.reply->isOpen()) // aborted
         return;
     const QByteArray bytes = transfer.reply->readAll();
-    if (transfer.body == AddonManager::Transfer::Body::Append)
-        transfer.file.write(bytes);
+    if (transfer.body != AddonManager::Transfer::Body::Append)
+        return;
+    if (transfer.file.size() + bytes.size() > maxDownloadBytes(transfer)) {
+        transfer.oversized = true;
+        transfer.reply->abort();
+        return;
+    }
+    transfer.file.write(bytes);
 }
 
 } // namespace
@@ -194,6 +213,17 @@ void AddonManager::finishDownload(const QString& id)
     if (transfer->cancelled) {
         transfers_.remove(id);
         emit catalogChanged();
+        return;
+    }
+    if (transfer->oversized) {
+        // What came is not the package the entry names: the next attempt starts from nothing.
+        QFile::remove(transfer->file.fileName());
+        failTransfer(id, transfer->totalBytes > 0
+                             ? QStringLiteral("The download was stopped: it is larger than the %1 bytes the store "
+                                              "listed for it")
+                                   .arg(qint64(transfer->totalBytes))
+                             : QStringLiteral("The download was stopped: it is larger than %1 GiB")
+                                   .arg(kMaxUnsizedDownloadBytes >> 30));
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -30,4 +30,5 @@ struct AddonManager::Transfer
     bool ranged = false; // the request asked for the bytes from resumeOffset on
     double totalBytes = 0; // the index entry's "downloadSize"
     Body body = Body::Undecided;
+    bool oversized = false; // the answer ran past the size the entry gives (AddonManager::maxDownloadBytes)
 };

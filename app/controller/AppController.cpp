@@ -258,6 +258,7 @@ AppController::~AppController()
     // member goes. Their queued results are never delivered.
     AppControllerJobs::cancelAll(*this);
     extractionStopRequested_ = 1;
+    openMediaToken_->cancel();
     jobs_.close();
     // The stack emits indexChanged while it is destroyed; the handler must not run on a dying object.
     disconnect(&undoStack_, nullptr, this, nullptr);

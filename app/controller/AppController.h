@@ -27,6 +27,7 @@
 #include "project/MediaEntry.h"
 #include "project/WriteRequest.h"
 #include "render/ExportSettings.h"
+#include "thread/JobToken.h"
 #include "timeline/FilmstripUrlSource.h"
 #include "timeline/WaveformPeaksSource.h"
 
@@ -1082,6 +1083,9 @@ private:
     std::mutex extractionMutex_; // held by the extraction running; a newer one waits for it to end
     ornik::fs::FolderLock projectFolderLock_; // "projects/<id>" of the open project's unpacked media
     ornik::fs::FolderLock recoveryFolderLock_; // the recovery folder, for the controller's lifetime
+    // The media work (pictures) of the newest open's worker: cancelled by a newer open, a new project and
+    // the destructor, so that none of them waits on a file.
+    std::shared_ptr<ornik::JobToken> openMediaToken_ = std::make_shared<ornik::JobToken>();
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;

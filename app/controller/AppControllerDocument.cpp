@@ -3,6 +3,7 @@
 
 #include "library/AssetLibrary.h"
 #include "library/AssetPictures.h"
+#include "library/OpenNotices.h"
 
 #include "addons/AddonRegistry.h"
 #include "addons/EffectCatalog.h"
@@ -271,6 +272,7 @@ void AppController::newProject()
     setPlaying(false);
     // A load still unpacking must not replace the new project when it finishes; its extraction stops.
     newestLoad_ = ++loadGeneration_;
+    openMediaToken_->cancel();
     setProjectLoading(false);
     projectFolderLock_.unlock();
     project_ = Project();
@@ -312,6 +314,8 @@ void AppController::loadProject(const QUrl& url)
     const int token = ++loadGeneration_;
     newestLoad_ = token;
     setProjectLoading(true);
+    openMediaToken_->cancel();
+    openMediaToken_ = std::make_shared<JobToken>();
 
     // What a load's worker hands to its finish step.
     struct Loaded
@@ -354,6 +358,8 @@ void AppController::loadProject(const QUrl& url)
         setProjectLayoutChosen(true);
         setLastMessage(QStringLiteral("Project loaded"), MessageKind::Success);
         reportMissingAddons(manifest.addons);
+        for (const QString& notice : OpenNotices::of(project_))
+            setLastMessage(notice, MessageKind::Warning);
     };
 
     // Pool thread: reads the manifest, unpacks the media, reads the project from the manifest, points it
@@ -362,7 +368,7 @@ void AppController::loadProject(const QUrl& url)
     // outcome back by queued calls. The clips then arrive with their pictures in one tracksChanged, not
     // in a second full timeline update. A newer load or the destructor stops its extraction.
     const QString appData = appDataPath();
-    startPoolJob([this, path, appData, token, finish = std::move(finish)] {
+    startPoolJob([this, path, appData, token, mediaToken = openMediaToken_, finish = std::move(finish)] {
         auto loaded = std::make_shared<Loaded>();
         std::optional<bundle::BundleInfo>& info = loaded->manifest;
         info = bundle::readManifest(path, &loaded->error);
@@ -396,7 +402,7 @@ void AppController::loadProject(const QUrl& url)
         if (info) {
             loaded->project = Project::fromJson(info->document, nullptr);
             remapProjectPaths(loaded->project, loaded->pathMap);
-            AssetPictures::makeMissing(loaded->project, QDeadlineTimer(kOpenPicturesBudgetMs));
+            AssetPictures::makeMissing(loaded->project, QDeadlineTimer(kOpenPicturesBudgetMs), mediaToken.get());
         }
         ornik::queueOnObject(this, [finish, loaded]() mutable { finish(*loaded); });
     });

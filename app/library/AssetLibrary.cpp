@@ -14,7 +14,11 @@ AssetLibrary::AssetLibrary(QObject* parent) : QAbstractListModel(parent)
     connect(this, &QAbstractItemModel::modelReset, this, &AssetLibrary::countChanged);
 }
 
-AssetLibrary::~AssetLibrary() = default;
+AssetLibrary::~AssetLibrary()
+{
+    // Running jobs stop at their next FFmpeg step; the pool does not wait for their media.
+    jobsToken_->cancel();
+}
 
 int AssetLibrary::rowCount(const QModelIndex& parent) const
 {
@@ -192,6 +196,8 @@ void AssetLibrary::forgetJobs()
     audioProbeInFlight_.clear();
     openImports_.clear();
     ++jobGeneration_;
+    jobsToken_->cancel();
+    jobsToken_ = std::make_shared<ornik::JobToken>();
 }
 
 QJsonArray AssetLibrary::toJsonArray() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MediaAsset.h"
+#include "thread/JobToken.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -11,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+
+#include <memory>
 
 namespace ornik {
 struct Project;
@@ -110,6 +113,10 @@ signals:
     // (and still are); the rest were no regular file or failed to read. Not emitted for a call whose
     // project was replaced, cleared or reloaded before its files were read.
     void importFinished(int importId, int requested, int added, int known);
+    // The files of that call that were refused, each as "<file name>: <reason>" (a picture whose header
+    // does not read, or that is larger than the program can draw), in arrival order. Emitted right before
+    // the call's importFinished, only when there are any; they count among the files not imported.
+    void importRefused(int importId, const QStringList& refusals);
     // The user changed which assets the project holds or their order (an import added rows, a sort
     // moved them): project content a save writes, outside the undo history.
     void assetListEdited();
@@ -118,7 +125,9 @@ private:
     friend class AssetLibraryTestAccess;
 
     void startImportJob(const QString& assetId, const QString& path, bool isImage);
-    void applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok);
+    // `refusal`: "<file name>: <reason>" for a refused picture, else "".
+    void applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok,
+                           const QString& refusal = {});
     // Whether the asset stays in the library after its result.
     bool storeImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok);
     void startThumbJob(const QString& assetId);
@@ -132,7 +141,7 @@ private:
     void forgetJobs();
     template <typename Less> void sortRows(Less less);
     // Counts the import result of that asset in every open import call; reports the calls it completes.
-    void settleImports(const QString& assetId, bool ok);
+    void settleImports(const QString& assetId, bool ok, const QString& refusal);
     void reportImportLater(int importId, int requested, int added, int known);
 
     ornik::Project* project_ = nullptr;
@@ -140,6 +149,8 @@ private:
     QSet<QString> thumbInFlight_;
     QSet<QString> audioProbeInFlight_;
     quint64 jobGeneration_ = 0;
+    // Held by every job of the current generation; cancelled when the generation ends or the library goes.
+    std::shared_ptr<ornik::JobToken> jobsToken_ = std::make_shared<ornik::JobToken>();
 
     // One importFiles call whose new files are still being read.
     struct OpenImport
@@ -147,6 +158,7 @@ private:
         int requested = 0;
         int added = 0;
         int known = 0;
+        QStringList refused; // "<file name>: <reason>" of each refused picture, in arrival order
         // Asset id -> whether the row was already in the library when the call came.
         QHash<QString, bool> pending;
     };

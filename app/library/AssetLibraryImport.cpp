@@ -111,7 +111,7 @@ void AssetLibrary::reportImportLater(int importId, int requested, int added, int
     }, Qt::QueuedConnection);
 }
 
-void AssetLibrary::settleImports(const QString& assetId, bool ok)
+void AssetLibrary::settleImports(const QString& assetId, bool ok, const QString& refusal)
 {
     QList<int> done;
     for (auto it = openImports_.begin(); it != openImports_.end(); ++it) {
@@ -121,6 +121,8 @@ void AssetLibrary::settleImports(const QString& assetId, bool ok)
             continue;
         if (ok)
             ++(pending.value() ? open.known : open.added);
+        else if (!refusal.isEmpty())
+            open.refused.append(refusal);
         open.pending.erase(pending);
         if (open.pending.isEmpty())
             done.append(it.key());
@@ -128,6 +130,8 @@ void AssetLibrary::settleImports(const QString& assetId, bool ok)
     std::sort(done.begin(), done.end());
     for (int importId : done) {
         const OpenImport open = openImports_.take(importId);
+        if (!open.refused.isEmpty())
+            emit importRefused(importId, open.refused);
         emit importFinished(importId, open.requested, open.added, open.known);
     }
 }
@@ -139,17 +143,21 @@ void AssetLibrary::startImportJob(const QString& assetId, const QString& path, b
     importInFlight_.insert(assetId);
     ++importJobsStarted_;
     const QString fileName = QFileInfo(path).fileName();
-    runJob([path, fileName, isImage] { return AssetMediaJobs::importMedia(path, fileName, isImage); },
-           [this, assetId](const AssetMediaJobs::ImportResult& result) {
-               applyImportResult(assetId, result.record, result.ok);
+    runJob([path, fileName, isImage, token = jobsToken_] {
+               return AssetMediaJobs::importMedia(path, fileName, isImage, token.get());
+           },
+           [this, assetId, fileName](const AssetMediaJobs::ImportResult& result) {
+               applyImportResult(assetId, result.record, result.ok,
+                                 result.refusal.isEmpty() ? QString() : fileName + QStringLiteral(": ") + result.refusal);
            });
 }
 
-void AssetLibrary::applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok)
+void AssetLibrary::applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok,
+                                     const QString& refusal)
 {
     importInFlight_.remove(assetId);
     // Reported after the row was removed or filled in: a listener sees the library as the counts say.
-    settleImports(assetId, storeImportResult(assetId, record, ok));
+    settleImports(assetId, storeImportResult(assetId, record, ok), refusal);
 }
 
 bool AssetLibrary::storeImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok)
@@ -215,8 +223,8 @@ void AssetLibrary::startThumbJob(const QString& assetId)
     const bool wantFilmstrip = want.filmstrip;
     thumbInFlight_.insert(assetId);
     ++thumbJobsStarted_;
-    runJob([path = asset->path, kind = asset->kind, wantThumbnail, wantFilmstrip] {
-               return AssetMediaJobs::makePictures(path, kind, wantThumbnail, wantFilmstrip);
+    runJob([path = asset->path, kind = asset->kind, wantThumbnail, wantFilmstrip, token = jobsToken_] {
+               return AssetMediaJobs::makePictures(path, kind, wantThumbnail, wantFilmstrip, token.get());
            },
            [this, assetId](const AssetMediaJobs::Pictures& pictures) {
                applyThumbResult(assetId, pictures.thumbnailPath, pictures.filmstripPath);
@@ -250,7 +258,7 @@ void AssetLibrary::ensureAudioPresence(const QString& assetId)
     }
     audioProbeInFlight_.insert(assetId);
     ++audioProbeJobsStarted_;
-    runJob([path = known->path] { return AssetMediaJobs::probeAudioPresence(path); },
+    runJob([path = known->path, token = jobsToken_] { return AssetMediaJobs::probeAudioPresence(path, token.get()); },
            [this, assetId](const AssetMediaJobs::AudioPresence& presence) {
                applyAudioPresence(assetId, presence.hasAudio, presence.sampleRate, presence.channels);
            });

@@ -1,6 +1,7 @@
 #include "library/AssetMediaJobs.h"
 
 #include "library/AssetDurationText.h"
+#include "media/MediaInput.h"
 #include "media/MediaProbe.h"
 #include "media/MediaThumbnail.h"
 
@@ -15,16 +16,14 @@ bool isPictureStream(const ornik::StreamInfo& stream)
     return stream.kind == ornik::StreamInfo::Kind::Video && !stream.attachedPicture;
 }
 
-ornik::MediaAsset importImage(const QString& path, const QString& fileName)
+ornik::MediaAsset importImage(const QString& path, const QString& fileName, const ornik::JobToken* cancel)
 {
     ornik::MediaAsset record;
-    const QString thumbnail = ornik::MediaThumbnail::generate(path, QStringLiteral("image"));
+    const QString thumbnail = ornik::MediaThumbnail::generate(path, QStringLiteral("image"), cancel);
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QSize size = reader.size();
-    if (!size.isValid())
-        size = QSize(-1, -1);
-    else if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         size.transpose();
     record.name = fileName;
     record.path = path;
@@ -40,15 +39,18 @@ ornik::MediaAsset importImage(const QString& path, const QString& fileName)
 
 } // namespace
 
-ImportResult importMedia(const QString& path, const QString& fileName, bool isImage)
+ImportResult importMedia(const QString& path, const QString& fileName, bool isImage, const ornik::JobToken* cancel)
 {
     ImportResult result;
     if (isImage) {
-        result.record = importImage(path, fileName);
+        result.refusal = pictureRefusal(path);
+        if (!result.refusal.isEmpty())
+            return result;
+        result.record = importImage(path, fileName, cancel);
         result.ok = true;
         return result;
     }
-    const ornik::MediaInfo info = ornik::MediaProbe::probe(path);
+    const ornik::MediaInfo info = ornik::MediaProbe::probe(path, cancel);
     if (!info.ok)
         return result;
     result.ok = true;
@@ -82,32 +84,51 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
     record.durationUs = info.durationUs;
     record.duration = assetDurationText(info.durationUs);
 
-    record.thumbnailPath = ornik::MediaThumbnail::generate(path, ornik::mediaKindToString(record.kind));
+    record.thumbnailPath = ornik::MediaThumbnail::generate(path, ornik::mediaKindToString(record.kind), cancel);
     record.filmstripPath = record.kind == ornik::MediaKind::Video
-                               ? ornik::MediaThumbnail::generateFilmstrip(path, QStringLiteral("video"))
+                               ? ornik::MediaThumbnail::generateFilmstrip(path, QStringLiteral("video"), cancel)
                                : record.thumbnailPath;
     return result;
 }
 
-Pictures makePictures(const QString& path, ornik::MediaKind kind, bool wantThumbnail, bool wantFilmstrip)
+Pictures makePictures(const QString& path, ornik::MediaKind kind, bool wantThumbnail, bool wantFilmstrip,
+                      const ornik::JobToken* cancel)
 {
     const QString kindText = ornik::mediaKindToString(kind);
     Pictures pictures;
     if (wantThumbnail) {
-        pictures.thumbnailPath = ornik::MediaThumbnail::generate(path, kindText);
+        pictures.thumbnailPath = ornik::MediaThumbnail::generate(path, kindText, cancel);
         if (wantFilmstrip)
-            pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText);
+            pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText, cancel);
         else if (!pictures.thumbnailPath.isEmpty() && kind != ornik::MediaKind::Video)
             pictures.filmstripPath = pictures.thumbnailPath;
     } else if (wantFilmstrip) {
-        pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText);
+        pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText, cancel);
     }
     return pictures;
 }
 
-AudioPresence probeAudioPresence(const QString& path)
+QString pictureRefusal(const QString& path)
 {
-    const ornik::MediaInfo info = ornik::MediaProbe::probe(path);
+    if (!ornik::isRegularMediaFile(path))
+        return QString::fromLatin1(ornik::kNotMediaFileText);
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return QStringLiteral("not a picture that can be read");
+    const qint64 limitMb = QImageReader::allocationLimit();
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (limitMb > 0 && bytes > limitMb * 1024 * 1024)
+        return QStringLiteral("%1 \u00d7 %2 pixels is larger than the %3 MB a picture may take")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(limitMb);
+    return {};
+}
+
+AudioPresence probeAudioPresence(const QString& path, const ornik::JobToken* cancel)
+{
+    const ornik::MediaInfo info = ornik::MediaProbe::probe(path, cancel);
     if (!info.ok)
         return {};
     for (const ornik::StreamInfo& stream : info.streams) {

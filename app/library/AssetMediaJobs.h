@@ -4,19 +4,28 @@
 
 #include <QString>
 
+namespace ornik {
+class JobToken;
+}
+
 // The asset library's background work, as plain blocking functions. Each takes copies of what it needs,
-// touches neither a project nor a model, and is safe to run on pool threads in parallel.
+// touches neither a project nor a model, and is safe to run on pool threads in parallel. Only regular
+// files are read; a cancel of `cancel` (may be null; it must outlive the call) stops the media work at
+// its next FFmpeg step, and the function then returns what it has (a failed probe, no pictures).
 namespace AssetMediaJobs {
 
 struct ImportResult
 {
     ornik::MediaAsset record; // complete record without an id; default (kind other) when !ok
-    bool ok = false;          // false only when a non-image file could not be probed
+    bool ok = false;          // false when the file could not be probed or the picture is refused
+    QString refusal;          // why a picture was refused ("" otherwise), for the import's notice
 };
 
-// Probes `path` (an image: reads its size) and makes its thumbnail and filmstrip. `fileName` becomes the
-// record's name. An image never fails: an unreadable one is -1 x -1 without thumbnail.
-ImportResult importMedia(const QString& path, const QString& fileName, bool isImage);
+// Probes `path` (an image: reads its header) and makes its thumbnail and filmstrip. `fileName` becomes
+// the record's name. A picture whose header does not read, or whose decoded size would pass Qt's image
+// allocation limit (what the program can draw), is refused with the reason.
+ImportResult importMedia(const QString& path, const QString& fileName, bool isImage,
+                         const ornik::JobToken* cancel = nullptr);
 
 struct Pictures
 {
@@ -25,7 +34,8 @@ struct Pictures
 };
 
 // Makes the wanted pictures of a file of `kind`. A non-video thumbnail also serves as its filmstrip.
-Pictures makePictures(const QString& path, ornik::MediaKind kind, bool wantThumbnail, bool wantFilmstrip);
+Pictures makePictures(const QString& path, ornik::MediaKind kind, bool wantThumbnail, bool wantFilmstrip,
+                      const ornik::JobToken* cancel = nullptr);
 
 struct AudioPresence
 {
@@ -34,6 +44,10 @@ struct AudioPresence
     int channels = 0;
 };
 
-AudioPresence probeAudioPresence(const QString& path);
+AudioPresence probeAudioPresence(const QString& path, const ornik::JobToken* cancel = nullptr);
+
+// Why the picture at `path` cannot be imported, "" when it can: its header does not read as a picture,
+// or its decoded size (4 bytes a pixel) would pass Qt's image allocation limit, which is named.
+QString pictureRefusal(const QString& path);
 
 } // namespace AssetMediaJobs

@@ -1,6 +1,7 @@
 #include "library/AssetPictures.h"
 
 #include "library/AssetMediaJobs.h"
+#include "thread/JobToken.h"
 
 #include <QFileInfo>
 
@@ -65,7 +66,7 @@ void giveToClip(ornik::Clip& clip, const ornik::MediaAsset& asset)
         clip.thumbnailPath = asset.thumbnailPath;
 }
 
-void makeMissing(ornik::Project& project, const QDeadlineTimer& deadline)
+void makeMissing(ornik::Project& project, const QDeadlineTimer& deadline, const ornik::JobToken* cancel)
 {
     for (const QString& id : std::as_const(project.assetOrder)) {
         ornik::MediaAsset* asset = project.asset(id);
@@ -74,10 +75,10 @@ void makeMissing(ornik::Project& project, const QDeadlineTimer& deadline)
         if (filmstripFromThumbnail(*asset))
             asset->filmstripPath = asset->thumbnailPath;
         const Wanted want = wanted(*asset);
-        if (!want.any() || deadline.hasExpired())
+        if (!want.any() || deadline.hasExpired() || (cancel && cancel->isCancelled()))
             continue;
         const AssetMediaJobs::Pictures made =
-            AssetMediaJobs::makePictures(asset->path, asset->kind, want.thumbnail, want.filmstrip);
+            AssetMediaJobs::makePictures(asset->path, asset->kind, want.thumbnail, want.filmstrip, cancel);
         store(*asset, made.thumbnailPath, made.filmstripPath);
     }
     for (ornik::Track& track : project.tracks) {

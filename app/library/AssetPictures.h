@@ -7,6 +7,10 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+namespace ornik {
+class JobToken;
+}
+
 // Which pictures of an asset are still to be made, how made pictures are stored, and which clips take
 // them: the rules the library's picture jobs, the controller and an open's worker share. Plain data
 // functions; none touches a model or emits anything.
@@ -37,9 +41,10 @@ bool clipLacks(const ornik::Clip& clip, const ornik::MediaAsset& asset);
 void giveToClip(ornik::Clip& clip, const ornik::MediaAsset& asset);
 
 // Blocking: makes the missing pictures of the project's assets, in library order, until `deadline` has
-// passed (the asset under way then finishes), and gives every clip the pictures its asset has and it
-// lacks. The assets left over get theirs from the library's jobs later. Thread: any, on a project no
-// other thread reads meanwhile.
-void makeMissing(ornik::Project& project, const QDeadlineTimer& deadline);
+// passed (the asset under way then finishes) or `cancel` (may be null) is cancelled (the asset under way
+// stops at its next FFmpeg step), and gives every clip the pictures its asset has and it lacks. The
+// assets left over get theirs from the library's jobs later. Thread: any, on a project no other thread
+// reads meanwhile.
+void makeMissing(ornik::Project& project, const QDeadlineTimer& deadline, const ornik::JobToken* cancel = nullptr);
 
 } // namespace AssetPictures

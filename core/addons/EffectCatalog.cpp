@@ -238,14 +238,14 @@ QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPrese
     return filterTextOf(effect, entry, Refusals { effect });
 }
 
-QString checkedFilterTextForEffect(const ornik::Effect& effect, QString* refusal)
+QString checkedFilterTextForEffect(const ornik::Effect& effect, QString* refusal, qint64 canvasPixels)
 {
     refusal->clear();
     const EffectPresetEntry* entry = effect.catalogId.isEmpty() ? nullptr : effectDefForId(effect.catalogId);
     const Refusals refuse { effect, refusal };
     const QString text = filterTextOf(effect, entry, refuse);
     QString reason;
-    if (text.isEmpty() || FilterTextGuard::isProjectFilterText(text, nullptr, &reason))
+    if (text.isEmpty() || FilterTextGuard::isProjectFilterText(text, nullptr, &reason, canvasPixels))
         return text;
     return refuse(QStringLiteral("filter text not allowed: ") + reason);
 }

@@ -45,7 +45,8 @@ QString buildFilterGraphForEffect(const ornik::Effect& effect, const EffectPrese
 // The filter text of a CPU-path effect as it may join a graph: buildFilterGraphForEffect with the entry
 // looked up by catalog id, and the result, whether the project or a package wrote it, passed through
 // FilterTextGuard::isProjectFilterText. "" when there is none or it is refused; `refusal` then receives
-// the log line of the refusal ("" otherwise), which the caller logs. Nothing is logged here.
-QString checkedFilterTextForEffect(const ornik::Effect& effect, QString* refusal);
+// the log line of the refusal ("" otherwise), which the caller logs. Nothing is logged here. With
+// `canvasPixels` above 0 a size the effect asks for is also bounded by that area (FilterTextGuard).
+QString checkedFilterTextForEffect(const ornik::Effect& effect, QString* refusal, qint64 canvasPixels = 0);
 
 } // namespace ornik

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -102,6 +103,37 @@ constexpr TextOptionRule kTextOptions[] = {
     { "vignette", "y0", TextOptionRule::Number },
 };
 
+// The options that give the width or the height of the picture a filter makes.
+struct SizeOption
+{
+    const char* filter;
+    const char* option;
+    bool isWidth;
+};
+
+constexpr SizeOption kSizeOptions[] = {
+    { "scale", "w", true }, { "scale", "width", true }, { "scale", "h", false }, { "scale", "height", false },
+    { "pad", "w", true }, { "pad", "width", true }, { "pad", "h", false }, { "pad", "height", false },
+    { "crop", "w", true }, { "crop", "out_w", true }, { "crop", "h", false }, { "crop", "out_h", false },
+    { "rotate", "ow", true }, { "rotate", "out_w", true }, { "rotate", "oh", false }, { "rotate", "out_h", false },
+};
+
+const SizeOption* sizeOptionOf(const QByteArray& filter, const QByteArray& key)
+{
+    for (const SizeOption& option : kSizeOptions) {
+        if (filter == option.filter && key == option.option)
+            return &option;
+    }
+    return nullptr;
+}
+
+// A side a size option asks for is within the bound (negative values, such as scale's -1 and -2 for
+// "keep the aspect", count by their magnitude).
+bool isBoundedSide(double side)
+{
+    return std::fabs(side) <= kMaxFilterSide;
+}
+
 // A decimal number as written by hand or by QVariant: sign, digits, point, exponent.
 bool isNumber(const QByteArray& text)
 {
@@ -155,7 +187,7 @@ bool isConstantOf(const AVClass* priv, const AVOption& option, const QByteArray&
     return false;
 }
 
-enum class TypedValue { Fits, Misfits, TypeRefused };
+enum class TypedValue { Fits, Misfits, TooLarge, TypeRefused };
 
 // Whether the value fits an option of an accepted type; text, binary, dictionary, duration, format and
 // layout options are refused whatever the value.
@@ -188,7 +220,9 @@ TypedValue valueOfType(const AVClass* priv, const AVOption& option, const QByteA
     case AV_OPT_TYPE_IMAGE_SIZE: {
         int width = 0;
         int height = 0;
-        return fits(av_parse_video_size(&width, &height, value.constData()) >= 0);
+        if (av_parse_video_size(&width, &height, value.constData()) < 0)
+            return TypedValue::Misfits;
+        return isBoundedSide(width) && isBoundedSide(height) ? TypedValue::Fits : TypedValue::TooLarge;
     }
     case AV_OPT_TYPE_VIDEO_RATE: {
         AVRational rate {};
@@ -312,6 +346,12 @@ bool isAllowedOption(const QString& filter, QStringView key, QStringView value, 
     const QByteArray filterName = filter.toLatin1();
     const QByteArray keyName = key.toLatin1();
     const QByteArray text = value.toUtf8();
+    if (sizeOptionOf(filterName, keyName) && isNumber(text) && !isBoundedSide(text.toDouble())) {
+        if (reason)
+            *reason = QStringLiteral("option '%1' asks for %2 pixels, more than %3 per side")
+                          .arg(key, value, QString::number(kMaxFilterSide));
+        return false;
+    }
     for (const TextOptionRule& rule : kTextOptions) {
         if (filterName == rule.filter && keyName == rule.option)
             return matchesTextRule(rule, text) ? true : refuse("has a value that is not allowed");
@@ -325,13 +365,15 @@ bool isAllowedOption(const QString& filter, QStringView key, QStringView value, 
         return true;
     case TypedValue::Misfits:
         return refuse("has a value of another type");
+    case TypedValue::TooLarge:
+        return refuse("asks for a size of more than 8192 per side");
     case TypedValue::TypeRefused:
         break;
     }
     return refuse("is of a type that is not allowed");
 }
 
-bool isProjectFilterText(QStringView text, QString* name, QString* reason)
+bool isProjectFilterText(QStringView text, QString* name, QString* reason, qint64 canvasPixels)
 {
     const auto refuse = [reason](const QString& why) {
         if (reason)
@@ -344,7 +386,10 @@ bool isProjectFilterText(QStringView text, QString* name, QString* reason)
         return refuse(QStringLiteral("filter name is not an identifier"));
     if (!isAllowedFilter(filter) || isSourceOrSink(filter))
         return refuse(QStringLiteral("filter '%1' is not allowed").arg(filter));
+    double width = 0;
+    double height = 0;
     if (equals >= 0) {
+        const QByteArray filterName = filter.toLatin1();
         for (QStringView pair : text.mid(equals + 1).split(QLatin1Char(':'))) {
             const qsizetype keyEnd = pair.indexOf(QLatin1Char('='));
             if (keyEnd < 0)
@@ -352,8 +397,17 @@ bool isProjectFilterText(QStringView text, QString* name, QString* reason)
             QString why;
             if (!isAllowedOption(filter, pair.left(keyEnd), pair.mid(keyEnd + 1), &why))
                 return refuse(why);
+            if (const SizeOption* size = sizeOptionOf(filterName, pair.left(keyEnd).toLatin1()))
+                (size->isWidth ? width : height) = pair.mid(keyEnd + 1).toDouble();
         }
     }
+    // A picture of both sides given: within a few times the canvas, so one effect cannot ask for a frame
+    // far larger than anything the project shows.
+    if (canvasPixels > 0 && width > 0 && height > 0 && width * height > double(kMaxCanvasAreaMultiple) * canvasPixels)
+        return refuse(QStringLiteral("size %1 x %2 is more than %3 times the canvas area")
+                          .arg(width)
+                          .arg(height)
+                          .arg(kMaxCanvasAreaMultiple));
     if (name)
         *name = filter;
     return true;

@@ -36,13 +36,19 @@ bool isFileKey(QStringView key);
 
 // `key=value` may be given to the allowed `filter`: the key is one of its own options (exact name) of an
 // accepted type and the value is of that type, or the key is a listed text option and the value one it
-// may take. `reason` (may be null) receives why not.
+// may take; a size asks for at most kMaxFilterSide per side. `reason` (may be null) receives why not.
 bool isAllowedOption(const QString& filter, QStringView key, QStringView value, QString* reason);
 
+// Largest picture side a size option (a width or height of scale, pad, crop, rotate, or an image size)
+// may ask for, and how many times the canvas area a width and height given together may cover.
+inline constexpr int kMaxFilterSide = 8192;
+inline constexpr int kMaxCanvasAreaMultiple = 4;
+
 // Filter text from a project or package: "name" or "name=key=value:key=value" with an allowed filter
-// name and allowed options with plain values. `name` receives the filter name, `reason` (may be null)
-// why the text is refused.
-bool isProjectFilterText(QStringView text, QString* name, QString* reason);
+// name and allowed options with plain values, sizes within kMaxFilterSide per side and, when
+// `canvasPixels` is above 0, a width and height given together within kMaxCanvasAreaMultiple times that
+// area. `name` receives the filter name, `reason` (may be null) why the text is refused.
+bool isProjectFilterText(QStringView text, QString* name, QString* reason, qint64 canvasPixels = 0);
 bool isProjectFilterText(QStringView text, QString* name);
 
 } // namespace ornik::FilterTextGuard

@@ -47,14 +47,8 @@ bool ClipReader::open(const QString& newPath)
     close();
     path = newPath;
 
-    AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr) < 0)
+    if (openMediaInputWithStreams(&formatContext, path, &interrupt) < 0)
         return false;
-    formatContext.reset(opened);
-    if (avformat_find_stream_info(formatContext.get(), nullptr) < 0) {
-        formatContext.reset();
-        return false;
-    }
 
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
         const AVMediaType type = formatContext->streams[i]->codecpar->codec_type;
@@ -172,6 +166,7 @@ bool ClipReader::seekVideoStream(TimeUs t)
     // Streams without timestamps (raw elementary streams) number their frames from the first one,
     // so they are always decoded from their start.
     const bool timed = !untimedVideo && !(formatContext->iformat->flags & AVFMT_NOTIMESTAMPS);
+    const MediaInterrupt::Step step(interrupt);
     if (!timed || av_seek_frame(formatContext.get(), seekStream, target, AVSEEK_FLAG_BACKWARD) < 0) {
         if (!seekVideoToFileStart() && timed && t > 0)
             return false;
@@ -344,7 +339,11 @@ int ClipReader::decodeNextVideoFrame(AVFrame* frame, bool& inputEnded, bool& hwF
         // Software decoding skips a broken frame and reads on.
 
         AVPacket* packet = videoPacket.get();
-        if (av_read_frame(formatContext.get(), packet) < 0) {
+        const int read = [&] {
+            const MediaInterrupt::Step step(interrupt);
+            return av_read_frame(formatContext.get(), packet);
+        }();
+        if (read < 0) {
             // End of file or read error. A decoder already draining from the last read answers EOF.
             inputEnded = true;
             const int sent = sendVideoPacket(decoder, nullptr);

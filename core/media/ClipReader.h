@@ -3,6 +3,7 @@
 #include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
 #include "media/FrameBufferPool.h"
+#include "media/MediaInput.h"
 #include "media/Nv12Frame.h"
 #include "media/VideoColour.h"
 #include "model/TimeUs.h"
@@ -204,6 +205,9 @@ private:
     bool fallbackFromHardwareDecoder();
 
     QString path;
+    // Stops an open after its time limit and each video read or seek after its own; declared before the
+    // context that calls it.
+    MediaInterrupt interrupt;
     FfmpegPtr<AVFormatContext> formatContext;
     FfmpegPtr<AVCodecContext> videoCodecContext;
     FfmpegPtr<AVCodecContext> audioCodecContext;

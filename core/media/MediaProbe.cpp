@@ -2,6 +2,7 @@
 
 #include "media/FfmpegError.h"
 #include "media/FfmpegPtr.h"
+#include "media/MediaInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -89,23 +90,16 @@ int MediaProbe::rotationDegreesFromDisplayAngle(double counterClockwiseDegrees)
     return degrees;
 }
 
-MediaInfo MediaProbe::probe(const QString& path)
+MediaInfo MediaProbe::probe(const QString& path, const JobToken* cancel)
 {
     MediaInfo info;
     info.path = path;
 
-    AVFormatContext* opened = nullptr;
-    int result = avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr);
+    MediaInterrupt interrupt(cancel);
+    FfmpegPtr<AVFormatContext> format;
+    const int result = openMediaInputWithStreams(&format, path, &interrupt);
     if (result < 0) {
-        // FFmpeg frees the context itself when opening fails.
-        info.errorText = ffmpegErrorText(result);
-        return info;
-    }
-    FfmpegPtr<AVFormatContext> format(opened);
-
-    result = avformat_find_stream_info(format.get(), nullptr);
-    if (result < 0) {
-        info.errorText = ffmpegErrorText(result);
+        info.errorText = mediaInputErrorText(result);
         return info;
     }
 

@@ -2,6 +2,7 @@
 
 #include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
+#include "media/MediaInput.h"
 #include "media/VideoColour.h"
 
 #include "fs/AppFolders.h"
@@ -48,13 +49,14 @@ const QString& cacheFolder()
     return folder;
 }
 
-// Absolute path of an existing media file, or "" when the path is empty or names nothing.
+// Absolute path of an existing regular file, or "" when the path is empty or names nothing else (a FIFO,
+// a device or a folder would block or mislead the readers).
 QString existingAbsolutePath(const QString& path)
 {
     if (path.isEmpty())
         return {};
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (absolute.isEmpty() || !QFile::exists(absolute))
+    if (absolute.isEmpty() || !isRegularMediaFile(absolute))
         return {};
     return absolute;
 }
@@ -89,18 +91,17 @@ bool saveJpeg(const QImage& image, const QString& file)
 }
 
 // One open video stream of a media file with its decoder. Each producer opens its own; everything
-// opened is released with the object.
+// opened is released with the object. The open and every decoding step stop at a cancel of the token
+// given (may be null) or at their time limit.
 class ThumbnailVideo
 {
 public:
+    explicit ThumbnailVideo(const JobToken* cancel = nullptr) : interrupt_(cancel) {}
+
     // Opens the file's first video stream (cover pictures included) with its default decoder.
     bool open(const QString& absolutePath)
     {
-        AVFormatContext* opened = nullptr;
-        if (avformat_open_input(&opened, absolutePath.toUtf8().constData(), nullptr, nullptr) < 0)
-            return false;
-        format_.reset(opened);
-        if (avformat_find_stream_info(format_.get(), nullptr) < 0)
+        if (openMediaInputWithStreams(&format_, absolutePath, &interrupt_) < 0)
             return false;
         for (unsigned i = 0; i < format_->nb_streams; ++i) {
             if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -133,6 +134,7 @@ public:
     // Positions at the key frame at or before `timeUs` and decodes the first frame delivered there.
     QImage decodeAt(qint64 timeUs, int width, int height)
     {
+        interrupt_.arm(MediaInterrupt::kReadLimitMs);
         if (!receiveFirstFrameAt(timeUs))
             return {};
         QImage image = toImage(frame_.get(), width, height);
@@ -144,6 +146,7 @@ public:
     // whose time is not after `timeUs` (the last frame of the stream past its end).
     QImage decodeShownAt(qint64 timeUs, int width, int height)
     {
+        interrupt_.arm(MediaInterrupt::kReadLimitMs);
         FfmpegPtr<AVFrame> shown(av_frame_alloc());
         if (!shown || !receiveFirstFrameAt(timeUs))
             return {};
@@ -163,6 +166,7 @@ public:
     // The next decoded frame scaled to exactly width x height, or a null image when none comes.
     QImage decodeNext(int width, int height)
     {
+        interrupt_.arm(MediaInterrupt::kReadLimitMs);
         if (!receiveFrame())
             return {};
         QImage image = toImage(frame_.get(), width, height);
@@ -283,6 +287,7 @@ private:
         return image;
     }
 
+    MediaInterrupt interrupt_; // outlives format_, which calls it
     FfmpegPtr<AVFormatContext> format_;
     FfmpegPtr<AVCodecContext> decoder_;
     FfmpegPtr<AVPacket> packet_;
@@ -316,9 +321,9 @@ QString imagePoster(const QString& absolutePath, const QString& target)
     return saveJpeg(image, target) ? target : QString();
 }
 
-QString videoPoster(const QString& absolutePath, const QString& target)
+QString videoPoster(const QString& absolutePath, const QString& target, const JobToken* cancel)
 {
-    ThumbnailVideo video;
+    ThumbnailVideo video(cancel);
     if (!video.open(absolutePath))
         return {};
     const QSize size = posterSize(video.parameters());
@@ -359,7 +364,7 @@ QString stillAtTime(const QString& path, double seconds, const QString& namePref
 
 } // namespace
 
-QString MediaThumbnail::generate(const QString& path, const QString& kind)
+QString MediaThumbnail::generate(const QString& path, const QString& kind, const JobToken* cancel)
 {
     const bool isImage = kind == QLatin1String("image");
     if (!isImage && kind != QLatin1String("video"))
@@ -370,13 +375,13 @@ QString MediaThumbnail::generate(const QString& path, const QString& kind)
     const QString target = cacheFile(absolute, QStringLiteral(".jpg"));
     if (isPresent(target))
         return target;
-    return isImage ? imagePoster(absolute, target) : videoPoster(absolute, target);
+    return isImage ? imagePoster(absolute, target) : videoPoster(absolute, target, cancel);
 }
 
-QString MediaThumbnail::generateFilmstrip(const QString& path, const QString& kind)
+QString MediaThumbnail::generateFilmstrip(const QString& path, const QString& kind, const JobToken* cancel)
 {
     if (kind == QLatin1String("image"))
-        return generate(path, kind);
+        return generate(path, kind, cancel);
     if (kind != QLatin1String("video"))
         return {};
     const QString absolute = existingAbsolutePath(path);
@@ -386,7 +391,7 @@ QString MediaThumbnail::generateFilmstrip(const QString& path, const QString& ki
     if (isPresent(target))
         return target;
 
-    ThumbnailVideo video;
+    ThumbnailVideo video(cancel);
     if (!video.open(absolute))
         return {};
     const qint64 durationUs = video.durationUs();

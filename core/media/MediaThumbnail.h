@@ -6,6 +6,8 @@
 
 namespace ornik {
 
+class JobToken;
+
 // Posters, filmstrip strips, frames at a time and timeline tiles of media files, kept as JPEG files
 // (quality 85) in "<cache location>/thumbnails" and made only when missing. Pictures are converted
 // by the stream's matrix and range to full-range RGB, as the clip reader shows them.
@@ -14,17 +16,19 @@ namespace ornik {
 // returns the file's path, or an empty string when nothing could be made (nothing is logged or thrown).
 // Safe to call in parallel from any thread. A cached file counts as present only when it is larger
 // than 128 bytes; a present file is answered by one file-system check without opening the media.
+// Only regular files are read (MediaInput); every open and decoding step has a time limit, and a cancel
+// of the token given to generate() or generateFilmstrip() (may be null) stops them at once.
 class MediaThumbnail
 {
 public:
     // Poster: an image ("image") fitted into 320 x 320 when larger, upright by its orientation tag; the
     // first frame of a video ("video") fitted into 320 x 320 by its display aspect, never enlarged.
     // Any other kind gives "".
-    static QString generate(const QString& path, const QString& kind);
+    static QString generate(const QString& path, const QString& kind, const JobToken* cancel = nullptr);
 
     // 960 x 68 strip of eight 120 x 68 frames of a "video" (key frames at k / 8 of its duration);
     // for an "image" the same as generate(); any other kind gives "".
-    static QString generateFilmstrip(const QString& path, const QString& kind);
+    static QString generateFilmstrip(const QString& path, const QString& kind, const JobToken* cancel = nullptr);
 
     // 320 x 180 picture of the video's key frame at or before `seconds`, named by whole milliseconds.
     static QString generateAtTime(const QString& path, double seconds);

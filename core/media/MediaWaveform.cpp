@@ -2,6 +2,7 @@
 
 #include "media/AudioSeekPreroll.h"
 #include "media/FfmpegPtr.h"
+#include "media/MediaInput.h"
 #include "media/WaveformBiquad.h"
 
 extern "C" {
@@ -26,16 +27,14 @@ namespace {
 
 constexpr float kNothingDecodedLevel = 0.15f;
 
-// Opens the first audio stream of `path` (UTF-8, no forced format, no options) with a decoder.
-// On success the caller owns both contexts through the out-parameters.
-bool openAudioDecoder(const QString& path, FfmpegPtr<AVFormatContext>& formatContext, int& streamIndex,
-    FfmpegPtr<AVCodecContext>& codecContext)
+// Opens the first audio stream of `path` (a regular file only, MediaInput) with a decoder, the open
+// stopped by `interrupt` after its time limit. On success the caller owns both contexts through the
+// out-parameters; `interrupt` must outlive the format context.
+bool openAudioDecoder(const QString& path, MediaInterrupt& interrupt, FfmpegPtr<AVFormatContext>& formatContext,
+    int& streamIndex, FfmpegPtr<AVCodecContext>& codecContext)
 {
-    AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr) < 0)
-        return false; // avformat_open_input frees the context on failure
-    FfmpegPtr<AVFormatContext> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    FfmpegPtr<AVFormatContext> format;
+    if (openMediaInputWithStreams(&format, path, &interrupt) < 0)
         return false;
 
     int index = -1;
@@ -188,10 +187,11 @@ MediaWaveform::DensePeaks MediaWaveform::densePeaks(const QString& path, int pea
     const QString absolute = absolutePath(path);
     if (absolute.isEmpty())
         return result;
+    MediaInterrupt interrupt;
     FfmpegPtr<AVFormatContext> format;
     FfmpegPtr<AVCodecContext> codec;
     int streamIndex = -1;
-    if (!openAudioDecoder(absolute, format, streamIndex, codec))
+    if (!openAudioDecoder(absolute, interrupt, format, streamIndex, codec))
         return result;
 
     const AVStream* stream = format->streams[streamIndex];
@@ -315,10 +315,11 @@ QList<float> MediaWaveform::peaksForRange(const QString& path, double startSecon
     const QString absolute = absolutePath(path);
     if (absolute.isEmpty())
         return {};
+    MediaInterrupt interrupt;
     FfmpegPtr<AVFormatContext> format;
     FfmpegPtr<AVCodecContext> codec;
     int streamIndex = -1;
-    if (!openAudioDecoder(absolute, format, streamIndex, codec))
+    if (!openAudioDecoder(absolute, interrupt, format, streamIndex, codec))
         return {};
     AVStream* stream = format->streams[streamIndex];
     const int sampleRate = sampleRateOf(codec.get(), stream);

@@ -2,6 +2,7 @@
 
 #include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "media/MediaInput.h"
 #include "model/Project.h"
 #include "model/ShapePath.h"
 #include "render/CompositorFrameHistory.h"
@@ -701,6 +702,9 @@ QImage shapeImageForClip(const Clip& clip, int width, int height, double scale)
 
 QImage decodedStillImage(const QString& path, int maxWidth, int maxHeight)
 {
+    // A FIFO or a device would block the compositor's thread on its first read.
+    if (!isRegularMediaFile(path))
+        return {};
     const QFileInfo info(path);
     StillKey key { path, info.lastModified().toMSecsSinceEpoch(), info.size(), maxWidth, maxHeight };
     StillCache& cache = stillCache();

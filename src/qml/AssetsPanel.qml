@@ -13,6 +13,8 @@ PanelFrame {
     property bool importing: false
     // Ids of the panel's imports whose outcome has not arrived yet.
     property var _ownImports: []
+    // Import id -> the "<file>: <reason>" texts of its refused files, until its outcome is told.
+    property var _refusals: ({})
     readonly property var tabIcons: [Theme.icons.film, Theme.icons.headphones, Theme.icons.type, Theme.icons.smile,
         Theme.icons.shapes, Theme.icons.wand, Theme.icons.blend, Theme.icons.settings, Theme.icons.keyboard,
         Theme.icons.layers]
@@ -79,10 +81,14 @@ PanelFrame {
         _ownImports = _ownImports.concat([importId])
     }
 
-    function _reportImport(requested, added, known) {
+    function _reportImport(requested, added, known, refused) {
         const imported = added + known
         const skipped = requested - imported
-        if (known === requested)
+        if (refused.length > 0 && imported > 0)
+            Toasts.warning(qsTr("Imported %1 of %2 files. Not imported: %3.").arg(imported).arg(requested).arg(refused.join("; ")))
+        else if (refused.length > 0)
+            Toasts.error(qsTr("Not imported: %1.").arg(refused.join("; ")))
+        else if (known === requested)
             Toasts.info(qsTr("Already in the library."))
         else if (imported > 0 && skipped > 0)
             Toasts.warning(qsTr("Imported %1 of %2 files. %3 could not be read.").arg(imported).arg(requested).arg(skipped))
@@ -106,11 +112,17 @@ PanelFrame {
 
     Connections {
         target: AssetLibrary
+        function onImportRefused(importId, refusals) {
+            if (panel._ownImports.indexOf(importId) >= 0)
+                panel._refusals[importId] = refusals
+        }
         function onImportFinished(importId, requested, added, known) {
             if (panel._ownImports.indexOf(importId) < 0)
                 return
             panel._ownImports = panel._ownImports.filter(id => id !== importId)
-            panel._reportImport(requested, added, known)
+            const refused = panel._refusals[importId] || []
+            delete panel._refusals[importId]
+            panel._reportImport(requested, added, known, refused)
         }
     }
 

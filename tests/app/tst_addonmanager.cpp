@@ -28,6 +28,7 @@ private slots:
     void unreadableFetchedIndexIsRejected_data();
     void unreadableFetchedIndexIsRejected();
     void unreadableYoungCacheWaitsForForcedRefresh();
+    void oversizedIndexIsNotRead();
     void catalogueRows();
 
 private:
@@ -240,6 +241,39 @@ void TestAddonManager::unreadableYoungCacheWaitsForForcedRefresh()
     QVERIFY(fixture_.settle());
     QCOMPARE(fixture_.peer->requests().size(), 1);
     QCOMPARE(manager.catalog().size(), 1);
+}
+
+// An index answer past 8 MiB is stopped and not read, even when it is a valid index; the catalogue and the
+// cache stay as they were. A cache file past the cap is not read at start-up either.
+void TestAddonManager::oversizedIndexIsNotRead()
+{
+    const QByteArray cached = indexDocument({ QJsonObject { { "id", "cached" } } });
+    QVERIFY(writeFile(cachedIndexPath(), cached));
+    QByteArray huge = indexDocument({ QJsonObject { { "id", "huge" } } });
+    huge.append(QByteArray(AddonManager::kMaxIndexBytes + 1 - huge.size(), ' '));
+    fixture_.peer->setResponse(kIndexPath, ok(huge));
+    AddonManager& manager = fixture_.start();
+
+    manager.refresh(true);
+    QVERIFY(fixture_.settle());
+    QCOMPARE(manager.status(), QStringLiteral("The download store sent a list larger than 8 MiB; it wasn\u2019t read."));
+    QVERIFY(!rowFor(manager, "cached").isEmpty());
+    QVERIFY(rowFor(manager, "huge").isEmpty());
+    QCOMPARE(readFile(cachedIndexPath()), cached);
+
+    // One byte less is read.
+    huge.chop(1);
+    fixture_.peer->setResponse(kIndexPath, ok(huge));
+    manager.refresh(true);
+    QVERIFY(fixture_.settle());
+    QCOMPARE(manager.status(), QString());
+    QVERIFY(!rowFor(manager, "huge").isEmpty());
+
+    fixture_.manager.reset();
+    QVERIFY(writeFile(cachedIndexPath(), huge + ' '));
+    fixture_.peer->setResponse(kIndexPath, ok(cached));
+    AddonManager& next = fixture_.start();
+    QVERIFY(rowFor(next, "huge").isEmpty());
 }
 
 void TestAddonManager::catalogueRows()

@@ -105,6 +105,7 @@ private slots:
     void unsafeIdsAndAddressesAreRefused();
     void packageUnlikeItsEntryIsRefused_data();
     void packageUnlikeItsEntryIsRefused();
+    void downloadPastItsListedSizeStops();
 
 private:
     // Serves an index with `entries` and starts the manager on it.
@@ -597,6 +598,33 @@ void TestAddonManagerInstall::packageUnlikeItsEntryIsRefused()
     QCOMPARE(ornik::addon::installedAddon(packageId), nullptr);
     // Nothing written: no folder for either id, no staging folder, the cached package removed.
     QCOMPARE(TestPackageWriter::readTree(appData), before);
+}
+
+// A package listed at 1,000 bytes whose answer runs on is stopped past the listed size and a small margin:
+// no more than that reaches the disk, the row fails with a sentence that says so, and the bytes go.
+void TestAddonManagerInstall::downloadPastItsListedSizeStops()
+{
+    const double listedSize = 1000;
+    const QString error = QStringLiteral("The download was stopped: it is larger than the 1000 bytes the store listed for it");
+    const QByteArray body(3 * 1024 * 1024, 'x');
+    fixture_.peer->setResponse(kPackagePath, ok(body, true));
+    QJsonObject listed = entry("big", body);
+    listed.insert("downloadSize", listedSize);
+    AddonManager& manager = startWith({ listed });
+    qint64 largestPart = 0;
+    connect(&manager, &AddonManager::progressChanged, this,
+        [&] { largestPart = std::max(largestPart, QFileInfo(partPath("big")).size()); });
+
+    manager.install("big");
+    QVERIFY(waitIdle("big"));
+    const QVariantMap row = rowFor(manager, "big");
+    QCOMPARE(row.value("state").toString(), QStringLiteral("failed"));
+    QCOMPARE(row.value("error").toString(), error);
+    QCOMPARE(manager.status(), error);
+    QVERIFY2(largestPart <= qint64(listedSize) + AddonManager::kDownloadMarginBytes, qPrintable(QString::number(largestPart)));
+    QVERIFY(!QFile::exists(partPath("big")));
+    QVERIFY(!QFile::exists(partPath("big").chopped(5)));
+    QVERIFY(!ornik::addon::installedAddon("big"));
 }
 
 QTEST_MAIN(TestAddonManagerInstall)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -76,6 +77,31 @@ QString turnedJpeg()
     out.close();
     if (!QFile::rename(partial, target))
         QFile::remove(partial);
+    return target;
+}
+
+// A whole 16384 x 16384 grey PNG (a quarter of a gigabyte decoded, a few hundred kilobytes on disk),
+// written by Python's zlib: larger than what Qt allocates for one picture.
+QString hugePng()
+{
+    const QString target = QDir(TestMedia::folder()).filePath(QStringLiteral("huge-16384x16384.png"));
+    if (QFile::exists(target))
+        return target;
+    static const char script[] = R"(import struct, sys, zlib
+side = 16384
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+packer = zlib.compressobj(9)
+row = b'\0' * (side + 1)
+data = b''.join(packer.compress(row) for _ in range(side)) + packer.flush()
+png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', side, side, 8, 0, 0, 0, 0))
+png += chunk(b'IDAT', data) + chunk(b'IEND', b'')
+open(sys.argv[1] + '.part', 'wb').write(png)
+)";
+    bool ok = false;
+    TestMedia::run(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), target}, &ok);
+    if (!ok || !QFile::rename(target + QStringLiteral(".part"), target))
+        return {};
     return target;
 }
 
@@ -237,8 +263,6 @@ private slots:
                                                         << 0.0 << "" << "" << false << 0 << 1;
         QTest::newRow("subtitle text") << QString() << "clip.xyz" << "other" << QSize(0, 0) << 0.0 << "" << ""
                                        << false << 0 << 0;
-        QTest::newRow("text named png") << QString() << "bad.png" << "image" << QSize(-1, -1) << 0.0 << "" << ""
-                                        << false << 0 << 0;
     }
     void importResults()
     {
@@ -302,6 +326,49 @@ private slots:
         QCOMPARE(AssetLibraryTestAccess::jobsStarted(library), jobs + (pictures == 0 ? 1 : 0));
         QVERIFY(waitIdle(library));
         QCOMPARE(log.events.size(), 2);
+    }
+
+    // A picture is imported only when its header reads and Qt can allocate it: the others leave the
+    // library, and the call names each with its reason; only the good picture counts as imported.
+    void refusedPicturesAreNamed()
+    {
+        const QString huge = hugePng();
+        QVERIFY(!huge.isEmpty());
+        QTemporaryDir dir;
+        QByteArray noise(4096, Qt::Uninitialized);
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 251);
+        const QStringList paths{placeFile(dir, "empty.png", {}, QByteArray()),
+                                placeFile(dir, "text.png", {}, "not a picture\n"),
+                                placeFile(dir, "noise.jpg", {}, noise),
+                                placeFile(dir, "huge.png", huge),
+                                placeFile(dir, "good.png", pngWithAlpha())};
+        QVERIFY(!paths.contains(QString()));
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        QStringList events;
+        connect(&library, &AssetLibrary::importRefused, this, [&](int, const QStringList& refusals) {
+            QStringList sorted = refusals;
+            sorted.sort();
+            events.append(QStringLiteral("refused:") + sorted.join('|'));
+        });
+        connect(&library, &AssetLibrary::importFinished, this, [&](int, int requested, int added, int known) {
+            events.append(QStringLiteral("finished:%1:%2:%3:%4").arg(requested).arg(added).arg(known).arg(library.count()));
+        });
+        const qint64 limit = QImageReader::allocationLimit();
+        QVERIFY(limit > 0 && limit < 1024);
+        library.importFiles(paths);
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 2; }, 60000));
+        const QString unreadable = QStringLiteral(": not a picture that can be read");
+        QCOMPARE(events, (QStringList{
+                             QStringLiteral("refused:empty.png") + unreadable
+                                 + QStringLiteral("|huge.png: 16384 \u00d7 16384 pixels is larger than the %1 MB a "
+                                                  "picture may take|noise.jpg")
+                                       .arg(limit)
+                                 + unreadable + QStringLiteral("|text.png") + unreadable,
+                             QStringLiteral("finished:5:1:0:1")}));
+        QCOMPARE(library.assetAt(0).value("name").toString(), QStringLiteral("good.png"));
+        QCOMPARE(checked.project.assets.size(), 1);
     }
 
     void unprobeableFileLeavesTheLibrary()

@@ -89,6 +89,46 @@ private slots:
         QCOMPARE(found, name);
         QCOMPARE(reason.isEmpty(), allowed);
     }
+
+    // Sizes: at most 8192 per side whatever the canvas, and a width and height given together within four
+    // times the canvas area (0: no canvas known, the side bound alone).
+    void sizeBounds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("canvasPixels");
+        QTest::addColumn<QString>("reason");
+        const qint64 hd = 1920 * 1080;
+        QTest::newRow("canvas size") << "scale=w=1920:h=1080" << hd << "";
+        QTest::newRow("four times the canvas") << "scale=w=3840:h=2160" << hd << "";
+        QTest::newRow("largest side, no canvas") << "scale=w=8192:h=8192" << qint64(0) << "";
+        QTest::newRow("keep aspect") << "scale=w=8192:h=-1" << hd << "";
+        QTest::newRow("16000 per side") << "scale=w=16000:h=16000" << hd
+                                        << "option 'w' asks for 16000 pixels, more than 8192 per side";
+        QTest::newRow("16000, no canvas") << "scale=width=16000" << qint64(0)
+                                          << "option 'width' asks for 16000 pixels, more than 8192 per side";
+        QTest::newRow("100000 as exponent") << "scale=h=1e5" << hd
+                                            << "option 'h' asks for 1e5 pixels, more than 8192 per side";
+        QTest::newRow("negative past the side") << "pad=w=-9000" << hd
+                                                << "option 'w' asks for -9000 pixels, more than 8192 per side";
+        QTest::newRow("pad") << "pad=width=8192:height=8192" << hd
+                             << "size 8192 x 8192 is more than 4 times the canvas area";
+        QTest::newRow("rotate output") << "rotate=ow=5000:oh=5000" << hd
+                                       << "size 5000 x 5000 is more than 4 times the canvas area";
+        QTest::newRow("crop") << "crop=out_w=9000" << hd
+                              << "option 'out_w' asks for 9000 pixels, more than 8192 per side";
+        QTest::newRow("a small canvas") << "scale=w=1920:h=1080" << qint64(640 * 360)
+                                        << "size 1920 x 1080 is more than 4 times the canvas area";
+        QTest::newRow("offsets are no sizes") << "pad=w=100:h=100:x=50000" << hd << "";
+    }
+    void sizeBounds()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, canvasPixels);
+        QFETCH(QString, reason);
+        QString why;
+        QCOMPARE(FilterTextGuard::isProjectFilterText(text, nullptr, &why, canvasPixels), reason.isEmpty());
+        QCOMPARE(why, reason);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFilterTextGuard)

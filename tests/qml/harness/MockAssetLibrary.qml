@@ -16,6 +16,8 @@ ListModel {
 
     property var _assets: []
     property var _readableUrls: []
+    // URL text -> reason: files importUrls refuses (importRefused), as the real library refuses pictures.
+    property var _refusedUrls: ({})
 
     function _row(asset) {
         return {
@@ -36,16 +38,22 @@ ListModel {
     }
 
     signal importFinished(int importId, int requested, int added, int known)
+    signal importRefused(int importId, var refusals)
     property int _nextImportId: 1
 
     function importUrls(urls) {
         _record("importUrls", [urls])
         const added = []
+        const refused = []
         let known = 0
         for (const url of urls) {
             const text = url.toString()
             if (_assets.concat(added).some(asset => asset.path === text)) {
                 ++known
+                continue
+            }
+            if (_refusedUrls[text] !== undefined) {
+                refused.push(text.substring(text.lastIndexOf("/") + 1) + ": " + _refusedUrls[text])
                 continue
             }
             if (_readableUrls.indexOf(text) < 0)
@@ -56,7 +64,11 @@ ListModel {
         if (added.length > 0)
             _assets = _assets.concat(added)
         const importId = _nextImportId++
-        Qt.callLater(() => library.importFinished(importId, urls.length, added.length, known))
+        Qt.callLater(() => {
+            if (refused.length > 0)
+                library.importRefused(importId, refused)
+            library.importFinished(importId, urls.length, added.length, known)
+        })
         return importId
     }
     function assetAt(index) {

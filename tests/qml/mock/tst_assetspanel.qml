@@ -39,6 +39,7 @@ TestCase {
     function init() {
         AssetLibrary._calls = []
         AssetLibrary._readableUrls = []
+        AssetLibrary._refusedUrls = ({})
         AssetLibrary._assets = []
         EditorState._calls = []
         FileDialogs._calls = []
@@ -172,6 +173,13 @@ TestCase {
               toast: ["success", "Imported 2 file(s)."] },
             { tag: "new, already there and a folder", urls: [video, known, folder], readable: [video], known: 1,
               toast: ["warning", "Imported 2 of 3 files. 1 could not be read."] },
+            // Refused pictures are named with their reasons.
+            { tag: "a picture refused", urls: [video, "file:///big.png"], readable: [video],
+              refused: { "file:///big.png": "too large" },
+              toast: ["warning", "Imported 1 of 2 files. Not imported: big.png: too large."] },
+            { tag: "only refused pictures", urls: ["file:///a.png", "file:///b.jpg"], readable: [],
+              refused: { "file:///a.png": "not a picture that can be read", "file:///b.jpg": "x" },
+              toast: ["error", "Not imported: a.png: not a picture that can be read; b.jpg: x."] },
         ]
     }
 
@@ -181,6 +189,7 @@ TestCase {
         if (data.known)
             AssetLibrary._assets = [{ id: "known", name: "known.mp4", path: known }]
         AssetLibrary._readableUrls = data.readable
+        AssetLibrary._refusedUrls = data.refused || {}
         panel.importUrlsReporting(data.urls)
         compare(panel.importing, false)
         const imports = calls(AssetLibrary, "importUrls")
