@@ -161,8 +161,12 @@ bool ClipReader::ensureResampler(const AVFrame* frame)
     SwrContext* context = nullptr;
     const int allocated = swr_alloc_set_opts2(&context, &stereo, AV_SAMPLE_FMT_FLT, audioOutputRate, &input,
                                               AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    // A mono source plays at its own level on both sides; the default matrix would lower it by 3 dB.
+    static constexpr double kMonoToStereo[2] = {1.0, 1.0};
+    const bool mono = input.nb_channels == 1;
     av_channel_layout_uninit(&input);
-    if (allocated < 0 || !context || swr_init(context) < 0) {
+    if (allocated < 0 || !context || (mono && swr_set_matrix(context, kMonoToStereo, 1) < 0)
+        || swr_init(context) < 0) {
         swr_free(&context);
         return false;
     }

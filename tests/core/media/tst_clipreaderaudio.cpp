@@ -234,14 +234,22 @@ void TestClipReaderAudio::layouts_data()
                                            "|0.3*sin(2*PI*60*t)|0.3*sin(2*PI*700*t)|0.3*sin(2*PI*800*t):c=5.1:s=48000:d=1");
 }
 
-// Any layout arrives as stereo, by the resampler's default matrix.
+// Any layout arrives as stereo: mono at its own level on both sides, others by the resampler's default
+// matrix.
 void TestClipReaderAudio::layouts()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, source);
     const QString path = TestMedia::make(fileName, {"-f", "lavfi", "-i", source, "-c:a", "pcm_s16le"});
     QVERIFY(!path.isEmpty());
-    const std::vector<float> ref = ffmpegSamples({"-i", path}, {"-ac", "2"});
+    const bool mono = QTest::currentDataTag() == QLatin1String("mono");
+    std::vector<float> ref = ffmpegSamples({"-i", path}, {"-ac", mono ? "1" : "2"});
+    if (mono) {
+        std::vector<float> both(2 * ref.size());
+        for (size_t i = 0; i < ref.size(); ++i)
+            both[2 * i] = both[2 * i + 1] = ref[i];
+        ref = std::move(both);
+    }
     QCOMPARE(ref.size(), size_t(2 * 48000));
 
     ClipReader reader;
@@ -250,7 +258,7 @@ void TestClipReaderAudio::layouts()
     const std::vector<float> block = readBlock(reader, 250000, 8192, 48000, &got);
     QCOMPARE(got, 8192);
     QVERIFY(matches(block, ref, 12000, 8192, 1e-5f));
-    if (QTest::currentDataTag() == QLatin1String("mono")) {
+    if (mono) {
         for (int i = 0; i < got; ++i)
             QCOMPARE(block[size_t(2 * i)], block[size_t(2 * i + 1)]);
     }
