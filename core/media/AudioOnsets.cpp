@@ -22,17 +22,32 @@ constexpr double kPreferredBpm = 120.0;
 // The period is refined on the correlation peaks at up to this many times the best lag.
 constexpr int kMaxPeriodMultiple = 16;
 // A beat moves onto the strongest onset this far (a share of the period, at least two frames) from
-// where one period after the last beat puts it.
+// where the tracker put it.
 constexpr double kBeatWindowShare = 0.1;
 constexpr double kMinBeatWindowFrames = 2.0;
-// The period fitted through the beats that found an onset replaces the correlation's when it is
-// within this share of it and at least this many beats found one.
-constexpr double kMaxFitDeviation = 0.03;
+// The period fitted through the beats that found an onset gives the tempo when at least this many did.
 constexpr int kMinFitBeats = 4;
 // Each beat on the grid is the line through the onsets of the beats this many places on each side
 // of it, when at least three of them found one: a grid that follows the music without the jitter of
 // the frame grid.
 constexpr int kSmoothingBeats = 4;
+// The octave between these tempi is preferred when the onsets support it: a tempo below it is doubled
+// when at least this share of the places halfway between its beats hold an onset; one above it is
+// halved when every other beat lacks one (below this share of what the others hold).
+constexpr double kPreferredMinBpm = 80.0;
+constexpr double kPreferredMaxBpm = 160.0;
+constexpr double kOctaveSupport = 0.5;
+// The local tempo: the correlation of windows this long, this far apart, searched within this factor
+// of the overall period; a window whose best correlation is below this share of its energy keeps the
+// overall period.
+constexpr double kLocalWindowSeconds = 8.0;
+constexpr double kLocalHopSeconds = 1.0;
+constexpr double kLocalPeriodRange = 1.4;
+constexpr double kLocalMinCorrelation = 0.1;
+constexpr int kLocalMedianWidth = 5;
+// How strictly the tracker holds the local period: the cost of a beat interval d against period T is
+// kTightness x ln(d / T)^2, against onset strengths in units of their standard deviation.
+constexpr double kTightness = 100.0;
 
 double framesPerSecond(int sampleRate)
 {
@@ -202,31 +217,201 @@ double onsetPosition(const std::vector<float>& flux, int frame)
     return frame + peakOffset(flux[frame - 1], flux[frame], flux[frame + 1]);
 }
 
-// Beats from the phase on, each one period after the last and moved onto the strongest onset near
-// there when there is one. The period stays as it is, so a stretch without onsets keeps the grid and
-// the next onset puts it back onto the music.
-std::vector<TrackedBeat> trackBeats(const std::vector<float>& flux, const std::vector<PickedOnset>& onsets,
-                                    double period)
+// Share of the places start, start + step, ... below the last frame that have a picked onset within
+// `tolerance` frames.
+double onsetShare(const std::vector<PickedOnset>& onsets, int frameCount, double start, double step,
+                  double tolerance)
+{
+    int places = 0;
+    int hits = 0;
+    auto next = onsets.begin();
+    for (double at = start; at < frameCount; at += step) {
+        ++places;
+        next = std::lower_bound(next, onsets.end(), at - tolerance,
+                                [](const PickedOnset& onset, double frame) { return onset.frame < frame; });
+        if (next != onsets.end() && next->frame <= at + tolerance)
+            ++hits;
+    }
+    return places > 0 ? double(hits) / places : 0.0;
+}
+
+// The period moved into the preferred octave when the onsets hold both readings: doubled tempo when the
+// places between the beats carry onsets too, halved when every other beat has none.
+double preferredOctave(const std::vector<float>& flux, const std::vector<PickedOnset>& onsets, double period,
+                       double fps)
+{
+    const int frameCount = int(flux.size());
+    const double bpm = 60.0 * fps / period;
+    const double tolerance = std::max(kMinBeatWindowFrames, 0.5 * kBeatWindowShare * period);
+    const double phase = beatPhase(flux, period);
+    if (bpm < kPreferredMinBpm && 2.0 * bpm <= kMaxBpm) {
+        const double between = onsetShare(onsets, frameCount, phase + 0.5 * period, period, tolerance);
+        if (between >= kOctaveSupport)
+            return 0.5 * period;
+    } else if (bpm > kPreferredMaxBpm && 0.5 * bpm >= kMinBpm) {
+        const double even = onsetShare(onsets, frameCount, phase, 2.0 * period, tolerance);
+        const double odd = onsetShare(onsets, frameCount, phase + period, 2.0 * period, tolerance);
+        const double stronger = std::max(even, odd);
+        if (stronger >= kOctaveSupport && std::min(even, odd) < kOctaveSupport * stronger)
+            return 2.0 * period;
+    }
+    return period;
+}
+
+// The beat period in frames at every frame: the best correlation of the flux in windows around it,
+// near the overall period, smoothed across windows; the overall period where a window shows none.
+std::vector<double> localPeriods(const std::vector<float>& flux, double period, double fps)
+{
+    const int frameCount = int(flux.size());
+    const int window = int(kLocalWindowSeconds * fps);
+    const int hop = std::max(1, int(kLocalHopSeconds * fps));
+    std::vector<double> periods(size_t(frameCount), period);
+    if (frameCount < 2 * window)
+        return periods;
+
+    const int minLag = std::max(1, int(std::floor(period / kLocalPeriodRange)));
+    const int maxLag = std::min(window / 2, int(std::ceil(period * kLocalPeriodRange)));
+    std::vector<int> centres;
+    std::vector<double> found;
+    std::vector<double> centred(static_cast<size_t>(window));
+    for (int from = 0; from + window <= frameCount; from += hop) {
+        double sum = 0.0;
+        for (int i = 0; i < window; ++i)
+            sum += flux[size_t(from + i)];
+        const double mean = sum / window;
+        for (int i = 0; i < window; ++i)
+            centred[size_t(i)] = flux[size_t(from + i)] - mean;
+        double power = 0.0;
+        for (double value : centred)
+            power += value * value;
+        power /= window;
+        int best = 0;
+        double bestValue = 0.0;
+        for (int lag = minLag; lag <= maxLag; ++lag) {
+            const double value = correlationAt(centred, lag);
+            if (value > bestValue) {
+                bestValue = value;
+                best = lag;
+            }
+        }
+        centres.push_back(from + window / 2);
+        if (best == 0 || !(bestValue > kLocalMinCorrelation * power)) {
+            found.push_back(period);
+            continue;
+        }
+        found.push_back(best + peakOffset(correlationAt(centred, best - 1), bestValue, correlationAt(centred, best + 1)));
+    }
+
+    // A running median over the windows, then straight lines between their centres.
+    std::vector<double> smoothed(found.size());
+    std::vector<double> neighbourhood;
+    for (size_t i = 0; i < found.size(); ++i) {
+        const size_t a = i >= size_t(kLocalMedianWidth / 2) ? i - kLocalMedianWidth / 2 : 0;
+        const size_t b = std::min(found.size(), i + kLocalMedianWidth / 2 + 1);
+        neighbourhood.assign(found.begin() + qsizetype(a), found.begin() + qsizetype(b));
+        const auto middle = neighbourhood.begin() + qsizetype(neighbourhood.size() / 2);
+        std::nth_element(neighbourhood.begin(), middle, neighbourhood.end());
+        smoothed[i] = *middle;
+    }
+    for (int frame = 0; frame < frameCount; ++frame) {
+        if (frame <= centres.front()) {
+            periods[size_t(frame)] = smoothed.front();
+        } else if (frame >= centres.back()) {
+            periods[size_t(frame)] = smoothed.back();
+        } else {
+            const size_t k = size_t((frame - centres.front()) / hop);
+            const double share = double(frame - centres[k]) / hop;
+            periods[size_t(frame)] = smoothed[k] + share * (smoothed[k + 1] - smoothed[k]);
+        }
+    }
+    return periods;
+}
+
+// Beat frames by dynamic programming over the onset strength: each frame's best chain of beats is its
+// own strength plus the best earlier chain ending half a period to two periods before it, less the cost
+// of an interval that is not the local period. The best chain ending in the last period is traced back.
+std::vector<int> dynamicBeats(const std::vector<float>& flux, const std::vector<double>& periods)
+{
+    const int frameCount = int(flux.size());
+    double sum = 0.0;
+    double squares = 0.0;
+    for (float value : flux) {
+        sum += value;
+        squares += double(value) * value;
+    }
+    const double mean = sum / frameCount;
+    const double deviation = std::sqrt(std::max(0.0, squares / frameCount - mean * mean));
+    if (!(deviation > 1e-12))
+        return {};
+
+    // Strength in units of its deviation, smoothed by a narrow Gaussian (a 32nd of the period wide).
+    std::vector<double> strength(static_cast<size_t>(frameCount));
+    for (int t = 0; t < frameCount; ++t) {
+        const double width = std::max(0.5, periods[size_t(t)] / 32.0);
+        const int reach = int(std::ceil(3.0 * width));
+        double weighted = 0.0;
+        double weights = 0.0;
+        for (int k = std::max(0, t - reach); k <= std::min(frameCount - 1, t + reach); ++k) {
+            const double d = (k - t) / width;
+            const double w = std::exp(-0.5 * d * d);
+            weighted += w * flux[size_t(k)];
+            weights += w;
+        }
+        strength[size_t(t)] = weighted / weights / deviation;
+    }
+
+    std::vector<double> score(static_cast<size_t>(frameCount));
+    std::vector<int> previous(static_cast<size_t>(frameCount), -1);
+    for (int t = 0; t < frameCount; ++t) {
+        const double period = periods[size_t(t)];
+        const int from = std::max(0, t - int(std::lround(2.0 * period)));
+        const int to = t - std::max(1, int(std::lround(0.5 * period)));
+        double best = 0.0;
+        int bestFrame = -1;
+        for (int p = from; p <= to; ++p) {
+            const double misfit = std::log((t - p) / period);
+            const double value = score[size_t(p)] - kTightness * misfit * misfit;
+            if (bestFrame < 0 || value > best) {
+                best = value;
+                bestFrame = p;
+            }
+        }
+        score[size_t(t)] = strength[size_t(t)] + (bestFrame >= 0 ? best : 0.0);
+        previous[size_t(t)] = bestFrame;
+    }
+
+    int last = frameCount - 1;
+    const int tail = std::max(0, frameCount - int(std::lround(periods.back())));
+    for (int t = tail; t < frameCount; ++t) {
+        if (score[size_t(t)] > score[size_t(last)])
+            last = t;
+    }
+    std::vector<int> beats;
+    for (int t = last; t >= 0; t = previous[size_t(t)])
+        beats.push_back(t);
+    std::reverse(beats.begin(), beats.end());
+    return beats;
+}
+
+// Each tracked beat moved onto the strongest onset near it, to a fraction of a frame.
+std::vector<TrackedBeat> beatsOnOnsets(const std::vector<float>& flux, const std::vector<PickedOnset>& onsets,
+                                       const std::vector<int>& frames, const std::vector<double>& periods)
 {
     std::vector<TrackedBeat> beats;
-    const double frameCount = double(flux.size());
-    const double window = std::max(kMinBeatWindowFrames, kBeatWindowShare * period);
+    beats.reserve(frames.size());
     auto next = onsets.begin();
-    for (double predicted = beatPhase(flux, period); predicted < frameCount;) {
-        next = std::lower_bound(next, onsets.end(), predicted - window,
-                                [](const PickedOnset& onset, double frame) { return onset.frame < frame; });
+    for (int frame : frames) {
+        const double window = std::max(kMinBeatWindowFrames, kBeatWindowShare * periods[size_t(frame)]);
+        next = std::lower_bound(next, onsets.end(), frame - window,
+                                [](const PickedOnset& onset, double at) { return onset.frame < at; });
         const PickedOnset* strongest = nullptr;
-        for (auto it = next; it != onsets.end() && it->frame <= predicted + window; ++it) {
+        for (auto it = next; it != onsets.end() && it->frame <= frame + window; ++it) {
             if (!strongest || it->strength > strongest->strength
-                || (it->strength == strongest->strength
-                    && std::abs(it->frame - predicted) < std::abs(strongest->frame - predicted)))
+                || (it->strength == strongest->strength && std::abs(it->frame - frame) < std::abs(strongest->frame - frame)))
                 strongest = &*it;
         }
-        TrackedBeat beat{predicted, false};
-        if (strongest)
-            beat = {onsetPosition(flux, strongest->frame), true};
-        beats.push_back(beat);
-        predicted = beat.frame + period;
+        beats.push_back(strongest ? TrackedBeat{onsetPosition(flux, strongest->frame), true}
+                                  : TrackedBeat{double(frame), false});
     }
     return beats;
 }
@@ -373,29 +558,32 @@ AudioBeatAnalysis AudioOnsets::analyzeStream(const SpectralFluxStream& stream, i
     if (tempo.lag == 0)
         return result;
 
-    // Check the period against the onsets: the line through the beats that found one gives the
-    // period the music keeps, and the beats are tracked again with it.
-    double period = tempo.period;
-    std::vector<TrackedBeat> tracked = trackBeats(flux, onsets, period);
+    // The tempo in the preferred octave, followed where it drifts; beats by dynamic programming, each
+    // then on its onset, and the grid smoothed through them.
+    const double period = preferredOctave(flux, onsets, tempo.period, fps);
+    const std::vector<double> periods = localPeriods(flux, period, fps);
+    const std::vector<TrackedBeat> tracked = beatsOnOnsets(flux, onsets, dynamicBeats(flux, periods), periods);
     Line line;
-    if (fitBeats(tracked, 0, tracked.size(), 0.0, kMinFitBeats, &line)
-        && std::abs(line.slope - period) <= kMaxFitDeviation * period) {
-        period = line.slope;
-        tracked = trackBeats(flux, onsets, period);
-        if (fitBeats(tracked, 0, tracked.size(), 0.0, kMinFitBeats, &line)
-            && std::abs(line.slope - period) <= kMaxFitDeviation * period)
-            period = line.slope;
-    }
-    result.bpm = 60.0 * fps / period;
+    const bool fitted = fitBeats(tracked, 0, tracked.size(), 0.0, kMinFitBeats, &line) && line.slope > 0.0;
+    result.bpm = 60.0 * fps / (fitted ? line.slope : period);
     result.confidence = tempo.confidence;
 
+    // Beats stay within the music: none before its first onset or after its last.
+    const double reach = std::max(kMinBeatWindowFrames, kBeatWindowShare * period);
+    const double firstFrame = onsets.empty() ? -1e300 : onsets.front().frame - reach;
+    const double lastFrame = onsets.empty() ? 1e300 : onsets.back().frame + reach;
     std::vector<double> beatFrames;
     for (double frame : smoothedBeats(tracked)) {
         const double seconds = frameSeconds(frame, sampleRate, startSeconds);
-        if (seconds >= startSeconds) {
+        if (seconds >= startSeconds && frame >= firstFrame && frame <= lastFrame) {
             result.beats.append(seconds);
             beatFrames.push_back(frame);
         }
+    }
+    if (result.beats.isEmpty()) {
+        result.bpm = 0.0;
+        result.confidence = 0.0;
+        return result;
     }
 
     double bestWeight = -1.0;

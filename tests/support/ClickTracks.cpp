@@ -47,6 +47,45 @@ QString drumPattern(double bpm, int seconds)
                 QStringLiteral("%1+%2+%3+0.002*(random(2)-0.5)").arg(kick, snare, hats), seconds);
 }
 
+QString rampClickTrack(double fromBpm, double toBpm, int seconds)
+{
+    // Beats passed by time t: (from t + (to - from) t^2 / 2d) / 60; the click decays from each whole one.
+    const QString slope = number((toBpm - fromBpm) / (2.0 * seconds));
+    const QString beatsPassed = QStringLiteral("((%1*t+%2*t*t)/60)").arg(number(fromBpm), slope);
+    const QString tempo = QStringLiteral("(%1+%2*t)").arg(number(fromBpm), number((toBpm - fromBpm) / seconds));
+    const QString sinceClick = QStringLiteral("((%1-floor(%1))*60/%2)").arg(beatsPassed, tempo);
+    return make(QStringLiteral("clicks-%1-%2bpm").arg(fromBpm).arg(toBpm),
+                QStringLiteral("0.8*sin(2*PI*1500*%1)*exp(-%1*300)+0.002*(random(0)-0.5)").arg(sinceClick), seconds);
+}
+
+QString drumsAndBass(double bpm, int seconds)
+{
+    const QString beat = number(60.0 / bpm);
+    const QString sinceBeat = QStringLiteral("mod(t\\,%1)").arg(beat);
+    const QString odd = QStringLiteral("mod(floor(t/%1)\\,2)").arg(beat);
+    const QString kick = QStringLiteral("(1-%1)*(0.8*sin(2*PI*(50*%2+5*(1-exp(-%2*30))))*exp(-%2*9)"
+                                        "+0.6*(random(0)-0.5)*exp(-%2*200))")
+                             .arg(odd, sinceBeat);
+    const QString bass = QStringLiteral("(1-%1)*0.4*sin(2*PI*55*t)*exp(-%2*3)").arg(odd, sinceBeat);
+    const QString rim = QStringLiteral("%1*0.25*sin(2*PI*330*%2)*exp(-%2*60)").arg(odd, sinceBeat);
+    return make(QStringLiteral("drums-bass-rim-%1bpm").arg(bpm),
+                QStringLiteral("%1+%2+%3+0.002*(random(1)-0.5)").arg(kick, bass, rim), seconds);
+}
+
+QList<double> rampBeatTimes(double fromBpm, double toBpm, int seconds)
+{
+    const double a = (toBpm - fromBpm) / (2.0 * seconds);
+    QList<double> beats;
+    for (int k = 0;; ++k) {
+        const double t = a == 0.0 ? 60.0 * k / fromBpm
+                                  : (-fromBpm + std::sqrt(fromBpm * fromBpm + 240.0 * a * k)) / (2.0 * a);
+        if (t >= seconds)
+            break;
+        beats.append(t);
+    }
+    return beats;
+}
+
 QList<double> beatTimes(double bpm, int seconds)
 {
     QList<double> beats;

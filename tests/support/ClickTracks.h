@@ -12,8 +12,14 @@ namespace ClickTracks {
 // Empty when ffmpeg fails.
 QString clickTrack(double bpm, int seconds);
 QString drumPattern(double bpm, int seconds);
+// Clicks whose tempo moves in a straight line from `fromBpm` at 0 to `toBpm` at the end.
+QString rampClickTrack(double fromBpm, double toBpm, int seconds);
+// Drums and bass: a broad kick with a bass note on beats 1 and 3, a soft rim shot on 2 and 4. Its
+// two-beat pattern is much stronger than its beat.
+QString drumsAndBass(double bpm, int seconds);
 
 QList<double> beatTimes(double bpm, int seconds);
+QList<double> rampBeatTimes(double fromBpm, double toBpm, int seconds);
 
 // Distance from `t` to the nearest of the sorted `beats`.
 double distanceToNearest(const QList<double>& beats, double t);

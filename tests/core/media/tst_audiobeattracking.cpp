@@ -62,43 +62,57 @@ private slots:
 
 void TestAudioBeatTracking::wholeLength_data()
 {
-    QTest::addColumn<bool>("drums");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<double>("bpm");
+    QTest::addColumn<double>("endBpm"); // a tempo ramp ends here
     QTest::addColumn<int>("seconds");
+    QTest::addColumn<double>("tolerance"); // seconds
 
-    QTest::newRow("clicks at 72 bpm, 4 min") << false << 72.0 << 240;
-    QTest::newRow("clicks at 97 bpm, 3 min") << false << 97.0 << 180;
-    QTest::newRow("clicks at 120 bpm, 5 min") << false << 120.0 << 300;
-    QTest::newRow("clicks at 128 bpm, 3 min") << false << 128.0 << 180;
-    QTest::newRow("clicks at 174 bpm, 10 min") << false << 174.0 << 600;
-    QTest::newRow("drums at 100 bpm, 3 min") << true << 100.0 << 180;
+    QTest::newRow("clicks at 72 bpm, 4 min") << "clicks" << 72.0 << 72.0 << 240 << 0.020;
+    QTest::newRow("clicks at 97 bpm, 3 min") << "clicks" << 97.0 << 97.0 << 180 << 0.020;
+    QTest::newRow("clicks at 120 bpm, 5 min") << "clicks" << 120.0 << 120.0 << 300 << 0.005;
+    QTest::newRow("clicks at 128 bpm, 3 min") << "clicks" << 128.0 << 128.0 << 180 << 0.005;
+    QTest::newRow("clicks at 174 bpm, 10 min") << "clicks" << 174.0 << 174.0 << 600 << 0.020;
+    QTest::newRow("drums at 100 bpm, 3 min") << "drums" << 100.0 << 100.0 << 180 << 0.020;
+    // Its two-beat pattern outweighs the beat, but the snare marks every other beat: 124, not 62.
+    QTest::newRow("drums and bass at 124 bpm, 1 min") << "drums and bass" << 124.0 << 124.0 << 60 << 0.020;
+    QTest::newRow("clicks from 100 to 140 bpm, 1 min") << "clicks" << 100.0 << 140.0 << 60 << 0.020;
 }
 
-// The tempo within 0.1 bpm; one beat on every click from start to end, each within 20 ms of it; and a
-// mean error no larger than aubio's on the same file.
+// The tempo within 0.1 bpm (a ramp: between its ends); one beat on every click from start to end, each
+// within the tolerance of it; and a mean error no larger than aubio's on the same file.
 void TestAudioBeatTracking::wholeLength()
 {
-    QFETCH(bool, drums);
+    QFETCH(QString, kind);
     QFETCH(double, bpm);
+    QFETCH(double, endBpm);
     QFETCH(int, seconds);
-    const QString path = drums ? ClickTracks::drumPattern(bpm, seconds) : ClickTracks::clickTrack(bpm, seconds);
+    QFETCH(double, tolerance);
+    const bool ramp = endBpm != bpm;
+    const QString path = ramp                              ? ClickTracks::rampClickTrack(bpm, endBpm, seconds)
+                         : kind == QLatin1String("drums")  ? ClickTracks::drumPattern(bpm, seconds)
+                         : kind == QLatin1String("clicks") ? ClickTracks::clickTrack(bpm, seconds)
+                                                           : ClickTracks::drumsAndBass(bpm, seconds);
     QVERIFY(!path.isEmpty());
     const std::vector<float> mono = decodeMono(path);
     QCOMPARE(qsizetype(mono.size()), qsizetype(seconds) * kRate);
 
     const AudioBeatAnalysis result = AudioOnsets::analyze(mono.data(), int(mono.size()), kRate, 0.0);
-    QVERIFY2(std::abs(result.bpm - bpm) <= 0.1, qPrintable(QString::number(result.bpm, 'f', 4)));
+    if (ramp)
+        QVERIFY2(result.bpm > bpm && result.bpm < endBpm, qPrintable(QString::number(result.bpm, 'f', 4)));
+    else
+        QVERIFY2(std::abs(result.bpm - bpm) <= 0.1, qPrintable(QString::number(result.bpm, 'f', 4)));
     QVERIFY(result.confidence >= 0.25);
 
-    const QList<double> truth = ClickTracks::beatTimes(bpm, seconds);
+    const QList<double> truth = ramp ? ClickTracks::rampBeatTimes(bpm, endBpm, seconds) : ClickTracks::beatTimes(bpm, seconds);
     const Errors ours = errorsAgainst(truth, result.beats);
-    QVERIFY2(ours.worst <= 0.020, qPrintable(QStringLiteral("worst %1 ms").arg(ours.worst * 1000)));
+    QVERIFY2(ours.worst <= tolerance, qPrintable(QStringLiteral("worst %1 ms").arg(ours.worst * 1000)));
     // Every click after the first beat period has its beat, the last ones included.
     const QList<double> beats = result.beats;
     for (double click : truth) {
         if (click < 60.0 / bpm)
             continue;
-        QVERIFY2(ClickTracks::distanceToNearest(beats, click) <= 0.020, qPrintable(QStringLiteral("click at %1 s").arg(click)));
+        QVERIFY2(ClickTracks::distanceToNearest(beats, click) <= tolerance, qPrintable(QStringLiteral("click at %1 s").arg(click)));
     }
 
     const QList<double> aubio = ClickTracks::aubioBeats(path);
