@@ -465,21 +465,6 @@ QByteArray AppController::audioLayoutFingerprint() const
     return ornik::audioLayoutFingerprint(project_);
 }
 
-void AppController::clearBeatAnalysis()
-{
-    ++beatGeneration_;
-    if (beatAnalysis_.isEmpty() && !beatAnalysisRunning_ && !beatGridVisible_ && !onsetsVisible_)
-        return;
-    beatAnalysis_.clear();
-    beatResult_ = AudioBeatAnalysis{};
-    beatSnapTargets_.clear();
-    beatFingerprint_.clear();
-    beatAnalysisRunning_ = false;
-    beatGridVisible_ = false;
-    onsetsVisible_ = false;
-    emit beatAnalysisChanged();
-}
-
 void AppController::setCanvasCropMode(bool enabled)
 {
     if (enabled == canvasCropMode_)

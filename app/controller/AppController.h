@@ -325,6 +325,11 @@ public:
     void rebuildBeatSnapTargets();
     // Whether the stored analysis serves `clip` for the template sync mode `sync` ("clip", "onset", ...).
     bool beatAnalysisReadyForClip(const ornik::Clip& clip, const QString& sync) const;
+    // Whether the stored analysis was made on the current audio layout over a range that holds `clip`.
+    bool beatAnalysisCoversClip(const ornik::Clip& clip) const;
+    // Drops the analysis, stored or running, with the template request that waits on it: the project
+    // it belongs to is being replaced.
+    void resetBeatAnalysis();
 
     // Waveform peaks (AppControllerWaveform.cpp).
     // The whole-file peaks of `path`, null while missing; valid until the next call on the GUI thread.
@@ -694,9 +699,10 @@ public:
     // {start, duration}; both 0 without one.
     Q_INVOKABLE QVariantMap subtitleWaveformRange() const;
 
-    // Beat analysis (AppControllerBeats.cpp; clearing in AppController.cpp).
+    // Beat analysis (AppControllerBeats.cpp). A range with a non-finite start or end is refused.
     Q_INVOKABLE void analyzeBeats(double startSeconds, double durSeconds);
-    // Drops the stored analysis and a running one's result, and hides the beat grid and the onsets.
+    // Drops the stored analysis and a running one's result, and hides the beat grid and the onsets. A
+    // template request that waited on it has its clip analysed again.
     Q_INVOKABLE void clearBeatAnalysis();
 
     // The project document (AppControllerDocument.cpp), packaging (AppControllerPackaging.cpp) and
@@ -848,7 +854,8 @@ private:
     // Seconds from QML as a time for a command; nothing, with the message saying why, for NaN,
     // infinities and times outside the 64-bit range. The command then changes nothing.
     std::optional<ornik::TimeUs> commandTimeUs(double seconds);
-    // Resumes the waiting effect-template request once a beat analysis is stored (AppControllerBeats.cpp).
+    // Carries the waiting effect-template request on once a beat analysis is stored or dropped, unless
+    // the cut-out session serves it (AppControllerTemplates.cpp).
     void resumeTemplateAfterBeatAnalysis();
     // The freeze job's result step (AppControllerFreeze.cpp): the still at `stillPath`, first moved there
     // from `partPath` when that is not empty, as a clip at `playheadUs`; dropped, the part file deleted,
@@ -904,7 +911,7 @@ private:
     void openPreviewDrag(const QString& undoText);
 
     // The asset library's side of the controller (AppControllerLibrary.cpp).
-    void attachAssetLibrary();    // points the library at the project
+    void attachAssetLibrary();    // points the library at the project; drops the old project's analysis
     void connectAssetLibrary();   // its metadata changes to editCapabilitiesChanged
     void adoptAssetPictures(const QString& assetId); // pictures made late reach the clips that lack them
     void adoptPendingPictures();  // one event-loop turn of those adoptions
@@ -953,6 +960,14 @@ private:
     // The waiting request's clip found again by its id, the request's indices updated; false when it
     // is gone.
     bool locatePendingTemplateClip();
+    // Starts the analysis a beat template on `clip` waits for (the clip with some music around it),
+    // unless one is running; false when none runs afterwards.
+    bool requestTemplateBeatAnalysis(const ornik::Clip& clip);
+    // A request waits for a beat analysis (not for a cut-out session).
+    bool pendingTemplateWaitsForBeats() const;
+    // The waiting request one step on: analysed (again) when the stored analysis does not serve its
+    // clip, applied, handed to the cut-out session or ended with a notice saying why.
+    void advanceTemplateRequest();
 
     // The one effect-template request waiting for an analysis or a cut-out. The clip id finds the clip
     // again after edits made while it waits.

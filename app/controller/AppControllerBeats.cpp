@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <vector>
@@ -35,37 +36,44 @@ TimeUs targetUs(double seconds)
     return TimeUs(seconds * 1000000.0);
 }
 
-// Beats and onsets of the timeline mix over [startUs, startUs + durUs), in timeline seconds; the range
-// ends where the timeline's last clip ends. Mixed and analysed block by block, so memory stays bounded
-// whatever the range. Pool thread.
+// Beats and onsets of the timeline mix over [startUs, startUs + durUs), in timeline seconds; only the
+// part that can sound is mixed (from 0 to the end of the timeline's last clip). Mixed and analysed block
+// by block, so memory stays bounded by the audible range. Pool thread.
 AudioBeatAnalysis analyzeMix(const Project& project, TimeUs startUs, TimeUs durUs, double startSeconds)
 {
-    const int frames = mixdownFrameCount(audibleRangeUs(project, startUs, durUs), kBeatSampleRate);
+    const AudibleSpan span = audibleSpan(project, startUs, durUs);
+    const int frames = mixdownFrameCount(span.durationUs, kBeatSampleRate);
     if (frames < 1)
         return {};
     SpectralFluxStream flux;
     if (!flux.isValid())
         return {};
-    mixdownMonoBlocks(project, startUs, frames, kBeatSampleRate,
+    mixdownMonoBlocks(project, span.startUs, frames, kBeatSampleRate,
                       [&flux](const float* mono, int count) { flux.push(mono, count); });
-    return AudioOnsets::analyzeStream(flux, kBeatSampleRate, startSeconds);
+    const double mixStartSeconds = span.startUs == startUs ? startSeconds : double(span.startUs) / 1e6;
+    return AudioOnsets::analyzeStream(flux, kBeatSampleRate, mixStartSeconds);
 }
 
 } // namespace
 
 void AppController::analyzeBeats(double startSeconds, double durSeconds)
 {
-    if (!(durSeconds > 0.0) || beatAnalysisRunning_)
+    const std::optional<TimeUs> startOrNone = secondsToUs(startSeconds);
+    const std::optional<TimeUs> durOrNone = secondsToUs(durSeconds);
+    if (!(durSeconds > 0.0) || !startOrNone || !durOrNone || !std::isfinite(startSeconds + durSeconds)
+        || beatAnalysisRunning_)
         return;
+    // The same range again is analysed only when what is heard has changed since.
     if (!beatAnalysis_.isEmpty() && sameRangeSeconds(beatAnalysis_.value(kRangeStartKey).toDouble(), startSeconds)
-        && sameRangeSeconds(beatAnalysis_.value(kRangeDurationKey).toDouble(), durSeconds))
+        && sameRangeSeconds(beatAnalysis_.value(kRangeDurationKey).toDouble(), durSeconds)
+        && beatFingerprint_ == audioLayoutFingerprint())
         return;
     beatAnalysisRunning_ = true;
     const quint64 generation = ++beatGeneration_;
     emit beatAnalysisChanged();
 
-    const TimeUs startUs = secondsToUs(startSeconds).value_or(0);
-    const TimeUs durUs = secondsToUs(durSeconds).value_or(0);
+    const TimeUs startUs = *startOrNone;
+    const TimeUs durUs = *durOrNone;
     jobs_.start([this, copy = project_, fingerprint = audioLayoutFingerprint(), startUs, durUs, startSeconds,
                  durSeconds, generation](const BackgroundJobs::Poster& poster) {
         AudioBeatAnalysis result;
@@ -108,6 +116,30 @@ void AppController::applyBeatAnalysis(const AudioBeatAnalysis& result, double ra
     resumeTemplateAfterBeatAnalysis();
 }
 
+void AppController::clearBeatAnalysis()
+{
+    ++beatGeneration_;
+    if (beatAnalysis_.isEmpty() && !beatAnalysisRunning_ && !beatGridVisible_ && !onsetsVisible_)
+        return;
+    beatAnalysis_.clear();
+    beatResult_ = AudioBeatAnalysis{};
+    beatSnapTargets_.clear();
+    beatFingerprint_.clear();
+    beatAnalysisRunning_ = false;
+    beatGridVisible_ = false;
+    onsetsVisible_ = false;
+    emit beatAnalysisChanged();
+    // A template request never waits on a result that will not come.
+    if (pendingTemplateWaitsForBeats())
+        resumeTemplateAfterBeatAnalysis();
+}
+
+void AppController::resetBeatAnalysis()
+{
+    pendingTemplate_.reset();
+    clearBeatAnalysis();
+}
+
 void AppController::rebuildBeatSnapTargets()
 {
     beatSnapTargets_.clear();
@@ -144,17 +176,22 @@ void AppController::setOnsetsVisible(bool visible)
     emit beatAnalysisChanged();
 }
 
-bool AppController::beatAnalysisReadyForClip(const Clip& clip, const QString& sync) const
+bool AppController::beatAnalysisCoversClip(const Clip& clip) const
 {
-    if (sync == QLatin1String("clip"))
-        return true;
     if (beatAnalysis_.isEmpty() || audioLayoutFingerprint() != beatFingerprint_)
         return false;
     const double clipStart = double(clip.timelineStartUs) / 1e6;
     const double clipEnd = double(clip.timelineStartUs + clip.timelineDurationUs) / 1e6;
     const double rangeStart = beatAnalysis_.value(kRangeStartKey).toDouble();
     const double rangeDuration = beatAnalysis_.value(kRangeDurationKey).toDouble();
-    if (rangeStart - 0.001 > clipStart || clipEnd > rangeStart + rangeDuration + 0.001)
+    return !(rangeStart - 0.001 > clipStart || clipEnd > rangeStart + rangeDuration + 0.001);
+}
+
+bool AppController::beatAnalysisReadyForClip(const Clip& clip, const QString& sync) const
+{
+    if (sync == QLatin1String("clip"))
+        return true;
+    if (!beatAnalysisCoversClip(clip))
         return false;
     return sync == QLatin1String("onset") ? !beatResult_.onsets.isEmpty() : !beatResult_.beats.isEmpty();
 }

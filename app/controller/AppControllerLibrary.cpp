@@ -10,6 +10,7 @@
 void AppController::attachAssetLibrary()
 {
     pictureAdoptions_.clear(); // they belong to the project being replaced
+    resetBeatAnalysis();       // and so does the beat analysis
     if (library_)
         library_->setProject(&project_);
 }

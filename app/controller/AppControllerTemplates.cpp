@@ -6,6 +6,7 @@
 
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
+#include "ai/ModelPlacement.h"
 #include "model/KeyframeProperty.h"
 #include "model/Project.h"
 #include "model/SpeedCurve.h"
@@ -22,7 +23,10 @@ namespace {
 
 const QString kUndoText = QStringLiteral("Apply effect template");
 const QString kStatusText = QStringLiteral("Template applied");
-const QString kNeedsCutoutText = QStringLiteral("This effect needs a subject cutout — open Extras to install it");
+const QString kCutoutModelKind = QStringLiteral("sam2-model");
+const QString kNoBeatsText = QStringLiteral("No beats under this clip: add music or lengthen the clip");
+const QString kNoBarsText = QStringLiteral("No bars under this clip: add music or lengthen the clip");
+const QString kNoOnsetsText = QStringLiteral("No onsets under this clip: add music or lengthen the clip");
 const QString kForegroundSuffix = QStringLiteral(" (fg)");
 const QString kBackgroundSuffix = QStringLiteral(" (bg)");
 const QString kCloneSuffix = QStringLiteral(" (clone)");
@@ -34,6 +38,9 @@ const QString kMotionTrailId = QStringLiteral("motion_trail");
 constexpr double kDefaultCloneOpacity = 0.25;
 // A target at or above this opacity at its start is not a hidden target of an earlier set.
 constexpr double kHiddenOpacity = 0.05;
+// A beat template's analysis takes in this much of the timeline on each side of its clip, so that a
+// short clip still has a tempo to find.
+constexpr double kAnalysisContextSeconds = 15.0;
 
 bool needsCutout(const EffectTemplateEntry& entry)
 {
@@ -48,6 +55,22 @@ bool hasMatte(const Clip& clip)
 bool waitsForAnalysis(const QString& sync)
 {
     return sync == QLatin1String("onset") || sync == QLatin1String("beat") || sync == QLatin1String("bar");
+}
+
+QString noEventsText(const QString& sync)
+{
+    if (sync == QLatin1String("onset"))
+        return kNoOnsetsText;
+    return sync == QLatin1String("bar") ? kNoBarsText : kNoBeatsText;
+}
+
+QString cutoutModelMissingText(const EffectTemplateEntry& entry)
+{
+    const QString folder = ModelPlacement::placementFolder(kCutoutModelKind);
+    const QString variable = ModelPlacement::environmentVariable(kCutoutModelKind);
+    const QString where = folder.isEmpty() ? QStringLiteral("set %1 to its folder").arg(variable)
+                                           : QStringLiteral("place it in %1 or set %2").arg(folder, variable);
+    return QStringLiteral("%1 needs the cut-out model: %2, then apply the template again").arg(entry.displayName, where);
 }
 
 // Same source and placement: what ties a derived copy to its clip.
@@ -260,25 +283,13 @@ void AppController::applyEffectTemplate(int trackIndex, int clipIndex, const QSt
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
     const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    const PendingTemplate request{trackIndex, clipIndex, templateId, clip.id};
-    if (waitsForAnalysis(entry->sync) && !beatAnalysisReadyForClip(clip, entry->sync)) {
-        pendingTemplate_ = request;
-        if (!beatAnalysisRunning_)
-            analyzeBeats(double(clip.timelineStartUs) / 1e6, double(clip.timelineDurationUs) / 1e6);
+    // Without the model nothing is worth waiting for.
+    if (needsCutout(*entry) && !hasMatte(clip) && !segmentationAvailable()) {
+        setLastMessage(cutoutModelMissingText(*entry), MessageKind::Warning);
         return;
     }
-    if (needsCutout(*entry) && !hasMatte(clip)) {
-        if (!segmentationAvailable()) {
-            setLastMessage(kNeedsCutoutText);
-            return;
-        }
-        pendingTemplate_ = request;
-        if (!segmenting_)
-            openSegmentationForTemplate(trackIndex, clipIndex);
-        return;
-    }
-    pendingTemplate_.reset();
-    applyEffectTemplateInternal(trackIndex, clipIndex, *entry, QString(), 0);
+    pendingTemplate_ = PendingTemplate{trackIndex, clipIndex, templateId, clip.id};
+    advanceTemplateRequest();
 }
 
 bool AppController::resolveTemplateApplyTarget(int* trackIndex, int* clipIndex) const
@@ -315,7 +326,34 @@ bool AppController::locatePendingTemplateClip()
     return true;
 }
 
+bool AppController::requestTemplateBeatAnalysis(const Clip& clip)
+{
+    if (!beatAnalysisRunning_) {
+        const double start = std::max(0.0, double(clip.timelineStartUs) / 1e6 - kAnalysisContextSeconds);
+        const double end = double(clip.timelineEndUs()) / 1e6 + kAnalysisContextSeconds;
+        analyzeBeats(start, end - start);
+    }
+    return beatAnalysisRunning_;
+}
+
+bool AppController::pendingTemplateWaitsForBeats() const
+{
+    if (!pendingTemplate_ || segmentationForTemplate_)
+        return false;
+    const EffectTemplateEntry* entry = effectTemplateForId(pendingTemplate_->templateId);
+    return entry && waitsForAnalysis(entry->sync);
+}
+
 void AppController::resumeTemplateAfterBeatAnalysis()
+{
+    // A request the cut-out session serves is the session's to finish.
+    if (!segmentationForTemplate_)
+        advanceTemplateRequest();
+}
+
+// Every request ends applied, handed to the cut-out session or with a notice that says why; it waits
+// only while an analysis that can answer it runs.
+void AppController::advanceTemplateRequest()
 {
     if (!pendingTemplate_ || pendingTemplate_->trackIndex < 0 || pendingTemplate_->clipIndex < 0
         || pendingTemplate_->templateId.isEmpty())
@@ -330,14 +368,34 @@ void AppController::resumeTemplateAfterBeatAnalysis()
     const int trackIndex = pendingTemplate_->trackIndex;
     const int clipIndex = pendingTemplate_->clipIndex;
     const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    if (!beatAnalysisReadyForClip(clip, entry->sync))
-        return;
-    if (!needsCutout(*entry) || hasMatte(clip)) {
+    const bool cutout = needsCutout(*entry) && !hasMatte(clip);
+    if (cutout && !segmentationAvailable()) {
         pendingTemplate_.reset();
-        applyEffectTemplateInternal(trackIndex, clipIndex, *entry, QString(), 0);
-    } else if (segmentationAvailable() && !segmenting_) {
-        openSegmentationForTemplate(trackIndex, clipIndex);
+        setLastMessage(cutoutModelMissingText(*entry), MessageKind::Warning);
+        return;
     }
+    if (waitsForAnalysis(entry->sync)) {
+        // Not analysed, analysed elsewhere or before the sound changed: analysed (again) first.
+        if (!beatAnalysisCoversClip(clip)) {
+            if (!requestTemplateBeatAnalysis(clip)) {
+                pendingTemplate_.reset();
+                setLastMessage(noEventsText(entry->sync), MessageKind::Warning);
+            }
+            return;
+        }
+        if (templateEventTimes(clip, entry->sync, &beatResult_).isEmpty()) {
+            pendingTemplate_.reset();
+            setLastMessage(noEventsText(entry->sync), MessageKind::Warning);
+            return;
+        }
+    }
+    if (cutout) {
+        if (!segmenting_ && !segmentationForTemplate_)
+            openSegmentationForTemplate(trackIndex, clipIndex);
+        return;
+    }
+    pendingTemplate_.reset();
+    applyEffectTemplateInternal(trackIndex, clipIndex, *entry, QString(), 0);
 }
 
 void AppController::resumeTemplateAfterCutout(const QString& mattePath, TimeUs matteOffsetUs)

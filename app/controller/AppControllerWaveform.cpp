@@ -2,6 +2,8 @@
 #include "controller/AppControllerInternal.h"
 #include "controller/TimelineMixdown.h"
 
+#include "media/VoicePeakStream.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -23,6 +25,61 @@ constexpr int kVoiceSampleRate = 8000;
 // Display scale: full scale gives 1, 48 dB below it the floor.
 constexpr double kDisplayRangeDb = 48.0;
 constexpr double kDisplayFloor = 0.05;
+
+// A clip's sound reaches past its end by this much through the speech-band filters.
+constexpr TimeUs kFilterTailUs = 50000;
+
+// The stretches of `span` where a clip of a video or audio track lies (each with the filters' tail),
+// in time order and merged: the mix is silent everywhere else.
+QList<std::pair<TimeUs, TimeUs>> soundingStretches(const Project& project, const AudibleSpan& span)
+{
+    QList<std::pair<TimeUs, TimeUs>> stretches;
+    const TimeUs spanEnd = span.startUs + span.durationUs;
+    for (const Track& track : project.tracks) {
+        if (track.type != TrackType::Video && track.type != TrackType::Audio)
+            continue;
+        for (const Clip& clip : track.clips) {
+            if (clip.timelineDurationUs <= 0)
+                continue;
+            const TimeUs from = std::max(span.startUs, clip.timelineStartUs);
+            const TimeUs to = std::min(spanEnd, clip.timelineEndUs() + kFilterTailUs);
+            if (from < to)
+                stretches.append({from, to});
+        }
+    }
+    std::sort(stretches.begin(), stretches.end());
+    QList<std::pair<TimeUs, TimeUs>> merged;
+    for (const auto& stretch : std::as_const(stretches)) {
+        if (!merged.isEmpty() && stretch.first <= merged.last().second)
+            merged.last().second = std::max(merged.last().second, stretch.second);
+        else
+            merged.append(stretch);
+    }
+    return merged;
+}
+
+// The speech-band peaks of the mix over [startUs, startUs + durUs): `count` values across the range,
+// mixed block by block and only where a clip sounds, so that time and memory follow the media in the
+// range, not its length. Pool thread.
+QVariantList voicePeaksOfMix(const Project& project, TimeUs startUs, TimeUs durUs, int count)
+{
+    const int frames = mixdownFrameCount(durUs, kVoiceSampleRate);
+    if (frames < 1)
+        return {};
+    VoicePeakStream stream(kVoiceSampleRate, frames, std::min(count, frames));
+    for (const auto& [from, to] : soundingStretches(project, audibleSpan(project, startUs, durUs))) {
+        const int first = mixdownFrameCount(from - startUs, kVoiceSampleRate);
+        const int last = std::min(frames, mixdownFrameCount(to - startUs, kVoiceSampleRate));
+        if (last <= first)
+            continue;
+        stream.skipTo(first);
+        // On the frame grid of the whole range, as one mix from its start would lie.
+        const TimeUs firstUs = startUs + std::llround(double(first) * 1000000.0 / kVoiceSampleRate);
+        mixdownStereoBlocks(project, firstUs, last - first, kVoiceSampleRate,
+                            [&stream](const float* stereo, int n) { stream.push(stereo, n); });
+    }
+    return stream.values();
+}
 
 double displayValue(float peak)
 {
@@ -92,7 +149,7 @@ QVariantList AppController::waveformPeaks(const QString& path) const
 QVariantList AppController::waveformPeaksRange(const QString& path, double startSeconds, double durSeconds,
                                                int buckets) const
 {
-    if (path.isEmpty() || !(durSeconds > 0.0) || buckets <= 0)
+    if (path.isEmpty() || !(durSeconds > 0.0) || buckets <= 0 || !std::isfinite(startSeconds + durSeconds))
         return {};
     const QList<float> values = waveformCache_.range(path, startSeconds, durSeconds, std::min(buckets, kRangeMaxValues));
     const int count = int(values.size());
@@ -101,7 +158,7 @@ QVariantList AppController::waveformPeaksRange(const QString& path, double start
 
 QVariantList AppController::subtitleWaveformPeaks(double startSeconds, double durSeconds, int sampleCount) const
 {
-    if (!(durSeconds > 0.0) || sampleCount <= 0)
+    if (!(durSeconds > 0.0) || sampleCount <= 0 || !std::isfinite(startSeconds + durSeconds))
         return {};
     const int count = std::min(sampleCount, kVoiceMaxValues);
     const std::optional<TimeUs> startOrNone = secondsToUs(startSeconds);
@@ -121,13 +178,8 @@ QVariantList AppController::subtitleWaveformPeaks(double startSeconds, double du
     self->jobs_.start([self, copy = project_, startUs, durUs, count, key, startSeconds,
                  durSeconds](const BackgroundJobs::Poster& poster) {
         QVariantList peaks;
-        const int frames = mixdownFrameCount(durUs, kVoiceSampleRate);
         try {
-            if (frames > 0) {
-                const std::vector<float> stereo = mixdownStereo(copy, startUs, frames, kVoiceSampleRate);
-                peaks = MediaWaveform::voicePeaksFromPcm(stereo.data(), frames, kVoiceSampleRate,
-                                                         std::min(count, frames));
-            }
+            peaks = voicePeaksOfMix(copy, startUs, durUs, count);
         } catch (const std::exception& e) {
             qWarning() << "[waveform] speech-band peaks failed:" << e.what();
         }

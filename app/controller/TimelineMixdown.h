@@ -21,6 +21,21 @@ std::vector<float> mixdownStereo(const ornik::Project& project, ornik::TimeUs st
 // duration: 0 when the range starts at or after it.
 ornik::TimeUs audibleRangeUs(const ornik::Project& project, ornik::TimeUs startUs, ornik::TimeUs durUs);
 
+// The part of [startUs, startUs + durUs) that can sound: from time 0 on, up to the end of the timeline's
+// last clip; durationUs 0 when nothing of the range is left.
+struct AudibleSpan
+{
+    ornik::TimeUs startUs = 0;
+    ornik::TimeUs durationUs = 0;
+};
+AudibleSpan audibleSpan(const ornik::Project& project, ornik::TimeUs startUs, ornik::TimeUs durUs);
+
+// The mix of `frames` frames from `startUs` at `sampleRate` as interleaved stereo, handed to `sink`
+// block after block in time order (a block of at most 8,192 frames, 2 x count values, valid during the
+// call). Holds one block at a time. Same thread rules as mixdownStereo.
+void mixdownStereoBlocks(const ornik::Project& project, ornik::TimeUs startUs, int frames, int sampleRate,
+                         const std::function<void(const float* stereo, int count)>& sink);
+
 // The mix of `frames` frames from `startUs` at `sampleRate`, folded to mono ((left + right) / 2) and
 // handed to `sink` block after block in time order (a block of at most 8,192 frames, valid during the
 // call). Holds one block at a time, so memory does not grow with the range. Same thread rules as

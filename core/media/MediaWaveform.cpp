@@ -3,7 +3,7 @@
 #include "media/AudioSeekPreroll.h"
 #include "media/FfmpegPtr.h"
 #include "media/MediaInput.h"
-#include "media/WaveformBiquad.h"
+#include "media/VoicePeakStream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -382,38 +382,9 @@ QVariantList MediaWaveform::voicePeaksFromPcm(const float* samples, int frames, 
 {
     if (!samples || frames <= 0 || count <= 0 || sampleRate <= 0)
         return {};
-    // Fourth-order Butterworth high-pass at 300 Hz and low-pass at 3000 Hz, two sections each.
-    const double rate = sampleRate;
-    waveform::Biquad sections[4] = {
-        waveform::makeBiquad(300.0, rate, 0.5411961, true),
-        waveform::makeBiquad(300.0, rate, 1.30656296, true),
-        waveform::makeBiquad(3000.0, rate, 0.5411961, false),
-        waveform::makeBiquad(3000.0, rate, 1.30656296, false),
-    };
-
-    QList<float> buckets(count, 0.0f);
-    float* bucket = buckets.data();
-    float loudest = 0.0f;
-    for (int i = 0; i < frames; ++i) {
-        double x = (double(samples[2 * std::ptrdiff_t(i)]) + double(samples[2 * std::ptrdiff_t(i) + 1])) * 0.5;
-        for (waveform::Biquad& s : sections)
-            x = s.process(x);
-        const auto m = float(std::fabs(x));
-        const auto b = std::min<std::int64_t>(std::int64_t(i) * count / frames, count - 1);
-        bucket[b] = std::max(bucket[b], m);
-        loudest = std::max(loudest, m);
-    }
-
-    QVariantList result;
-    result.reserve(count);
-    const bool audible = double(loudest) > 0.000001;
-    for (int b = 0; b < count; ++b) {
-        // Divided rather than scaled by the reciprocal, so that the loudest bucket is exactly 1.
-        double v = audible ? double(bucket[b]) / double(loudest) : 0.0;
-        v = std::clamp(v, 0.05, 1.0);
-        result.append(v);
-    }
-    return result;
+    VoicePeakStream stream(sampleRate, frames, count);
+    stream.push(samples, frames);
+    return stream.values();
 }
 
 } // namespace ornik

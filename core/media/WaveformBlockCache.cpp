@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace ornik {
@@ -64,8 +65,12 @@ QList<float> WaveformBlockCache::range(const QString& path, double startSeconds,
     if (last < first)
         return {};
 
+    // Only blocks within the file's audio; while its length is unknown, the last 512 of the window
+    // (the ones the queue's cap would keep), so that one call never makes more.
+    const int firstBlock = int(first / kBlockPeaks);
+    const int lastBlock = std::min(int(last / kBlockPeaks), endBlock(path) - 1);
     bool queued = false;
-    for (int b = int(first / kBlockPeaks); b <= int(last / kBlockPeaks); ++b) {
+    for (int b = std::max(firstBlock, lastBlock - (kMaxQueued - 1)); b <= lastBlock; ++b) {
         const QString key = keyFor(path, b);
         if (!blocks.contains(key) && !pendingKeys.contains(key)) {
             pendingKeys.insert(key);
@@ -81,6 +86,8 @@ QList<float> WaveformBlockCache::range(const QString& path, double startSeconds,
     std::int64_t blockStart = -1; // first peak of the block looked up last
     const float* blockPeaks = nullptr;
     std::int64_t blockAvailable = 0; // peaks stored for that block
+    // Peaks from here on are in no stored block, so no lookup is made for them.
+    const std::int64_t storedPeakEnd = std::int64_t(storedEnd.value(path, 0)) * kBlockPeaks;
     float* out = values.data();
     std::int64_t e = 0; // value j starts where value j - 1 ended (the same expression)
     for (int j = 0; j < count; ++j) {
@@ -89,7 +96,8 @@ QList<float> WaveformBlockCache::range(const QString& path, double startSeconds,
         std::int64_t p = first + s;
         const std::int64_t q = e > s ? first + e - 1 : p;
         float best = -1.0f;
-        while (p <= q) {
+        const std::int64_t lastStored = std::min(q, storedPeakEnd - 1);
+        while (p <= lastStored) {
             if (blockStart < 0 || p < blockStart || p >= blockStart + kBlockPeaks) {
                 const int block = int(p / kBlockPeaks);
                 blockStart = std::int64_t(block) * kBlockPeaks;
@@ -97,7 +105,7 @@ QList<float> WaveformBlockCache::range(const QString& path, double startSeconds,
                 blockPeaks = it == blocks.constEnd() ? nullptr : it->constData();
                 blockAvailable = it == blocks.constEnd() ? 0 : it->size();
             }
-            const std::int64_t blockLast = std::min(q, blockStart + kBlockPeaks - 1);
+            const std::int64_t blockLast = std::min(lastStored, blockStart + kBlockPeaks - 1);
             const std::int64_t from = p - blockStart;
             const std::int64_t to = std::min(blockLast - blockStart + 1, blockAvailable);
             for (std::int64_t i = from; i < to; ++i)
@@ -173,36 +181,76 @@ void WaveformBlockCache::runBatch()
     running = true;
     const double startSeconds = first * kBlockSeconds;
     const double endSeconds = (last + 1) * kBlockSeconds;
+    // The first batch of a path also learns the length of its audio.
+    const auto known = audioSeconds.constFind(path);
+    WaveformRangeDecoder::LengthFunction lengthOf;
+    if (known == audioSeconds.constEnd())
+        lengthOf = WaveformRangeDecoder::currentLength();
     startOnPool(
         QThreadPool::globalInstance(),
-        [guard = batchGuard, decode = WaveformRangeDecoder::current(), path, first, startSeconds, endSeconds,
-         blockList] {
-            const QList<float> peaks = decode(path, startSeconds, endSeconds, kPeaksPerSecond);
+        [guard = batchGuard, decode = WaveformRangeDecoder::current(), lengthOf, path, first, startSeconds,
+         endSeconds, blockList] {
+            const double probed = lengthOf ? lengthOf(path) : std::nan("");
+            // A run wholly past the end of the audio decodes nothing.
+            QList<float> peaks;
+            if (!(probed >= 0.0 && startSeconds >= probed))
+                peaks = decode(path, startSeconds, endSeconds, kPeaksPerSecond);
             QList<QList<float>> chunks;
             for (qsizetype i = 0; kBlockPeaks * i < peaks.size() && i < blockList.size(); ++i)
                 chunks.append(peaks.mid(kBlockPeaks * i, kBlockPeaks));
 
             std::lock_guard lock(guard->mutex);
             if (WaveformBlockCache* cache = guard->cache) {
-                queueOnObject(cache, [cache, path, first, chunks, blockList] {
-                    cache->applyBatch(path, first, chunks, blockList);
+                queueOnObject(cache, [cache, path, first, chunks, blockList, probed] {
+                    cache->applyBatch(path, first, chunks, blockList, probed);
                 });
             }
         });
 }
 
+int WaveformBlockCache::endBlock(const QString& path) const
+{
+    const double seconds = audioSeconds.value(path, -1.0);
+    if (!(seconds >= 0.0))
+        return std::numeric_limits<int>::max();
+    // A block that starts before the end holds some of the audio.
+    return int(std::min(std::ceil(seconds / kBlockSeconds), double(std::numeric_limits<int>::max())));
+}
+
 void WaveformBlockCache::applyBatch(const QString& path, int firstBlock, const QList<QList<float>>& chunks,
-                                    const QList<int>& blockList)
+                                    const QList<int>& blockList, double probedSeconds)
 {
     running = false;
-    for (qsizetype i = 0; i < chunks.size(); ++i)
+    // A length learnt now drops what was queued past the end; the caller is told to ask again, so that
+    // a window queued only past the end gets the blocks within the file.
+    bool droppedPastEnd = false;
+    if (!std::isnan(probedSeconds) && !audioSeconds.contains(path)) {
+        audioSeconds.insert(path, probedSeconds);
+        const int end = endBlock(path);
+        droppedPastEnd = queue.removeIf([&](const std::pair<QString, int>& request) {
+            if (request.first != path || request.second < end)
+                return false;
+            pendingKeys.remove(keyFor(request.first, request.second));
+            return true;
+        }) > 0;
+    }
+
+    // Blocks past the end are never queued again, so they are not kept either.
+    const int end = endBlock(path);
+    int stored = storedEnd.value(path, 0);
+    for (qsizetype i = 0; i < chunks.size() && firstBlock + int(i) < end; ++i) {
         blocks.insert(keyFor(path, firstBlock + int(i)), chunks[i]);
+        stored = std::max(stored, firstBlock + int(i) + 1);
+    }
     for (const int b : blockList) {
         const QString key = keyFor(path, b);
-        if (!blocks.contains(key))
+        if (b < end && !blocks.contains(key)) {
             blocks.insert(key, QList<float>());
+            stored = std::max(stored, b + 1);
+        }
     }
-    if (!chunks.isEmpty())
+    storedEnd.insert(path, stored);
+    if (!chunks.isEmpty() || (droppedPastEnd && end > 0))
         emit rangeReady(path);
     scheduleBatch();
 }

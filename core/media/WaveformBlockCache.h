@@ -37,6 +37,8 @@ public:
     // `count` values (at most 8192) across [startSeconds, startSeconds + durationSeconds) of the
     // source, each the largest available peak in its share of the window, or -1 when none is there
     // yet. A negative start counts as 0 and keeps the window's length. Never decodes or reads a file.
+    // Blocks past the end of the file's audio, once a batch has learnt it, are never queued; before
+    // that a call queues at most the last 512 blocks of its window.
     QList<float> range(const QString& path, double startSeconds, double durationSeconds, int count);
 
 signals:
@@ -47,9 +49,13 @@ private:
     void scheduleBatch();
     void runBatch();
     void applyBatch(const QString& path, int firstBlock, const QList<QList<float>>& chunks,
-                    const QList<int>& blockList);
+                    const QList<int>& blockList, double probedSeconds);
+    // Blocks of `path` from this one on lie past the end of its audio; INT_MAX while that is unknown.
+    int endBlock(const QString& path) const;
 
     QHash<QString, QList<float>> blocks;
+    QHash<QString, double> audioSeconds; // per path, once a batch has probed it; below 0: unknown
+    QHash<QString, int> storedEnd;       // per path, one past the highest block stored
     QSet<QString> pendingKeys;
     QList<std::pair<QString, int>> queue; // oldest first
     bool running = false;

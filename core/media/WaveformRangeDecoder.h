@@ -20,6 +20,15 @@ Function current();
 // An empty function restores MediaWaveform::peaksForRange.
 void setForTesting(Function decoder);
 
+// The length of a file's audio in seconds: 0 for a file without audio, below 0 when unknown.
+using LengthFunction = std::function<double(const QString& path)>;
+
+// The first audio stream's duration by MediaProbe, unless a test installs a stand-in.
+LengthFunction currentLength();
+
+// An empty function restores the probe.
+void setLengthForTesting(LengthFunction length);
+
 } // namespace WaveformRangeDecoder
 
 } // namespace ornik

@@ -3,6 +3,7 @@
 #include "model/Project.h"
 
 #include "ClickTracks.h"
+#include "PeakMemory.h"
 #include "ToolJobTestSetup.h"
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
@@ -12,10 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <QFile>
-
-#include <sys/resource.h>
 
 #include <cmath>
 
@@ -37,47 +34,6 @@ void audioTimeline(AppController& c, const QString& path)
     audio.clips = {clip};
     Access::project(c).tracks = {Track{}, audio};
 }
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS", "VmSize"); -1 when missing.
-qint64 statusKb(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Caps the address space for its lifetime, so that a runaway allocation fails instead of taking the
-// machine's memory. Sanitizers reserve vast shadow mappings: there the cap stays off.
-class AddressSpaceCap
-{
-public:
-    explicit AddressSpaceCap(qint64 headroomBytes)
-    {
-#if defined(ORNIK_ADDRESS_SANITIZER) || defined(ORNIK_THREAD_SANITIZER)
-        Q_UNUSED(headroomBytes);
-#else
-        if (getrlimit(RLIMIT_AS, &previous_) != 0)
-            return;
-        rlimit capped = previous_;
-        capped.rlim_cur = rlim_t(statusKb("VmSize") * 1024 + headroomBytes);
-        active_ = setrlimit(RLIMIT_AS, &capped) == 0;
-#endif
-    }
-    ~AddressSpaceCap()
-    {
-        if (active_)
-            setrlimit(RLIMIT_AS, &previous_);
-    }
-
-private:
-    rlimit previous_{};
-    bool active_ = false;
-};
 
 AudioBeatAnalysis analysisOf(const Seconds& beats, const Seconds& onsets)
 {
@@ -130,6 +86,69 @@ private slots:
         c->analyzeBeats(10, 5);
         QVERIFY(!c->beatAnalysisRunning());
         QCOMPARE(changed.count(), 2);
+    }
+
+    // A range with a non-finite or unrepresentable start or end starts nothing and stores nothing.
+    void unusableRangesAreRefused_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("duration");
+        QTest::newRow("NaN start") << qQNaN() << 5.0;
+        QTest::newRow("infinite start") << -qInf() << 5.0;
+        QTest::newRow("infinite length") << 0.0 << qInf();
+        QTest::newRow("end beyond doubles") << 1e308 << 1e308;
+        QTest::newRow("start beyond times") << 1e300 << 5.0;
+    }
+
+    void unusableRangesAreRefused()
+    {
+        QFETCH(double, start);
+        QFETCH(double, duration);
+        QSignalSpy changed(c.get(), &AppController::beatAnalysisChanged);
+        c->analyzeBeats(start, duration);
+        QVERIFY(!c->beatAnalysisRunning());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(c->beatAnalysis().isEmpty());
+    }
+
+    // A new project, an opened one and a restored one start without the analysis: the stored result,
+    // the layers, the snap targets and a template request are gone, and a job still running for the
+    // old project delivers nothing.
+    void aReplacedProjectDropsTheAnalysis_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new") << "new";
+        QTest::newRow("open") << "open";
+    }
+
+    void aReplacedProjectDropsTheAnalysis()
+    {
+        QFETCH(QString, how);
+        const QString clicks = ClickTracks::clickTrack(120, 12);
+        QVERIFY(!clicks.isEmpty());
+        audioTimeline(*c, clicks);
+        const QByteArray otherProject = c->serializeProjectJson();
+        c->applyBeatAnalysis(analysisOf({1.0, 1.5}, {1.2}), 0, 10, c->audioLayoutFingerprint());
+        c->setBeatGridVisible(true);
+        c->setOnsetsVisible(true);
+        Access::setPendingTemplate(*c, 1, 0, QStringLiteral("beat_zoom_pulse"));
+        c->analyzeBeats(0, 12);
+        QVERIFY(c->beatAnalysisRunning());
+
+        if (how == QLatin1String("new")) {
+            c->newProject();
+        } else {
+            QString error;
+            QVERIFY(c->applyProjectJson(otherProject, &error));
+        }
+        QVERIFY(c->beatAnalysis().isEmpty());
+        QVERIFY(!c->beatAnalysisRunning());
+        QVERIFY(!c->beatGridVisible());
+        QVERIFY(!c->onsetsVisible());
+        QVERIFY(Access::beatSnapTargets(*c).isEmpty());
+        QVERIFY(!Access::hasPendingTemplate(*c));
+        QVERIFY(settleJobs(*c));
+        QVERIFY(c->beatAnalysis().isEmpty());
     }
 
     void storedRangeComparesFuzzily_data()
@@ -227,14 +246,12 @@ private slots:
 
         QVariantMap huge;
         {
-            const AddressSpaceCap cap(qint64(4) << 30);
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            QVERIFY(clear.open(QIODevice::WriteOnly) && clear.write("5") == 1); // resets the peak to now
-            clear.close();
-            const qint64 residentKb = statusKb("VmRSS");
+            const PeakMemory::AddressSpaceCap cap(qint64(4) << 30);
+            QVERIFY(PeakMemory::resetPeak());
+            const qint64 residentKb = PeakMemory::statusKb("VmRSS");
             c->analyzeBeats(5, 1e9);
             QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 60000);
-            const qint64 grownKb = statusKb("VmHWM") - residentKb;
+            const qint64 grownKb = PeakMemory::statusKb("VmHWM") - residentKb;
             qInfo("peak resident size grew by %lld kB", grownKb);
             QVERIFY2(grownKb < 100 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(grownKb)));
             huge = c->beatAnalysis();
@@ -248,6 +265,25 @@ private slots:
         QVERIFY(audible.value("beats").toList().size() >= 12);
         for (const char* key : {"bpm", "confidence", "firstDownbeat", "beats", "onsets"})
             QVERIFY2(huge.value(key) == audible.value(key), key);
+    }
+
+    // A range reaching far before 0 and past the end analyses only the audible part: the result in
+    // timeline seconds is that of the range from 0.
+    void rangeBeforeZeroStartsAtZero()
+    {
+        const QString clicks = ClickTracks::clickTrack(120, 12);
+        QVERIFY(!clicks.isEmpty());
+        audioTimeline(*c, clicks);
+        c->analyzeBeats(-1e9, 2e9);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 30000);
+        const QVariantMap wide = c->beatAnalysis();
+        QCOMPARE(wide.value("rangeStart").toDouble(), -1e9);
+        c->analyzeBeats(0, 10);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 30000);
+        const QVariantMap fromZero = c->beatAnalysis();
+        QVERIFY(fromZero.value("beats").toList().size() >= 15);
+        for (const char* key : {"bpm", "beats", "onsets"})
+            QVERIFY2(wide.value(key) == fromZero.value(key), key);
     }
 
     // The same clicks as WAV and as MP3 give the same onsets and beats: the MP3's encoder delay is not

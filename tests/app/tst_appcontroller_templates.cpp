@@ -37,7 +37,7 @@ namespace {
 
 const QString kClipId = QStringLiteral("subject");
 const QString kMatte = QStringLiteral("/mattes/subject.mkv");
-const QString kNeedsCutout = QStringLiteral("This effect needs a subject cutout — open Extras to install it");
+const QString kNoBeats = QStringLiteral("No beats under this clip: add music or lengthen the clip");
 
 QJsonObject pulseLayer(int decayMs)
 {
@@ -315,8 +315,8 @@ private slots:
         checkUndoRestores(before);
     }
 
-    // Not covered: one analysis of exactly the clip's range, nothing changed; the covering result
-    // applies it once.
+    // Not covered: one analysis of the clip's range with 15 s around it, nothing changed yet; the
+    // covering result applies it once.
     void aBeatTemplateWaitsForTheAnalysis()
     {
         const QJsonObject before = Access::project(*c).toJson();
@@ -324,32 +324,77 @@ private slots:
         QCOMPARE(Access::pendingTemplate(*c), QVariantList({0, 0, QStringLiteral("beatpulse")}));
         QVERIFY(c->beatAnalysisRunning());
         QCOMPARE(Access::undoStack(*c).count(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 20000);
-        QCOMPARE(c->beatAnalysis().value("rangeStart").toDouble(), 2.0);
-        QCOMPARE(c->beatAnalysis().value("rangeDuration").toDouble(), 4.0);
-        // The silent timeline has no beats: still waiting.
-        QVERIFY(Access::hasPendingTemplate(*c));
         QCOMPARE(Access::project(*c).toJson(), before);
 
-        Access::applyBeatAnalysis(*c, storedAnalysis(), 2.0, 4.0);
+        Access::applyBeatAnalysis(*c, storedAnalysis(), 0.0, 10.0);
         QVERIFY(!Access::hasPendingTemplate(*c));
         QCOMPARE(Access::undoStack(*c).count(), 1);
         QCOMPARE(keysOf(clipAt(*c, 0, 0), 0, QStringLiteral("amount")),
                  QStringLiteral("0:1 0.1:0 1:1 1.1:0 2:1 2.1:0 3:1 3.1:0"));
-        Access::applyBeatAnalysis(*c, storedAnalysis(), 2.0, 4.0);
+        Access::applyBeatAnalysis(*c, storedAnalysis(), 0.0, 10.0);
         QCOMPARE(Access::undoStack(*c).count(), 1);
     }
 
-    // The analysed range holds no onsets: the request stays and the same range is not analysed again.
-    void anOnsetTemplateWithoutOnsetsStaysRemembered()
+    // The silent timeline's analysis finds nothing: the request ends with a notice, nothing changed.
+    void aSilentTimelineEndsTheRequestWithANotice()
     {
-        Access::applyBeatAnalysis(*c, storedAnalysis(false), 2.0, 4.0);
+        const QJsonObject before = Access::project(*c).toJson();
+        c->applyEffectTemplate(0, 0, QStringLiteral("beatpulse"));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 20000);
+        QCOMPARE(c->beatAnalysis().value("rangeStart").toDouble(), 0.0);
+        QCOMPARE(c->beatAnalysis().value("rangeDuration").toDouble(), 21.0);
+        QVERIFY(!Access::hasPendingTemplate(*c));
+        QCOMPARE(c->lastMessage(), kNoBeats);
+        QCOMPARE(Access::project(*c).toJson(), before);
+    }
+
+    // A stored analysis that covers the clip but has nothing of the template's kind inside it: the
+    // notice at once, no new analysis.
+    void nothingOfTheKindUnderTheClip_data()
+    {
+        QTest::addColumn<QString>("templateId");
+        QTest::addColumn<double>("clipSeconds");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no onsets") << "onsetpulse" << 4.0
+                                   << "No onsets under this clip: add music or lengthen the clip";
+        // Beats 2, 3 and 4 s lie under [2 s, 4.5 s); bars start at 1, 5 and 9 s.
+        QTest::newRow("beats but no bar") << "barpulse" << 2.5
+                                          << "No bars under this clip: add music or lengthen the clip";
+    }
+
+    void nothingOfTheKindUnderTheClip()
+    {
+        QFETCH(QString, templateId);
+        QFETCH(double, clipSeconds);
+        QFETCH(QString, notice);
+        Access::edit(*c, [clipSeconds](Project& p) {
+            p.tracks[0].clips[0].timelineDurationUs = TimeUs(clipSeconds * kSecond);
+        });
+        Access::applyBeatAnalysis(*c, storedAnalysis(false), 0.0, 10.0);
         QSignalSpy changed(c.get(), &AppController::beatAnalysisChanged);
-        c->applyEffectTemplate(0, 0, QStringLiteral("onsetpulse"));
-        QCOMPARE(Access::pendingTemplate(*c), QVariantList({0, 0, QStringLiteral("onsetpulse")}));
+        c->applyEffectTemplate(0, 0, templateId);
+        QCOMPARE(c->lastMessage(), notice);
+        QVERIFY(!Access::hasPendingTemplate(*c));
         QVERIFY(!c->beatAnalysisRunning());
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(Access::undoStack(*c).count(), 0);
+        QCOMPARE(Access::undoStack(*c).count(), 1);
+    }
+
+    // The range was analysed from the sound as it was before an edit made while the job ran: the same
+    // range is analysed again for the template.
+    void aChangedLayoutIsAnalysedAgain()
+    {
+        c->analyzeBeats(0.0, 21.0);
+        Access::edit(*c, [](Project& p) {
+            Clip music = clipOf(QStringLiteral("music"), 0, 8 * kSecond, ClipType::Audio);
+            music.path = QStringLiteral("/media/music.wav");
+            p.tracks[1].clips = {music};
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 20000);
+        QCOMPARE(c->beatAnalysis().value("rangeDuration").toDouble(), 21.0);
+        c->applyEffectTemplate(0, 0, QStringLiteral("beatpulse"));
+        QVERIFY(c->beatAnalysisRunning());
+        QVERIFY(Access::hasPendingTemplate(*c));
     }
 
     // A track added at the top while the request waits: the result lands on the same clip; a clip
@@ -366,7 +411,6 @@ private slots:
         QFETCH(bool, deleteClip);
 
         c->applyEffectTemplate(0, 0, QStringLiteral("beatpulse"));
-        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 20000);
         QVERIFY(Access::hasPendingTemplate(*c));
         Access::edit(*c, [deleteClip](Project& p) {
             insertTrackAtTopForClipType(p, ClipType::Video);
@@ -385,16 +429,28 @@ private slots:
         }
     }
 
+    // Before any wait for beats: the notice names the template, the folder and the variable.
+    void withoutTheModelACutoutTemplateExplains_data()
+    {
+        QTest::addColumn<QString>("templateId");
+        QTest::newRow("clip") << "cutout2";
+        QTest::newRow("beat") << "cutoutbeat";
+    }
+
     void withoutTheModelACutoutTemplateExplains()
     {
+        QFETCH(QString, templateId);
         JobEngines engines = fake->engines();
         engines.segmenter.modelPresent = [] { return false; };
         c->setJobEngines(engines);
         QSignalSpy window(c.get(), &AppController::openSegmentationWindowRequested);
         const QJsonObject before = Access::project(*c).toJson();
-        c->applyEffectTemplate(0, 0, QStringLiteral("cutout2"));
-        QCOMPARE(c->lastMessage(), kNeedsCutout);
+        c->applyEffectTemplate(0, 0, templateId);
+        QVERIFY2(c->lastMessage().startsWith(templateId + QStringLiteral(" needs the cut-out model: place it in "))
+                     && c->lastMessage().contains(QStringLiteral("ORNIK_SAM2_MODEL_DIR")),
+                 qPrintable(c->lastMessage()));
         QVERIFY(!Access::hasPendingTemplate(*c));
+        QVERIFY(!c->beatAnalysisRunning());
         QCOMPARE(window.count(), 0);
         QCOMPARE(Access::project(*c).toJson(), before);
     }
@@ -434,7 +490,7 @@ private slots:
     {
         QSignalSpy window(c.get(), &AppController::openSegmentationWindowRequested);
         c->applyEffectTemplate(0, 0, QStringLiteral("cutoutbeat"));
-        QTRY_VERIFY_WITH_TIMEOUT(!c->beatAnalysisRunning(), 20000);
+        QVERIFY(c->beatAnalysisRunning());
         QCOMPARE(window.count(), 0);
         Access::applyBeatAnalysis(*c, storedAnalysis(), 0.0, 10.0);
         QCOMPARE(window.count(), 1);

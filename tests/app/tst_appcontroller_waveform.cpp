@@ -2,6 +2,7 @@
 
 #include "model/Project.h"
 
+#include "PeakMemory.h"
 #include "ToolJobTestSetup.h"
 #include "TestMedia.h"
 #include "app/AppControllerTestAccess.h"
@@ -29,6 +30,17 @@ QString toneFile()
 {
     return TestMedia::make(QStringLiteral("waveform-tone-30s.wav"),
                            {"-f", "lavfi", "-i", "aevalsrc='0.5*sin(2*PI*440*t)':s=8000:d=30", "-c:a", "pcm_s16le"});
+}
+
+// One audio track holding one clip of `path` on [0, seconds).
+void audioTimeline(AppController& c, const QString& path, int seconds)
+{
+    Clip clip = clipOf(QStringLiteral("sound"), 0, seconds * kSecond, ClipType::Audio);
+    clip.path = path;
+    Track audio;
+    audio.type = TrackType::Audio;
+    audio.clips = {clip};
+    Access::project(c).tracks = {audio};
 }
 
 // A value whose display level is 1 - 0.1 k on the 48 dB scale.
@@ -224,12 +236,7 @@ private slots:
     {
         const QString clicks = clickTrack();
         QVERIFY(!clicks.isEmpty());
-        Clip clip = clipOf(QStringLiteral("clicks"), 0, 10 * kSecond, ClipType::Audio);
-        clip.path = clicks;
-        Track audio;
-        audio.type = TrackType::Audio;
-        audio.clips = {clip};
-        Access::project(*c).tracks = {audio};
+        audioTimeline(*c, clicks, 10);
         QSignalSpy lane(c.get(), &AppController::subtitleWaveformReady);
 
         QVERIFY(c->subtitleWaveformPeaks(1.5, 2.0, 240).isEmpty());
@@ -272,6 +279,39 @@ private slots:
         QVERIFY(c->subtitleWaveformPeaks(1.5, 2.0, 240).isEmpty());
         QVERIFY(lane.wait(20000));
         QCOMPARE(c->subtitleWaveformPeaks(1.5, 2.0, 240).size(), 240);
+    }
+
+    // Ranges far beyond the media cost what the media costs: the lane over 10^5 s of a 30 s timeline
+    // and a file's range over 10^9 s of its 30 s stay under 200 MB above where they started, answer
+    // with the tone where it is, and a range with a non-finite end is refused.
+    void absurdRangesStayWithinTheMedia()
+    {
+        const QString tone = toneFile();
+        QVERIFY(!tone.isEmpty());
+        audioTimeline(*c, tone, 30);
+        QSignalSpy lane(c.get(), &AppController::subtitleWaveformReady);
+        for (const auto& [start, duration] : {std::pair{0.0, qInf()}, {qQNaN(), 5.0}, {1e308, 1e308}}) {
+            QVERIFY(c->subtitleWaveformPeaks(start, duration, 240).isEmpty());
+            QVERIFY(c->waveformPeaksRange(tone, start, duration, 240).isEmpty());
+        }
+        QCOMPARE(Access::runningJobs(*c), 0);
+
+        const PeakMemory::AddressSpaceCap cap(qint64(4) << 30);
+        QVERIFY(PeakMemory::resetPeak());
+        const qint64 residentKb = PeakMemory::statusKb("VmRSS");
+        QVERIFY(c->subtitleWaveformPeaks(0, 1e5, 240).isEmpty());
+        QVERIFY(lane.wait(60000));
+        // 30 s of 10^5 s is the first 0.072 values: all of the tone lies in value 0.
+        const Doubles peaks = doublesOf(c->subtitleWaveformPeaks(0, 1e5, 240));
+        QCOMPARE(peaks.size(), 240);
+        QCOMPARE(peaks.first(), 1.0);
+        QVERIFY(std::all_of(peaks.cbegin() + 1, peaks.cend(), [](double v) { return v == 0.05; }));
+
+        QCOMPARE(c->waveformPeaksRange(tone, 0, 1e9, 240).size(), 240);
+        QTRY_VERIFY_WITH_TIMEOUT(c->waveformPeaksRange(tone, 0, 1e9, 240).first().toDouble() > 0.8, 60000);
+        const qint64 grownKb = PeakMemory::statusKb("VmHWM") - residentKb;
+        qInfo("peak resident size grew by %lld kB", grownKb);
+        QVERIFY2(grownKb < 200 * 1024, qPrintable(QStringLiteral("peak grew by %1 kB").arg(grownKb)));
     }
 
     // The lane's waveform spans the media clips: video and audio tracks, clips of positive length.

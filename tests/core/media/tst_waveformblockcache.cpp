@@ -45,6 +45,7 @@ struct FakeDecoder
     QList<Call> calls;
     QSemaphore slowEntered;
     QSemaphore slowRelease;
+    QHash<QString, double> lengths; // audio length per path; unknown (-1) when missing
 
     QList<Call> takenCalls()
     {
@@ -93,6 +94,7 @@ private slots:
     void batchOrder();
     void queueCap();
     void sourceWithoutAudio();
+    void nothingQueuedPastTheEnd();
     void partlyAvailable();
     void destroyedWhileDecoding();
     void realDecoder();
@@ -112,6 +114,8 @@ void TestWaveformBlockCache::init()
     WaveformRangeDecoder::setForTesting([decoder = fake](const QString& path, double start, double end, int pps) {
         return decoder->decode(path, start, end, pps);
     });
+    WaveformRangeDecoder::setLengthForTesting(
+        [decoder = fake](const QString& path) { return decoder->lengths.value(path, -1.0); });
     cache = std::make_unique<WaveformBlockCache>();
 }
 
@@ -120,6 +124,7 @@ void TestWaveformBlockCache::cleanup()
     cache.reset();
     waitForPool();
     WaveformRangeDecoder::setForTesting({});
+    WaveformRangeDecoder::setLengthForTesting({});
     fake.reset();
 }
 
@@ -291,6 +296,38 @@ void TestWaveformBlockCache::sourceWithoutAudio()
     QCOMPARE(values, QList<float>(10, -1.0f));
     settle();
     QCOMPARE(fake->takenCalls().size(), 1); // stored empty: never asked again
+}
+
+// A window of 10^9 s over 65 s of audio: the first call queues no more than the cap; the first batch
+// learns the length, drops what lies past it without decoding and tells the caller to ask again; from
+// then on only blocks 0 to 2 are ever queued and decoded. A file without audio queues nothing more.
+void TestWaveformBlockCache::nothingQueuedPastTheEnd()
+{
+    fake->lengths.insert(QStringLiteral("a"), 65.0);
+    fake->lengths.insert(QStringLiteral("silent"), 0.0);
+    QSignalSpy ready(cache.get(), &WaveformBlockCache::rangeReady);
+    QCOMPARE(cache->range(QStringLiteral("a"), 0, 1e9, 100).size(), 100);
+    settle();
+    QVERIFY(fake->takenCalls().isEmpty());
+    QCOMPARE(ready.count(), 1);
+
+    cache->range(QStringLiteral("a"), 0, 1e9, 100);
+    settle();
+    QCOMPARE(callRanges(), (QList<std::pair<double, double>>{{0.0, 90.0}}));
+    const QList<float> values = cache->range(QStringLiteral("a"), 0, 1e9, 100);
+    QVERIFY(values.first() > 0.0f);
+    QVERIFY(std::all_of(values.cbegin() + 1, values.cend(), [](float v) { return v == -1.0f; }));
+    cache->range(QStringLiteral("a"), 1000, 1e9, 100);
+    settle();
+    QCOMPARE(fake->takenCalls().size(), 1);
+
+    ready.clear();
+    cache->range(QStringLiteral("silent"), 0, 60, 10);
+    settle();
+    cache->range(QStringLiteral("silent"), 0, 60, 10);
+    settle();
+    QCOMPARE(fake->takenCalls().size(), 1);
+    QCOMPARE(ready.count(), 0);
 }
 
 void TestWaveformBlockCache::partlyAvailable()
