@@ -13,17 +13,25 @@
 //    that file (mix through the reader pool, then the analysis); against aubioTempo10min, `aubio tempo`
 //    on the same file (decode and analysis), its start-up (the same tool on a 0.1 s file) subtracted.
 // The whole-file peaks of a 10-minute file against `ffmpeg -f null` are in bench_waveform.
+//  - accuracy/<track>: how close the beats of AudioOnsets::analyze lie to the true beats of four
+//    generated 10-minute tracks (clicks at 120 and 128 bpm, drums and bass at 124 bpm, clicks whose
+//    tempo ramps from 100 to 140 bpm): for every true beat after the first period, the distance to the
+//    nearest reported beat, as its median and worst and the share within 20 ms; the same for
+//    `aubio beat` on the same file in the same run when the tool is installed (a peer for comparison
+//    only; without it the run says so and reports ours alone).
 #include "controller/AppController.h"
 
 #include "media/AudioOnsets.h"
 #include "model/Project.h"
 
 #include "BenchMedia.h"
+#include "ClickTracks.h"
 #include "RatioReporter.h"
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
 
@@ -31,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -145,6 +154,82 @@ void aubioTempo10min(benchmark::State& state)
             return;
         }
         state.SetIterationTime(std::max(1e-6, seconds - startUp));
+    }
+}
+
+struct BeatErrors
+{
+    double medianMs = 0.0;
+    double worstMs = 0.0;
+    double foundShare = 0.0; // true beats with a reported beat within 20 ms
+};
+
+// For every true beat from `from` seconds on, the distance to the nearest of the sorted `beats`.
+BeatErrors beatErrors(const QList<double>& truth, const QList<double>& beats, double from)
+{
+    std::vector<double> errors;
+    for (double t : truth) {
+        if (t >= from)
+            errors.push_back(beats.isEmpty() ? 1e9 : ClickTracks::distanceToNearest(beats, t));
+    }
+    BeatErrors result;
+    if (errors.empty())
+        return result;
+    std::sort(errors.begin(), errors.end());
+    result.medianMs = errors[errors.size() / 2] * 1000.0;
+    result.worstMs = errors.back() * 1000.0;
+    result.foundShare = double(std::count_if(errors.cbegin(), errors.cend(), [](double e) { return e <= 0.020; }))
+                      / double(errors.size());
+    return result;
+}
+
+struct AccuracyTrack
+{
+    const char* name;
+    double bpm;
+    double endBpm; // a ramp ends here
+    bool drumsAndBass;
+};
+
+constexpr int kAccuracySeconds = 600;
+const AccuracyTrack kAccuracyTracks[] = {{"clicks120", 120.0, 120.0, false},
+                                         {"clicks128", 128.0, 128.0, false},
+                                         {"drumsAndBass124", 124.0, 124.0, true},
+                                         {"ramp100to140", 100.0, 140.0, false}};
+
+bool aubioAvailable()
+{
+    static const bool available = !QStandardPaths::findExecutable(QStringLiteral("aubio")).isEmpty();
+    return available;
+}
+
+void accuracy(benchmark::State& state, const AccuracyTrack& track)
+{
+    const bool ramp = track.endBpm != track.bpm;
+    const QString path = ramp ? ClickTracks::rampClickTrack(track.bpm, track.endBpm, kAccuracySeconds)
+                         : track.drumsAndBass ? ClickTracks::drumsAndBass(track.bpm, kAccuracySeconds)
+                                              : ClickTracks::clickTrack(track.bpm, kAccuracySeconds);
+    const std::vector<float> mono = decodeMono22k(path);
+    if (mono.empty()) {
+        state.SkipWithError("no signal");
+        return;
+    }
+    ornik::AudioBeatAnalysis result;
+    for (auto _ : state)
+        result = ornik::AudioOnsets::analyze(mono.data(), int(mono.size()), 22050, 0.0);
+    const QList<double> truth = ramp ? ClickTracks::rampBeatTimes(track.bpm, track.endBpm, kAccuracySeconds)
+                                     : ClickTracks::beatTimes(track.bpm, kAccuracySeconds);
+    const double from = 60.0 / track.bpm;
+    const BeatErrors ours = beatErrors(truth, result.beats, from);
+    state.counters["bpm"] = result.bpm;
+    state.counters["median_ms"] = ours.medianMs;
+    state.counters["worst_ms"] = ours.worstMs;
+    state.counters["found"] = ours.foundShare;
+    if (aubioAvailable()) {
+        const BeatErrors peer = beatErrors(truth, ClickTracks::aubioBeats(path), from);
+        state.counters["aubio_median_ms"] = peer.medianMs;
+        state.counters["aubio_worst_ms"] = peer.worstMs;
+        state.counters["aubio_found"] = peer.foundShare;
     }
 }
 
@@ -301,6 +386,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not make the media files\n");
         return 1;
     }
+    for (const AccuracyTrack& track : kAccuracyTracks) {
+        benchmark::RegisterBenchmark((std::string("accuracy/") + track.name).c_str(), accuracy, track)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
+    if (!aubioAvailable())
+        std::fprintf(stderr, "aubio is not installed: accuracy/* reports no peer figures "
+                             "(Debian's aubio-tools provides `aubio beat`)\n");
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
         {"reducePeaks", "flatMax"},

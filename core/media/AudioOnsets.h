@@ -14,7 +14,9 @@ class SpectralFluxStream;
 // Onset and tempo analysis of a mono signal: a short-time spectrum (1024-point real transform under a
 // periodic Hann window, hop 256), the spectral flux of its log magnitudes, onsets picked against a moving
 // median, the tempo from the flux autocorrelation weighted towards 120 bpm and refined to a fraction of a
-// frame, beats tracked from one period to the next onto the onsets, and the first downbeat.
+// frame, moved into the octave of 80 to 160 bpm when the onsets hold both readings, a local tempo that
+// may drift, beats tracked on it by dynamic programming over the flux and moved onto their onsets (none
+// before the first onset or after the last), and the first downbeat.
 class AudioOnsets
 {
 public:

@@ -221,11 +221,20 @@ void WaveformBlockCache::applyBatch(const QString& path, int firstBlock, const Q
                                     const QList<int>& blockList, double probedSeconds)
 {
     running = false;
-    // A length learnt now drops what was queued past the end; the caller is told to ask again, so that
-    // a window queued only past the end gets the blocks within the file.
+    // The end of the audio: the probed length, and at the latest the start of a run that decoded
+    // nothing. A new end drops what was queued past it; the caller is told to ask again, so that a
+    // window queued only past the end gets the blocks within the file.
+    const double known = audioSeconds.value(path, -1.0);
+    double bound = known;
+    if (probedSeconds >= 0.0 && !(known >= 0.0))
+        bound = probedSeconds;
+    if (chunks.isEmpty())
+        bound = bound >= 0.0 ? std::min(bound, firstBlock * kBlockSeconds) : firstBlock * kBlockSeconds;
+    if (!audioSeconds.contains(path))
+        audioSeconds.insert(path, -1.0); // probed once, whatever it found
     bool droppedPastEnd = false;
-    if (!std::isnan(probedSeconds) && !audioSeconds.contains(path)) {
-        audioSeconds.insert(path, probedSeconds);
+    if (bound != known) {
+        audioSeconds.insert(path, bound);
         const int end = endBlock(path);
         droppedPastEnd = queue.removeIf([&](const std::pair<QString, int>& request) {
             if (request.first != path || request.second < end)
