@@ -5,6 +5,9 @@
 #include "library/AssetLibrary.h"
 #include "model/Transition.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace ornik {
 
 QList<ClipRef> selectionWithLinkedPartners(const Project& project, int trackIndex, int clipIndex)
@@ -54,6 +57,11 @@ QList<ClipRef> effectiveSelection(const QList<ClipRef>& selection, int primaryTr
     return {};
 }
 
+quint64 clipRefKey(const ClipRef& ref)
+{
+    return (quint64(quint32(ref.trackIndex)) << 32) | quint32(ref.clipIndex);
+}
+
 QVariantMap pairToMap(const ClipRef& ref)
 {
     return {{QStringLiteral("track"), ref.trackIndex}, {QStringLiteral("clip"), ref.clipIndex}};
@@ -90,14 +98,38 @@ void AppController::addToSelection(int trackIndex, int clipIndex)
 
 void AppController::setSelection(const QVariantList& pairs)
 {
+    // Linear in the pairs and the clips: partners come from one table of link ids, membership from a set.
+    QHash<QString, QList<ClipRef>> byLink;
+    for (int t = 0; t < project_.tracks.size(); ++t) {
+        const QList<Clip>& clips = project_.tracks.at(t).clips;
+        for (int c = 0; c < clips.size(); ++c) {
+            if (!clips.at(c).linkId.isEmpty())
+                byLink[clips.at(c).linkId].append(ClipRef{t, c});
+        }
+    }
     QList<ClipRef> chosen;
+    QSet<quint64> chosenKeys;
+    const auto choose = [&](const ClipRef& ref) {
+        if (!chosenKeys.contains(clipRefKey(ref))) {
+            chosenKeys.insert(clipRefKey(ref));
+            chosen.append(ref);
+        }
+    };
+    const QString trackKey = QStringLiteral("track");
+    const QString clipKey = QStringLiteral("clip");
     for (const QVariant& entry : pairs) {
         const QVariantMap map = entry.toMap();
-        const int trackIndex = map.value(QStringLiteral("track")).toInt();
-        const int clipIndex = map.value(QStringLiteral("clip")).toInt();
-        for (const ClipRef& ref : selectionWithLinkedPartners(project_, trackIndex, clipIndex)) {
-            if (!chosen.contains(ref))
-                chosen.append(ref);
+        const int trackIndex = map.value(trackKey).toInt();
+        const int clipIndex = map.value(clipKey).toInt();
+        if (!isValidClipIndex(trackIndex, clipIndex))
+            continue;
+        const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
+        choose(ClipRef{trackIndex, clipIndex});
+        if (clip.linkId.isEmpty())
+            continue;
+        for (const ClipRef& partner : byLink.value(clip.linkId)) {
+            if (project_.tracks.at(partner.trackIndex).clips.at(partner.clipIndex).id != clip.id)
+                choose(partner);
         }
     }
     selection_ = chosen;

@@ -66,6 +66,7 @@ PanelFrame {
         id: trackModelObject
         // Straight from the controller: through `tracks` the list would become script values first.
         tracks: EditorState.tracks
+        selection: EditorState.selection
         clipWindow: root._clipWindow
         viewWindow: Qt.point(flick.contentX / root.pxPerSecond, (flick.contentX + flick.width) / root.pxPerSecond)
         pinnedTrack: dragStateObject.moveFollowActive ? dragStateObject.moveLeaderTrack : -1

@@ -110,6 +110,7 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
             row.clips->setWindow(windowStart_, windowEnd_);
             row.clips->setPinnedClip(i == pinnedTrack_ ? pinnedClip_ : -1);
             row.clips->setRowMinDuration(rowMinDuration_);
+            row.clips->setSelectedClips(selectionByTrack_.value(i));
             rows_.append(row);
         }
         endInsertRows();
@@ -171,6 +172,27 @@ void TimelineTrackModel::setTracks(const QVariantList& tracks)
         emit hasClipsChanged();
     }
     emit tracksChanged();
+}
+
+void TimelineTrackModel::setSelection(const QVariantList& pairs)
+{
+    selection_ = pairs;
+    QVector<QList<int>> byTrack(rows_.size());
+    const QString trackKey = QStringLiteral("track");
+    const QString clipKey = QStringLiteral("clip");
+    for (const QVariant& pair : pairs) {
+        const QVariantMap map = pair.toMap();
+        const int track = map.value(trackKey, -1).toInt();
+        if (track < 0)
+            continue;
+        if (track >= byTrack.size())
+            byTrack.resize(track + 1);
+        byTrack[track].append(map.value(clipKey, -1).toInt());
+    }
+    selectionByTrack_ = byTrack;
+    for (int i = 0; i < rows_.size(); ++i)
+        rows_.at(i).clips->setSelectedClips(byTrack.at(i));
+    emit selectionChanged();
 }
 
 void TimelineTrackModel::setWindowStart(double seconds)

@@ -47,6 +47,9 @@ class TimelineTrackModel : public QAbstractListModel
     // Every clip model's rowMinDuration (seconds): shorter clips get no rows. A change that brings
     // many clips makes their rows over several turns, like the window's.
     Q_PROPERTY(double rowMinDuration READ rowMinDuration WRITE setRowMinDuration NOTIFY rowMinDurationChanged)
+    // The controller's selection (its `selection`: maps of "track" and "clip"), handed to each clip
+    // model as its track's selected clips.
+    Q_PROPERTY(QVariantList selection READ selection WRITE setSelection NOTIFY selectionChanged)
 
 public:
     enum Role {
@@ -87,6 +90,8 @@ public:
     void setRowMinDuration(double seconds);
     void setPinnedTrack(int trackIndex);
     void setPinnedClip(int clipIndex);
+    QVariantList selection() const { return selection_; }
+    void setSelection(const QVariantList& pairs);
 
     // The display values of track `trackIndex` (type, muted, hidden, showWaveform, heightScale,
     // clipCount); empty outside the list.
@@ -103,6 +108,7 @@ signals:
     void pinChanged();
     void rowMinDurationChanged();
     void viewWindowChanged();
+    void selectionChanged();
 
 private:
     struct TrackRow
@@ -130,6 +136,8 @@ private:
     int changeClipModels(int rows, const std::function<void(int, TrackClipModel*)>& change);
 
     QVariantList tracks_;
+    QVariantList selection_;
+    QVector<QList<int>> selectionByTrack_; // selected clip indices per track index
     QVector<TrackRow> rows_;
     bool hasClips_ = false;
     int revision_ = 0;

@@ -53,6 +53,8 @@ QVariant TrackClipModel::data(const QModelIndex& index, int role) const
         return parked_.value(clip, false);
     case CutSpanRole:
         return cutSpanOf(spans_, partners_, clip);
+    case SelectedRole:
+        return isSelected(clip);
     default:
         return {};
     }
@@ -67,7 +69,41 @@ QHash<int, QByteArray> TrackClipModel::roleNames() const
         { PartnerDataRole, "partnerData" },
         { ParkedRole, "parked" },
         { CutSpanRole, "cutSpan" },
+        { SelectedRole, "selected" },
     };
+}
+
+void TrackClipModel::setSelectedClips(const QList<int>& clipIndices)
+{
+    QList<int> sorted;
+    sorted.reserve(clipIndices.size());
+    for (const int clip : clipIndices) {
+        if (clip >= 0)
+            sorted.append(clip);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted == selectedClips_)
+        return;
+    QVector<bool> flags(sorted.isEmpty() ? 0 : sorted.last() + 1, false);
+    for (const int clip : sorted)
+        flags[clip] = true;
+    const QVector<bool> before = selectedFlags_;
+    selectedClips_ = sorted;
+    selectedFlags_ = flags;
+    // Rows are in ascending clip order; runs of neighbouring rows that changed share one announcement.
+    int first = -1;
+    for (int row = 0; row <= rows_.size(); ++row) {
+        const bool changed = row < rows_.size()
+                             && before.value(rows_.at(row), false) != flags.value(rows_.at(row), false);
+        if (changed && first < 0)
+            first = row;
+        if (!changed && first >= 0) {
+            emit dataChanged(index(first), index(row - 1), {SelectedRole});
+            first = -1;
+        }
+    }
+    emit selectedClipsChanged();
 }
 
 void TrackClipModel::setWindowStart(double seconds)
@@ -384,11 +420,11 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<ClipS
     }
 
     // The kept rows now name the new clips; their old clip index stays for the change check. Spare
-    // rows are marked kSpare.
+    // rows are marked kSpare less their old clip index (kSpare or below).
     constexpr int kSpare = -2;
     QVector<int> oldIndexOfRow(rows_.size());
     for (int row = 0; row < rows_.size(); ++row) {
-        oldIndexOfRow[row] = spare.at(row) ? kSpare : rows_.at(row);
+        oldIndexOfRow[row] = spare.at(row) ? kSpare - rows_.at(row) : rows_.at(row);
         rows_[row] = spare.at(row) ? -1 : oldToNew.at(rows_.at(row));
     }
     const auto moveRow = [&](int from, int to) {
@@ -401,13 +437,14 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<ClipS
     // The spare rows go to the end, in front of which the new clips are placed in order.
     int spareStart = int(rows_.size());
     for (int row = int(rows_.size()) - 1; row >= 0; --row) {
-        if (oldIndexOfRow.at(row) != kSpare)
+        if (oldIndexOfRow.at(row) > kSpare)
             continue;
         if (row != spareStart - 1)
             moveRow(row, int(rows_.size()) - 1);
         --spareStart;
     }
     QVector<int> reusedRows;
+    QVector<bool> reusedSelectionChanged;
     clips_ = clips;
     shown_ = shown;
     spans_ = spans;
@@ -431,6 +468,7 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<ClipS
             if (spareStart != row)
                 moveRow(spareStart, row);
             rows_[row] = wanted.at(w);
+            reusedSelectionChanged.append(isSelected(kSpare - oldIndexOfRow.at(row)) != isSelected(wanted.at(w)));
             oldIndexOfRow[row] = -1;
             reusedRows.append(row);
             ++spareStart;
@@ -452,9 +490,12 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<ClipS
         spareStart += end - w;
         w = end;
     }
-    for (const int reused : reusedRows) {
-        const QModelIndex at = index(reused);
-        emit dataChanged(at, at, {ClipIndexRole, ClipDataRole, PartnerIndexRole, PartnerDataRole, CutSpanRole});
+    for (int i = 0; i < reusedRows.size(); ++i) {
+        const QModelIndex at = index(reusedRows.at(i));
+        QList<int> roles{ClipIndexRole, ClipDataRole, PartnerIndexRole, PartnerDataRole, CutSpanRole};
+        if (reusedSelectionChanged.at(i))
+            roles.append(SelectedRole);
+        emit dataChanged(at, at, roles);
     }
 
     // Kept rows announce only what changed.
@@ -466,6 +507,8 @@ void TrackClipModel::sync(const QVector<QVariantMap>& clips, const QVector<ClipS
         QList<int> roles;
         if (before != now)
             roles.append(ClipIndexRole);
+        if (isSelected(before) != isSelected(now))
+            roles.append(SelectedRole);
         if (oldShown.at(before) != shown_.at(now))
             roles.append(ClipDataRole);
         const int oldPartner = oldPartners.at(before);

@@ -27,7 +27,9 @@
 // parkLeavers, a window, pin or minimum change keeps the rows of the clips that leave, parked (their
 // parked role true, listed in stripSpans as if they had none), and parks those off the view window
 // too, even should their clips come back, until releaseParked or an edit: a zoom step then removes no
-// rows, and the items of parked rows need follow nothing.
+// rows, and the items of parked rows need follow nothing. The selected role tells whether the
+// clip is in the timeline's selection (setSelectedClips); a new selection announces it only on the
+// rows whose clips changed state.
 //
 // Owned by its TimelineTrackModel, which hands it each new clip list. Thread: GUI thread only.
 class TrackClipModel : public QAbstractListModel
@@ -49,6 +51,8 @@ class TrackClipModel : public QAbstractListModel
     Q_PROPERTY(int keptClip READ keptClip WRITE setKeptClip NOTIFY keptClipChanged)
     // (start, end, clip index) of each clip without a row, in clip order; seconds.
     Q_PROPERTY(QList<qreal> stripSpans READ stripSpans NOTIFY stripSpansChanged)
+    // The selected clip indices of this track, ascending.
+    Q_PROPERTY(QList<int> selectedClips READ selectedClips NOTIFY selectedClipsChanged)
 
 public:
     enum Role {
@@ -58,6 +62,7 @@ public:
         PartnerDataRole,
         ParkedRole,
         CutSpanRole,
+        SelectedRole,
     };
     Q_ENUM(Role)
 
@@ -77,6 +82,11 @@ public:
     int keptClip() const { return keptClip_; }
     void setKeptClip(int clipIndex);
     QList<qreal> stripSpans() const { return stripSpans_; }
+    QList<int> selectedClips() const { return selectedClips_; }
+    // The selected clip indices of this track (any order, repeats allowed; indices past the clip list
+    // are kept for a clip list that may come with them).
+    void setSelectedClips(const QList<int>& clipIndices);
+    bool isSelected(int clipIndex) const { return selectedFlags_.value(clipIndex, false); }
     void setWindowStart(double seconds);
     void setWindowEnd(double seconds);
     void setPinnedClip(int clipIndex);
@@ -132,6 +142,7 @@ signals:
     void rowMinDurationChanged();
     void keptClipChanged();
     void stripSpansChanged();
+    void selectedClipsChanged();
 
 private:
     struct Span
@@ -169,6 +180,8 @@ private:
     double rowMinDuration_ = 0.0;
     int keptClip_ = -1;
     QList<qreal> stripSpans_;
+    QList<int> selectedClips_;
+    QVector<bool> selectedFlags_; // per clip index: in the selection
     bool reuseRows_ = false;
     int admitLimit_ = -1;
     int heldBack_ = 0;

@@ -515,6 +515,103 @@ private slots:
         QCOMPARE(clipIndices(model), QList<int>({7}));
         QCOMPARE(model.heldBack(), 0);
     }
+
+    // A new selection announces the selected role on the rows whose clips changed state, in runs of
+    // neighbouring rows; rows that follow their clips through an edit or a scroll carry their state.
+    void selectionReachesOnlyTheRowsThatChange()
+    {
+        TimelineTrackModel tracks;
+        QVariantList clipsOfTrack0 = clipsInARow(8);
+        tracks.setTracks({QVariantMap{{QStringLiteral("type"), QStringLiteral("video")},
+                                      {QStringLiteral("clips"), clipsOfTrack0}},
+                          QVariantMap{{QStringLiteral("type"), QStringLiteral("video")},
+                                      {QStringLiteral("clips"), clipsInARow(3)}}});
+        TrackClipModel& model = *tracks.clipModel(0);
+        QTRY_COMPARE(model.count(), 8);
+        const auto selectedRows = [&model] {
+            QList<int> rows;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (model.data(model.index(row), TrackClipModel::SelectedRole).toBool())
+                    rows.append(model.data(model.index(row), TrackClipModel::ClipIndexRole).toInt());
+            }
+            return rows;
+        };
+        const auto pair = [](int track, int clip) {
+            return QVariantMap{{QStringLiteral("track"), track}, {QStringLiteral("clip"), clip}};
+        };
+
+        Spies spies(model);
+        QSignalSpy listChanged(&model, &TrackClipModel::selectedClipsChanged);
+        tracks.setSelection({pair(0, 1), pair(0, 2), pair(1, 0), pair(0, 5), pair(0, 2)});
+        QCOMPARE(selectedRows(), QList<int>({1, 2, 5}));
+        QCOMPARE(model.selectedClips(), QList<int>({1, 2, 5}));
+        QCOMPARE(tracks.clipModel(1)->selectedClips(), QList<int>({0}));
+        QCOMPARE(spies.changed.count(), 2); // rows 1-2 and row 5
+        QCOMPARE(spies.changed.at(0).at(0).toModelIndex().row(), 1);
+        QCOMPARE(spies.changed.at(0).at(1).toModelIndex().row(), 2);
+        QCOMPARE(changedRoles(spies.changed), QSet<int>({TrackClipModel::SelectedRole}));
+        QCOMPARE(listChanged.count(), 1);
+
+        // Select all, then the same again: the rows not yet selected, then nothing.
+        spies.changed.clear();
+        QVariantList all;
+        for (int c = 0; c < 8; ++c)
+            all.append(pair(0, c));
+        tracks.setSelection(all);
+        QCOMPARE(selectedRows(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(spies.changed.count(), 3); // 0, 3-4, 6-7
+        spies.changed.clear();
+        tracks.setSelection(all);
+        QCOMPARE(spies.changed.count(), 0);
+        QCOMPARE(listChanged.count(), 2);
+
+        // An edit that shifts the indices: until the controller's next selection comes, the selection
+        // by index holds, and the rows whose clips moved across it announce their new state.
+        tracks.setSelection({pair(0, 3)});
+        spies.changed.clear();
+        clipsOfTrack0.removeFirst();
+        tracks.setTracks({QVariantMap{{QStringLiteral("type"), QStringLiteral("video")},
+                                      {QStringLiteral("clips"), clipsOfTrack0}},
+                          QVariantMap{{QStringLiteral("type"), QStringLiteral("video")},
+                                      {QStringLiteral("clips"), clipsInARow(3)}}});
+        // c3 moved from index 3 to 2, c4 came to index 3.
+        QCOMPARE(selectedRows(), QList<int>({3}));
+        int announced = 0;
+        for (const QList<QVariant>& change : spies.changed)
+            announced += change.at(2).value<QList<int>>().contains(TrackClipModel::SelectedRole) ? 1 : 0;
+        QCOMPARE(announced, 2);
+
+        // A track added later gets its share of the selection with its clip model.
+        tracks.setSelection({pair(2, 1)});
+        QCOMPARE(model.selectedClips(), QList<int>());
+        tracks.setTracks({QVariantMap{{QStringLiteral("type"), QStringLiteral("video")},
+                                      {QStringLiteral("clips"), clipsOfTrack0}},
+                          QVariantMap{{QStringLiteral("type"), QStringLiteral("video")},
+                                      {QStringLiteral("clips"), clipsInARow(3)}},
+                          QVariantMap{{QStringLiteral("type"), QStringLiteral("audio")},
+                                      {QStringLiteral("clips"), clipsInARow(2)}}});
+        QCOMPARE(tracks.clipModel(2)->selectedClips(), QList<int>({1}));
+    }
+
+    // A row reused for a clip that comes shows that clip's state.
+    void reusedRowsShowTheirNewClipsSelection()
+    {
+        TrackClipModel model;
+        model.setReuseRows(true);
+        model.setClips(clipsInARow(10));
+        model.setWindow(5, 9);
+        QCOMPARE(clipIndices(model), QList<int>({2, 3, 4}));
+        model.setSelectedClips({6});
+        Spies spies(model);
+        model.setWindow(9, 13); // the rows of 2 and 3 go to 5 and 6
+        QCOMPARE(clipIndices(model), QList<int>({4, 5, 6}));
+        QCOMPARE(model.data(model.index(1), TrackClipModel::SelectedRole).toBool(), false);
+        QCOMPARE(model.data(model.index(2), TrackClipModel::SelectedRole).toBool(), true);
+        int announced = 0;
+        for (const QList<QVariant>& change : spies.changed)
+            announced += change.at(2).value<QList<int>>().contains(TrackClipModel::SelectedRole) ? 1 : 0;
+        QCOMPARE(announced, 1); // the row that takes clip 6 turns selected; the other stays as it was
+    }
 };
 
 QTEST_GUILESS_MAIN(TrackClipModelTest)

@@ -777,7 +777,11 @@ TestCase {
         const tip = part(a, "leftTrimMouseToolTip")
         compare(tip.text, "Drag to trim the start")
         tryCompare(tip, "visible", true, 2000)
+        // Each end's tip is made while the pointer is over that end.
+        verify(!findChild(a, "rightTrimMouseToolTip"))
+        mouseMove(a, a.width - 3, 40)
         compare(part(a, "rightTrimMouseToolTip").text, "Drag to trim the end")
+        tryVerify(() => !findChild(a, "leftTrimMouseToolTip"))
         // Text rows have no fade dots: the zone keeps reaching above the clip.
         const t = item(panel, 1, 0)
         select([[1, 0]])

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Ornik
 
@@ -86,11 +88,14 @@ Rectangle {
         onReleased: (mouse) => EditorState.commitPreviewDrag()
         onCanceled: EditorState.cancelPreviewDrag()
 
-        // The dot exists only on a selected clip, so its tip is made with it.
-        ThemedToolTip {
-            objectName: dot.zoneName + "ToolTip"
-            visible: fadeMouse.pressed || fadeMouse.containsMouse
-            text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+        // Made while the pointer holds the dot: Select all makes dots on every clip in view, but no tips.
+        LazyItem {
+            active: fadeMouse.pressed || fadeMouse.containsMouse
+            ThemedToolTip {
+                objectName: dot.zoneName + "ToolTip"
+                visible: fadeMouse.pressed || fadeMouse.containsMouse
+                text: (dot.fadeIn ? qsTr("Fade in %1s") : qsTr("Fade out %1s")).arg(dot._fadeSeconds.toFixed(2))
+            }
         }
     }
 }

@@ -55,7 +55,7 @@ Item {
 
     LazyItem {
         id: barPart
-        active: handle._shown
+        active: handle._shown && (handle.clipItem.partsInView || trimMouse.pressed)
         Rectangle {
             objectName: handle.zoneName + "Bar"
             anchors.top: parent.top
@@ -73,10 +73,14 @@ Item {
                 NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
             }
 
-            ThemedToolTip {
-                objectName: handle.zoneName + "ToolTip"
-                visible: (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
-                text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+            // Made while the pointer is over the end: Select all makes bars on every clip in view, but no tips.
+            LazyItem {
+                active: (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+                ThemedToolTip {
+                    objectName: handle.zoneName + "ToolTip"
+                    visible: (trimMouse.containsMouse || trimHover.hovered) && !trimMouse.pressed
+                    text: handle.leftEnd ? qsTr("Drag to trim the start") : qsTr("Drag to trim the end")
+                }
             }
         }
     }

@@ -7,8 +7,8 @@ import Ornik
 // effect-drop highlight, fade ramps, the filmstrip or the waveform slice, the name band or the title
 // column; and its pointer handling: selection, context menu, the move drag (as the leader of the
 // panel's follow state), trim zones with the trim cursor, and fade dots. Everything is bound to its
-// row of the track's clip model (clipData, what it draws of the clip as a clipShown, and clipIndex);
-// every edit is one EditorState call. Times in seconds, x in the row's pixels.
+// row of the track's clip model (clipData, what it draws of the clip as a clipShown, clipIndex and
+// selected); every edit is one EditorState call. Times in seconds, x in the row's pixels.
 Item {
     id: clipItem
 
@@ -29,8 +29,9 @@ Item {
     // A row the model keeps for a clip off the view during a zoom: hidden (the row's strip draws the
     // clip), it follows no zoom or scroll step until the zoom rests and the row goes or comes back.
     required property bool parked
-    // The selection is read so that the binding follows it.
-    readonly property bool selected: EditorState.selection !== undefined && EditorState.selectionContains(trackIndex, clipIndex)
+    // Whether the clip is in the controller's selection, from the model, which announces it only to the
+    // rows whose clips changed state.
+    required property bool selected
     readonly property var clipEffects: clipData && clipData.effects ? clipData.effects : []
     readonly property bool effectDropTarget: dragState !== null && dragState.effectDropTrackIndex === trackIndex
                                              && dragState.effectDropClipIndex === clipIndex
@@ -64,6 +65,9 @@ Item {
     // The visible window of the time axis for the pictures; a parked clip's is a pixel at 0.
     readonly property real _viewX: !parked && geometry ? geometry.viewX : 0
     readonly property real _viewW: geometry ? (parked ? 1 : geometry.viewW) : 0
+    // Whether the item meets the visible part of the time axis: the trim bars and fade dots of a selected
+    // clip are made only there (and kept while pressed), so Select all makes them for the clips in view.
+    readonly property bool partsInView: !parked && (!geometry || (x + width >= _viewX && x <= _viewX + _viewW))
     readonly property real _start: clipData && clipData.start ? clipData.start : 0
     readonly property real _duration: clipData && clipData.duration ? clipData.duration : 0
     readonly property real _fadeIn: clipData && clipData.fadeIn ? clipData.fadeIn : 0
@@ -490,7 +494,7 @@ Item {
     // Parts that most clips do not show are made only while they show.
     LazyItem {
         id: fadeInPart
-        active: clipItem.timelineFadeHandles && clipItem.selected
+        active: clipItem.timelineFadeHandles && clipItem.selected && (clipItem.partsInView || clipItem._fadeDotPressed)
         ClipFadeDot {
             objectName: "fadeInHandle"
             zoneName: "fadeInMouse"
@@ -500,7 +504,7 @@ Item {
     }
     LazyItem {
         id: fadeOutPart
-        active: clipItem.timelineFadeHandles && clipItem.selected
+        active: clipItem.timelineFadeHandles && clipItem.selected && (clipItem.partsInView || clipItem._fadeDotPressed)
         ClipFadeDot {
             objectName: "fadeOutHandle"
             zoneName: "fadeOutMouse"

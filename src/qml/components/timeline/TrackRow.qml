@@ -33,19 +33,6 @@ TrackRowBase {
     // for anything but their colour.
     readonly property real narrowClipWidth: 20
     readonly property real _pxPerSecond: geometry && geometry.pxPerSecond > 0 ? geometry.pxPerSecond : Theme.pixelsPerSecondBase
-    // This track's selected clip indices.
-    readonly property var _selectedClips: {
-        const selection = EditorState.selection
-        if (!selection)
-            return []
-        const mine = []
-        for (const pair of selection) {
-            if (pair.track === trackIndex)
-                mine.push(pair.clip)
-        }
-        return mine
-    }
-
     // The same value from every row.
     Binding {
         target: row.geometry ? row.geometry.trackModel : null
@@ -99,7 +86,7 @@ TrackRowBase {
         inset: Theme.clipSelectionRingWidth
         color: row.geometry ? row.geometry.clipColor(row.trackType === "shape" ? "graphic" : row.trackType)
                             : Theme.clipVideoPlaceholder
-        selectedClips: row._selectedClips
+        selectedClips: row.clipModel ? row.clipModel.selectedClips : []
         selectionColor: Theme.primary
         highlightedClip: row.dragState !== null && row.dragState.effectDropTrackIndex === row.trackIndex
                          ? row.dragState.effectDropClipIndex : -1
