@@ -3,7 +3,16 @@
 #include "render/Exporter.h"
 #include "thread/QueuedCall.h"
 
+#include <QElapsedTimer>
+
 using namespace ornik;
+
+namespace {
+
+// The shortest time between two progress reports that reach the GUI thread.
+constexpr qint64 kExportProgressIntervalMs = 100;
+
+} // namespace
 
 QVariantList AppController::exportPresets() const
 {
@@ -107,13 +116,18 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
     const ExportRun run = exportRun_ ? exportRun_ : ExportRun(qOverload<const Project&, const ExportSettings&,
         const QString&, QString*, const std::function<bool(double)>&>(&Exporter::run));
     // Pool thread: exports its own copy of the project; reads only the cancel flag and hands progress
-    // and the outcome back by queued calls.
+    // (at most every kExportProgressIntervalMs, so the window redraws little while it exports) and the
+    // outcome back by queued calls.
     startPoolJob([this, project = project_.detachedCopy(), settings, path, run, finish] {
-        const std::function<bool(double)> progress = [this](double fraction) {
-            ornik::queueOnObject(this, [this, fraction] {
-                exportProgress_ = fraction;
-                emit exportProgressChanged();
-            });
+        QElapsedTimer sincePost;
+        const std::function<bool(double)> progress = [this, sincePost](double fraction) mutable {
+            if (!sincePost.isValid() || sincePost.elapsed() >= kExportProgressIntervalMs) {
+                sincePost.start();
+                ornik::queueOnObject(this, [this, fraction] {
+                    exportProgress_ = fraction;
+                    emit exportProgressChanged();
+                });
+            }
             return exportCancelRequested_.load() == 0;
         };
         QString error;

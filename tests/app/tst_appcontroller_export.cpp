@@ -8,6 +8,7 @@
 #include "app/ControllerSignalCounts.h"
 #include "app/ControllerTestSetup.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -180,9 +181,43 @@ private slots:
         QTRY_COMPARE(c->exportProgress(), 0.25);
         c->cancelExport();
         QTRY_VERIFY(!c->exportInProgress());
-        QCOMPARE(events.mid(events.size() - 3), (QStringList{"0.5", "0", "failed"}));
+        // The report 20 ms after the last one is held back: at most one reaches the GUI every 100 ms.
+        QCOMPARE(events.mid(events.size() - 2), (QStringList{"0", "failed"}));
+        QVERIFY(!events.contains("0.5"));
         QCOMPARE(c->lastMessage(), QStringLiteral("Export cancelled"));
         QCOMPARE(c->exportProgress(), 0.0);
+    }
+
+    // A run reporting every frame reaches the GUI at most ten times a second: the first report at once,
+    // the end's value always.
+    void progressReachesTheGuiTenTimesASecond()
+    {
+        auto c = fixture.make();
+        Access::setExportRun(*c, [](const Project&, const ExportSettings&, const QString&, QString*,
+                                     const std::function<bool(double)>& progress) {
+            constexpr int kFrames = 600;
+            for (int i = 0; i < kFrames; ++i) {
+                progress(double(i) / kFrames);
+                QThread::usleep(1000);
+            }
+            return true;
+        });
+        QList<double> values;
+        QElapsedTimer sinceStart;
+        connect(c.get(), &AppController::exportProgressChanged, c.get(), [&] { values.append(c->exportProgress()); });
+        QSignalSpy finished(c.get(), &AppController::exportFinished);
+        sinceStart.start();
+        c->exportProject(output());
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        const double seconds = sinceStart.elapsed() / 1000.0;
+        // The start's 0, the first report, one per 100 ms of the run, the end's 1.
+        QVERIFY2(values.size() <= 3 + int(seconds * 10) + 1,
+                 qPrintable(QStringLiteral("%1 reports in %2 s").arg(values.size()).arg(seconds)));
+        QVERIFY(values.size() >= 4);
+        QCOMPARE(values.first(), 0.0);
+        QCOMPARE(values.last(), 1.0);
+        for (int i = 1; i + 1 < values.size(); ++i)
+            QVERIFY(values.at(i) >= values.at(i - 1));
     }
 
     void presetsOverDefaults()

@@ -13,6 +13,8 @@ Item {
     property real strokeWidth: 3
     property color trackColor: Theme.panelMuted
     property color progressColor: Theme.primary
+    // Whether a change of `value` sweeps over Theme.durationBase; without, the ring paints once a change.
+    property bool eased: true
 
     width: size
     height: size
@@ -20,7 +22,7 @@ Item {
     implicitHeight: size
 
     Behavior on value {
-        enabled: !root.indeterminate
+        enabled: root.eased && !root.indeterminate
         NumberAnimation { duration: Theme.durationBase; easing.type: Theme.easing }
     }
 

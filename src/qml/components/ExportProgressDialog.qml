@@ -3,7 +3,8 @@ import Ornik
 
 // The progress of a running export, read from the controller. "Cancel export" raises the controller's
 // cancel flag and closes; Close, Escape and a press outside only put the dialog away while the export
-// goes on. Left open past the end, it shows the outcome's ring (100 % or 0 %) and only Close.
+// goes on. Left open past the end, it shows the outcome's ring (100 % or 0 %) and only Close. The ring
+// changes only by whole percents, so the window draws little while an export runs.
 ThemedDialog {
     id: control
 
@@ -29,11 +30,13 @@ ThemedDialog {
         objectName: "progressContent"
         spacing: Theme.spacing2xl
 
+        // The whole percent, unswept: the ring paints once for each percent an export makes.
         LabelledProgressRing {
             objectName: "progressRing"
             width: parent.width
-            value: EditorState.exportProgress
+            value: Math.round(EditorState.exportProgress * 100) / 100
             indeterminate: EditorState.exportInProgress && EditorState.exportProgress <= 0
+            eased: false
         }
 
         ThemedLabel {

@@ -10,6 +10,8 @@ Item {
     property bool indeterminate: false
     property real ringSize: 100
     property real strokeWidth: 7
+    // Whether value changes sweep (CircularProgress.eased).
+    property bool eased: true
 
     implicitWidth: ringSize
     implicitHeight: ringSize
@@ -22,6 +24,7 @@ Item {
         strokeWidth: root.strokeWidth
         value: root.value
         indeterminate: root.indeterminate
+        eased: root.eased
     }
 
     // From the caller's value itself, neither clamped nor eased; halves round upwards.

@@ -115,6 +115,45 @@ TestCase {
         compare(header.exportProgressDismissed, true, "still running when it closed")
     }
 
+    // The dialog's ring and the header's badge paint once for each whole percent of the export, at once
+    // (no sweep), and not for the reports in between.
+    function test_progressPaintsOncePerPercent_data() {
+        return [{ tag: "dialog" }, { tag: "badge" }]
+    }
+    function test_progressPaintsOncePerPercent(row) {
+        const d = startExport()
+        EditorState._exportProgress = 0.10
+        let ring
+        if (row.tag === "badge") {
+            keyClick(Qt.Key_Escape)
+            tryCompare(d, "visible", false)
+            const badge = findChild(header, "exportProgressBadge")
+            tryCompare(badge, "opacity", 1)
+            ring = findChild(badge, "badgeRing")
+        } else {
+            ring = findChild(inside(d, "progressRing"), "ring")
+        }
+        const canvas = findChild(ring, "canvas")
+        waitForRendering(testCase)
+        wait(100)
+        const paints = createTemporaryObject(paintSpy, testCase, { target: canvas })
+        for (const value of [0.101, 0.102, 0.1035, 0.104])
+            EditorState._exportProgress = value
+        waitForRendering(testCase)
+        wait(200)
+        compare(paints.count, 0, "the same percent paints nothing")
+        EditorState._exportProgress = 0.11
+        fuzzyCompare(ring.value, 0.11, 1e-9)
+        tryCompare(paints, "count", 1)
+        wait(300)
+        compare(paints.count, 1, "one paint, no sweep")
+    }
+
+    Component {
+        id: paintSpy
+        SignalSpy { signalName: "painted" }
+    }
+
     function test_endSeenInAnOpenDialog_data() {
         return [{ tag: "failure", progress: 0, percent: "0%" }, { tag: "success", progress: 1, percent: "100%" }]
     }

@@ -29,7 +29,9 @@ Rectangle {
         anchors.centerIn: parent
         size: Theme.iconSizeXl
         strokeWidth: 3
-        value: EditorState.exportProgress
+        // By whole percents, unswept: one paint for each percent the export makes.
+        value: badge.percent / 100
+        eased: false
     }
 
     ThemedToolTip {
