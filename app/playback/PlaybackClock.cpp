@@ -28,6 +28,7 @@ void PlaybackClock::reset(ornik::TimeUs timeUs, int sampleRate)
     renderedFrames.store(0);
     running = false;
     const std::lock_guard<std::mutex> lock(mutex);
+    soundStartUs.store(-1);
     syncedProcessedUs = 0;
     syncWallNs = 0;
     lastReportedUs = position;
@@ -39,6 +40,7 @@ void PlaybackClock::start()
     renderedFrames.store(0);
     {
         const std::lock_guard<std::mutex> lock(mutex);
+        soundStartUs.store(-1);
         syncedProcessedUs = 0;
         syncWallNs = 0;
         startWallNs = wallNs();
@@ -65,7 +67,14 @@ ornik::TimeUs PlaybackClock::produceTimeUs() const
 {
     if (!running)
         return position;
-    return startTime + renderedFrames.load(std::memory_order_relaxed) * ornik::kUsPerSecond / rate;
+    ornik::TimeUs base = soundStartUs.load();
+    if (base < 0) {
+        const qint64 now = wallNs();
+        const std::lock_guard<std::mutex> lock(mutex);
+        base = std::max(wallTimeLocked(now), lastReportedUs);
+        soundStartUs.store(base);
+    }
+    return base + renderedFrames.load(std::memory_order_relaxed) * ornik::kUsPerSecond / rate;
 }
 
 void PlaybackClock::onAudioSamplesRendered(int frames)
@@ -88,16 +97,15 @@ ornik::TimeUs PlaybackClock::currentTimeUs() const
         return position;
     const qint64 now = wallNs();
     const std::lock_guard<std::mutex> lock(mutex);
-    ornik::TimeUs t = startTime;
+    ornik::TimeUs t;
     if (syncWallNs != 0) {
-        t += syncedProcessedUs;
+        const ornik::TimeUs soundStart = soundStartUs.load();
+        t = (soundStart >= 0 ? soundStart : startTime) + syncedProcessedUs;
         const qint64 elapsedNs = now - syncWallNs;
         if (elapsedNs >= 1000)
             t += elapsedNs / 1000;
     } else {
-        const qint64 elapsedNs = now - startWallNs;
-        if (elapsedNs > kGraceNs)
-            t += (elapsedNs - kGraceNs) / 1000;
+        t = wallTimeLocked(now);
     }
     t = std::max(t, lastReportedUs);
     lastReportedUs = t;

@@ -4,13 +4,16 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
 
-// Time base of sound-driven playback. The produce time counts the samples handed to the sink (where the
-// next block starts); the current time follows the sink's processed time, extrapolated by wall time and
-// never going backwards (what is heard now).
+// Time base of sound-driven playback. A run's time moves with the wall clock from its start, so the
+// picture moves at once; the sound joins where the picture is: the first block asked of a run starts at
+// the time reached then, and the produce time counts the samples handed to the sink from there (where
+// the next block starts). Once the sink reports its processed time, the current time follows it from
+// the sound's start, extrapolated by wall time and never going backwards (what is heard now).
 //
 // Threads: the audio thread calls produceTimeUs, onAudioSamplesRendered and syncPlaybackUs; the GUI thread
 // the rest. The owner resets and starts the clock only while its sink is stopped.
@@ -27,14 +30,15 @@ public:
 
     // Stops the clock at max(0, timeUs) with max(1, sampleRate), dropping the run's time and count.
     void reset(ornik::TimeUs timeUs, int sampleRate);
-    // Begins a run from the position, with a new start-up grace.
+    // Begins a run from the position.
     void start();
     // Freezes the time reached into the position.
     void pause();
     // Pauses and clears the rendered-frame count.
     void stop();
 
-    // Timeline time of the next block's first sample. Audio thread.
+    // Timeline time of the next block's first sample; the first call of a run fixes where the sound
+    // starts. Audio thread.
     ornik::TimeUs produceTimeUs() const;
     // Counts frames handed to the sink. Audio thread.
     void onAudioSamplesRendered(int frames);
@@ -53,9 +57,9 @@ public:
     static qint64 nowNs();
 
 private:
-    static constexpr qint64 kGraceNs = 500000000;
-
     qint64 wallNs() const;
+    // The run's time by the wall clock alone at `now`. Expects mutex held.
+    ornik::TimeUs wallTimeLocked(qint64 now) const { return startTime + std::max<qint64>(0, now - startWallNs) / 1000; }
 
     TimeSource timeSource; // set at construction, read-only after
 
@@ -66,6 +70,8 @@ private:
     bool running = false;
 
     std::atomic<qint64> renderedFrames{0};
+    // Timeline time of the run's first sample, -1 until the first block is asked for; written under mutex.
+    mutable std::atomic<ornik::TimeUs> soundStartUs{-1};
 
     // Guarded by mutex.
     mutable std::mutex mutex;

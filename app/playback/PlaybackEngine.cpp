@@ -145,8 +145,8 @@ void PlaybackEngine::play()
             emit playingChanged();
         playheadTick.start(kPlayheadPeriodMs);
         compositeTick.start(compositePeriodMs());
+        requestFirstNewFrame();
         onPlayheadTick();
-        onCompositeTick();
         return;
     }
 
@@ -348,10 +348,27 @@ void PlaybackEngine::requestClockFrame(bool force)
     const ornik::TimeUs durationUs = project->durationUs();
     if (durationUs > 0)
         index = std::min(index, qint64(durationUs - 1) * std::max(1, project->fps) / ornik::kUsPerSecond);
-    if (index == lastRequestedFrame && !force)
+    // The clock never goes back within a stretch of the run, and a frame asked for ahead of it stands.
+    if (index <= lastRequestedFrame && !force)
         return;
     lastRequestedFrame = index;
     compositorService.requestComposite(frameTimeUs(index), playbackRenderOptions());
+}
+
+void PlaybackEngine::requestFirstNewFrame()
+{
+    if (!playing.load() || !fastRun || !project)
+        return;
+    const qint64 next = frameIndexAt(clock.currentTimeUs()) + 1;
+    const ornik::TimeUs durationUs = project->durationUs();
+    if (durationUs <= 0 || frameTimeUs(next) >= durationUs) {
+        requestClockFrame(false);
+        return;
+    }
+    lastRequestedFrame = next;
+    // The frame on screen is seen, neither shown by the run nor dropped.
+    lastShownFrame = std::max(lastShownFrame, next - 1);
+    compositorService.requestComposite(frameTimeUs(next), playbackRenderOptions());
 }
 
 qint64 PlaybackEngine::frameIndexAt(ornik::TimeUs t) const

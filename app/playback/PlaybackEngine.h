@@ -125,6 +125,9 @@ private:
     // Fast mode: requests the frame of the clock's time unless the run asked for it already (`force`
     // asks again, for new render options).
     void requestClockFrame(bool force);
+    // Fast mode, at the start of a run: the frame at the playhead is on screen already, so the run asks at
+    // once for the frame after it rather than waiting for the clock to reach it.
+    void requestFirstNewFrame();
     // Counts from the playhead's frame on: at the start of a run and when the playhead moves in one.
     void startCountingAtPlayhead();
     // Counts the frame of time `t` handed to the preview during a run.

@@ -76,7 +76,8 @@ private slots:
     void feedsFromMixerAndClockOnTheAudioThread()
     {
         AudioMixer mixer;
-        PlaybackClock clock;
+        // A wall clock that stands: the first block starts where the run does.
+        PlaybackClock clock([] { return qint64(1); });
         clock.reset(1000000, 48000);
         clock.start();
         QThread thread;

@@ -63,9 +63,9 @@ private slots:
         QTest::addColumn<qint64>("syncUs"); // -1: no sync
         QTest::addColumn<qint64>("afterNs");
         QTest::addColumn<qint64>("expectedUs"); // from the start time
-        QTest::newRow("grace, 200 ms") << qint64(-1) << 200 * kMs << qint64(0);
-        QTest::newRow("grace ends at 500 ms") << qint64(-1) << 500 * kMs << qint64(0);
-        QTest::newRow("after grace, 700 ms") << qint64(-1) << 700 * kMs << qint64(200000);
+        QTest::newRow("wall clock from the start, 0 ms") << qint64(-1) << qint64(0) << qint64(0);
+        QTest::newRow("wall clock from the start, 40 ms") << qint64(-1) << 40 * kMs << qint64(40000);
+        QTest::newRow("wall clock from the start, 700 ms") << qint64(-1) << 700 * kMs << qint64(700000);
         QTest::newRow("synced, 5 ms later") << qint64(100000) << 5 * kMs << qint64(105000);
         QTest::newRow("synced, 0.5 us later") << qint64(100000) << qint64(500) << qint64(100000);
         QTest::newRow("synced, 1 us later") << qint64(100000) << qint64(1000) << qint64(100001);
@@ -123,17 +123,17 @@ private slots:
 
         m.clock.start();
         QCOMPARE(m.clock.produceTimeUs(), 42000);
-        m.now += 400 * kMs; // a new grace: the old sync is gone
-        QCOMPARE(m.clock.currentTimeUs(), 42000);
+        m.now += 400 * kMs; // the old sync is gone: the wall clock runs from the new start
+        QCOMPARE(m.clock.currentTimeUs(), 442000);
         m.now += 200 * kMs;
-        QCOMPARE(m.clock.currentTimeUs(), 142000);
+        QCOMPARE(m.clock.currentTimeUs(), 642000);
 
         m.clock.onAudioSamplesRendered(480);
         m.clock.stop();
         QCOMPARE(m.clock.renderedFrameCount(), 0);
-        QCOMPARE(m.clock.currentTimeUs(), 142000);
+        QCOMPARE(m.clock.currentTimeUs(), 642000);
         m.clock.stop(); // stopped already: nothing moves
-        QCOMPARE(m.clock.positionUs(), 142000);
+        QCOMPARE(m.clock.positionUs(), 642000);
     }
 
     void resetWhileRunningDropsTheRun()
@@ -158,7 +158,31 @@ private slots:
         QVERIFY(a > 0 && b >= a);
         clock.reset(0, 48000);
         clock.start();
-        QCOMPARE(clock.currentTimeUs(), 0); // inside the grace on the real clock
+        QVERIFY(clock.currentTimeUs() < 1000000); // moving from 0 on the real clock
+    }
+
+    // The picture moves from the start; the sound, asked for late, starts where the picture is and the
+    // time then follows the sink from there, without a step back.
+    void soundJoinsWherePictureIs()
+    {
+        ManualClock m;
+        m.clock.reset(1000000, 48000);
+        m.clock.start();
+        m.now += 300 * kMs;
+        QCOMPARE(m.clock.currentTimeUs(), 1300000);
+        QCOMPARE(m.clock.produceTimeUs(), 1300000);
+        m.clock.onAudioSamplesRendered(4800);
+        QCOMPARE(m.clock.produceTimeUs(), 1400000);
+        m.clock.syncPlaybackUs(0);
+        QCOMPARE(m.clock.currentTimeUs(), 1300000);
+        m.now += 50 * kMs;
+        m.clock.syncPlaybackUs(50000);
+        QCOMPARE(m.clock.currentTimeUs(), 1350000);
+        // A new run asks afresh where its sound starts.
+        m.clock.pause();
+        m.clock.start();
+        m.now += 10 * kMs;
+        QCOMPARE(m.clock.produceTimeUs(), 1360000);
     }
 };
 

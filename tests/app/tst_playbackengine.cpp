@@ -439,22 +439,28 @@ private slots:
         f.showProject(&project);
         f.engine.play();
         QCOMPARE(f.engine.runFrameCounts().shown, 0);
-        QTRY_COMPARE(f.engine.runFrameCounts().shown, 1); // frame 0
-        // Clock times near frame 1, at frame 2, past frames 3 to 5, then at frame 7.
+        // Frame 0 is on screen: the run asks at once for frame 1, before the clock has moved.
+        QTRY_COMPARE(f.engine.runFrameCounts().shown, 1);
+        // Clock times near frame 1 (asked for already), at frame 2, past frames 3 to 5, then at frame 7.
         for (const TimeUs processed : { TimeUs(40000), TimeUs(70000), TimeUs(205000), TimeUs(240000) }) {
             const qint64 shownBefore = f.engine.runFrameCounts().shown;
             f.processedUs = processed;
             f.pull(480);
+            if (processed == 40000) {
+                QTest::qWait(40);
+                QCOMPARE(f.engine.runFrameCounts().shown, shownBefore);
+                continue;
+            }
             QTRY_COMPARE(f.engine.runFrameCounts().shown, shownBefore + 1);
         }
         QTest::qWait(60); // more ticks at the same clock time ask for nothing new
-        QCOMPARE(f.composer.takeTimes(), std::vector<TimeUs>({ 0, 33333, 66667, 200000, 233333 }));
-        QCOMPARE(f.engine.runFrameCounts().shown, 5);
+        QCOMPARE(f.composer.takeTimes(), std::vector<TimeUs>({ 33333, 66667, 200000, 233333 }));
+        QCOMPARE(f.engine.runFrameCounts().shown, 4);
         QCOMPARE(f.engine.runFrameCounts().dropped, 3);
 
-        QTest::ignoreMessage(QtInfoMsg, "PlaybackEngine: run ended, 5 frames shown, 3 dropped");
+        QTest::ignoreMessage(QtInfoMsg, "PlaybackEngine: run ended, 4 frames shown, 3 dropped");
         f.engine.pause();
-        QCOMPARE(f.engine.runFrameCounts().shown, 5); // kept after the run
+        QCOMPARE(f.engine.runFrameCounts().shown, 4); // kept after the run
         f.engine.play();
         QCOMPARE(f.engine.runFrameCounts().shown, 0);
         QCOMPARE(f.engine.runFrameCounts().dropped, 0);
