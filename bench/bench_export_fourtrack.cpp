@@ -7,7 +7,8 @@
 //  - a text title over the whole timeline;
 //  - an MP3 on an audio track, mixed in.
 // Both sides encode H.264 "medium" crf 23 (-g 60, 2 B-frames) with AAC 192 kbit/s into an mp4; ffprobe
-// checks the frame count and duration of every output. Prints each run and the wall and CPU ratios
+// checks the frame count and duration of every output, and the first run prints a pixel inside the inset
+// of both, so that it shows melt blending the inset as we do. Prints each run and the wall and CPU ratios
 // (ours / melt) per run and of the medians.
 //
 // Usage: bench_export_fourtrack [runs]   (default 3)
@@ -16,6 +17,7 @@
 #include "render/Exporter.h"
 
 #include "BenchExportSettings.h"
+#include "FourTrackProject.h"
 #include "BenchMedia.h"
 
 #include <QGuiApplication>
@@ -33,126 +35,11 @@
 #include <vector>
 
 using namespace ornik;
+using namespace FourTrack;
 
 namespace {
 
-constexpr int kFps = 30;
-constexpr TimeUs kSecond = 1000000;
-constexpr TimeUs kTimelineUs = 60 * kSecond;
-constexpr TimeUs kFirstUs = 31 * kSecond;
-constexpr TimeUs kCrossfadeUs = kSecond;
-constexpr TimeUs kSecondStartUs = kFirstUs - kCrossfadeUs;
-constexpr TimeUs kSecondUs = kTimelineUs - kSecondStartUs;
-constexpr int kPipX = 1380;
-constexpr int kPipY = 60;
-constexpr int kPipWidth = 480;
-constexpr int kPipHeight = 270;
-constexpr double kPipOpacity = 0.7;
-constexpr char kTitle[] = "Four-track export title";
 constexpr char kExportOnceFlag[] = "--export-once";
-
-int framesOf(TimeUs durationUs)
-{
-    return int(durationUs * kFps / 1000000);
-}
-
-struct Media
-{
-    QString first;
-    QString second;
-    QString pip;
-    QString music;
-
-    bool isComplete() const { return !first.isEmpty() && !second.isEmpty() && !pip.isEmpty() && !music.isEmpty(); }
-};
-
-QString videoOf(const char* pattern, int seconds, int toneHz)
-{
-    QStringList args{"-f", "lavfi", "-i", QStringLiteral("%1=s=1920x1080:r=30:d=%2").arg(pattern).arg(seconds)};
-    if (toneHz > 0)
-        args << QStringList{"-f", "lavfi", "-i",
-                            QStringLiteral("sine=frequency=%1:sample_rate=48000:duration=%2").arg(toneHz).arg(seconds),
-                            "-c:a", "aac", "-ac", "2"};
-    args << QStringList{"-c:v", "libx264", "-preset", "veryfast", "-g", "60", "-pix_fmt", "yuv420p"};
-    return BenchMedia::make(
-        QStringLiteral("fourtrack-1920x1080-30fps-%1s-%2-%3hz.mp4").arg(seconds).arg(pattern).arg(toneHz), args);
-}
-
-Media media()
-{
-    Media m;
-    m.first = videoOf("testsrc2", 31, 440);
-    m.second = videoOf("testsrc", 30, 660);
-    m.pip = videoOf("testsrc2", 60, 0);
-    m.music = BenchMedia::make(QStringLiteral("fourtrack-60s-550hz.mp3"),
-                               {"-f", "lavfi", "-i", "sine=frequency=550:sample_rate=44100:duration=60", "-ac", "2",
-                                "-c:a", "libmp3lame", "-b:a", "192k"});
-    return m;
-}
-
-KeyframeTrack<double> constant(double value)
-{
-    KeyframeTrack<double> track;
-    track.setKeyframe(0, value);
-    return track;
-}
-
-Clip mediaClip(ClipType type, const QString& id, const QString& path, TimeUs startUs, TimeUs durationUs)
-{
-    Clip clip;
-    clip.id = id;
-    clip.type = type;
-    clip.path = path;
-    clip.timelineStartUs = startUs;
-    clip.timelineDurationUs = durationUs;
-    clip.srcOutUs = durationUs;
-    return clip;
-}
-
-Clip boxed(Clip clip, double x, double y, double width, double height)
-{
-    clip.x = constant(x);
-    clip.y = constant(y);
-    clip.width = constant(width);
-    clip.height = constant(height);
-    return clip;
-}
-
-// Tracks top first: title, picture-in-picture, main, music.
-Project fourTrackProject(const Media& m)
-{
-    Project project;
-    Track main;
-    main.clips = {boxed(mediaClip(ClipType::Video, "first", m.first, 0, kFirstUs), 0, 0, 1920, 1080),
-                  boxed(mediaClip(ClipType::Video, "second", m.second, kSecondStartUs, kSecondUs), 0, 0, 1920, 1080)};
-    Transition crossfade;
-    crossfade.id = QStringLiteral("crossfade");
-    crossfade.fromClipId = QStringLiteral("first");
-    crossfade.toClipId = QStringLiteral("second");
-    crossfade.kind = QStringLiteral("crossfade");
-    main.transitions = {crossfade};
-
-    Track pip;
-    Clip inset = boxed(mediaClip(ClipType::Video, "pip", m.pip, 0, kTimelineUs), kPipX, kPipY, kPipWidth, kPipHeight);
-    inset.opacity = constant(kPipOpacity);
-    pip.clips = {inset};
-
-    Track titles;
-    titles.type = TrackType::Text;
-    Clip title;
-    title.id = QStringLiteral("title");
-    title.type = ClipType::Text;
-    title.textContent = QString::fromLatin1(kTitle);
-    title.timelineDurationUs = kTimelineUs;
-    titles.clips = {title};
-
-    Track music;
-    music.type = TrackType::Audio;
-    music.clips = {mediaClip(ClipType::Audio, "music", m.music, 0, kTimelineUs)};
-
-    project.tracks = {titles, pip, main, music};
-    return project;
-}
 
 // melt's form of the same timeline: track 0 the main clips with a 30-frame luma mix and a sound mix,
 // track 1 the inset composited at 480 x 270 and 70 %, track 2 a pango title, track 3 the MP3 mixed in.
@@ -168,8 +55,9 @@ QStringList meltArgs(const Media& m, const QString& out)
             "fgcolour=0xffffffff", QStringLiteral("out=%1").arg(last),
             "-track", m.music, "in=0", QStringLiteral("out=%1").arg(last),
             "-transition", "composite", "a_track=0", "b_track=1", "in=0", QStringLiteral("out=%1").arg(last),
+            // The opacity as a fraction: melt 7 reads "70" as 70 times opaque, an inset it does not blend.
             QStringLiteral("geometry=%1/%2:%3x%4:%5").arg(kPipX).arg(kPipY).arg(kPipWidth).arg(kPipHeight)
-                .arg(int(kPipOpacity * 100)),
+                .arg(kPipOpacity),
             "always_active=1",
             "-transition", "composite", "a_track=0", "b_track=2", "in=0", QStringLiteral("out=%1").arg(last),
             "always_active=1",
@@ -210,6 +98,20 @@ ChildRun runChild(const QString& program, const QStringList& args)
     run.cpuSeconds = cpuOfChildren() - cpuBefore;
     run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return run;
+}
+
+// The RGB of one pixel of frame `frame` of `path`, as ffmpeg decodes it: "r,g,b", empty on failure.
+QString pixelOf(const QString& path, int frame, int x, int y)
+{
+    QByteArray rgb;
+    if (!BenchMedia::runProgram(QStringLiteral("ffmpeg"),
+                                {"-v", "error", "-i", path, "-vf",
+                                 QStringLiteral("select=eq(n\\,%1),format=rgb24,crop=1:1:%2:%3").arg(frame).arg(x).arg(y),
+                                 "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                                &rgb)
+        || rgb.size() < 3)
+        return {};
+    return QStringLiteral("%1,%2,%3").arg(uchar(rgb[0])).arg(uchar(rgb[1])).arg(uchar(rgb[2]));
 }
 
 // True when ffprobe finds the timeline's frames and duration in `path`.
@@ -256,6 +158,13 @@ int benchmarkRuns(int runs)
             std::printf("run %d: failed (%s)\n", i + 1, !okA ? "ours" : "melt");
             failed = true;
             continue;
+        }
+        if (i == 0) {
+            // Both sides blend the 70 % inset over the main clip: a pixel inside it, frame 45.
+            const int x = kPipX + kPipWidth / 2;
+            const int y = kPipY + kPipHeight / 2;
+            std::printf("inset pixel (%d, %d) of frame 45: ours %s, melt %s\n", x, y, qPrintable(pixelOf(ours, 45, x, y)),
+                        qPrintable(pixelOf(theirs, 45, x, y)));
         }
         oursWall.push_back(a.wallSeconds);
         oursCpu.push_back(a.cpuSeconds);

@@ -5,13 +5,17 @@
 // tractor is marked as a Shotcut timeline so that the project opens in the timeline, not as one clip), so
 // that nothing of theirs is read. Every run starts from an empty home.
 //
-// The screen is recorded by ffmpeg's x11grab at 20 frames a second (grey, 400 x 250) from before the launch.
+// The screen is recorded by ffmpeg's x11grab at 50 frames a second (grey, 400 x 250) from before the launch.
 // A program is painted when its picture has settled: the time is that of the first recorded frame from which
 // every later frame stays within 2 % of the pixels of the last one, the program having been still for 3 s.
 // Shotcut opens the project named on its command line. Our program takes no arguments: it is launched, its
 // first window is timed to its settled picture, then the project is opened through its Open dialog
 // (Escape, Ctrl+O, the path typed, Return by xdotool) and timed from the Return to the settled timeline; the
-// two times are added, so the typing is left out. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
+// two times are added, so the typing is left out. With the timeline painted, each side then gets Ctrl+A
+// (Shotcut after a click on its timeline), timed from the key to the first frame of the picture that stays
+// (every clip selected), and Play (ours its preview's button, Shotcut Space), timed to the first frame that
+// changes (playback's first new frame); both are printed with their ratios, and the Select all pictures
+// are saved. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
 // `rounds` pairs (3 unless given as the first argument); the load average is printed with every run (ours
 // with its window and open parts), the median and the range of each side and of the rounds' ratios at the
 // end. A run whose editor stops by itself is run again (at most twice) rather than waited on. The frames
@@ -48,7 +52,7 @@ constexpr ornik::TimeUs kClipUs = 2000000;
 constexpr int kFps = 30;
 constexpr int kGrabWidth = 400;
 constexpr int kGrabHeight = 250;
-constexpr int kGrabFps = 20;
+constexpr int kGrabFps = 50;
 constexpr double kSettledSeconds = 3.0;
 constexpr double kTimeoutSeconds = 120.0;
 constexpr double kNearFinal = 0.02;  // share of pixels that may differ from the last frame
@@ -163,15 +167,33 @@ public:
         return {};
     }
 
-    // Waits for the first frame after `after` within kNearFinal of `picture`; returns its time.
-    std::optional<double> reached(double after, const QByteArray& picture)
+    // Waits for the first frame after `after` within `tolerance` (a share of pixels) of `picture`; returns
+    // its time.
+    std::optional<double> reached(double after, const QByteArray& picture, double tolerance = kNearFinal)
     {
         size_t checked = 0;
         while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running
                && (!alive_ || alive_())) {
             poll(50);
             for (; checked < frames_.size(); ++checked) {
-                if (times_[checked] > after && difference(frames_[checked], picture) <= kNearFinal) {
+                if (times_[checked] > after && difference(frames_[checked], picture) <= tolerance) {
+                    painted_ = checked;
+                    return times_[checked];
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Waits for the first frame after `after` that differs from `picture` by more than kStill; returns its time.
+    std::optional<double> changedFrom(double after, const QByteArray& picture)
+    {
+        size_t checked = 0;
+        while (BenchMedia::secondsSince(start_) < after + kTimeoutSeconds && grabber_.state() == QProcess::Running
+               && (!alive_ || alive_())) {
+            poll(10);
+            for (; checked < frames_.size(); ++checked) {
+                if (times_[checked] > after && difference(frames_[checked], picture) > kStill) {
                     painted_ = checked;
                     return times_[checked];
                 }
@@ -278,6 +300,8 @@ struct Run
     double windowSeconds = 0.0; // ours: launch to the first window's picture
     double peakMb = 0.0;
     double load = 0.0;
+    double selectAllSeconds = 0.0; // Ctrl+A to the picture with every clip selected
+    double playStartSeconds = 0.0; // Space to the first changed picture of playback
 };
 
 // The pictures a side is timed to, taken in an untimed run first, in which every step waits for the picture
@@ -298,6 +322,8 @@ QString mediaPath(const QString& name)
 {
     return QDir(BenchMedia::folder()).filePath(name);
 }
+
+constexpr double kSelectStillSeconds = 4.0;
 
 // The whole screen as PNG at `path`, to be looked at.
 void screenshot(const QString& display, const QString& path)
@@ -359,6 +385,40 @@ struct Session
     Editor editor;
 };
 
+// With the timeline painted: Ctrl+A, timed from the key to the first frame of the picture that then stays
+// (every clip selected); then Play (`play`, xdotool's arguments), timed from it to the first frame that
+// differs from the still picture (playback's first new frame), and Play again. `focus`, when set, is
+// clicked first (a point of the peer's timeline, so that its keys go there). Nothing on success, else
+// what failed.
+const char* userSteps(Session& session, const char* focus, const QStringList& play, int round, const QString& side,
+                      Run* run)
+{
+    const QString display = session.screen.name();
+    if (focus && !xdotool(display, QStringList{"mousemove"} + QString::fromLatin1(focus).split(' ') + QStringList{"click", "1"}))
+        return "xdotool failed";
+    const QByteArray before = session.recording.settledAfter(session.now(), kStepStillSeconds);
+    double pressed = session.now();
+    if (before.isEmpty() || !xdotool(display, {"key", "ctrl+a"}))
+        return "xdotool failed";
+    const QByteArray selected = session.recording.settledAfter(pressed, kSelectStillSeconds);
+    if (selected.isEmpty() || difference(before, selected) <= kStill)
+        return "Select all changed nothing";
+    const std::optional<double> shown = session.recording.reached(pressed, selected, kStill);
+    if (!shown)
+        return session.failure("Select all never showed");
+    session.recording.save(mediaPath(QStringLiteral("openpeer-%1-selectall-%2.png").arg(side).arg(round)));
+    run->selectAllSeconds = *shown - pressed;
+    pressed = session.now();
+    if (!xdotool(display, play))
+        return "xdotool failed";
+    const std::optional<double> moved = session.recording.changedFrom(pressed, selected);
+    xdotool(display, play);
+    if (!moved)
+        return session.failure("playback never showed a new frame");
+    run->playStartSeconds = *moved - pressed;
+    return nullptr;
+}
+
 // Ours: the window's picture, then the open from the dialog's Return to the timeline's picture. Takes the
 // pictures when `pictures` has none (the run is then not timed).
 Run runOurs(const QString& program, const QString& bundle, int round, Pictures* pictures)
@@ -400,9 +460,20 @@ Run runOurs(const QString& program, const QString& bundle, int round, Pictures* 
         return run;
     }
     run.windowSeconds = *window;
-    return session.finish(run, reference, *window + (*timeline - opened),
-                          QStringLiteral("openpeer-ours-%1.png").arg(round));
+    run = session.finish(run, reference, *window + (*timeline - opened), QStringLiteral("openpeer-ours-%1.png").arg(round));
+    if (!reference) {
+        // The preview's Play button: Space goes to whichever control the Open dialog left the focus on.
+        if (const char* failed = userSteps(session, nullptr, {"mousemove", "591", "390", "click", "1"}, round,
+                                           QStringLiteral("ours"), &run)) {
+            run.ok = false;
+            run.failure = failed;
+        }
+    }
+    return run;
 }
+
+// A point on Shotcut's timeline, its first track's header, that takes the keys there.
+const char* const kShotcutTimelinePoint = "40 540";
 
 // Shotcut: the project named on its command line, from launch to the timeline's picture. Takes the picture
 // when `pictures` has none (the run is then not timed).
@@ -421,7 +492,15 @@ Run runShotcut(const QString& project, int round, Pictures* pictures)
         run.failure = session.failure(run.failure);
         return run;
     }
-    return session.finish(run, reference, *timeline, QStringLiteral("openpeer-shotcut-%1.png").arg(round));
+    run = session.finish(run, reference, *timeline, QStringLiteral("openpeer-shotcut-%1.png").arg(round));
+    if (!reference) {
+        if (const char* failed = userSteps(session, kShotcutTimelinePoint, {"key", "space"}, round,
+                                           QStringLiteral("shotcut"), &run)) {
+            run.ok = false;
+            run.failure = failed;
+        }
+    }
+    return run;
 }
 
 // The clips of ManyClipsProject::make(kClips, media, kMediaUs) written by melt as a Shotcut project at
@@ -448,7 +527,9 @@ bool writeMeltProject(const QString& media, const QString& path)
         }
     }
     const QString written = path + QStringLiteral(".melt");
-    args << QStringLiteral("-consumer") << QStringLiteral("xml:") + written;
+    // With the root "/" the media paths stay absolute: by default melt writes them relative to its working
+    // folder, which Shotcut does not read them against.
+    args << QStringLiteral("-consumer") << QStringLiteral("xml:") + written << QStringLiteral("root=/");
     if (!BenchMedia::runProgram(QStringLiteral("melt"), args))
         return false;
     QFile in(written);
@@ -494,7 +575,7 @@ void printSide(const char* name, const std::vector<Run>& runs)
 
 void printRatio(const char* what, const std::vector<double>& ratios)
 {
-    std::printf("  ours / Shotcut, %-6s median %.3fx (%.3f to %.3f)\n", what, BenchMedia::median(ratios),
+    std::printf("  ours / Shotcut, %-14s median %.3fx (%.3f to %.3f)\n", what, BenchMedia::median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
@@ -549,7 +630,8 @@ int main(int argc, char** argv)
             std::printf("round %d %-8s %.2f s", round + 1, oursNow ? "ours" : "Shotcut", run.seconds);
             if (oursNow)
                 std::printf(" (window %.2f s, open %.2f s)", run.windowSeconds, run.seconds - run.windowSeconds);
-            std::printf(", peak RSS %.0f MB, load %.1f\n", run.peakMb, run.load);
+            std::printf(", peak RSS %.0f MB, Select all %.0f ms, playback start %.0f ms, load %.1f\n", run.peakMb,
+                        run.selectAllSeconds * 1000, run.playStartSeconds * 1000, run.load);
             std::fflush(stdout);
             (oursNow ? ours : shotcut).push_back(run);
         }
@@ -566,5 +648,24 @@ int main(int argc, char** argv)
     }
     printRatio("time", timeRatios);
     printRatio("memory", memoryRatios);
+    std::vector<double> selectRatios;
+    std::vector<double> playRatios;
+    std::vector<double> oursSelect, shotcutSelect, oursPlay, shotcutPlay;
+    for (int i = 0; i < rounds; ++i) {
+        const Run& a = ours[size_t(i)];
+        const Run& b = shotcut[size_t(i)];
+        selectRatios.push_back(a.selectAllSeconds / b.selectAllSeconds);
+        playRatios.push_back(a.playStartSeconds / b.playStartSeconds);
+        oursSelect.push_back(a.selectAllSeconds * 1000);
+        shotcutSelect.push_back(b.selectAllSeconds * 1000);
+        oursPlay.push_back(a.playStartSeconds * 1000);
+        shotcutPlay.push_back(b.playStartSeconds * 1000);
+    }
+    std::printf("Select all: ours median %.0f ms, Shotcut %.0f ms (a frame of the recording is %.0f ms)\n",
+                BenchMedia::median(oursSelect), BenchMedia::median(shotcutSelect), 1000.0 / kGrabFps);
+    printRatio("Select all", selectRatios);
+    std::printf("Playback start: ours median %.0f ms, Shotcut %.0f ms\n", BenchMedia::median(oursPlay),
+                BenchMedia::median(shotcutPlay));
+    printRatio("playback start", playRatios);
     return 0;
 }

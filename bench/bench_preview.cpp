@@ -1,10 +1,12 @@
-// The preview at each quality in a real window on the real controller and playback engine: a generated
-// 10 s 1080p30 H.264 clip with a title over it plays in Fast mode from the start to the end, once per
-// quality (Full, Half, Quarter), and the benchmark prints the distinct frames shown per second (the
-// engine's run counts over the time from the run's second frame to its last) against the 30 fps of the
-// clip, with the frames dropped and the frames the window swapped meanwhile. The goals: at least 29 at half and quarter, 24 at full. The reference is
-// the clip's own rate; no outside program draws this preview. Needs a display (xvfb-run). Arguments:
-// the qualities to play (default: full half quarter); ORNIK_BENCH_PREVIEW_SECONDS sets the length.
+// The preview at each quality in the whole main window (Main.qml, with its timeline) on the real controller
+// and playback engine: a generated 10 s 1080p30 H.264 clip with a title over it plays in Fast mode from
+// the start to the end, once per quality (Full, Half, Quarter), and the benchmark prints the distinct frames
+// the window presented per second (a window frame counts when a new preview frame reached the preview
+// since the window's last frame; the time runs from the run's second presented frame to its last) against
+// the 30 fps of the clip, with the frames the engine composed and dropped and the window's frames. The
+// goals: at least 29 at half and quarter, 24 at full. The reference is the clip's own rate; no outside
+// program draws this preview. Needs a display (xvfb-run). Arguments: the qualities to play (default: full
+// half quarter); ORNIK_BENCH_PREVIEW_SECONDS sets the length.
 
 #include "app/ManyClipsProject.h"
 #include "controller/EditorState.h"
@@ -14,10 +16,13 @@
 #include "shell/AppStartup.h"
 #include "shell/RenderLoopChoice.h"
 
+#include "BenchMedia.h"
+#include "BenchWindowSession.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -68,39 +73,6 @@ QString makeClip(int seconds)
     return path;
 }
 
-ornik::Project makeProject(const QString& clipPath, ornik::TimeUs durationUs)
-{
-    using namespace ornik;
-    Project project;
-    project.id = QStringLiteral("preview-bench");
-    project.projectName = QStringLiteral("Preview bench");
-    MediaAsset asset;
-    asset.path = clipPath;
-    asset.name = QFileInfo(clipPath).fileName();
-    asset.kind = MediaKind::Video;
-    asset.durationUs = durationUs;
-    asset.width = 1920;
-    asset.height = 1080;
-    asset.fps = 30;
-    asset.hasAudio = true;
-    asset.hasAudioKnown = true;
-    const QString assetId = project.addAsset(asset);
-    project.tracks.clear();
-    Track track;
-    track.type = TrackType::Video;
-    Clip clip;
-    clip.id = QStringLiteral("clip-video");
-    clip.type = ClipType::Video;
-    clip.assetId = assetId;
-    clip.path = clipPath;
-    clip.name = asset.name;
-    clip.timelineDurationUs = durationUs;
-    clip.srcOutUs = durationUs;
-    track.clips.append(clip);
-    project.tracks.append(track);
-    return project;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,7 +80,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(true);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     RenderLoopChoice::apply();
 
     const int seconds = qEnvironmentVariableIsSet("ORNIK_BENCH_PREVIEW_SECONDS")
@@ -122,39 +94,23 @@ int main(int argc, char** argv)
     }
     const ornik::TimeUs durationUs = ornik::TimeUs(seconds) * ornik::kUsPerSecond;
     const QString bundle = dir.filePath(QStringLiteral("preview.ornik"));
-    if (!ManyClipsProject::writeBundle(bundle, makeProject(clipPath, durationUs))) {
+    if (!ManyClipsProject::writeBundle(bundle, BenchWindow::oneClipProject(clipPath, durationUs))) {
         std::printf("failed: bundle\n");
         return 1;
     }
 
-    AssetLibrary library;
-    auto controller = std::make_unique<EditorState>(&library);
-    const AppStartup::PublishedServices services{&library, controller.get(), nullptr, nullptr, nullptr};
-    AppStartup::publishServices(&services);
-    controller->loadProject(QUrl::fromLocalFile(bundle));
-    if (!QTest::qWaitFor([&] { return controller->durationSeconds() > seconds - 0.5; }, 60000)) {
-        std::printf("failed: the project did not open\n");
+    BenchWindow::WindowSession session;
+    if (!session.open(bundle)) {
+        std::printf("failed: the project did not open in the window\n");
         return 1;
     }
+    EditorState* controller = &session.controller;
+    QQuickWindow* window = session.window;
     // The title over the whole clip, in the controller's default text layout.
     for (int at = 0; at < seconds; at += 5)
         controller->addTextClip(QStringLiteral("Preview title"), double(at));
-
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    AppStartup::addImageProviders(&engine);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Ornik\nWindow { width: 1280; height: 800; visible: true\n"
-                      "  PreviewPanel { anchors.fill: parent } }",
-                      QUrl(QStringLiteral("qrc:/bench/PreviewWindow.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
-    if (!window) {
-        std::printf("failed: %s\n", qPrintable(component.errorString()));
-        return 1;
-    }
     PlaybackEngine* playback = controller->playback();
-    if (!QTest::qWaitFor([&] { return window->isExposed() && playback->hasFrame(); }, 20000)) {
+    if (!QTest::qWaitFor([&] { return playback->hasFrame(); }, 20000)) {
         std::printf("failed: the preview showed no frame\n");
         return 1;
     }
@@ -166,7 +122,7 @@ int main(int argc, char** argv)
     if (qualities.isEmpty())
         qualities = {QStringLiteral("full"), QStringLiteral("half"), QStringLiteral("quarter")};
 
-    std::printf("%d s of a 1080p30 clip with a title, Fast playback in a %dx%d window\n", seconds, window->width(),
+    std::printf("%d s of a 1080p30 clip with a title, Fast playback in the %dx%d main window\n", seconds, window->width(),
                 window->height());
     bool allPlayed = true;
     for (const QString& quality : qualities) {
@@ -185,24 +141,30 @@ int main(int argc, char** argv)
         }
         QTest::qWait(500);
 
-        // Frames shown are timed from the second of the run to the last: the first stays up while the
-        // clock waits for the sound output to start (half a second without a sound device).
+        // A window frame presents a new preview frame when one reached the preview since the window's
+        // last frame. Presented frames are timed from the second of the run to the last.
         int swaps = 0;
+        qint64 presented = 0;
+        bool pending = false;
         QElapsedTimer run;
-        qint64 firstShownNs = -1;
-        qint64 secondShownNs = -1;
-        qint64 lastShownNs = -1;
-        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { ++swaps; });
+        qint64 secondPresentedNs = -1;
+        qint64 lastPresentedNs = -1;
         double lowestFactor = 1.0;
         const auto shown = QObject::connect(playback, &PlaybackEngine::currentFrameChanged, [&] {
             if (!playback->isPlaying())
                 return;
             lowestFactor = std::min(lowestFactor, playback->compositor().adaptiveScaleFactor());
-            lastShownNs = run.nsecsElapsed();
-            if (firstShownNs < 0)
-                firstShownNs = lastShownNs;
-            else if (secondShownNs < 0)
-                secondShownNs = lastShownNs;
+            pending = true;
+        });
+        const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+            ++swaps;
+            if (!pending)
+                return;
+            pending = false;
+            ++presented;
+            lastPresentedNs = run.nsecsElapsed();
+            if (presented == 2)
+                secondPresentedNs = lastPresentedNs;
         });
         const double cpuBefore = processCpuSeconds();
         run.start();
@@ -212,24 +174,24 @@ int main(int argc, char** argv)
         const double cpuSeconds = processCpuSeconds() - cpuBefore;
         QObject::disconnect(counting);
         QObject::disconnect(shown);
-        if (!ended || secondShownNs < 0 || lastShownNs <= secondShownNs) {
+        if (!ended || secondPresentedNs < 0 || lastPresentedNs <= secondPresentedNs) {
             playback->pause();
-            std::printf("%-7s: failed (the run did not end or showed no frames)\n", qPrintable(quality));
+            std::printf("%-7s: failed (the run did not end or presented no frames)\n", qPrintable(quality));
             allPlayed = false;
             continue;
         }
         const PlaybackEngine::RunFrameCounts counts = playback->runFrameCounts();
-        const double shownSeconds = double(lastShownNs - secondShownNs) / 1e9;
-        const double shownPerSecond = double(counts.shown - 2) / shownSeconds;
+        const double presentedSeconds = double(lastPresentedNs - secondPresentedNs) / 1e9;
+        const double presentedPerSecond = double(presented - 2) / presentedSeconds;
         const double goal = quality == QLatin1String("full") ? 24.0 : 29.0;
-        std::printf("%-7s: %.1f frames shown per second against the clip's %.0f (%.2fx; goal %.0f), %lld shown, "
-                    "%lld dropped, %d window frames; run %.2f s, second frame after %.0f ms, CPU %.1f ms a frame shown, adaptive scale down to %.2f\n",
-                    qPrintable(quality), shownPerSecond, kClipFps, shownPerSecond / kClipFps, goal,
-                    qlonglong(counts.shown), qlonglong(counts.dropped), swaps, wallSeconds, double(secondShownNs) / 1e6,
-                    1000.0 * cpuSeconds / double(std::max<qint64>(1, counts.shown)), lowestFactor);
+        std::printf("%-7s: %.1f frames presented per second against the clip's %.0f (%.2fx; goal %.0f), %lld "
+                    "presented, %lld composed, %lld dropped, %d window frames; run %.2f s, second presented "
+                    "after %.0f ms, CPU %.1f ms a frame presented, adaptive scale down to %.2f, load %.1f\n",
+                    qPrintable(quality), presentedPerSecond, kClipFps, presentedPerSecond / kClipFps, goal,
+                    qlonglong(presented), qlonglong(counts.shown), qlonglong(counts.dropped), swaps, wallSeconds,
+                    double(secondPresentedNs) / 1e6, 1000.0 * cpuSeconds / double(std::max<qint64>(1, presented)),
+                    lowestFactor, BenchMedia::loadAverage());
         std::fflush(stdout);
     }
-    root.reset();
-    controller.reset();
     return allPlayed ? 0 : 1;
 }

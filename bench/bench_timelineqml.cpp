@@ -21,6 +21,8 @@
 #include "shell/AppStartup.h"
 #include "shell/RenderLoopChoice.h"
 
+#include "BenchWindowSession.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -47,21 +49,7 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-// Runs the event loop until `done` holds or `timeoutMs` passed; false on time-out.
-template <typename Done>
-bool waitUntil(Done done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using BenchWindow::waitUntil;
 
 // Milliseconds from `act` to the end of the next frame of `window`.
 template <typename Act>
