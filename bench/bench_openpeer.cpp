@@ -12,8 +12,8 @@
 // first window is timed to its settled picture, then the project is opened through its Open dialog
 // (Escape, Ctrl+O, the path typed, Return by xdotool) and timed from the Return to the settled timeline; the
 // two times are added, so the typing is left out. With the timeline painted, each side then gets Ctrl+A
-// (Shotcut after a click on its timeline), timed from the key to the first frame of the picture that stays
-// (every clip selected), and Play (ours its preview's button, Shotcut Space), timed to the first frame that
+// (Shotcut after a click on its timeline), timed from the key to the first frame that shows a change, and
+// Play (ours its preview's button, Shotcut Space), timed to the first frame that
 // changes (playback's first new frame); both are printed with their ratios, and the Select all pictures
 // are saved. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
 // `rounds` pairs (3 unless given as the first argument); the load average is printed with every run (ours
@@ -385,8 +385,8 @@ struct Session
     Editor editor;
 };
 
-// With the timeline painted: Ctrl+A, timed from the key to the first frame of the picture that then stays
-// (every clip selected); then Play (`play`, xdotool's arguments), timed from it to the first frame that
+// With the timeline painted: Ctrl+A, timed from the key to the first frame that shows a change (the
+// picture is then left to settle, every clip selected); then Play (`play`, xdotool's arguments), timed from it to the first frame that
 // differs from the still picture (playback's first new frame), and Play again. `focus`, when set, is
 // clicked first (a point of the peer's timeline, so that its keys go there). Nothing on success, else
 // what failed.
@@ -403,7 +403,7 @@ const char* userSteps(Session& session, const char* focus, const QStringList& pl
     const QByteArray selected = session.recording.settledAfter(pressed, kSelectStillSeconds);
     if (selected.isEmpty() || difference(before, selected) <= kStill)
         return "Select all changed nothing";
-    const std::optional<double> shown = session.recording.reached(pressed, selected, kStill);
+    const std::optional<double> shown = session.recording.changedFrom(pressed, before);
     if (!shown)
         return session.failure("Select all never showed");
     session.recording.save(mediaPath(QStringLiteral("openpeer-%1-selectall-%2.png").arg(side).arg(round)));
