@@ -154,43 +154,65 @@ void boxBlurColumns(const QImage& src, QImage& dst, int r)
     }
 }
 
-// Highlights, shadow, glow, outlines and fills, underlines: each step over all words in list order.
+// Which steps of paintStyledWords to paint: the under layer (highlights, shadow, glow, outlines), the
+// over layer (fills, underlines) or both, under first.
+enum class PaintLayers { Both, Under, Over };
+
+// Whether the style paints anything beneath the fills that can reach past a unit's own glyphs.
+bool paintsUnderFills(const TextStyle& style)
+{
+    const bool accentRule = hasAccentRule(style);
+    return style.outlineWidth > 0.0 || (accentRule && style.accent.outlineEnabled && style.accent.outlineWidth > 0.0)
+        || (style.shadowEnabled && style.shadowOpacity > 0.0) || (style.glowEnabled && style.glowOpacity > 0.0)
+        || style.wordHighlight.enabled || (accentRule && style.accent.highlight.enabled);
+}
+
+// Highlights, shadow, glow, outlines, fills, underlines: each step over all words in list order, so no
+// word's outline covers the fill of another.
 void paintStyledWords(QPainter& painter, const QList<StyledWord>& words, const TextStyle& style, double scale,
-                      const QSize& size)
+                      const QSize& size, PaintLayers layers = PaintLayers::Both)
 {
     painter.setPen(Qt::NoPen);
 
-    for (const StyledWord& word : words) {
-        if (const TextHighlight* highlight = highlightFor(word, style)) {
-            painter.setBrush(highlight->color);
-            const double radius = highlight->radius * scale;
-            painter.drawRoundedRect(grown(word.cell, highlight->padding * scale), radius, radius, Qt::AbsoluteSize);
+    if (layers != PaintLayers::Over) {
+        for (const StyledWord& word : words) {
+            if (const TextHighlight* highlight = highlightFor(word, style)) {
+                painter.setBrush(highlight->color);
+                const double radius = highlight->radius * scale;
+                painter.drawRoundedRect(grown(word.cell, highlight->padding * scale), radius, radius,
+                                        Qt::AbsoluteSize);
+            }
+        }
+
+        QList<QPainterPath> shapes;
+        shapes.reserve(words.size());
+        for (const StyledWord& word : words)
+            shapes.append(outlineShape(word.path, outlineWidthFor(word, style), scale));
+
+        if (style.shadowEnabled && style.shadowOpacity > 0.0) {
+            const QImage layer = blurredShapeLayer(shapes, size, style.shadowColor, scale * style.shadowBlur);
+            painter.setOpacity(std::min(style.shadowOpacity, 1.0));
+            painter.drawImage(QPointF(scale * style.shadowOffsetX, scale * style.shadowOffsetY), layer);
+            painter.setOpacity(1.0);
+        }
+        if (style.glowEnabled && style.glowOpacity > 0.0) {
+            const QImage layer = blurredShapeLayer(shapes, size, style.glowColor, scale * style.glowRadius);
+            painter.setOpacity(std::min(style.glowOpacity, 1.0));
+            painter.drawImage(QPointF(0, 0), layer);
+            painter.setOpacity(1.0);
+        }
+
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const StyledWord& word = words.at(i);
+            const bool accentOutline = word.accented && style.accent.outlineEnabled;
+            if (accentOutline ? style.accent.outlineWidth > 0.0 : style.outlineWidth > 0.0)
+                painter.fillPath(shapes.at(i), accentOutline ? style.accent.outlineColor : style.outlineColor);
         }
     }
+    if (layers == PaintLayers::Under)
+        return;
 
-    QList<QPainterPath> shapes;
-    shapes.reserve(words.size());
-    for (const StyledWord& word : words)
-        shapes.append(outlineShape(word.path, outlineWidthFor(word, style), scale));
-
-    if (style.shadowEnabled && style.shadowOpacity > 0.0) {
-        const QImage layer = blurredShapeLayer(shapes, size, style.shadowColor, scale * style.shadowBlur);
-        painter.setOpacity(std::min(style.shadowOpacity, 1.0));
-        painter.drawImage(QPointF(scale * style.shadowOffsetX, scale * style.shadowOffsetY), layer);
-        painter.setOpacity(1.0);
-    }
-    if (style.glowEnabled && style.glowOpacity > 0.0) {
-        const QImage layer = blurredShapeLayer(shapes, size, style.glowColor, scale * style.glowRadius);
-        painter.setOpacity(std::min(style.glowOpacity, 1.0));
-        painter.drawImage(QPointF(0, 0), layer);
-        painter.setOpacity(1.0);
-    }
-
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const StyledWord& word = words.at(i);
-        const bool accentOutline = word.accented && style.accent.outlineEnabled;
-        if (accentOutline ? style.accent.outlineWidth > 0.0 : style.outlineWidth > 0.0)
-            painter.fillPath(shapes.at(i), accentOutline ? style.accent.outlineColor : style.outlineColor);
+    for (const StyledWord& word : words) {
         const bool accentColor = word.accented && style.accent.colorEnabled;
         painter.fillPath(word.path, accentColor ? style.accent.color : style.color);
     }
@@ -609,22 +631,31 @@ QList<TextSpanRaster> spansForWords(const QList<StyledWord>& words, const TextSt
         }
     }
 
+    // A style that paints beneath the fills gives each unit two spans of one rect, its under layer and
+    // its over layer, and every under span comes before every over span: a unit's outline or shadow
+    // never covers the letters of its neighbour, as in the whole-text picture.
+    const bool split = paintsUnderFills(style);
+    const QList<PaintLayers> passes = split ? QList<PaintLayers> { PaintLayers::Under, PaintLayers::Over }
+                                            : QList<PaintLayers> { PaintLayers::Both };
     const int pad = padFor(style, scale);
-    for (int i = 0; i < count; ++i) {
-        const QList<StyledWord>& unitWords = units.at(i);
-        const QRectF b = paintedBounds(unitWords, style, scale);
-        if (!hasArea(b))
-            continue;
-        const int w = std::max(1, int(std::ceil(b.width() + 2.0 * pad)));
-        const int h = std::max(1, int(std::ceil(b.height() + 2.0 * pad)));
-        QImage image = transparentImage(w, h);
-        if (image.isNull())
-            continue;
-        QPainter painter(&image);
-        setTextHints(painter);
-        paintStyledWords(painter, translatedWords(unitWords, pad - b.x(), pad - b.y()), style, scale, image.size());
-        painter.end();
-        spans.append({ image, QRectF(b.x() - pad, b.y() - pad, w, h), i, count });
+    for (const PaintLayers layers : passes) {
+        for (int i = 0; i < count; ++i) {
+            const QList<StyledWord>& unitWords = units.at(i);
+            const QRectF b = paintedBounds(unitWords, style, scale);
+            if (!hasArea(b))
+                continue;
+            const int w = std::max(1, int(std::ceil(b.width() + 2.0 * pad)));
+            const int h = std::max(1, int(std::ceil(b.height() + 2.0 * pad)));
+            QImage image = transparentImage(w, h);
+            if (image.isNull())
+                continue;
+            QPainter painter(&image);
+            setTextHints(painter);
+            paintStyledWords(painter, translatedWords(unitWords, pad - b.x(), pad - b.y()), style, scale,
+                             image.size(), layers);
+            painter.end();
+            spans.append({ image, QRectF(b.x() - pad, b.y() - pad, w, h), i, count });
+        }
     }
     return spans;
 }

@@ -43,7 +43,8 @@ TextRaster rasterizeText(const ornik::Clip& clip, const QString& text, const QRe
 TextRaster rasterizeText(const ornik::Clip& clip, const QRectF& rect, double scale, int activeWordIndex);
 
 // One picture per unit of `text` (word, character or line; "block" gives an empty list), preceded by
-// the background box (index -1) when the style has one. Cached as rasterizeText is.
+// the background box (index -1) when the style has one; with an outline, shadow, glow or highlight,
+// two pictures per unit (see spansForWords). Cached as rasterizeText is.
 QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString& text, const QRectF& rect,
                                          double scale, ornik::TextAnimUnit unit, int activeWordIndex);
 
@@ -105,7 +106,9 @@ QImage blurredShapeLayer(const QList<QPainterPath>& paths, const QSize& size, co
 
 // Span pictures of laid-out words grouped into units of `unit` ("line" joins the words of a line),
 // rects relative to the layout box; the background box span first when the style has one. A unit
-// that paints nothing gets no span, and its index is skipped.
+// that paints nothing gets no span, and its index is skipped. A style with an outline, shadow, glow or
+// highlight gives each unit two spans of one rect, the under layer of every unit first, then the
+// fills and underlines of every unit.
 QList<TextSpanRaster> spansForWords(const QList<StyledWord>& words, const ornik::TextStyle& style, double scale,
                                     ornik::TextAnimUnit unit);
 
