@@ -81,7 +81,7 @@ TRANSITION_LIST = [
     ("wipe_down", "Wipe Down", "basic", 50, "wipe", "crossfade", *wipe(2)),
     ("wipe_up", "Wipe Up", "basic", 60, "wipe", "crossfade", *wipe(3)),
     ("push_left", "Push Left", "geometric", 10, "push", "crossfade", [], {"direction": 0}),
-    ("slide_up", "Slide Up", "geometric", 20, "slide", "crossfade", [], {"direction": 2}),
+    ("slide_up", "Slide Up", "geometric", 20, "slide", "crossfade", [], {"direction": 3}),
     ("iris", "Iris", "geometric", 30, "iris", "crossfade", [param("softness", "Softness", 0, 0.5, 0.05)], {}),
     ("zoom_in", "Zoom In", "geometric", 40, "zoom_in", "crossfade", [param("strength", "Strength", 0, 3, 1)], {}),
     ("blur_through", "Blur Through", "liquid", 10, "blur_through", "crossfade", [param("radius", "Blur", 0, 12, 6)], {}),
