@@ -60,8 +60,10 @@ Column {
         visible: root._empty
         glyph: Theme.icons.headphones
         title: qsTr("No audio effects")
-        hint: qsTr("Install the Audio Effects pack from Extras to browse presets here.")
-        actionText: qsTr("Install audio effects")
+        // The way to Extras only where the build can download.
+        hint: Addons.downloadsAvailable ? qsTr("Install the Audio Effects pack from Extras to browse presets here.")
+                                        : qsTr("Audio effect packs add presets here.")
+        actionText: Addons.downloadsAvailable ? qsTr("Install audio effects") : ""
         onActionTriggered: root._openAddonManager()
     }
 

@@ -172,6 +172,11 @@ TestCase {
         mouseClick(action)
         compare(window.addonManagerCalls, [["audio-effects"]])
         grabImage(window.contentItem).save(TestEnvironment.artifactPath("audio-effect-browser-empty.png"))
+
+        // Without downloads the placeholder offers no way to Extras.
+        Addons._downloadsAvailable = false
+        compare([part(empty, "hint").text, action.visible], ["Audio effect packs add presets here.", false])
+        Addons._downloadsAvailable = true
     }
 
     // The first chip opens with its cards; the other chip shows its own, packed from the first cell;

@@ -143,6 +143,12 @@ TestCase {
             compare([install.text, install.variant, install.width], ["Install audio effects", "primary", rack.width])
             mouseClick(install)
             compare(host.calls, [{ name: "openAddonManager", args: ["audio-effects"] }])
+
+            // Without downloads: the note alone, without the way to Extras.
+            Addons._downloadsAvailable = false
+            compare(part(inspector, "noAudioEffectsText").text, "No audio effects installed.")
+            verify(!shown(inspector, "installAudioEffectsButton"))
+            Addons._downloadsAvailable = true
         }
         if (data.effects && !data.catalog)
             compare(part(cards(inspector)[0], "audioEffectName").text, "Echo Hall (not installed)")

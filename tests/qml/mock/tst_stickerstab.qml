@@ -189,6 +189,11 @@ TestCase {
         waitForRendering(tab)
         mouseClick(part(state, "action"))
         compare(window.calls, [{ name: "openAddonManager", args: ["stickers"] }])
+
+        // Without downloads the state leads nowhere it cannot deliver.
+        Addons._downloadsAvailable = false
+        compare([state.hint, part(state, "action").visible], ["Sticker packs add stickers here.", false])
+        Addons._downloadsAvailable = true
     }
 
     // Stickers but no categories: the page of the empty category id.

@@ -86,8 +86,10 @@ Item {
                 compact: true
                 glyph: Theme.icons.smile
                 title: qsTr("No sticker packs installed")
-                hint: qsTr("Install the emoji pack to add stickers.")
-                actionText: qsTr("Get extras")
+                // The way to Extras only where the build can download.
+                hint: Addons.downloadsAvailable ? qsTr("Install the emoji pack to add stickers.")
+                                                : qsTr("Sticker packs add stickers here.")
+                actionText: Addons.downloadsAvailable ? qsTr("Get extras") : ""
                 actionVariant: "primary"
                 onActionTriggered: {
                     HostWindow.call(root, "openAddonManager", ["stickers"])

@@ -41,7 +41,8 @@ Column {
         objectName: "noAudioEffectsText"
         width: rack.width
         visible: rack.hasAudio && rack.catalogEmpty
-        text: qsTr("No audio effects installed. Get the Audio Effects pack from Extras.")
+        text: Addons.downloadsAvailable ? qsTr("No audio effects installed. Get the Audio Effects pack from Extras.")
+                                        : qsTr("No audio effects installed.")
         wrapMode: Text.WordWrap
         color: Theme.mutedForeground
         font.family: Theme.fontFamily
@@ -51,7 +52,7 @@ Column {
     ThemedButton {
         objectName: "installAudioEffectsButton"
         width: rack.width
-        visible: rack.hasAudio && rack.catalogEmpty
+        visible: rack.hasAudio && rack.catalogEmpty && Addons.downloadsAvailable
         variant: "primary"
         text: qsTr("Install audio effects")
         onClicked: rack._openAddonManager()
