@@ -232,6 +232,7 @@ QVariantList AppController::emojiCatalog() const
     for (const EmojiEntry& entry : ornik::emojiCatalog()) {
         rows.append(QVariantMap{
             {QStringLiteral("emoji"), entry.emoji},
+            {QStringLiteral("glyphs"), entry.glyphs},
             {QStringLiteral("name"), entry.name},
             {QStringLiteral("group"), entry.group},
             {QStringLiteral("keywords"), entry.keywords},

@@ -26,6 +26,7 @@ struct EmojiCatalogState
     QList<EmojiEntry> entries; // table order
     QList<QString> groups;     // first-seen order
     QString family;            // empty when no emoji font is registered
+    bool dropsSelectors = false; // the font maps neither variation selector
 };
 
 ornik::Snapshot<EmojiCatalogState>& catalog()
@@ -70,6 +71,20 @@ QString findFontFile(const QList<QString>& searchDirs)
     return {};
 }
 
+bool isVariationSelector(QChar c)
+{
+    return c == QChar(0xFE0E) || c == QChar(0xFE0F);
+}
+
+QString glyphTextOf(const QString& emoji, bool dropSelectors)
+{
+    if (!dropSelectors)
+        return emoji;
+    QString text = emoji;
+    text.removeIf(isVariationSelector);
+    return text.isEmpty() ? emoji : text;
+}
+
 bool isIgnoredCodePoint(char32_t cp)
 {
     return cp == 0xFE0E || cp == 0xFE0F || cp == 0x200D || (cp >= 0xE0020 && cp <= 0xE007F);
@@ -105,6 +120,7 @@ EmojiCatalogState buildCatalog(const QList<QString>& dirs)
     QFont font(family);
     font.setPixelSize(64);
     const QRawFont rawFont = QRawFont::fromFont(font);
+    state.dropsSelectors = !rawFont.supportsCharacter(0xFE0E) && !rawFont.supportsCharacter(0xFE0F);
     for (const ornik::emoji::EmojiRow& row : ornik::emoji::kTable) {
         const QString text = QString::fromUtf8(row.utf8);
         const QList<uint> codePoints = text.toUcs4();
@@ -115,7 +131,8 @@ EmojiCatalogState buildCatalog(const QList<QString>& dirs)
         const QString group = QString::fromUtf8(ornik::emoji::kGroups[row.group]);
         if (!state.groups.contains(group))
             state.groups.append(group);
-        state.entries.append({ text, QString::fromUtf8(row.name), group, QString::fromUtf8(row.subgroup) });
+        state.entries.append({ text, glyphTextOf(text, state.dropsSelectors), QString::fromUtf8(row.name), group,
+            QString::fromUtf8(row.subgroup) });
     }
     return state;
 }
@@ -156,6 +173,12 @@ QString emojiFontFamily()
     return currentCatalog().family;
 }
 
+QString emojiGlyphText(const QString& emoji)
+{
+    const EmojiCatalogState& state = currentCatalog();
+    return glyphTextOf(emoji, !state.family.isEmpty() && state.dropsSelectors);
+}
+
 QString emojiImagePath(const QString& emoji)
 {
     if (emoji.isEmpty())
@@ -172,16 +195,17 @@ QString emojiImagePath(const QString& emoji)
         return {};
     QDir().mkpath(cacheDir);
 
+    const QString glyphs = emojiGlyphText(emoji);
     QFont font(family);
     font.setPixelSize(int(kFitSize));
-    QRectF bounds = QFontMetricsF(font).boundingRect(emoji);
+    QRectF bounds = QFontMetricsF(font).boundingRect(glyphs);
     const double larger = std::max(bounds.width(), bounds.height());
     if (!(larger > 0.0))
         return {};
     if (!qFuzzyCompare(larger, kFitSize)) {
         // std::round: halves away from zero; clamped before the conversion, so a tiny size cannot overflow.
         font.setPixelSize(int(std::clamp(std::round(kFitSize * kFitSize / larger), 8.0, 512.0)));
-        bounds = QFontMetricsF(font).boundingRect(emoji);
+        bounds = QFontMetricsF(font).boundingRect(glyphs);
     }
 
     QImage image(kPictureSize, kPictureSize, QImage::Format_ARGB32_Premultiplied);
@@ -193,7 +217,7 @@ QString emojiImagePath(const QString& emoji)
         painter.setFont(font);
         const double centre = kPictureSize / 2.0;
         painter.drawText(QPointF(centre - bounds.x() - bounds.width() / 2.0, centre - bounds.y() - bounds.height() / 2.0),
-            emoji);
+            glyphs);
     }
     return image.save(path, "PNG") ? path : QString();
 }

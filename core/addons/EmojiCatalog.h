@@ -30,6 +30,12 @@ QList<QString> emojiGroups();
 // The family name of the registered emoji font; empty when there is none.
 QString emojiFontFamily();
 
+// `emoji` as the emoji font shapes it into one picture: without the variation selectors U+FE0E and
+// U+FE0F when the font maps neither (Noto Color Emoji's ligatures leave them out, and a selector the
+// font lacks would take a fallback font and split the sequence in pieces). `emoji` itself without an
+// emoji font.
+QString emojiGlyphText(const QString& emoji);
+
 // Path of the 160 x 160 PNG picture of `emoji` in the "emoji" folder of the application data folder,
 // drawn with the emoji font on first request and served from that file afterwards, even once the font
 // is gone. Empty for an empty text, when the picture is not cached and there is no emoji font, or when

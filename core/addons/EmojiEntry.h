@@ -8,6 +8,7 @@ namespace ornik {
 struct EmojiEntry
 {
     QString emoji;    // the sequence as text
+    QString glyphs;   // the sequence as the font draws it as one emoji (see emojiGlyphText)
     QString name;     // e.g. "grinning face"
     QString group;    // group name, e.g. "Smileys & Emotion"
     QString keywords; // the subgroup name, searched together with the name

@@ -332,8 +332,9 @@ private slots:
         const QVariantList rows = c->emojiCatalog();
         QCOMPARE(rows.size(), 1);
         const QVariantMap grinning = rows.first().toMap();
-        QCOMPARE(grinning.keys(), QStringList({"emoji", "group", "keywords", "name"}));
+        QCOMPARE(grinning.keys(), QStringList({"emoji", "glyphs", "group", "keywords", "name"}));
         QCOMPARE(grinning["emoji"], QVariant(QString::fromUcs4(U"\U0001F600")));
+        QCOMPARE(grinning["glyphs"], grinning["emoji"]);
         QCOMPARE(grinning["name"], QVariant("grinning face"));
         QCOMPARE(grinning["group"], QVariant("Smileys & Emotion"));
         reloadEmojiCatalog({empty.path()});

@@ -41,15 +41,6 @@ QString probedFrameCount(const QString& path)
     return streams.isEmpty() ? QString() : streams.first().toObject().value("nb_read_frames").toString();
 }
 
-// The frame at `seconds` as RGB bytes.
-QByteArray frameAt(const QString& path, double seconds)
-{
-    bool ok = false;
-    return TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
-                          &ok);
-}
-
 double meanDifference(const QByteArray& a, const QByteArray& b)
 {
     if (a.size() != b.size() || a.isEmpty())
@@ -148,9 +139,9 @@ private slots:
         QVERIFY2(Exporter::run(p, Exporter::defaultSettings(), out, &error, {}), qPrintable(error));
         QCOMPARE(probedFrameCount(out), QStringLiteral("105"));
 
-        const QByteArray before = frameAt(out, 1.0);
-        const QByteArray middle = frameAt(out, 1.75);
-        const QByteArray after = frameAt(out, 3.0);
+        const QByteArray before = TestMedia::rgbFrameAt(out, 1.0);
+        const QByteArray middle = TestMedia::rgbFrameAt(out, 1.75);
+        const QByteArray after = TestMedia::rgbFrameAt(out, 3.0);
         QCOMPARE(middle.size(), kWidth * kHeight * 3);
         QVERIFY2(meanDifference(middle, before) > 4.0, qPrintable(QString::number(meanDifference(middle, before))));
         QVERIFY2(meanDifference(middle, after) > 4.0, qPrintable(QString::number(meanDifference(middle, after))));
@@ -188,7 +179,7 @@ private slots:
         QVERIFY2(Exporter::run(project(kWidth, kHeight, {video}), Exporter::defaultSettings(), out, &error, {}),
                  qPrintable(error));
 
-        const QByteArray middle = frameAt(out, 1.0);
+        const QByteArray middle = TestMedia::rgbFrameAt(out, 1.0);
         QCOMPARE(middle.size(), kWidth * kHeight * 3);
         const auto [secondRed, secondBlue] = sideColour(middle, secondSide);
         const auto [firstRed, firstBlue] = sideColour(middle, firstSide);

@@ -52,4 +52,15 @@ QString make(const QString& fileName, const QStringList& args)
     return target;
 }
 
+QByteArray rgbFrameAt(const QString& path, double seconds)
+{
+    bool ok = false;
+    const QByteArray rgb = run(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(seconds),
+          QStringLiteral("-i"), path, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+          QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-") },
+        &ok);
+    return ok ? rgb : QByteArray();
+}
+
 } // namespace TestMedia

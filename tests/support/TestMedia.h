@@ -16,4 +16,8 @@ QString make(const QString& fileName, const QStringList& args);
 // Runs a tool (ffmpeg, ffprobe, ...) and returns its standard output; `ok` tells whether it exited 0.
 QByteArray run(const QString& program, const QStringList& args, bool* ok = nullptr);
 
+// The video frame of `path` at `seconds` as ffmpeg decodes it, packed RGB 8-bit (rgb24); empty when
+// ffmpeg fails.
+QByteArray rgbFrameAt(const QString& path, double seconds);
+
 } // namespace TestMedia

@@ -12,7 +12,7 @@ Popup {
 
     signal addonManagerRequested()
 
-    // Rows {emoji, name, keywords, group} as last read, name and keywords lower-cased once per read.
+    // Rows {emoji, glyphs, name, keywords, group} as last read, name and keywords lower-cased once per read.
     property var allEmoji: []
     property var groups: []
     property string fontFamily: ""
@@ -33,6 +33,7 @@ Popup {
         const rows = EditorState.emojiCatalog() || []
         allEmoji = rows.map(row => ({
             emoji: String(row.emoji),
+            glyphs: String(row.glyphs || row.emoji),
             name: String(row.name).toLowerCase(),
             keywords: String(row.keywords).toLowerCase(),
             group: String(row.group)
@@ -188,7 +189,7 @@ Popup {
                 Text {
                     objectName: "emojiGlyph"
                     anchors.centerIn: parent
-                    text: cell.modelData.emoji
+                    text: cell.modelData.glyphs
                     font.family: picker.fontFamily
                     font.pixelSize: Math.round(0.6 * emojiGrid.cellSide)
                     textFormat: Text.PlainText

@@ -30,10 +30,7 @@ const QString kTitle = QStringLiteral("Hello big world");
 
 QImage frameAt(const QString& path, double seconds)
 {
-    bool ok = false;
-    const QByteArray rgb = TestMedia::run("ffmpeg", { "-v", "error", "-ss", QString::number(seconds), "-i", path,
-                                                      "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-" },
-                                          &ok);
+    const QByteArray rgb = TestMedia::rgbFrameAt(path, seconds);
     if (rgb.size() != kWidth * kHeight * 3)
         return {};
     return QImage(reinterpret_cast<const uchar*>(rgb.constData()), kWidth, kHeight, kWidth * 3, QImage::Format_RGB888)
