@@ -32,24 +32,10 @@ QString AddonManager::placementHint(const QString& kind) const
                           "release.")
                            .arg(folder);
     }
-    if (kind == QLatin1String("whisper-model"))
-        return tr("Whisper model not found. Place it in %1 or set ORNIK_WHISPER_MODEL_DIR.").arg(folder);
-    if (kind == QLatin1String("sam2-model"))
-        return tr("SAM2 model not found. Place the sam2.1 video export in %1 or set ORNIK_SAM2_MODEL_DIR.").arg(folder);
-    if (kind == QLatin1String("face-model")) {
-        return store ? tr("Face model not found. Install the face model addon, place it in %1, or set "
-                          "ORNIK_FACE_MODEL_DIR.")
-                           .arg(folder)
-                     : tr("Face model not found. Place it in %1 or set ORNIK_FACE_MODEL_DIR.").arg(folder);
-    }
-    if (kind == QLatin1String("denoise-model")) {
-        return store ? tr("Noise removal model not found. Install it from the Addon Manager, place it in %1, or "
-                          "set ORNIK_DENOISE_MODEL_DIR.")
-                           .arg(folder)
-                     : tr("Noise removal model not found. Place it in %1 or set ORNIK_DENOISE_MODEL_DIR.")
-                           .arg(folder);
-    }
-    return {};
+    // The face and noise-removal models come as add-ons where the build can download.
+    const bool offerAddon
+        = store && (kind == QLatin1String("face-model") || kind == QLatin1String("denoise-model"));
+    return ornik::ModelPlacement::missingModelText(kind, offerAddon);
 }
 
 bool AddonManager::modelPresent(const QString& kind) const

@@ -1,6 +1,7 @@
 #include "ai/DeepFilterDenoiserImpl.h"
 
 #include "addons/GpuPackageParse.h"
+#include "ai/ModelPlacement.h"
 #include "ai/OrtCpuRetry.h"
 #include "ai/OrtRuntime.h"
 
@@ -81,8 +82,7 @@ bool DeepFilterDenoiser::Impl::ensureLoaded()
         return false;
     modelFolder = resolveModelDir();
     if (modelFolder.isEmpty()) {
-        lastError = QStringLiteral("Noise removal model not found. Install it from the Addon Manager, place it in "
-                                   "models/deepfilternet3, or set ORNIK_DENOISE_MODEL_DIR.");
+        lastError = ModelPlacement::missingModelText(QStringLiteral("denoise-model"), false);
         return false;
     }
     if (!loadConstants(modelFolder) || !initFft())

@@ -1,6 +1,7 @@
 #include "ai/FaceLandmarkerImpl.h"
 
 #include "addons/GpuPackageParse.h"
+#include "ai/ModelPlacement.h"
 #include "ai/OrtCpuRetry.h"
 #include "ai/OrtRuntime.h"
 #include "ai/OrtSessionOptions.h"
@@ -82,8 +83,7 @@ bool FaceLandmarker::Impl::ensureLoaded()
         return loaded;
     modelFolder = resolveModelFolder();
     if (modelFolder.isEmpty()) {
-        lastError = QStringLiteral("Face model not found. Install the face model addon, place it in models/face, "
-                                   "or set ORNIK_FACE_MODEL_DIR.");
+        lastError = ModelPlacement::missingModelText(QStringLiteral("face-model"), false);
         return false;
     }
     if (!ort::ensureLoaded(&lastError))

@@ -23,4 +23,14 @@ QString environmentVariable(const QString& kind);
 // The folder the model of `kind` resolves to now ("" when none holds its files). Loads nothing.
 QString resolvedModelFolder(const QString& kind);
 
+// The files a folder of the model `kind` must hold, as a sentence part: "encoder_model_fp16.onnx,
+// decoder_model_fp16.onnx, ... and generation_config.json"; "" for an unknown kind.
+QString expectedFiles(const QString& kind);
+
+// What a tool says when the model of `kind` is missing: the model, the files it needs, the full path of
+// the data folder's place for them (its folder below the data folder when the system gives none) and
+// the environment variable; with `offerAddon`, the add-on manager's model add-on first. "" for an
+// unknown kind.
+QString missingModelText(const QString& kind, bool offerAddon);
+
 } // namespace ornik::ModelPlacement

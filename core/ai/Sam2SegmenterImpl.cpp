@@ -1,6 +1,7 @@
 #include "ai/Sam2SegmenterImpl.h"
 
 #include "addons/GpuPackageParse.h"
+#include "ai/ModelPlacement.h"
 #include "ai/OrtRuntime.h"
 
 #include <QDir>
@@ -117,8 +118,7 @@ bool Sam2Segmenter::Impl::ensureLoadedLocked()
     // A missing folder or runtime is looked for again on the next call.
     modelFolder = resolveModelFolder();
     if (modelFolder.isEmpty()) {
-        lastError = QStringLiteral(
-            "SAM2 model not found. Place the sam2.1 video export in models/sam2 or set ORNIK_SAM2_MODEL_DIR.");
+        lastError = ModelPlacement::missingModelText(QStringLiteral("sam2-model"), false);
         return false;
     }
     if (!ort::ensureLoaded(&lastError))

@@ -1,6 +1,7 @@
 #include "ai/WhisperTranscriberImpl.h"
 
 #include "addons/GpuPackageParse.h"
+#include "ai/ModelPlacement.h"
 #include "ai/OrtRuntime.h"
 #include "ai/WhisperGenerationConfig.h"
 #include "ai/WhisperJson.h"
@@ -75,8 +76,7 @@ bool WhisperTranscriber::Impl::ensureLoadedLocked()
     attempted = true;
     modelFolder = resolveModelFolder();
     if (modelFolder.isEmpty()) {
-        lastError = QStringLiteral(
-            "Whisper model not found. Place it in models/whisper-small or set ORNIK_WHISPER_MODEL_DIR.");
+        lastError = ModelPlacement::missingModelText(QStringLiteral("whisper-model"), false);
         return false;
     }
     if (!ort::ensureLoaded(&lastError))

@@ -114,25 +114,34 @@ void TestRuntimeInstallLayout::placementSentences_data()
     QTest::newRow("runtime, downloads") << "onnxruntime" << true
         << noRuntime + QStringLiteral("Install one from the Addon Manager, place one in %1/onnxruntime, or point "
                                       "ORNIK_ONNXRUNTIME_DIR at an extracted onnxruntime release.").arg(data);
+    const QString speech = QStringLiteral("Whisper speech model not found. Place encoder_model_fp16.onnx, "
+                                          "decoder_model_fp16.onnx, decoder_with_past_model_fp16.onnx, vocab.json "
+                                          "and generation_config.json in %1/models/whisper-small, or set "
+                                          "ORNIK_WHISPER_MODEL_DIR to the folder that holds them.").arg(data);
+    const QString cutout = QStringLiteral("SAM 2.1 cut-out model not found. Place constants.json, vision_encoder.onnx, "
+                                          "mask_decoder.onnx, memory_encoder.onnx, memory_attention.onnx and "
+                                          "pointer_tpos.onnx (the .onnx files may also sit in a sub-folder named onnx) "
+                                          "in %1/models/sam2, or set ORNIK_SAM2_MODEL_DIR to the folder that holds "
+                                          "them.").arg(data);
     for (const bool downloads : { false, true }) {
         const char* tag = downloads ? "downloads" : "no downloads";
-        QTest::addRow("speech, %s", tag) << "whisper-model" << downloads
-            << QStringLiteral("Whisper model not found. Place it in %1/models/whisper-small or set ORNIK_WHISPER_MODEL_DIR.").arg(data);
-        QTest::addRow("cut-out, %s", tag) << "sam2-model" << downloads
-            << QStringLiteral("SAM2 model not found. Place the sam2.1 video export in %1/models/sam2 or set "
-                              "ORNIK_SAM2_MODEL_DIR.").arg(data);
+        QTest::addRow("speech, %s", tag) << "whisper-model" << downloads << speech;
+        QTest::addRow("cut-out, %s", tag) << "sam2-model" << downloads << cutout;
     }
+    const QString face = QStringLiteral("constants.json, face_detector.onnx and face_landmark.onnx in %1/models/face, "
+                                        "or set ORNIK_FACE_MODEL_DIR to the folder that holds them.").arg(data);
     QTest::newRow("face, no downloads") << "face-model" << false
-        << QStringLiteral("Face model not found. Place it in %1/models/face or set ORNIK_FACE_MODEL_DIR.").arg(data);
+        << QStringLiteral("Face tracking model not found. Place ") + face;
     QTest::newRow("face, downloads") << "face-model" << true
-        << QStringLiteral("Face model not found. Install the face model addon, place it in %1/models/face, or set "
-                          "ORNIK_FACE_MODEL_DIR.").arg(data);
+        << QStringLiteral("Face tracking model not found. Install it from the add-on manager, or place ") + face;
+    const QString noise = QStringLiteral("deepfilter.onnx, deepfilter-auxiliary.bin and config.json in "
+                                         "%1/models/deepfilternet3, or set ORNIK_DENOISE_MODEL_DIR to the folder that "
+                                         "holds them.").arg(data);
     QTest::newRow("noise, no downloads") << "denoise-model" << false
-        << QStringLiteral("Noise removal model not found. Place it in %1/models/deepfilternet3 or set "
-                          "ORNIK_DENOISE_MODEL_DIR.").arg(data);
+        << QStringLiteral("DeepFilterNet3 noise removal model not found. Place ") + noise;
     QTest::newRow("noise, downloads") << "denoise-model" << true
-        << QStringLiteral("Noise removal model not found. Install it from the Addon Manager, place it in "
-                          "%1/models/deepfilternet3, or set ORNIK_DENOISE_MODEL_DIR.").arg(data);
+        << QStringLiteral("DeepFilterNet3 noise removal model not found. Install it from the add-on manager, or "
+                          "place ") + noise;
     QTest::newRow("other kind") << "fonts" << false << QString();
 }
 

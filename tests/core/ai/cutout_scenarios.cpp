@@ -3,6 +3,7 @@
 #include "ai/OrtRuntime.h"
 #include "ai/Sam2Segmenter.h"
 #include "ai/Sam2Track.h"
+#include "fs/AppFolders.h"
 
 #include "CutoutTestKit.h"
 #include "OrtTestKit.h"
@@ -21,8 +22,16 @@ using namespace ornik;
 
 namespace {
 
-const QString kNotFound
-    = QStringLiteral("SAM2 model not found. Place the sam2.1 video export in models/sam2 or set ORNIK_SAM2_MODEL_DIR.");
+// What the engine says while no folder holds the model: its files and the data folder's place for them.
+QString notFoundText()
+{
+    return QStringLiteral("SAM 2.1 cut-out model not found. Place constants.json, vision_encoder.onnx, "
+                          "mask_decoder.onnx, memory_encoder.onnx, memory_attention.onnx and pointer_tpos.onnx (the "
+                          ".onnx files may also sit in a sub-folder named onnx) in ")
+        + QDir(fs::appFolderPath(fs::AppFolder::AppData)).filePath(QStringLiteral("models/sam2"))
+        + QStringLiteral(", or set ORNIK_SAM2_MODEL_DIR to the folder that holds them.");
+}
+
 const QString kUnexpectedOutputs = QStringLiteral("SAM2 vision encoder returned unexpected outputs");
 
 using Names = std::vector<std::string>;
@@ -223,13 +232,13 @@ void CutoutScenarios::notFoundThenInstalled()
     QVERIFY(!Sam2Segmenter::modelPresent());
     QCOMPARE(Sam2Segmenter::installedVariant(), QString());
     QVERIFY(!engine->available());
-    QCOMPARE(engine->lastError(), kNotFound);
+    QCOMPARE(engine->lastError(), notFoundText());
     QVERIFY(!engine->encode(filled(QSize(8, 8), Qt::red)).valid);
-    QCOMPARE(engine->lastError(), kNotFound);
+    QCOMPARE(engine->lastError(), notFoundText());
     QCOMPARE(engine->modelVariant(), QString());
     QVERIFY(!engine->newTrack());
-    QCOMPARE(engine->lastError(), kNotFound);
-    QCOMPARE(engine->segmentSeed(Sam2Embedding(), Sam2Prompt { { QPointF(1, 1) }, { 1 } }).error, kNotFound);
+    QCOMPARE(engine->lastError(), notFoundText());
+    QCOMPARE(engine->segmentSeed(Sam2Embedding(), Sam2Prompt { { QPointF(1, 1) }, { 1 } }).error, notFoundText());
 
     QCOMPARE(CutoutTestKit::makeModelFolder(modelFolder()), QString());
     QVERIFY(Sam2Segmenter::modelPresent());

@@ -2,6 +2,7 @@
 // ctest runs each test function in a process of its own (denoise_scenarios_<function>).
 #include "ai/DeepFilterDenoiser.h"
 #include "ai/OrtRuntime.h"
+#include "fs/AppFolders.h"
 
 #include "ChildProcess.h"
 #include "DenoiseTestKit.h"
@@ -21,8 +22,15 @@ using namespace ornik;
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Noise removal model not found. Install it from the Addon Manager, place it "
-                                         "in models/deepfilternet3, or set ORNIK_DENOISE_MODEL_DIR.");
+// What the engine says while no folder holds the model: its files and the data folder's place for them.
+QString notFoundText()
+{
+    return QStringLiteral("DeepFilterNet3 noise removal model not found. Place deepfilter.onnx, "
+                          "deepfilter-auxiliary.bin and config.json in ")
+        + QDir(fs::appFolderPath(fs::AppFolder::AppData)).filePath(QStringLiteral("models/deepfilternet3"))
+        + QStringLiteral(", or set ORNIK_DENOISE_MODEL_DIR to the folder that holds them.");
+}
+
 const QString kRetryLine = QStringLiteral(
     R"(^info: \[denoise\] the auto-selected execution provider could not create a session \((.+)\); retrying on CPU\.$)");
 
@@ -204,7 +212,7 @@ void DenoiseScenarios::cancel()
 void DenoiseScenarios::notFound()
 {
     QVERIFY(!DeepFilterDenoiser::modelPresent());
-    expectFinalFailure(kNotFound);
+    expectFinalFailure(notFoundText());
 }
 
 void DenoiseScenarios::noRuntime()

@@ -1,6 +1,7 @@
 // The face engine's one-time load. The load is final per process once the runtime is bound, so ctest runs
 // each test function in a process of its own (face_scenarios_<function>).
 #include "ai/FaceLandmarker.h"
+#include "fs/AppFolders.h"
 
 #include "FaceTestKit.h"
 #include "OrtTestKit.h"
@@ -17,8 +18,15 @@ using namespace ornik;
 
 namespace {
 
-const QString kNotFound = QStringLiteral(
-    "Face model not found. Install the face model addon, place it in models/face, or set ORNIK_FACE_MODEL_DIR.");
+// What the engine says while no folder holds the model: its files and the data folder's place for them.
+QString notFoundText()
+{
+    return QStringLiteral("Face tracking model not found. Place constants.json, face_detector.onnx and "
+                          "face_landmark.onnx in ")
+        + QDir(fs::appFolderPath(fs::AppFolder::AppData)).filePath(QStringLiteral("models/face"))
+        + QStringLiteral(", or set ORNIK_FACE_MODEL_DIR to the folder that holds them.");
+}
+
 const QString kProviderLine
     = QStringLiteral(R"(^info: \[face\] cuda is present but could not be initialised \(.+\); using CPU\.$)");
 const QString kRetryLine = QStringLiteral(
@@ -80,7 +88,7 @@ void FaceScenarios::notFoundThenInstalled()
     FaceLandmarker& engine = FaceLandmarker::instance();
     QVERIFY(!FaceLandmarker::modelPresent());
     QVERIFY(!engine.available());
-    QCOMPARE(engine.lastError(), kNotFound);
+    QCOMPARE(engine.lastError(), notFoundText());
     QCOMPARE(engine.detect(FaceTestKit::frame({ { 2, 2 } }), nullptr).size(), 0);
 
     // Looked for again on the next call.

@@ -4,6 +4,7 @@
 #include "ai/WhisperTensors.h"
 #include "ai/WhisperTokens.h"
 #include "ai/WhisperTranscriber.h"
+#include "fs/AppFolders.h"
 
 #include "OrtTestKit.h"
 #include "WhisperTestKit.h"
@@ -23,8 +24,15 @@ using namespace ornik;
 
 namespace {
 
-const QString kNotFound
-    = QStringLiteral("Whisper model not found. Place it in models/whisper-small or set ORNIK_WHISPER_MODEL_DIR.");
+// What the engine says while no folder holds the model: its files and the data folder's place for them.
+QString notFoundText()
+{
+    return QStringLiteral("Whisper speech model not found. Place encoder_model_fp16.onnx, decoder_model_fp16.onnx, "
+                          "decoder_with_past_model_fp16.onnx, vocab.json and generation_config.json in ")
+        + QDir(fs::appFolderPath(fs::AppFolder::AppData)).filePath(QStringLiteral("models/whisper-small"))
+        + QStringLiteral(", or set ORNIK_WHISPER_MODEL_DIR to the folder that holds them.");
+}
+
 const QString kTokenizerFailure = QStringLiteral("Failed to load Whisper tokenizer (vocab.json).");
 const QString kLanguageFailure = QStringLiteral("Failed to load Whisper language map (generation_config.json).");
 
@@ -182,13 +190,13 @@ void WhisperScenarios::loaded()
 void WhisperScenarios::noFolder()
 {
     QDir().mkpath(modelFolder());
-    expectFinalFailure(kNotFound, [this] { QCOMPARE(WhisperTestKit::makeModelFolder(modelFolder()), QString()); });
+    expectFinalFailure(notFoundText(), [this] { QCOMPARE(WhisperTestKit::makeModelFolder(modelFolder()), QString()); });
 }
 
 void WhisperScenarios::noEncoder()
 {
     QCOMPARE(WhisperTestKit::makeModelFolder(modelFolder(), { QStringLiteral("encoder_model_fp16.onnx") }), QString());
-    expectFinalFailure(kNotFound, [this] { putBack(QStringLiteral("encoder_model_fp16.onnx")); });
+    expectFinalFailure(notFoundText(), [this] { putBack(QStringLiteral("encoder_model_fp16.onnx")); });
 }
 
 void WhisperScenarios::noDecoder()

@@ -57,20 +57,23 @@ TestCase {
     }
 
     function test_placementSentences_data() {
-        const speech = "Whisper model not found. Place it in " + RealMode.placementFolder("whisper-model")
-                       + " or set ORNIK_WHISPER_MODEL_DIR."
+        const tail = (kind, variable) => " in " + RealMode.placementFolder(kind) + ", or set " + variable
+                                         + " to the folder that holds them."
         return [
             { tag: "speech to subtitles", tab: "audio", note: "whisperPlacement", button: "installWhisperButton",
-              text: speech, folder: "whisper-model" },
+              text: "Whisper speech model not found. Place encoder_model_fp16.onnx, decoder_model_fp16.onnx, "
+                    + "decoder_with_past_model_fp16.onnx, vocab.json and generation_config.json" + tail("whisper-model", "ORNIK_WHISPER_MODEL_DIR"),
+              folder: "whisper-model" },
             { tag: "noise removal", tab: "audio", note: "denoisePlacement", button: "installDenoiseButton",
-              text: "Noise removal model not found. Place it in " + RealMode.placementFolder("denoise-model")
-                    + " or set ORNIK_DENOISE_MODEL_DIR.", folder: "denoise-model" },
+              text: "DeepFilterNet3 noise removal model not found. Place deepfilter.onnx, deepfilter-auxiliary.bin "
+                    + "and config.json" + tail("denoise-model", "ORNIK_DENOISE_MODEL_DIR"), folder: "denoise-model" },
             { tag: "subject cut-out", tab: "masks", note: "cutoutPlacement", button: "installCutoutButton",
-              text: "SAM2 model not found. Place the sam2.1 video export in " + RealMode.placementFolder("sam2-model")
-                    + " or set ORNIK_SAM2_MODEL_DIR.", folder: "sam2-model" },
+              text: "SAM 2.1 cut-out model not found. Place constants.json, vision_encoder.onnx, mask_decoder.onnx, "
+                    + "memory_encoder.onnx, memory_attention.onnx and pointer_tpos.onnx (the .onnx files may also "
+                    + "sit in a sub-folder named onnx)" + tail("sam2-model", "ORNIK_SAM2_MODEL_DIR"), folder: "sam2-model" },
             { tag: "face tracking", tab: "effects", note: "facePlacement", button: "installFaceButton",
-              text: "Face model not found. Place it in " + RealMode.placementFolder("face-model")
-                    + " or set ORNIK_FACE_MODEL_DIR.", folder: "face-model" }
+              text: "Face tracking model not found. Place constants.json, face_detector.onnx and face_landmark.onnx"
+                    + tail("face-model", "ORNIK_FACE_MODEL_DIR"), folder: "face-model" }
         ]
     }
 

@@ -71,8 +71,10 @@ TestCase {
                 "Automatic picks the fastest option you have installed, and uses this computer if the graphics card can't help.")
         compare(part(panel, "runtimeLine").text,
                 "AI engine: ONNX Runtime 1.27.0 (cpu) in " + RealMode.placementFolder("onnxruntime"))
-        compare(part(panel, "modelLine_whisper-model").text, "Speech to subtitles: Whisper model not found. Place it in "
-                + RealMode.placementFolder("whisper-model") + " or set ORNIK_WHISPER_MODEL_DIR.")
+        compare(part(panel, "modelLine_whisper-model").text, "Speech to subtitles: Whisper speech model not found. Place "
+                + "encoder_model_fp16.onnx, decoder_model_fp16.onnx, decoder_with_past_model_fp16.onnx, vocab.json and "
+                + "generation_config.json in " + RealMode.placementFolder("whisper-model")
+                + ", or set ORNIK_WHISPER_MODEL_DIR to the folder that holds them.")
         for (const kind of ["sam2-model", "face-model", "denoise-model"])
             verify(part(panel, "modelLine_" + kind).text.indexOf(RealMode.placementFolder(kind)) > 0, kind)
         verify(part(manager.contentItem, "emptyState").visible)
