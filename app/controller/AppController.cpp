@@ -437,8 +437,10 @@ void AppController::setDirty(bool dirty)
     emit dirtyChanged();
 }
 
-void AppController::setLastMessage(const QString& message, MessageKind kind)
+void AppController::setLastMessage(const QString& text, MessageKind kind)
 {
+    // Names from outside may hold control characters: a notice shows them written out.
+    const QString message = visibleControls(text);
     // A repeated failure is news again (its notice may have been dismissed); other texts are not.
     if (message == lastMessage_ && kind == lastMessageKind_ && (kind != MessageKind::Error || message.isEmpty()))
         return;

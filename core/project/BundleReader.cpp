@@ -184,9 +184,9 @@ bool readAll(
         return fail(error, QStringLiteral("cannot open %1").arg(QFileInfo(path).fileName()));
     const QByteArray head = file->read(kHeaderBytes);
     if (head.size() != kHeaderBytes)
-        return fail(error, QStringLiteral("file is too short to be a Ornik project"));
+        return fail(error, QStringLiteral("This file is not an Ornik project."));
     if (std::memcmp(head.constData(), kMagic, sizeof kMagic) != 0)
-        return fail(error, QStringLiteral("not a Ornik project (bad magic)"));
+        return fail(error, QStringLiteral("This file is not an Ornik project."));
     if (qFromLittleEndian<quint32>(head.constData() + 8) != kContainerRevision)
         return fail(error, QStringLiteral("unsupported container revision"));
     const quint32 packedBytes = qFromLittleEndian<quint32>(head.constData() + 12);

@@ -208,11 +208,11 @@ ApplicationWindow {
         function onExportFinished(success) {
             const status = EditorState.lastMessage
             if (success)
-                Toasts.replaceStatus(status, "success", qsTr("Export finished."))
+                Toasts.finishJob("export", status, "success", qsTr("Export finished."))
             else if (status === "Export cancelled")
-                Toasts.replaceStatus(status, "info", qsTr("Export cancelled."))
+                Toasts.finishJob("export", status, "info", qsTr("Export cancelled."))
             else
-                Toasts.replaceStatus(status, "error", qsTr("Export failed. Check the save location and free space on your disk."))
+                Toasts.finishJob("export", status, "error", qsTr("Export failed. Check the save location and free space on your disk."))
         }
         function onPackageFinished(ok, message) {
             const status = EditorState.lastMessage

@@ -9,6 +9,8 @@ QtObject {
     readonly property ListModel model: ListModel {}
     property int _nextId: 1
     property int _statusId: -1
+    // Job key ("export") -> id of the card that shows the running job.
+    property var _jobIds: ({})
     readonly property int defaultTimeout: 5000
     readonly property int maxVisible: 4
 
@@ -50,6 +52,12 @@ QtObject {
     // Posts `message` in place of the newest status notice when that one still reads `status`: a job's
     // start or outcome is one notice, not its status line and its own words.
     function replaceStatus(status, severity, message) {
+        _dropStatus(status)
+        return post(severity, message)
+    }
+
+    // Forgets the newest status notice, and removes it (or one of its repeats) while it reads `status`.
+    function _dropStatus(status) {
         for (let i = 0; i < model.count; ++i) {
             const row = model.get(i)
             if (row.toastId !== _statusId)
@@ -63,7 +71,42 @@ QtObject {
             break
         }
         _statusId = -1
-        return post(severity, message)
+    }
+
+    // A job's one card: startJob posts its start in place of the status notice `status` and keeps it
+    // until finishJob turns the same card into the outcome (a new card when the user dismissed it).
+    function startJob(key, status, severity, message) {
+        const id = replaceStatus(status, severity, message)
+        // Stays while the job runs; a repeat of the same words counts on the card already there.
+        const row = _rowOf(id)
+        if (row >= 0)
+            model.setProperty(row, "timeout", 0)
+        _jobIds[key] = id
+        return id
+    }
+
+    function finishJob(key, status, severity, message) {
+        const id = _jobIds[key]
+        delete _jobIds[key]
+        const row = id !== undefined ? _rowOf(id) : -1
+        if (row < 0 || !message || message.length === 0)
+            return replaceStatus(status, severity, message)
+        _dropStatus(status)
+        model.set(_rowOf(id), {
+            severity: severity,
+            message: message,
+            repeats: 1,
+            timeout: severity === "error" ? 0 : defaultTimeout
+        })
+        return id
+    }
+
+    function _rowOf(toastId) {
+        for (let i = 0; i < model.count; ++i) {
+            if (model.get(i).toastId === toastId)
+                return i
+        }
+        return -1
     }
 
     function info(message, timeout) { return post("info", message, timeout) }

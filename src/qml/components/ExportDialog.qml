@@ -174,7 +174,7 @@ ThemedDialog {
             return
         }
         EditorState.exportWithSettings(url, buildSettings())
-        Toasts.replaceStatus(EditorState.lastMessage, "info", qsTr("Export started…"))
+        Toasts.startJob("export", EditorState.lastMessage, "info", qsTr("Export started…"))
     }
 
     // The modal save dialog blocks this window; asked while the frame still fades out, it would leave

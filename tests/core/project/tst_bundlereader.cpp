@@ -97,9 +97,9 @@ void TestBundleReader::refusals_data()
 
     row("opens", base, QString());
     row("missing file", QByteArray(), QStringLiteral("cannot open missing.ornik"));
-    row("51 bytes", base.left(51), QStringLiteral("file is too short to be a Ornik project"));
+    row("51 bytes", base.left(51), QStringLiteral("This file is not an Ornik project."));
     row("bad magic", changed([](Sections& s) { s.magic = "ORNIKPRX"; }),
-        QStringLiteral("not a Ornik project (bad magic)"));
+        QStringLiteral("This file is not an Ornik project."));
     row("revision 2", changed([](Sections& s) { s.revision = 2; }), QStringLiteral("unsupported container revision"));
     row("packed length 0 in 52 bytes", changed([](Sections& s) { s.packedLength = 0; }).left(52),
         QStringLiteral("project manifest has an implausible size"));

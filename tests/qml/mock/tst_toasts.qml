@@ -123,6 +123,33 @@ TestCase {
         compare(messages().slice(-2), ["Later", "Once more"], "a replaced status is not replaced twice")
     }
 
+    // A job is one card from its start to its outcome: the status lines around it take no card of their
+    // own, and the outcome replaces the start in place; a start the user dismissed gives a new card.
+    function test_jobIsOneCard_data() {
+        return [
+            { tag: "finished", severity: "success", outcome: "Export finished.", timeout: Toasts.defaultTimeout },
+            { tag: "failed", severity: "error", outcome: "Export failed.", timeout: 0 },
+            { tag: "dismissed meanwhile", severity: "success", outcome: "Export finished.", dismiss: true,
+              timeout: Toasts.defaultTimeout },
+        ]
+    }
+
+    function test_jobIsOneCard(row) {
+        Toasts.postStatus("info", "Exporting...")
+        const started = Toasts.startJob("export", "Exporting...", "info", "Export started…")
+        compare(messages(), ["Export started…"])
+        compare(entry(0).timeout, 0, "the start stays while the job runs")
+        Toasts.info("Clip added")
+        if (row.dismiss)
+            Toasts.dismiss(started)
+        Toasts.postStatus("success", "Export finished")
+        const ended = Toasts.finishJob("export", "Export finished", row.severity, row.outcome)
+        compare(messages(), row.dismiss ? ["Clip added", row.outcome] : [row.outcome, "Clip added"])
+        const card = entry(row.dismiss ? 1 : 0)
+        compare([card.severity, card.repeats, card.timeout], [row.severity, 1, row.timeout])
+        compare(ended === started, !row.dismiss)
+    }
+
     function test_dismissRemovesOnlyThatEntry() {
         const a = Toasts.info("a")
         const b = Toasts.error("b")
