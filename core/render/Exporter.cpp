@@ -17,6 +17,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -24,6 +25,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -360,6 +362,18 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     return true;
 }
 
+// FFmpeg's log stops at warnings, so the encoders' closing statistics (x264's frame and bitrate
+// summary, the AAC encoder's quantiser average, all at the information level) stay out of the
+// console while warnings and errors still reach it. A process that asked for a quieter log keeps it.
+void quietEncoderStatistics()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (av_log_get_level() > AV_LOG_WARNING)
+            av_log_set_level(AV_LOG_WARNING);
+    });
+}
+
 } // namespace
 
 bool Exporter::run(const ornik::Project& project, const ExportSettings& settings, const QString& outputPath,
@@ -381,6 +395,7 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
 
     if (project.width < 1 || project.height < 1)
         return fail(QStringLiteral("Invalid project resolution"));
+    quietEncoderStatistics();
     const VideoCodecDef* videoRow = findVideoCodecDef(settings.videoCodecId);
     const AudioCodecDef* audioRow = findAudioCodecDef(settings.audioCodecId);
     if (!videoRow || !audioRow)

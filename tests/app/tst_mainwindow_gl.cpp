@@ -1,5 +1,6 @@
 #include "WarningLog.h"
 #include "app/AppControllerTestAccess.h"
+#include "app/MainWindowTestKit.h"
 #include "model/Project.h"
 #include "shell/AppIdentity.h"
 #include "shell/AppStartup.h"
@@ -26,42 +27,12 @@ Q_IMPORT_QML_PLUGIN(OrnikPlugin)
 
 // The program's start-up on the main window's QML with the real services: once per process, as
 // start-up keeps its objects in function-local statics. The test functions run inside its event loop.
+using namespace mainwindowtest;
+
 namespace {
 
 QStringList testArguments;
 std::unique_ptr<WarningLog> qmlWarnings;
-
-QQuickWindow* mainWindow()
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-            quickWindow && quickWindow->title() == QStringLiteral("Quorbel Ornik"))
-            return quickWindow;
-    }
-    return nullptr;
-}
-
-// The item named `name` in the visual tree under `root`.
-QQuickItem* findItem(QQuickItem* root, const QString& name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The value of `expression` in the context of `window`'s root object.
-QVariant evaluate(QQuickWindow* window, const QString& expression)
-{
-    QQmlExpression evaluation(qmlContext(window), window, expression);
-    const QVariant value = evaluation.evaluate();
-    if (evaluation.hasError())
-        qWarning("%s: %s", qPrintable(expression), qPrintable(evaluation.error().toString()));
-    return value;
-}
 
 QString artifactPath(const QString& fileName)
 {

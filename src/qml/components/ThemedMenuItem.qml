@@ -11,8 +11,9 @@ MenuItem {
     height: implicitHeight
     hoverEnabled: true
     // The menu's arrow keys pass over entries that take no Tab focus: a hidden entry is never current,
-    // so Return cannot trigger it.
-    activeFocusOnTab: visible
+    // so Return cannot trigger it. The entry with the focus keeps it until the focus moves on (its menu
+    // closing hides it first), as Qt refuses to take Tab focus from the active focus item.
+    activeFocusOnTab: visible || activeFocus
 
     contentItem: Row {
         leftPadding: Theme.spacingLg

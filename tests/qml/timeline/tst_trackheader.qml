@@ -60,6 +60,9 @@ TestCase {
         EditorState._durationSeconds = 0
         EditorState._calls = []
         mouseMove(testCase, 990, 590)
+        // The header's menu makes its entries where Qt expects items, and hides them without a word.
+        failOnWarning(/not placed in the graphics scene/)
+        failOnWarning(/activeFocusOnTab/)
     }
 
     function makePanel(tracks, properties) {

@@ -326,7 +326,8 @@ Item {
 
             // Entry icons show the state an entry leads to; the header's glyphs the current one. The
             // entries are made when the menu first opens: a header that is never right-clicked makes
-            // none, which keeps a project with many tracks quick to take in.
+            // none, which keeps a project with many tracks quick to take in. They are made under the
+            // menu's list, an item (a menu itself is none), and the menu takes them from there.
             ThemedContextMenu {
                 id: trackContextMenu
                 objectName: "trackContextMenu"
@@ -336,7 +337,7 @@ Item {
                         return
                     for (const entry of [muteEntry, hideEntry, waveformEntry, menuSeparator, resetHeightEntry,
                                          menuSeparator, deleteEntry])
-                        addItem(entry.createObject(trackContextMenu))
+                        addItem(entry.createObject(trackContextMenu.contentItem))
                 }
             }
 
