@@ -20,6 +20,7 @@ Rectangle {
 
     // Side of a point knob, in pixels.
     readonly property int knobSize: 11
+    readonly property int _knobRoom: Math.max(Theme.spacingSm, Math.ceil(knobSize / 2) + 1)
 
     height: 220
     radius: Theme.radiusSm
@@ -39,8 +40,12 @@ Rectangle {
         id: plot
         objectName: "plot"
         anchors.fill: parent
-        anchors.topMargin: Theme.spacingSm
-        anchors.bottomMargin: Theme.spacingSm
+        // Room for the knobs of the curve's ends, centred on the plot's edges, inside the clipped frame
+        // (whole pixels, so that pointer positions map onto the plot exactly).
+        anchors.topMargin: graph._knobRoom
+        anchors.bottomMargin: graph._knobRoom
+        anchors.leftMargin: graph._knobRoom
+        anchors.rightMargin: graph._knobRoom
 
         Repeater {
             objectName: "gridLines"
@@ -62,11 +67,11 @@ Rectangle {
             model: [0.1, 0.25, 0.5, 1, 2, 4, 8]
 
             // 1 pixel above its line, or below it where above would leave the plot (8×); right of the
-            // end knobs, which sit centred on the plot's edges.
+            // end knobs, which sit centred on the plot's edges, and of the playhead's head at the start.
             Text {
                 required property var modelData
                 readonly property real lineY: graph.yFor(modelData)
-                x: graph.knobSize / 2 + 2
+                x: Math.max(graph.knobSize, Theme.playheadHandleSize) / 2 + 2
                 y: lineY - height - 1 >= 0 ? lineY - height - 1 : lineY + 2
                 text: String(modelData) + "×"
                 color: Theme.mutedForeground
@@ -156,6 +161,7 @@ Rectangle {
             }
 
             Rectangle {
+                objectName: "graphPlayheadHead"
                 width: Theme.playheadHandleSize
                 height: Theme.playheadHandleSize
                 radius: width / 2

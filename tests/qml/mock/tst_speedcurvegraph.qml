@@ -161,7 +161,8 @@ TestCase {
         mouseDoubleClickSequence(plot, plot.width * 0.75, plot.height * 0.1)
         compare(win.points.length, 4)
         compare(win.selectedPoint, 2)
-        fuzzyCompare(win.points[2].pos, 0.75, 1e-6)
+        // Within the pixel the pointer lands on.
+        fuzzyCompare(win.points[2].pos, 0.75, 1 / plot.width)
         fuzzyCompare(win.points[2].speed, 1, 1e-6)
         // At the very edge, away from the end knobs, the new point stays off the ends.
         mouseDoubleClickSequence(plot, 0, plot.height * 0.1)
@@ -351,7 +352,8 @@ TestCase {
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
     }
 
-    // Every grid label inside the plot and clear of the end knobs, wherever those sit on the axis.
+    // Every grid label inside the plot and clear of the end knobs, wherever those sit on the axis, and
+    // of the playhead's head at the clip's start; the end knobs whole inside the graph's frame.
     function test_gridLabelsInsideThePlotClearOfKnobs_data() {
         return [
             { tag: "flat 1x", points: threePoints },
@@ -362,9 +364,18 @@ TestCase {
 
     function test_gridLabelsInsideThePlotClearOfKnobs(row) {
         EditorState._speedCurvePoints = row.points
+        EditorState._speedCurveSourcePosition = 0
         const win = openWindow()
         const plot = plotOf(win)
         const knobs = [findChild(win.contentItem, "knob0"), findChild(win.contentItem, "knob" + (row.points.length - 1))]
+        const graph = findChild(win.contentItem, "graph")
+        knobs.forEach(knob => {
+            const r = rectOf(knob, graph)
+            verify(r.x >= 0 && r.y >= 0 && r.x + r.width <= graph.width && r.y + r.height <= graph.height,
+                   knob.objectName + " whole inside the graph")
+        })
+        compare(findChild(win.contentItem, "graphPlayhead").x, 0)
+        const head = findChild(win.contentItem, "graphPlayheadHead")
         let count = 0
         for (let i = 0; i < plot.children.length; ++i) {
             const label = plot.children[i]
@@ -375,6 +386,7 @@ TestCase {
             verify(r.y >= 0 && r.y + r.height <= plot.height && r.x >= 0 && r.x + r.width <= plot.width,
                    label.text + " inside the plot")
             knobs.forEach(knob => verify(!overlaps(r, rectOf(knob, plot)), label.text + " clear of " + knob.objectName))
+            verify(!overlaps(r, rectOf(head, plot)), label.text + " clear of the playhead's head")
         }
         compare(count, 7)
         if (row.tag === "flat 1x") {

@@ -148,22 +148,27 @@ TestCase {
 
         field.errorText = "A message far wider than the field it belongs to, broken at words"
         const label = labelOf(field)
-        compare(label.y, field.height + 2)
+        compare(label.y, 32)
         compare(label.x, 0)
         compare(label.width, field.width)
         verify(same(label.color, Theme.destructive))
         compare(label.font.family, Theme.fontFamily)
         compare(label.font.pixelSize, 9)
         verify(label.lineCount > 1, "message did not wrap")
-        compare(field.height, 30)
+        // The frame stays 30 px; the field grows by the message, which lies inside it.
+        compare(field.background.height, 30)
+        compare(field.height, 32 + label.implicitHeight)
 
-        // In a layout the field stays 30 px and the message overlaps what lies below.
+        // In a layout what lies below moves down, clear of the message, and back when it clears.
         const column = createTemporaryObject(columnComponent, testCase)
-        const belowY = column.below.y
-        column.field.errorText = "A long message that wraps onto several lines below"
-        compare(column.field.height, 30)
-        compare(column.below.y, belowY)
         compare(column.below.y, 34)
+        column.field.errorText = "A long message that wraps onto several lines below"
+        const message = labelOf(column.field)
+        tryVerify(() => column.below.y >= message.mapToItem(column, 0, 0).y + message.height, 1000,
+                  "below at " + column.below.y + ", message ends at " + (message.y + message.height))
+        column.field.errorText = ""
+        tryCompare(column.field, "height", 30)
+        tryCompare(column.below, "y", 34)
     }
 
     function test_area() {

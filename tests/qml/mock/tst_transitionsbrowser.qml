@@ -165,6 +165,35 @@ TestCase {
         Addons._downloadsAvailable = true
     }
 
+    // Five categories in a narrow tab: the strip fades at the side with more chips, and a vertical wheel
+    // scrolls it sideways, up to its ends.
+    function test_chipStripShowsThatItScrolls() {
+        EditorState._transitionCategories = twoCategories.concat([{ id: "geometric", label: "Geometric" },
+            { id: "liquid", label: "Liquid" }, { id: "cinematic", label: "Cinematic" }])
+        const tab = makeTab({ width: 240 })
+        const flick = part(tab, "transitionCategoryFlick")
+        const fadeLeft = part(tab, "transitionCategoryFadeLeft")
+        const fadeRight = part(tab, "transitionCategoryFadeRight")
+        verify(flick.contentWidth > flick.width)
+        compare([flick.contentX, fadeLeft.visible, fadeRight.visible], [0, false, true])
+
+        const strip = part(tab, "transitionCategoryStrip")
+        mouseWheel(strip, strip.width / 2, strip.height / 2, 0, -120)
+        verify(flick.contentX > 0)
+        compare([fadeLeft.visible, fadeRight.visible], [true, true])
+        for (let i = 0; i < 20; ++i)
+            mouseWheel(strip, strip.width / 2, strip.height / 2, 0, -120)
+        compare(flick.contentX, flick.contentWidth - flick.width)
+        compare([fadeLeft.visible, fadeRight.visible], [true, false])
+        const last = part(tab, "transitionChip_cinematic")
+        verify(last.mapToItem(strip, last.width, 0).x <= strip.width)
+        mouseClick(last)
+        compare(tab.activeCategory, "cinematic")
+        for (let i = 0; i < 20; ++i)
+            mouseWheel(strip, strip.width / 2, strip.height / 2, 0, 120)
+        compare([flick.contentX, fadeLeft.visible, fadeRight.visible], [0, false, true])
+    }
+
     function test_columns_data() {
         return [
             { tag: "three cards", gridWidth: 368, columns: 3 },

@@ -64,35 +64,87 @@ Item {
             elide: Text.ElideRight
         }
 
-        Flickable {
-            id: transitionCategoryFlick
-            objectName: "transitionCategoryFlick"
+        // The chips scroll sideways: a fade at an edge shows that more chips lie beyond it, and a
+        // vertical wheel turns into a sideways scroll.
+        Item {
+            objectName: "transitionCategoryStrip"
             width: parent.width
             height: 34
-            clip: true
-            contentWidth: transitionCategoryRow.width + Theme.spacing3xl
-            contentHeight: height
-            flickableDirection: Flickable.HorizontalFlick
-            boundsBehavior: Flickable.StopAtBounds
 
-            Row {
-                id: transitionCategoryRow
-                objectName: "transitionCategoryRow"
-                x: Theme.pagePadding
-                height: transitionCategoryFlick.height
-                spacing: Theme.spacingMd
+            Flickable {
+                id: transitionCategoryFlick
+                objectName: "transitionCategoryFlick"
+                anchors.fill: parent
+                clip: true
+                contentWidth: transitionCategoryRow.width + Theme.spacing3xl
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
 
-                Repeater {
-                    model: root.categories
+                Row {
+                    id: transitionCategoryRow
+                    objectName: "transitionCategoryRow"
+                    x: Theme.pagePadding
+                    height: transitionCategoryFlick.height
+                    spacing: Theme.spacingMd
 
-                    ThemedChip {
-                        required property var modelData
-                        objectName: "transitionChip_" + modelData.id
-                        text: modelData.label || ""
-                        variant: "secondary"
-                        selected: String(modelData.id) === root.activeCategory
-                        onClicked: root.activeCategory = String(modelData.id)
+                    Repeater {
+                        model: root.categories
+
+                        ThemedChip {
+                            required property var modelData
+                            objectName: "transitionChip_" + modelData.id
+                            text: modelData.label || ""
+                            variant: "secondary"
+                            selected: String(modelData.id) === root.activeCategory
+                            onClicked: root.activeCategory = String(modelData.id)
+                        }
                     }
+                }
+            }
+
+            MouseArea {
+                objectName: "transitionCategoryWheel"
+                anchors.fill: parent
+                acceptedButtons: Qt.NoButton
+                onWheel: (wheel) => {
+                    const flick = transitionCategoryFlick
+                    const dy = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.pixelDelta.y
+                    const dx = wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.pixelDelta.x
+                    const delta = Math.abs(dx) > Math.abs(dy) ? dx : dy
+                    const room = Math.max(0, flick.contentWidth - flick.width)
+                    if (delta === 0 || room === 0) {
+                        wheel.accepted = false
+                        return
+                    }
+                    flick.contentX = Math.max(0, Math.min(room, flick.contentX - delta / 2))
+                }
+            }
+
+            Rectangle {
+                objectName: "transitionCategoryFadeLeft"
+                anchors.left: parent.left
+                width: Theme.spacing3xl
+                height: parent.height
+                visible: transitionCategoryFlick.contentX > 0.5
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Theme.panelBackground }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+
+            Rectangle {
+                objectName: "transitionCategoryFadeRight"
+                anchors.right: parent.right
+                width: Theme.spacing3xl
+                height: parent.height
+                visible: transitionCategoryFlick.contentX + transitionCategoryFlick.width
+                         < transitionCategoryRow.x + transitionCategoryRow.width - 0.5
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: Theme.panelBackground }
                 }
             }
         }
