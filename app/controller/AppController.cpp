@@ -104,6 +104,11 @@ QString invalidTimeText()
     return QCoreApplication::translate("AppController", "Invalid time value");
 }
 
+QString invalidValueText()
+{
+    return QCoreApplication::translate("AppController", "Invalid value");
+}
+
 void syncOverlapTransitions(Project& project)
 {
     for (qsizetype i = 0; i < project.tracks.size(); ++i) {
@@ -451,10 +456,20 @@ void AppController::setLastMessage(const QString& text, MessageKind kind)
 
 std::optional<TimeUs> AppController::commandTimeUs(double seconds)
 {
-    const std::optional<TimeUs> us = secondsToUs(seconds);
+    std::optional<TimeUs> us = secondsToUs(seconds);
+    if (us && (*us > kMaxTimelineUs || *us < -kMaxTimelineUs))
+        us.reset();
     if (!us)
         setLastMessage(invalidTimeText());
     return us;
+}
+
+bool AppController::commandValuesFinite(std::initializer_list<double> values)
+{
+    const bool finite = std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    if (!finite)
+        setLastMessage(invalidValueText());
+    return finite;
 }
 
 void AppController::setLastMessage(const QString& message)

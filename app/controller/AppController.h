@@ -46,6 +46,7 @@
 
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -852,8 +853,11 @@ private:
     // Without a kind: an error when the wording says so, otherwise information.
     void setLastMessage(const QString& message);
     // Seconds from QML as a time for a command; nothing, with the message saying why, for NaN,
-    // infinities and times outside the 64-bit range. The command then changes nothing.
+    // infinities and times beyond +-ornik::kMaxTimelineUs. The command then changes nothing.
     std::optional<ornik::TimeUs> commandTimeUs(double seconds);
+    // False, with the message saying why, when a number from QML is NaN or infinite: the command then
+    // changes nothing. Limits to a range are the command's own (ornik::ValueRange).
+    bool commandValuesFinite(std::initializer_list<double> values);
     // Carries the waiting effect-template request on once a beat analysis is stored or dropped, unless
     // the cut-out session serves it (AppControllerTemplates.cpp).
     void resumeTemplateAfterBeatAnalysis();
@@ -886,7 +890,6 @@ private:
     // off, and again when it is back.
     void onRecoveryWritten(bool ok, const QString& folder, const QString& reason);
     void setProjectLayoutChosen(bool chosen);
-    void applyRippleShift(ornik::Track& track, int clipIndex, ornik::TimeUs delta);
     // Cuts the clip at the project frame nearest `atUs`, keeping the part after it (`keepRight`) or
     // before it in its place; one undo step, then the clip is selected. Nothing when the cut is refused.
     void splitKeepingOnePart(int trackIndex, int clipIndex, ornik::TimeUs atUs, bool keepRight);

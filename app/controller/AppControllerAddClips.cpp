@@ -10,6 +10,7 @@
 #include "model/ShapeCatalog.h"
 #include "model/SubtitleCue.h"
 #include "model/TextPreset.h"
+#include "model/TimelinePlacement.h"
 
 #include <limits>
 #include <optional>
@@ -20,10 +21,12 @@ namespace {
 
 constexpr double kDefaultAspect = 1.6;
 
-// A start that QML sent in seconds; none for NaN and infinities, which no command accepts.
+// A start that QML sent in seconds; none for NaN, infinities and times past the timeline's bound, which
+// no command accepts.
 std::optional<TimeUs> startFromSeconds(double seconds)
 {
-    return secondsToUs(seconds);
+    const std::optional<TimeUs> us = secondsToUs(seconds);
+    return us && *us <= kMaxTimelineUs ? us : std::nullopt;
 }
 
 // The generated-clip commands read a negative time as the playhead.
@@ -40,8 +43,9 @@ int AppController::placeNewClip(const Project& before, int trackIndex, Clip clip
                                 const QString& undoText)
 {
     Track& track = project_.tracks[trackIndex];
-    clip.timelineStartUs = resolveClipStart(project_, track, -1, requestedStartUs, clip.timelineDurationUs,
-                                            snapEnabled_, playheadUs_, {});
+    clip.timelineStartUs = boundedStartUs(resolveClipStart(project_, track, -1, requestedStartUs,
+                                                           clip.timelineDurationUs, snapEnabled_, playheadUs_, {}),
+                                          clip.timelineDurationUs);
     track.clips.append(std::move(clip));
     const int clipIndex = int(track.clips.size()) - 1;
     pushProjectEdit(before, undoText);

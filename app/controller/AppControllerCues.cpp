@@ -84,7 +84,9 @@ std::optional<QList<SubtitleCue>> subtitleCuesFromMap(const QVariantList& cues)
         const QVariantMap map = entry.toMap();
         const std::optional<TimeUs> startUs = secondsToUs(map.value(QStringLiteral("start")).toDouble());
         const std::optional<TimeUs> endUs = secondsToUs(map.value(QStringLiteral("end")).toDouble());
-        if (!startUs || !endUs)
+        // As the subtitle editor allows: a cue starts at 0 or later, ends no earlier than it starts, and
+        // both times lie within the timeline.
+        if (!startUs || !endUs || *startUs < 0 || *endUs < *startUs || *endUs > kMaxTimelineUs)
             return std::nullopt;
         result.append({*startUs, *endUs, map.value(QStringLiteral("text")).toString()});
     }

@@ -16,8 +16,8 @@
 namespace ornik {
 
 // Cues of maps {start, end (seconds), text} from QML: times truncated toward zero to microseconds, a
-// missing key read as 0 or "", then sorted by start, ties by end. Nothing when a time is NaN, infinite
-// or outside the 64-bit range; nothing else is clamped or checked.
+// missing key read as 0 or "", then sorted by start, ties by end. Nothing when a time is NaN or
+// infinite, a start is negative, an end lies before its start or after kMaxTimelineUs; nothing is clamped.
 std::optional<QList<SubtitleCue>> subtitleCuesFromMap(const QVariantList& cues);
 
 // The cues of the SRT file at the local `url` and the length a clip needs for them: the last cue end,

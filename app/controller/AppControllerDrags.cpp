@@ -1,6 +1,7 @@
 #include "controller/AppController.h"
 
 #include "controller/AppControllerInternal.h"
+#include "controller/AppControllerKeyframesInternal.h"
 #include "controller/AppControllerStylesInternal.h"
 #include "controller/AppControllerTimelineInternal.h"
 #include "controller/AppControllerTransitionsInternal.h"
@@ -46,9 +47,10 @@ bool writeTransform(Clip& clip, TimeUs t, bool autoKey, std::initializer_list<Tr
     return written;
 }
 
-double atLeastOnePixel(double pixels)
+// A finite value of a clip property kept within its range.
+double propertyValue(const char* prop, double value)
 {
-    return pixels > 1.0 ? pixels : 1.0;
+    return clipPropertyRange(QLatin1String(prop))->clamp(value);
 }
 
 // Fades of a live drag: fade-in up to the duration, fade-out into what is left; both always written.
@@ -97,6 +99,10 @@ void AppController::commitPreviewDrag()
     // Closed first: a setter called from the signals of the push opens a drag of its own.
     previewDragActive_ = false;
     const Project before = std::exchange(previewDragBefore_, Project());
+    // A drag that changed nothing (a press and release, or only refused changes) leaves no undo step.
+    syncOverlapTransitions(project_);
+    if (project_ == before)
+        return;
     const QString undoText = previewDragText_.isEmpty() ? QStringLiteral("Edit clip") : previewDragText_;
     pushProjectEdit(before, undoText);
     finishEdit(undoText);
@@ -133,7 +139,8 @@ bool AppController::applyPreviewClipChange(int trackIndex, int clipIndex, const 
 
 void AppController::previewSetClipSpeed(int trackIndex, int clipIndex, double speed)
 {
-    if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex)))
+    if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex))
+        || !commandValuesFinite({speed}))
         return;
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     applyPreviewClipChange(
@@ -166,19 +173,24 @@ void AppController::previewSetClipMask(int trackIndex, int clipIndex, const QVar
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
+    Mask replaced = project_.tracks.at(trackIndex).clips.at(clipIndex).mask;
+    if (!replaceMaskFromMap(replaced, mask)) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Mask changed"), [&](Clip& clip) {
-        replaceMaskFromMap(clip.mask, mask);
+        clip.mask = replaced;
         return true;
     });
 }
 
 void AppController::previewSetClipPosition(int trackIndex, int clipIndex, double xPixels, double yPixels)
 {
-    if (!isValidClipIndex(trackIndex, clipIndex))
+    if (!isValidClipIndex(trackIndex, clipIndex) || !commandValuesFinite({xPixels, yPixels}))
         return;
     const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Move clip"), [&](Clip& clip) {
         return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
-                              {{&Clip::x, xPixels}, {&Clip::y, yPixels}});
+                              {{&Clip::x, propertyValue("x", xPixels)}, {&Clip::y, propertyValue("y", yPixels)}});
     });
     if (!written)
         emit transformBlocked(tr("Turn on Auto keyframes to move this"));
@@ -186,12 +198,12 @@ void AppController::previewSetClipPosition(int trackIndex, int clipIndex, double
 
 void AppController::previewSetClipSize(int trackIndex, int clipIndex, double widthPixels, double heightPixels)
 {
-    if (!isValidClipIndex(trackIndex, clipIndex))
+    if (!isValidClipIndex(trackIndex, clipIndex) || !commandValuesFinite({widthPixels, heightPixels}))
         return;
     const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Resize clip"), [&](Clip& clip) {
         return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
-                              {{&Clip::width, atLeastOnePixel(widthPixels)},
-                               {&Clip::height, atLeastOnePixel(heightPixels)}});
+                              {{&Clip::width, propertyValue("width", widthPixels)},
+                               {&Clip::height, propertyValue("height", heightPixels)}});
     });
     if (!written)
         emit transformBlocked(tr("Turn on Auto keyframes to resize this"));
@@ -200,15 +212,15 @@ void AppController::previewSetClipSize(int trackIndex, int clipIndex, double wid
 void AppController::previewSetClipRect(int trackIndex, int clipIndex, double xPixels, double yPixels,
                                        double widthPixels, double heightPixels)
 {
-    if (!isValidClipIndex(trackIndex, clipIndex))
+    if (!isValidClipIndex(trackIndex, clipIndex) || !commandValuesFinite({xPixels, yPixels, widthPixels, heightPixels}))
         return;
     const bool written =
         applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Transform clip"), [&](Clip& clip) {
             return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
-                                  {{&Clip::x, xPixels},
-                                   {&Clip::y, yPixels},
-                                   {&Clip::width, atLeastOnePixel(widthPixels)},
-                                   {&Clip::height, atLeastOnePixel(heightPixels)}});
+                                  {{&Clip::x, propertyValue("x", xPixels)},
+                                   {&Clip::y, propertyValue("y", yPixels)},
+                                   {&Clip::width, propertyValue("width", widthPixels)},
+                                   {&Clip::height, propertyValue("height", heightPixels)}});
         });
     if (!written)
         emit transformBlocked(tr("Turn on Auto keyframes to change this"));
@@ -216,11 +228,11 @@ void AppController::previewSetClipRect(int trackIndex, int clipIndex, double xPi
 
 void AppController::previewSetClipRotation(int trackIndex, int clipIndex, double degrees)
 {
-    if (!isValidClipIndex(trackIndex, clipIndex))
+    if (!isValidClipIndex(trackIndex, clipIndex) || !commandValuesFinite({degrees}))
         return;
     const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Rotate clip"), [&](Clip& clip) {
         return writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
-                              {{&Clip::rotation, degrees}});
+                              {{&Clip::rotation, propertyValue("rotation", degrees)}});
     });
     if (!written)
         emit transformBlocked(tr("Turn on Auto keyframes to rotate this"));
@@ -232,15 +244,16 @@ void AppController::previewSetTextRect(int trackIndex, int clipIndex, double xPi
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
     const ClipType type = project_.tracks.at(trackIndex).clips.at(clipIndex).type;
-    if (type != ClipType::Text && type != ClipType::Subtitle)
+    if ((type != ClipType::Text && type != ClipType::Subtitle)
+        || !commandValuesFinite({xPixels, yPixels, widthPixels, heightPixels}))
         return;
     // Silent when nothing lands: the box and the size come from one resize handle.
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Resize text"), [&](Clip& clip) {
         const bool written = writeTransform(clip, localTimeUs(playheadUs_, clip.timelineStartUs), autoKeyEnabled_,
-                                            {{&Clip::x, xPixels},
-                                             {&Clip::y, yPixels},
-                                             {&Clip::width, atLeastOnePixel(widthPixels)},
-                                             {&Clip::height, atLeastOnePixel(heightPixels)}});
+                                            {{&Clip::x, propertyValue("x", xPixels)},
+                                             {&Clip::y, propertyValue("y", yPixels)},
+                                             {&Clip::width, propertyValue("width", widthPixels)},
+                                             {&Clip::height, propertyValue("height", heightPixels)}});
         const int size = std::clamp(pixelSize, kMinimumTextPixelSize, kMaximumTextPixelSize);
         if (clip.textStyle.pixelSize == size)
             return written;
@@ -261,13 +274,18 @@ void AppController::previewSetClipKeyframe(int trackIndex, int clipIndex, const 
         || (parseEffectProp(prop, &effectIndex, nullptr) && effectIndex >= current.effects.size()))
         return;
     const std::optional<TimeUs> atUs = commandTimeUs(atSeconds);
-    if (!atUs)
+    if (!atUs || !commandValuesFinite({value}))
         return;
+    const std::optional<ValueRange> range = keyframePropRange(current, prop);
+    if (!range) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     const std::optional<TimeUs> t = localTimeUs(*atUs, current.timelineStartUs);
     const bool written = applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit keyframe"),
                                                 [&](Clip& clip) {
-                                                    return writeClipPropValue(clip, prop, *t, value, autoKeyEnabled_,
-                                                                              false);
+                                                    return writeClipPropValue(clip, prop, *t, range->clamp(value),
+                                                                              autoKeyEnabled_, false);
                                                 });
     if (!written)
         emit transformBlocked(tr("Turn on Auto keyframes to edit this"));
@@ -283,15 +301,20 @@ void AppController::previewMoveClipKeyframe(int trackIndex, int clipIndex, const
         return;
     const std::optional<TimeUs> fromUs = commandTimeUs(fromSeconds);
     const std::optional<TimeUs> toUs = fromUs ? commandTimeUs(toSeconds) : std::nullopt;
-    if (!fromUs || !toUs)
+    if (!fromUs || !toUs || !commandValuesFinite({value}))
         return;
+    const std::optional<ValueRange> range = keyframePropRange(current, prop);
+    if (!range) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     const std::optional<TimeUs> from = localTimeUs(*fromUs, current.timelineStartUs);
     const std::optional<TimeUs> to = localTimeUs(*toUs, current.timelineStartUs);
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Move keyframe"), [&](Clip& clip) {
         KeyframeTrack<double>& track = *keyframeTrackForProp(clip, prop, false);
         if (const std::optional<TimeUs> moved = nearestKeyframeTime(track, *from, kKeyframeEditWindowUs))
             track.keyframes.remove(*moved);
-        track.setKeyframe(*to, value);
+        track.setKeyframe(*to, range->clamp(value));
         return true;
     });
 }
@@ -304,10 +327,13 @@ void AppController::previewSetEffectParam(int trackIndex, int clipIndex, int eff
     const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
     if (effectIndex < 0 || effectIndex >= current.effects.size())
         return;
-    const EffectPresetEntry* definition = effectDefForId(current.effects.at(effectIndex).catalogId);
-    const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+    const std::optional<QVariant> stored = declaredParamValue(effectParamSpecs(current.effects.at(effectIndex)), key, value);
+    if (!stored) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit effect"), [&](Clip& clip) {
-        clip.effects[effectIndex].parameters.insert(key, stored);
+        clip.effects[effectIndex].parameters.insert(key, *stored);
         return true;
     });
 }
@@ -320,8 +346,14 @@ void AppController::previewSetAudioEffectParam(int trackIndex, int clipIndex, in
     const Clip& current = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
     if (effectIndex < 0 || effectIndex >= current.audioEffects.size())
         return;
+    const std::optional<QVariant> stored =
+        declaredParamValue(audioEffectParamSpecs(current.audioEffects.at(effectIndex)), key, value);
+    if (!stored) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit audio effect"), [&](Clip& clip) {
-        clip.audioEffects[effectIndex].parameters.insert(key, QVariant(value));
+        clip.audioEffects[effectIndex].parameters.insert(key, stored->toDouble());
         return true;
     });
 }
@@ -334,24 +366,32 @@ void AppController::previewSetTransitionParam(int trackIndex, const QString& tra
     const int index = transitionIndexWithId(std::as_const(project_).tracks.at(trackIndex), transitionId);
     if (index < 0)
         return;
-    const TransitionPresetEntry* definition =
-        transitionDefForId(std::as_const(project_).tracks.at(trackIndex).transitions.at(index).kind);
-    const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+    const std::optional<QVariant> stored =
+        declaredParamValue(transitionParamSpecs(std::as_const(project_).tracks.at(trackIndex).transitions.at(index)), key, value);
+    if (!stored) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     if (previewDragAbandoned_)
         return;
     if (!previewDragActive_)
         openPreviewDrag(QStringLiteral("Edit transition"));
-    project_.tracks[trackIndex].transitions[index].parameters.insert(key, stored);
+    project_.tracks[trackIndex].transitions[index].parameters.insert(key, *stored);
     emitPreviewFrame();
 }
 
 void AppController::previewSetKeyframeTangents(int trackIndex, int clipIndex, const QString& prop, double atSeconds,
                                                double inDx, double inDy, double outDx, double outDy, bool corner)
 {
+    if (!commandValuesFinite({inDx, inDy, outDx, outDy}))
+        return;
     Keyframe<double>* key = keyframeAt(trackIndex, clipIndex, prop, atSeconds);
     if (!key)
         return;
-    applyTangents(*key, inDx, inDy, outDx, outDy, corner);
+    const std::optional<ValueRange> range =
+        keyframePropRange(std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex), prop);
+    const auto dy = [&range](double v) { return range ? clampedHandleDy(*range, v) : v; };
+    applyTangents(*key, inDx, dy(inDy), outDx, dy(outDy), corner);
     emit tracksChanged();
     emit selectedClipDataChanged();
     emit projectMutated();

@@ -17,6 +17,9 @@ namespace ornik {
 std::optional<TimeUs> secondsToUs(double seconds);
 // The message of a command refused for such a time.
 QString invalidTimeText();
+// The message of a command refused for a number that is none (NaN, an infinity) or a parameter key
+// that its effect or transition does not declare.
+QString invalidValueText();
 
 // Automatic crossfades on video and shape tracks: neighbours in (start, id) order that overlap by at
 // least 50 ms get a "crossfade" of the overlap, or their existing transition takes the overlap as its

@@ -2,6 +2,7 @@
 
 #include "controller/AppControllerInternal.h"
 #include "controller/AppControllerKeyframesInternal.h"
+#include "controller/AppControllerTransitionsInternal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,37 @@ void classifyHandles(const KeyframeTrack<double>& track, QMap<TimeUs, Keyframe<d
 
 } // namespace
 
+std::optional<ValueRange> keyframePropRange(const Clip& clip, const QString& prop)
+{
+    int effectIndex = -1;
+    QString key;
+    if (!parseEffectProp(prop, &effectIndex, &key))
+        return clipPropertyRange(prop);
+    if (effectIndex >= clip.effects.size())
+        return std::nullopt;
+    const QList<EffectParamSpec>* specs = effectParamSpecs(clip.effects.at(effectIndex));
+    if (!specs)
+        return std::nullopt;
+    for (const EffectParamSpec& spec : *specs) {
+        if (spec.key == key)
+            return spec.isBool ? ValueRange{0.0, 1.0}
+                               : ValueRange{std::min(spec.minValue, spec.maxValue), std::max(spec.minValue, spec.maxValue)};
+    }
+    return std::nullopt;
+}
+
+bool namesClipEffect(const Clip& clip, const QString& prop)
+{
+    int effectIndex = -1;
+    return parseEffectProp(prop, &effectIndex, nullptr) && effectIndex < clip.effects.size();
+}
+
+double clampedHandleDy(const ValueRange& range, double dy)
+{
+    const double span = range.max - range.min;
+    return std::clamp(dy, -span, span);
+}
+
 QVariantList keyframeListToVariant(const KeyframeTrack<double>& track, TimeUs clipStartUs)
 {
     QVariantList list;
@@ -133,8 +165,10 @@ void AppController::commitClipEdit(int trackIndex, int clipIndex, const Clip& ed
 void AppController::applyTangents(Keyframe<double>& key, double inDx, double inDy, double outDx, double outDy,
                                   bool corner)
 {
-    key.inDx = std::min(0.0, std::trunc(inDx * double(kUsPerSecond)));
-    key.outDx = std::max(0.0, std::trunc(outDx * double(kUsPerSecond)));
+    // Within the timeline's length: a handle reaches no further than a clip can.
+    const double limitUs = double(kMaxTimelineUs);
+    key.inDx = std::clamp(std::trunc(inDx * double(kUsPerSecond)), -limitUs, 0.0);
+    key.outDx = std::clamp(std::trunc(outDx * double(kUsPerSecond)), 0.0, limitUs);
     key.inDy = inDy;
     key.outDy = outDy;
     key.corner = corner;
@@ -148,11 +182,17 @@ void AppController::setClipKeyframe(int trackIndex, int clipIndex, const QString
     if (!current)
         return;
     const std::optional<TimeUs> atUs = commandTimeUs(atSeconds);
-    if (!atUs)
+    if (!atUs || !commandValuesFinite({value}))
         return;
+    const std::optional<ValueRange> range = keyframePropRange(*current, prop);
+    if (!range) {
+        if (namesClipEffect(*current, prop))
+            setLastMessage(invalidValueText());
+        return;
+    }
     const TimeUs t = std::max<TimeUs>(0, clipLocalUs(*atUs, current->timelineStartUs));
     Clip edited = *current;
-    if (!writeClipPropValue(edited, prop, t, value, autoKeyEnabled_, true))
+    if (!writeClipPropValue(edited, prop, t, range->clamp(value), autoKeyEnabled_, true))
         return;
     commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Add keyframe"));
 }
@@ -178,11 +218,13 @@ void AppController::setKeyframeTangents(int trackIndex, int clipIndex, const QSt
                                         double inDx, double inDy, double outDx, double outDy, bool corner)
 {
     const std::optional<TimeUs> time = lookupKeyTime(project_, trackIndex, clipIndex, prop, atSeconds);
-    if (!time)
+    if (!time || !commandValuesFinite({inDx, inDy, outDx, outDy}))
         return;
     Clip edited = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    applyTangents(*keyframeTrackForProp(edited, prop, false)->keyframes.find(*time), inDx, inDy, outDx, outDy,
-                  corner);
+    const std::optional<ValueRange> range = keyframePropRange(edited, prop);
+    const auto dy = [&range](double v) { return range ? clampedHandleDy(*range, v) : v; };
+    applyTangents(*keyframeTrackForProp(edited, prop, false)->keyframes.find(*time), inDx, dy(inDy), outDx,
+                  dy(outDy), corner);
     commitClipEdit(trackIndex, clipIndex, edited, QStringLiteral("Keyframe curve changed"));
 }
 

@@ -2,27 +2,42 @@
 
 #include "controller/StylePatchRead.h"
 
+#include "model/ValueRange.h"
+
 #include <QVariantList>
+
+#include <cmath>
+#include <utility>
 
 namespace ornik {
 
-Mask maskFromMap(const QVariantMap& map)
+std::optional<Mask> maskFromMap(const QVariantMap& map)
 {
-    using namespace stylepatch;
     Mask mask;
     mask.shape = maskShapeFromString(map.value(QStringLiteral("shape")).toString());
-    number(map, "x", mask.x);
-    number(map, "y", mask.y);
-    number(map, "w", mask.w);
-    number(map, "h", mask.h);
-    number(map, "rotation", mask.rotation);
-    number(map, "feather", mask.feather);
-    boolean(map, "invert", mask.invert);
+    const std::pair<const char*, double*> fields[] = {{"x", &mask.x}, {"y", &mask.y}, {"w", &mask.w},
+                                                      {"h", &mask.h}, {"rotation", &mask.rotation},
+                                                      {"feather", &mask.feather}};
+    for (const auto& [key, field] : fields) {
+        const auto it = map.constFind(QLatin1String(key));
+        if (it == map.cend())
+            continue;
+        const double value = it->toDouble();
+        if (!std::isfinite(value))
+            return std::nullopt;
+        *field = maskFieldRange(QLatin1String(key))->clamp(value);
+    }
+    stylepatch::boolean(map, "invert", mask.invert);
     const QVariantList points = map.value(QStringLiteral("points")).toList();
     for (const QVariant& entry : points) {
         const QVariantList xy = entry.toList();
-        if (xy.size() >= 2)
-            mask.points.append(QPointF(xy.at(0).toDouble(), xy.at(1).toDouble()));
+        if (xy.size() < 2)
+            continue;
+        const double x = xy.at(0).toDouble();
+        const double y = xy.at(1).toDouble();
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return std::nullopt;
+        mask.points.append(QPointF(kMaskPointRange.clamp(x), kMaskPointRange.clamp(y)));
     }
     return mask;
 }
@@ -46,14 +61,17 @@ QVariantMap maskToMap(const Mask& mask)
     };
 }
 
-void replaceMaskFromMap(Mask& mask, const QVariantMap& map)
+bool replaceMaskFromMap(Mask& mask, const QVariantMap& map)
 {
-    Mask next = maskFromMap(map);
-    if (next.shape == MaskShape::Matte) {
-        next.mattePath = mask.mattePath;
-        next.matteSrcOffsetUs = mask.matteSrcOffsetUs;
+    std::optional<Mask> next = maskFromMap(map);
+    if (!next)
+        return false;
+    if (next->shape == MaskShape::Matte) {
+        next->mattePath = mask.mattePath;
+        next->matteSrcOffsetUs = mask.matteSrcOffsetUs;
     }
-    mask = next;
+    mask = *next;
+    return true;
 }
 
 } // namespace ornik

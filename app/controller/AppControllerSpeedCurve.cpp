@@ -7,11 +7,20 @@
 #include "model/SpeedCurveRetime.h"
 #include "model/TimelineOps.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 using namespace ornik;
 
 namespace {
 
-SpeedPoint speedPointFromVariant(const QVariant& entry)
+// The largest value offset of a speed handle: the whole speed range.
+constexpr double kMaxSpeedHandle = SpeedCurve::kMaxSpeed - SpeedCurve::kMinSpeed;
+
+// A point map from QML; missing keys read as their defaults. Nothing when a number is NaN or infinite.
+// Positions and speeds are limited by SpeedCurve::setPoints, handle offsets here.
+std::optional<SpeedPoint> speedPointFromVariant(const QVariant& entry)
 {
     const QVariantMap map = entry.toMap();
     const auto number = [&map](const char* key, double missing) {
@@ -26,6 +35,11 @@ SpeedPoint speedPointFromVariant(const QVariant& entry)
     point.outDx = number("outDx", 0.0);
     point.outDy = number("outDy", 0.0);
     point.corner = map.value(QStringLiteral("corner"), false).toBool();
+    if (!std::isfinite(point.pos) || !std::isfinite(point.speed) || !std::isfinite(point.inDx)
+        || !std::isfinite(point.inDy) || !std::isfinite(point.outDx) || !std::isfinite(point.outDy))
+        return std::nullopt;
+    point.inDy = std::clamp(point.inDy, -kMaxSpeedHandle, kMaxSpeedHandle);
+    point.outDy = std::clamp(point.outDy, -kMaxSpeedHandle, kMaxSpeedHandle);
     return point;
 }
 
@@ -91,8 +105,14 @@ void AppController::setSpeedCurvePoints(const QVariantList& points)
         return;
     QList<SpeedPoint> list;
     list.reserve(points.size());
-    for (const QVariant& entry : points)
-        list.append(speedPointFromVariant(entry));
+    for (const QVariant& entry : points) {
+        const std::optional<SpeedPoint> point = speedPointFromVariant(entry);
+        if (!point) {
+            setLastMessage(invalidValueText());
+            return;
+        }
+        list.append(*point);
+    }
     const double sourcePositionBefore = speedCurveSourcePosition();
     speedCurveClip_.speedCurve.setPoints(std::move(list));
     withoutDurationRelay(this, clipPreviewPlayer_,

@@ -1,5 +1,6 @@
 #include "controller/AppController.h"
 
+#include "controller/AppControllerInternal.h"
 #include "controller/AppControllerStylesInternal.h"
 #include "controller/StylePatchRead.h"
 
@@ -9,6 +10,10 @@
 #include "model/TextPreset.h"
 
 #include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 using namespace ornik;
 
@@ -40,6 +45,17 @@ QRectF thumbnailRect(double aspect)
 }
 
 // The keys of a shape patch, in this order; the kind of a catalog id also renames the clip.
+// False when a number of the patch is NaN or infinite: such a patch is refused whole.
+bool shapeStylePatchIsFinite(const QVariantMap& patch)
+{
+    static const char* const numbers[] = {"gradientAngle", "strokeWidth", "cornerRadius", "points", "innerRatio",
+                                          "headSize", "thickness", "tailX", "tailSize"};
+    return std::all_of(std::begin(numbers), std::end(numbers), [&patch](const char* key) {
+        const QVariant* value = stylepatch::find(patch, key);
+        return !value || std::isfinite(value->toDouble());
+    });
+}
+
 void applyShapeStylePatch(Clip& clip, const QVariantMap& patch)
 {
     using namespace stylepatch;
@@ -53,7 +69,7 @@ void applyShapeStylePatch(Clip& clip, const QVariantMap& patch)
     enumeration(patch, "fillKind", style.fillKind, shapeFillKindFromString);
     color(patch, "fill", style.fill);
     color(patch, "fillSecondary", style.fillSecondary);
-    number(patch, "gradientAngle", style.gradientAngle);
+    number(patch, "gradientAngle", style.gradientAngle, -360.0, 360.0);
     color(patch, "stroke", style.stroke);
     number(patch, "strokeWidth", style.strokeWidth, 0.0, 200.0);
     enumeration(patch, "strokeStyle", style.strokeStyle, shapeStrokeStyleFromString);
@@ -147,6 +163,10 @@ void AppController::setShapeStyle(int trackIndex, int clipIndex, const QVariantM
     if (!isValidClipIndex(trackIndex, clipIndex)
         || project_.tracks.at(trackIndex).clips.at(clipIndex).type != ClipType::Shape)
         return;
+    if (!shapeStylePatchIsFinite(style)) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     const Project before = project_;
     applyShapeStylePatch(project_.tracks[trackIndex].clips[clipIndex], style);
     if (previewDragActive_) {
@@ -177,8 +197,13 @@ void AppController::setClipMask(int trackIndex, int clipIndex, const QVariantMap
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
+    Mask replaced = project_.tracks.at(trackIndex).clips.at(clipIndex).mask;
+    if (!replaceMaskFromMap(replaced, mask)) {
+        setLastMessage(invalidValueText());
+        return;
+    }
     const Project before = project_;
-    replaceMaskFromMap(project_.tracks[trackIndex].clips[clipIndex].mask, mask);
+    project_.tracks[trackIndex].clips[clipIndex].mask = replaced;
     pushProjectEdit(before, QStringLiteral("Mask changed"));
     finishEdit(QStringLiteral("Clip mask updated"));
 }

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <optional>
+
 namespace ornik {
 
 // Text styles (AppControllerTextStyles.cpp).
@@ -38,15 +40,16 @@ ShapeStyle shapeStyleForKind(const QString& kind);
 // Masks (AppControllerMasks.cpp).
 
 // The mask a mask map describes, from the default mask: missing keys keep their defaults, values that
-// do not convert read as 0, nothing is clamped, points with fewer than two numbers are skipped. The
-// matte fields stay empty.
-Mask maskFromMap(const QVariantMap& map);
+// do not convert read as 0, numbers are kept within their field's range (maskFieldRange, points within
+// the frame), points with fewer than two numbers are skipped. The matte fields stay empty. Nothing when
+// a number is NaN or infinite.
+std::optional<Mask> maskFromMap(const QVariantMap& map);
 // The nine keys "shape", "x", "y", "w", "h", "rotation", "feather", "invert", "points" ([x, y] each);
 // never the matte fields.
 QVariantMap maskToMap(const Mask& mask);
 // Replaces `mask` by the one `map` describes. A map of shape "matte" keeps the matte path and source
 // offset of `mask`, so sending the map back (an invert toggle) keeps the cut-out; any other shape
-// clears them.
-void replaceMaskFromMap(Mask& mask, const QVariantMap& map);
+// clears them. False, with `mask` untouched, when the map holds a number that is none.
+bool replaceMaskFromMap(Mask& mask, const QVariantMap& map);
 
 } // namespace ornik

@@ -11,6 +11,7 @@
 #include "model/FrameGrid.h"
 #include "model/ModelId.h"
 #include "model/TimelineOps.h"
+#include "model/TimelinePlacement.h"
 #include "model/Transition.h"
 
 #include <QGuiApplication>
@@ -47,19 +48,13 @@ bool isClipAt(const Project& project, const ClipRef& ref)
         && ref.clipIndex < project.tracks.at(ref.trackIndex).clips.size();
 }
 
-// The latest start at which the clip's end still fits in 64 bits.
-TimeUs latestStartUs(const Clip& clip)
+// Partners of the clips with these ids take their timing; the clips themselves are skipped as partners.
+void syncPartnersOfIds(Project& project, int trackIndex, const QSet<QString>& ids)
 {
-    return std::numeric_limits<TimeUs>::max() - std::max<TimeUs>(0, clip.timelineDurationUs);
-}
-
-// The clip's start moved by delta: never below 0, and saturated so that its end stays representable.
-TimeUs shiftedStart(const Clip& clip, TimeUs deltaUs)
-{
-    TimeUs shifted = 0;
-    if (__builtin_add_overflow(clip.timelineStartUs, deltaUs, &shifted))
-        shifted = deltaUs > 0 ? std::numeric_limits<TimeUs>::max() : 0;
-    return std::clamp<TimeUs>(shifted, 0, latestStartUs(clip));
+    for (const Clip& clip : std::as_const(project.tracks.at(trackIndex).clips)) {
+        if (ids.contains(clip.id))
+            syncLinkedPartnersFrom(project, Clip(clip), ids);
+    }
 }
 
 // A time snapped as ornik::snapTime does. Below 0 every answer is 0: starting there keeps the snap
@@ -84,6 +79,55 @@ bool liveTrim(Project& project, int t, int c, Trim trim)
     syncLinkedPartnersFrom(project, trimmed, {});
     syncOverlapTransitions(project);
     return true;
+}
+
+// A live edge trim that closes the gap, measured from `origin` (the project the gesture started from):
+// clip (t, c) as origin holds it is handed to `trim`, which returns false to refuse and leave the live
+// project alone. The trimmed clip keeps its start, and every later clip of the track takes its origin
+// place moved by the change of the clip's end. Partners follow the clip and the moved clips; then the
+// crossfades. No undo step.
+template <typename Trim>
+bool rippleTrim(Project& project, const Project& origin, int t, int c, Trim trim)
+{
+    if (!isClipAt(project, {t, c}))
+        return false;
+    const QString id = project.tracks.at(t).clips.at(c).id;
+    const bool fromOrigin = isClipAt(origin, {t, c}) && origin.tracks.at(t).clips.at(c).id == id;
+    const Track baseTrack = fromOrigin ? origin.tracks.at(t) : project.tracks.at(t);
+    const Clip& original = baseTrack.clips.at(c);
+    Clip trimmed = original;
+    if (!trim(trimmed))
+        return false;
+    trimmed.timelineStartUs = original.timelineStartUs;
+    const TimeUs deltaUs = trimmed.timelineEndUs() - original.timelineEndUs();
+    Track& track = project.tracks[t];
+    track.clips[c] = trimmed;
+    QSet<QString> moved;
+    for (const Clip& later : baseTrack.clips) {
+        if (later.id == id || later.timelineStartUs <= original.timelineStartUs)
+            continue;
+        const auto live = std::find_if(track.clips.begin(), track.clips.end(),
+                                       [&](const Clip& clip) { return clip.id == later.id; });
+        if (live == track.clips.end())
+            continue;
+        live->timelineStartUs = boundedStartUs(later.timelineStartUs + deltaUs, live->timelineDurationUs);
+        moved.insert(later.id);
+    }
+    syncLinkedPartnersFrom(project, trimmed, {});
+    syncPartnersOfIds(project, t, moved);
+    syncOverlapTransitions(project);
+    return true;
+}
+
+// With ripple on, the later clips of clip (t, c)'s track move by the change of its end from oldEndUs, and
+// their partners follow.
+void rippleAfterEndChange(Project& project, bool rippleEnabled, int t, int c, TimeUs oldEndUs)
+{
+    if (!rippleEnabled)
+        return;
+    const Clip& clip = project.tracks.at(t).clips.at(c);
+    const QSet<QString> moved = rippleShift(project.tracks[t], c, clip.timelineStartUs, clip.timelineEndUs() - oldEndUs);
+    syncPartnersOfIds(project, t, moved);
 }
 
 enum class KeptPart { Left, Right };
@@ -163,20 +207,22 @@ void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
     const std::optional<TimeUs> wantedUs = commandTimeUs(newStart);
     if (!wantedUs)
         return;
-    const TimeUs newStartUs = *wantedUs;
     const ClipRef anchor{trackIndex, clipIndex};
     const QList<ClipRef> moving = selection_.contains(anchor) ? selection_ : QList<ClipRef>{anchor};
+    const Clip& leader = project_.tracks.at(trackIndex).clips.at(clipIndex);
+    // Where the drag showed the clip landing: snapped by the edge nearer a target.
+    const TimeUs landingUs =
+        snapSpanStart(project_, *wantedUs, leader.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    // The selection moves as a whole, and its partners clear the clips of their tracks.
+    TimeUs deltaUs = groupShiftUs(project_, moving, landingUs - leader.timelineStartUs);
+    deltaUs = groupShiftUs(project_, moving, partnersClearShiftUs(project_, moving, deltaUs));
     const Project before = project_;
-    const TimeUs oldStartUs = project_.tracks.at(trackIndex).clips.at(clipIndex).timelineStartUs;
-    TimeUs deltaUs = 0;
-    if (__builtin_sub_overflow(newStartUs, oldStartUs, &deltaUs))
-        deltaUs = newStartUs > 0 ? std::numeric_limits<TimeUs>::max() : std::numeric_limits<TimeUs>::min();
     QSet<QString> movedIds;
     for (const ClipRef& ref : moving) {
         if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
             continue;
         Clip& clip = project_.tracks[ref.trackIndex].clips[ref.clipIndex];
-        clip.timelineStartUs = shiftedStart(clip, deltaUs);
+        clip.timelineStartUs += deltaUs;
         movedIds.insert(clip.id);
     }
     for (const ClipRef& ref : moving) {
@@ -198,11 +244,13 @@ void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackI
     if (!project_.tracks.at(newTrackIndex).allowsClipType(clip.type))
         return;
     const Project before = project_;
+    // Snapped by the edge nearer a target, as the drag showed it, then past the clips in the way.
+    const TimeUs landingUs =
+        snapSpanStart(project_, *wantedUs, clip.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
     project_.tracks[trackIndex].clips.removeAt(clipIndex);
-    // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range.
-    clip.timelineStartUs = resolveClipStart(project_, project_.tracks.at(newTrackIndex), -1,
-                                            std::clamp<TimeUs>(*wantedUs, 0, latestStartUs(clip)),
-                                            clip.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    clip.timelineStartUs = boundedStartUs(resolveClipStart(project_, project_.tracks.at(newTrackIndex), -1, landingUs,
+                                                           clip.timelineDurationUs, false, playheadUs_, beatSnapTargets_),
+                                          clip.timelineDurationUs);
     QList<Clip>& target = project_.tracks[newTrackIndex].clips;
     target.append(clip);
     const int newClipIndex = int(target.size()) - 1;
@@ -226,13 +274,14 @@ void AppController::nudgeSelection(double deltaSeconds)
     const std::optional<TimeUs> deltaOrNone = commandTimeUs(deltaSeconds);
     if (!deltaOrNone)
         return;
-    const TimeUs deltaUs = *deltaOrNone;
+    // The selection moves as a whole: at 0 (or the timeline's end) it stops, keeping its spacing.
+    const TimeUs deltaUs = groupShiftUs(project_, pairs, *deltaOrNone);
+    if (deltaUs == 0)
+        return;
     const Project before = project_;
     for (const ClipRef& ref : pairs) {
-        if (!isValidClipIndex(ref.trackIndex, ref.clipIndex))
-            continue;
-        Clip& clip = project_.tracks[ref.trackIndex].clips[ref.clipIndex];
-        clip.timelineStartUs = shiftedStart(clip, deltaUs);
+        if (isValidClipIndex(ref.trackIndex, ref.clipIndex))
+            project_.tracks[ref.trackIndex].clips[ref.clipIndex].timelineStartUs += deltaUs;
     }
     pushProjectEdit(before, QStringLiteral("Nudge selection"));
     finishEdit(tr("Selection nudged"));
@@ -410,8 +459,10 @@ void AppController::setClipTrim(int trackIndex, int clipIndex, double inPoint, d
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
     Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
+    const TimeUs oldEndUs = clip.timelineEndUs();
     applySourceTrim(clip, *inUs, *outUs, sourceUs);
     syncLinkedPartnersFrom(project_, Clip(clip), {});
+    rippleAfterEndChange(project_, rippleEnabled_, trackIndex, clipIndex, oldEndUs);
     pushProjectEdit(before, QStringLiteral("Trim updated"));
     finishEdit(tr("Trim updated"));
 }
@@ -425,16 +476,19 @@ void AppController::setClipStart(int trackIndex, int clipIndex, double start)
         return;
     const Project before = project_;
     const Clip& current = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    // Below 0 every answer is 0; starting there keeps the snap distances inside the 64-bit range, as the
-    // latest start keeps the clip's end.
-    const TimeUs newStartUs = resolveClipStart(project_, project_.tracks.at(trackIndex), clipIndex,
-                                               std::clamp<TimeUs>(*wantedUs, 0, latestStartUs(current)),
-                                               current.timelineDurationUs,
-                                               snapEnabled_, playheadUs_, beatSnapTargets_);
-    const TimeUs deltaUs = newStartUs - current.timelineStartUs;
-    Track& track = project_.tracks[trackIndex];
-    track.clips[clipIndex].timelineStartUs = newStartUs;
-    applyRippleShift(track, clipIndex, deltaUs);
+    // Below 0 every answer is 0: starting there keeps the snap distances small. The clip and its partners
+    // all come to rest clear of the clips of their tracks.
+    const TimeUs newStartUs = boundedStartUs(
+        resolveLinkedClipStart(project_, {trackIndex, clipIndex}, std::max<TimeUs>(0, *wantedUs), snapEnabled_,
+                               playheadUs_, beatSnapTargets_),
+        current.timelineDurationUs);
+    const TimeUs oldStartUs = current.timelineStartUs;
+    project_.tracks[trackIndex].clips[clipIndex].timelineStartUs = newStartUs;
+    if (rippleEnabled_) {
+        const QSet<QString> moved =
+            rippleShift(project_.tracks[trackIndex], clipIndex, oldStartUs, newStartUs - oldStartUs);
+        syncPartnersOfIds(project_, trackIndex, moved);
+    }
     syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
     pushProjectEdit(before, QStringLiteral("Start updated"));
     finishEdit(tr("Start updated"));
@@ -449,8 +503,10 @@ void AppController::setClipDuration(int trackIndex, int clipIndex, double durati
         return;
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
+    const TimeUs oldEndUs = project_.tracks.at(trackIndex).clips.at(clipIndex).timelineEndUs();
     applyDuration(project_.tracks[trackIndex].clips[clipIndex], *durationUs, sourceUs);
     syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
+    rippleAfterEndChange(project_, rippleEnabled_, trackIndex, clipIndex, oldEndUs);
     pushProjectEdit(before, QStringLiteral("Duration updated"));
     finishEdit(tr("Duration updated"));
 }
@@ -464,7 +520,15 @@ void AppController::trimClipLeft(int trackIndex, int clipIndex, double newStart)
         return;
     const TimeUs startUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
     const auto trim = [&](Clip& clip) { return trimStartEdge(clip, startUs, sourceDurationForClip(clip)); };
-    if (liveTrim(project_, trackIndex, clipIndex, trim))
+    if (!rippleEnabled_) {
+        if (liveTrim(project_, trackIndex, clipIndex, trim))
+            emit tracksChanged();
+        return;
+    }
+    // Back at the start it began from, the trim undoes itself.
+    const auto rippleTrimStart = [&](Clip& clip) { return startUs == clip.timelineStartUs || trim(clip); };
+    if (rippleTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, trackIndex, clipIndex,
+                   rippleTrimStart))
         emit tracksChanged();
 }
 
@@ -480,7 +544,10 @@ void AppController::trimClipRight(int trackIndex, int clipIndex, double newEnd)
         trimEndEdge(clip, endUs, sourceDurationForClip(clip));
         return true;
     };
-    if (liveTrim(project_, trackIndex, clipIndex, trim))
+    const bool trimmed = rippleEnabled_
+        ? rippleTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, trackIndex, clipIndex, trim)
+        : liveTrim(project_, trackIndex, clipIndex, trim);
+    if (trimmed)
         emit tracksChanged();
 }
 
@@ -504,21 +571,10 @@ void AppController::setTimelineTrimCursor(int side, int heightPx)
         QGuiApplication::setOverrideCursor(timelineTrimCursor(s, h == 0 ? 28 : h));
 }
 
-void AppController::applyRippleShift(Track& track, int clipIndex, TimeUs delta)
-{
-    if (!rippleEnabled_ || delta == 0 || clipIndex < 0 || clipIndex >= track.clips.size())
-        return;
-    // The clips are in no particular order: later means a later start than the clip had before.
-    const TimeUs oldStartUs = track.clips.at(clipIndex).timelineStartUs - delta;
-    for (qsizetype i = 0; i < track.clips.size(); ++i) {
-        if (i != clipIndex && track.clips.at(i).timelineStartUs > oldStartUs)
-            track.clips[i].timelineStartUs = shiftedStart(track.clips.at(i), delta);
-    }
-}
-
 void AppController::setClipSpeed(int trackIndex, int clipIndex, double speed)
 {
-    if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex)))
+    if (!isValidClipIndex(trackIndex, clipIndex) || !isMediaClip(project_.tracks.at(trackIndex).clips.at(clipIndex))
+        || !commandValuesFinite({speed}))
         return;
     const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;

@@ -6,6 +6,7 @@
 
 #include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "audio/AudioEffectCatalog.h"
 #include "model/ModelId.h"
 #include "model/Transition.h"
 
@@ -89,21 +90,36 @@ Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap&
     return effect;
 }
 
-QVariant typedParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value)
+std::optional<QVariant> declaredParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value)
 {
-    if (specs) {
-        for (const EffectParamSpec& spec : *specs) {
-            if (spec.key != key)
-                continue;
-            if (spec.isBool)
-                return QVariant(value > 0.5);
-            if (std::isnan(value))
-                return QVariant(spec.defaultValue);
-            return QVariant(std::clamp(value, std::min(spec.minValue, spec.maxValue),
-                                       std::max(spec.minValue, spec.maxValue)));
-        }
+    if (!specs || !std::isfinite(value))
+        return std::nullopt;
+    for (const EffectParamSpec& spec : *specs) {
+        if (spec.key != key)
+            continue;
+        if (spec.isBool)
+            return QVariant(value > 0.5);
+        return QVariant(std::clamp(value, std::min(spec.minValue, spec.maxValue), std::max(spec.minValue, spec.maxValue)));
     }
-    return QVariant(value);
+    return std::nullopt;
+}
+
+const QList<EffectParamSpec>* effectParamSpecs(const Effect& effect)
+{
+    const EffectPresetEntry* entry = effectDefForId(effect.catalogId);
+    return entry ? &entry->params : nullptr;
+}
+
+const QList<EffectParamSpec>* audioEffectParamSpecs(const Effect& effect)
+{
+    const AudioEffectEntry* entry = audioEffectDefForId(effect.catalogId);
+    return entry ? &entry->parameters : nullptr;
+}
+
+const QList<EffectParamSpec>* transitionParamSpecs(const Transition& transition)
+{
+    const TransitionPresetEntry* entry = transitionDefForId(transition.kind);
+    return entry ? &entry->params : nullptr;
 }
 
 QVariantMap transitionToMap(const Track& track, const Transition& transition)
@@ -290,11 +306,14 @@ void AppController::setTransitionParam(int trackIndex, const QString& transition
     const int index = transitionIndexById(track, transitionId);
     if (index < 0)
         return;
-    const TransitionPresetEntry* definition = transitionDefForId(track.transitions.at(index).kind);
+    const std::optional<QVariant> stored = declaredParamValue(transitionParamSpecs(track.transitions.at(index)), key, value);
+    if (!stored) {
+        setLastMessage(invalidValueText());
+        return;
+    }
 
     const Project before = project_;
-    project_.tracks[trackIndex].transitions[index].parameters.insert(
-        key, typedParamValue(definition ? &definition->params : nullptr, key, value));
+    project_.tracks[trackIndex].transitions[index].parameters.insert(key, *stored);
     pushProjectEdit(before, QStringLiteral("Edit transition"));
     finishEdit(QStringLiteral("Transition updated"));
     emit selectedTransitionDataChanged();
@@ -336,11 +355,14 @@ void AppController::setEffectParam(int trackIndex, int clipIndex, int effectInde
     const Clip& clip = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
     if (effectIndex < 0 || effectIndex >= clip.effects.size())
         return;
-    const EffectPresetEntry* definition = effectDefForId(clip.effects.at(effectIndex).catalogId);
-    const QVariant stored = typedParamValue(definition ? &definition->params : nullptr, key, value);
+    const std::optional<QVariant> stored = declaredParamValue(effectParamSpecs(clip.effects.at(effectIndex)), key, value);
+    if (!stored) {
+        setLastMessage(invalidValueText());
+        return;
+    }
 
     const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex].effects[effectIndex].parameters.insert(key, stored);
+    project_.tracks[trackIndex].clips[clipIndex].effects[effectIndex].parameters.insert(key, *stored);
     pushProjectEdit(before, QStringLiteral("Edit effect"));
     finishEdit(QStringLiteral("Effect updated"));
 }
@@ -353,9 +375,15 @@ void AppController::setAudioEffectParam(int trackIndex, int clipIndex, int effec
     const Clip& clip = std::as_const(project_).tracks.at(trackIndex).clips.at(clipIndex);
     if (effectIndex < 0 || effectIndex >= clip.audioEffects.size())
         return;
+    const std::optional<QVariant> stored =
+        declaredParamValue(audioEffectParamSpecs(clip.audioEffects.at(effectIndex)), key, value);
+    if (!stored) {
+        setLastMessage(invalidValueText());
+        return;
+    }
 
     const Project before = project_;
-    project_.tracks[trackIndex].clips[clipIndex].audioEffects[effectIndex].parameters.insert(key, QVariant(value));
+    project_.tracks[trackIndex].clips[clipIndex].audioEffects[effectIndex].parameters.insert(key, stored->toDouble());
     pushProjectEdit(before, QStringLiteral("Edit audio effect"));
     finishEdit(QStringLiteral("Audio effect updated"));
 }

@@ -6,11 +6,14 @@
 #include "addons/EffectParamSpec.h"
 #include "addons/EffectPresetEntry.h"
 #include "model/Effect.h"
+#include "model/Transition.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace ornik {
 
@@ -19,9 +22,15 @@ namespace ornik {
 // bool, default > 0.5, for a boolean parameter). No keyframes.
 Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap& overrides);
 
-// A parameter value from QML as it is stored: a bool (value > 0.5) when `specs` has a boolean spec with
-// exactly that key; the double kept within a numeric spec's range (its default for NaN); else the
-// double. `specs` may be null (the catalog entry is missing).
-QVariant typedParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value);
+// A parameter value from QML as it is stored, by the spec with exactly that key among `specs`: a bool
+// (value > 0.5) for a switch, else the value kept within the spec's range. Nothing when the value is NaN
+// or infinite, or when no spec declares the key (`specs` may be null: the catalog entry is missing).
+std::optional<QVariant> declaredParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value);
+
+// The parameter specs of a video effect's, an audio effect's or a transition's catalog entry; null when
+// the catalog has no entry for it. Entries stay valid for the whole process.
+const QList<EffectParamSpec>* effectParamSpecs(const Effect& effect);
+const QList<EffectParamSpec>* audioEffectParamSpecs(const Effect& effect);
+const QList<EffectParamSpec>* transitionParamSpecs(const Transition& transition);
 
 } // namespace ornik

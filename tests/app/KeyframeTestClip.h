@@ -4,9 +4,14 @@
 // from tests that link ornik_app.
 
 #include "controller/AppControllerInternal.h"
+#include "addons/EffectCatalog.h"
 #include "model/Clip.h"
 #include "model/Project.h"
 
+#include "addons/TestPackageFiles.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 
 #include <cmath>
@@ -33,8 +38,22 @@ inline double atLocal(ornik::TimeUs localUs)
     return secondsFor(kClipStartUs + localUs);
 }
 
-// Track 0 holds one video clip on [2.5 s, 6.5 s) with one effect "gblur" whose static amount is 0.3
-// and whose parameters have no keys. Every property track is empty and switched on.
+// The catalog entry "blur" of the test clip's effect, written under `root` and loaded as the effect
+// catalog: "amount" in [-10, 10]. False when the package could not be written.
+inline bool useBlurEffectCatalog(const QString& root)
+{
+    const QJsonObject amount{{"key", "amount"}, {"min", -10}, {"max", 10}, {"default", 0.3}};
+    if (!ornik::test::writeEffectManifest(root, "blur",
+                                          QJsonObject{{"backend", "libav"}, {"id", "blur"}, {"filterName", "gblur"},
+                                                      {"parameters", QJsonArray{amount}}}))
+        return false;
+    ornik::reloadEffectCatalog({root});
+    return ornik::effectDefForId(QStringLiteral("blur")) != nullptr;
+}
+
+// Track 0 holds one video clip on [2.5 s, 6.5 s) with one effect "gblur" (catalog entry "blur", see
+// useBlurEffectCatalog) whose static amount is 0.3 and whose parameters have no keys. Every property
+// track is empty and switched on.
 inline void useKeyframeClip(ornik::Project& project)
 {
     ornik::Clip clip;
@@ -44,6 +63,7 @@ inline void useKeyframeClip(ornik::Project& project)
     clip.srcOutUs = 4000000;
     ornik::Effect blur;
     blur.name = QStringLiteral("gblur");
+    blur.catalogId = QStringLiteral("blur");
     blur.parameters.insert(QStringLiteral("amount"), 0.3);
     clip.effects.append(blur);
     project.tracks[0].clips = {clip};

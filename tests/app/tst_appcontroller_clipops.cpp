@@ -113,18 +113,18 @@ private slots:
         const QList<ClipRef> all{{0, 0}, {0, 1}, {0, 2}};
         QTest::newRow("selection by +2 s") << all << ClipRef{0, 0} << 3.0
                                            << QList<TimeUs>{3 * kSecond, 5 * kSecond, 8 * kSecond, 3 * kSecond};
+        // The selection stops as a whole and keeps its spacing: no clip lands on another.
         QTest::newRow("selection stops at 0") << all << ClipRef{0, 0} << -3.0
-                                              << QList<TimeUs>{0, 0, 2 * kSecond, 0};
+                                              << QList<TimeUs>{0, 2 * kSecond, 5 * kSecond, 0};
         QTest::newRow("by 0") << all << ClipRef{0, 1} << 3.0
                               << QList<TimeUs>{kSecond, 3 * kSecond, 6 * kSecond, kSecond};
         QTest::newRow("unselected clip alone") << QList<ClipRef>{{0, 1}} << ClipRef{0, 2} << 9.5
                                                << QList<TimeUs>{kSecond, 3 * kSecond, 9500000, kSecond};
-        // Ends stay representable: C's start stops one second (its length) before the 64-bit limit.
-        const double farSeconds = 9223372036850.0;
-        const TimeUs far = TimeUs(farSeconds * 1000000.0);
-        QTest::newRow("far out, ends stay in range") << all << ClipRef{0, 0} << farSeconds
-                                                     << QList<TimeUs>{far, far + 2 * kSecond,
-                                                                      std::numeric_limits<TimeUs>::max() - kSecond, far};
+        // The selection stops as a whole where C (one second long) ends at the timeline's bound.
+        const TimeUs last = kMaxTimelineUs - kSecond;
+        QTest::newRow("selection stops at the timeline's end")
+            << all << ClipRef{0, 0} << double(kMaxTimelineUs) / 1e6
+            << QList<TimeUs>{last - 5 * kSecond, last - 3 * kSecond, last, last - 5 * kSecond};
         QTest::newRow("partner moved through its own clip") << QList<ClipRef>{} << ClipRef{1, 0} << 4.0
                                                             << QList<TimeUs>{4 * kSecond, 3 * kSecond, 6 * kSecond,
                                                                              4 * kSecond};
@@ -150,6 +150,64 @@ private slots:
         probe.expectOneStep("Clip moved");
     }
 
+    // Video 0-12 s with its sound, another sound at 12-22 s: the sound may not land on the other one, so
+    // the pair comes to rest past it, in the same step.
+    void linkedPartnerFitsItsTrack_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("setClipStart") << false;
+        QTest::newRow("moveClip") << true;
+    }
+
+    void linkedPartnerFitsItsTrack()
+    {
+        QFETCH(bool, move);
+        auto controller = make();
+        AppController& c = *controller;
+        c.setSnapEnabled(false);
+        build(c, {trackOf(TrackType::Video, {linked(clipOf("V", 0, 12 * kSecond), "L")}),
+                  trackOf(TrackType::Audio, {linked(clipOf("P", 0, 12 * kSecond, ClipType::Audio), "L"),
+                                             clipOf("O", 12 * kSecond, 10 * kSecond, ClipType::Audio)})});
+        const EditProbe probe(c);
+        if (move)
+            c.moveClip(0, 0, 8.0);
+        else
+            c.setClipStart(0, 0, 8.0);
+        QCOMPARE(clipAt(c, 0, 0).timelineStartUs, 22 * kSecond);
+        QCOMPARE(clipAt(c, 1, 0).timelineStartUs, 22 * kSecond);
+        QCOMPARE(clipAt(c, 1, 1).timelineStartUs, 12 * kSecond);
+        probe.expectOneStep(move ? "Clip moved" : "Start updated");
+    }
+
+    // A move lands where the drag showed it: snapped by the edge nearer a target, exactly on it.
+    void snappedMoveLandsOnTheEdge_data()
+    {
+        QTest::addColumn<double>("dropped");
+        QTest::addColumn<TimeUs>("expected");
+        QTest::newRow("start onto a neighbour ending at 3.04 s") << 3.02 << TimeUs(3040000);
+        QTest::newRow("end onto a neighbour starting at 12 s") << 9.95 << 10 * kSecond;
+        QTest::newRow("nothing near") << 7.5 << TimeUs(7500000);
+    }
+
+    void snappedMoveLandsOnTheEdge()
+    {
+        QFETCH(double, dropped);
+        QFETCH(TimeUs, expected);
+        auto controller = make();
+        AppController& c = *controller;
+        build(c, {trackOf(TrackType::Video, {clipOf("N", kSecond, 2040000), clipOf("M", 6 * kSecond, 2 * kSecond),
+                                             clipOf("K", 12 * kSecond, kSecond)})});
+        c.setSnapEnabled(true);
+        c.setPlayheadSeconds(0);
+        c.moveClip(0, 1, dropped);
+        QCOMPARE(clipAt(c, 0, 1).timelineStartUs, expected);
+        // Snapping off: the time as dropped.
+        c.undo();
+        c.setSnapEnabled(false);
+        c.moveClip(0, 1, 3.02);
+        QCOMPARE(clipAt(c, 0, 1).timelineStartUs, TimeUs(3020000));
+    }
+
     void moveClipRefusesBadInput()
     {
         auto controller = make();
@@ -160,7 +218,12 @@ private slots:
         c.moveClip(1, 0, 2.0);
         c.moveClip(0, 0, qQNaN());
         c.moveClip(0, 0, qInf());
+        // Beyond the timeline's bound (999:59:59.999) a time is none.
+        c.moveClip(0, 0, 1e12);
+        c.nudgeSelection(-1e12);
+        c.setClipStart(0, 0, double(kMaxTimelineUs + kSecond) / 1e6);
         probe.expectNothing();
+        QCOMPARE(c.lastMessage(), QStringLiteral("Invalid time value"));
     }
 
     void nudgeSelection()
@@ -175,15 +238,21 @@ private slots:
             c.nudgeSelection(tiny);
         unchanged.expectNothing();
 
+        // The selection stops as a whole at 0, keeping its spacing; the partner is not selected.
         const EditProbe probe(c);
         c.nudgeSelection(-10);
-        QCOMPARE(starts(c), QList<TimeUs>({0, 0, 2 * kSecond}));
+        QCOMPARE(starts(c), QList<TimeUs>({0, 3 * kSecond, 2 * kSecond}));
         probe.expectOneStep("Nudge selection");
+
+        // Already at 0: nothing to do, no step.
+        const EditProbe stopped(c);
+        c.nudgeSelection(-1);
+        stopped.expectNothing();
 
         // Without a list the primary clip is nudged.
         Access::setSelection(c, {}, 0, 1);
         c.nudgeSelection(0.25);
-        QCOMPARE(starts(c), QList<TimeUs>({0, 250000, 2 * kSecond}));
+        QCOMPARE(starts(c), QList<TimeUs>({0, 3250000, 2 * kSecond}));
         Access::setSelection(c, {}, -1, -1);
         const EditProbe none(c);
         c.nudgeSelection(1.0);

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 using namespace ornik;
 using namespace clipops;
 using Access = AppControllerTestAccess;
@@ -78,6 +80,7 @@ Clip trimSubject(const QString& kind)
 } // namespace
 
 Q_DECLARE_METATYPE(Timing)
+Q_DECLARE_METATYPE(std::function<void(AppController&)>)
 
 class TestAppControllerClipTiming : public QObject
 {
@@ -352,6 +355,91 @@ private slots:
         QCOMPARE(clipAt(c, 0, 0).timelineDurationUs, TimeUs(2500000));
     }
 
+    // With "Close gaps when trimming" on, an edge trim moves the later clips of the track by the change
+    // of the clip's end, in the trim's own undo step; the transition to the next clip stays. A drag is
+    // measured from where it began, however many moves it takes.
+    void rippleTrims_data()
+    {
+        using Step = std::function<void(AppController&)>;
+        QTest::addColumn<Step>("gesture");
+        QTest::addColumn<bool>("ripple");
+        QTest::addColumn<QList<TimeUs>>("expected"); // A start, A duration, A source in, B, C, B's partner
+        QTest::addColumn<QString>("undoText");
+        QTest::addColumn<int>("transitions");
+        const auto drag = [](std::function<void(AppController&)> moves) {
+            return Step([moves](AppController& c) {
+                c.beginPreviewDrag();
+                moves(c);
+                c.commitPreviewDrag();
+            });
+        };
+        QTest::newRow("end dragged 1.3 s in") << drag([](AppController& c) { c.trimClipRight(0, 0, 2.7); }) << true
+                                             << QList<TimeUs>{0, 2700000, 0, 2700000, 5700000, 2700000}
+                                             << "Edit clip" << 1;
+        QTest::newRow("end dragged out, then in") << drag([](AppController& c) {
+            c.trimClipRight(0, 0, 5.0);
+            c.trimClipRight(0, 0, 3.5);
+        }) << true << QList<TimeUs>{0, 3500000, 0, 3500000, 6500000, 3500000} << "Edit clip" << 1;
+        QTest::newRow("start dragged 1 s in, in two moves") << drag([](AppController& c) {
+            c.trimClipLeft(0, 0, 2.5);
+            c.trimClipLeft(0, 0, 1.0);
+        }) << true << QList<TimeUs>{0, 3 * kSecond, kSecond, 3 * kSecond, 6 * kSecond, 3 * kSecond} << "Edit clip" << 1;
+        QTest::newRow("dragged and brought back") << drag([](AppController& c) {
+            c.trimClipRight(0, 0, 2.0);
+            c.trimClipLeft(0, 0, 1.0);
+            c.trimClipLeft(0, 0, 0.0);
+            c.trimClipRight(0, 0, 4.0);
+        }) << true << QList<TimeUs>{0, 4 * kSecond, 0, 4 * kSecond, 7 * kSecond, 4 * kSecond} << "" << 1;
+        QTest::newRow("inspector trim") << Step([](AppController& c) { c.setClipTrim(0, 0, 0, 2.7); }) << true
+                                        << QList<TimeUs>{0, 2700000, 0, 2700000, 5700000, 2700000} << "Trim updated"
+                                        << 1;
+        QTest::newRow("inspector duration") << Step([](AppController& c) { c.setClipDuration(0, 0, 5.0); }) << true
+                                            << QList<TimeUs>{0, 5 * kSecond, 0, 5 * kSecond, 8 * kSecond, 5 * kSecond}
+                                            << "Duration updated" << 1;
+        QTest::newRow("ripple off: a gap, and the transition goes")
+            << drag([](AppController& c) { c.trimClipRight(0, 0, 2.7); }) << false
+            << QList<TimeUs>{0, 2700000, 0, 4 * kSecond, 7 * kSecond, 4 * kSecond} << "Edit clip" << 0;
+    }
+
+    void rippleTrims()
+    {
+        using Step = std::function<void(AppController&)>;
+        QFETCH(Step, gesture);
+        QFETCH(bool, ripple);
+        QFETCH(QList<TimeUs>, expected);
+        QFETCH(QString, undoText);
+        QFETCH(int, transitions);
+        auto controller = fixture.make();
+        AppController& c = *controller;
+        c.setSnapEnabled(false);
+        c.setRippleEnabled(ripple);
+        // A [0, 4 s) of the 10 s source, B [4 s, 6 s) with its sound on the audio track, C [7 s, 8 s).
+        Track video = trackOf(TrackType::Video, {clipOfAsset("A", source(), 0, 4 * kSecond),
+                                                 linked(clipOf("B", 4 * kSecond, 2 * kSecond), "L"),
+                                                 clipOf("C", 7 * kSecond, kSecond)});
+        Transition wipe;
+        wipe.id = QStringLiteral("t");
+        wipe.kind = QStringLiteral("crossfade");
+        wipe.fromClipId = QStringLiteral("A");
+        wipe.toClipId = QStringLiteral("B");
+        wipe.durationUs = 500000;
+        video.transitions = {wipe};
+        build(c, {video, trackOf(TrackType::Audio, {linked(clipOf("P", 4 * kSecond, 2 * kSecond, ClipType::Audio), "L")})},
+              {source()});
+        const EditProbe probe(c);
+
+        gesture(c);
+        const Clip& a = clipAt(c, 0, 0);
+        const QList<TimeUs> timing{a.timelineStartUs, a.timelineDurationUs, a.srcInUs, clipAt(c, 0, 1).timelineStartUs,
+                                   clipAt(c, 0, 2).timelineStartUs, clipAt(c, 1, 0).timelineStartUs};
+        QCOMPARE(timing, expected);
+        QCOMPARE(Access::project(c).tracks.at(0).transitions.size(), transitions);
+        if (undoText.isEmpty())
+            probe.expectNothing();
+        else
+            probe.expectOneStep(undoText);
+    }
+
     void setClipSpeed_data()
     {
         QTest::addColumn<double>("speed");
@@ -362,7 +450,6 @@ private slots:
         QTest::newRow("speed 2 runs out of source") << 2.0 << 2.0 << 15 * kSecond << 6 * kSecond;
         QTest::newRow("above 4") << 8.0 << 4.0 << 15 * kSecond << 3 * kSecond;
         QTest::newRow("0") << 0.0 << 0.25 << TimeUs(5500000) << 10 * kSecond;
-        QTest::newRow("not a number") << qQNaN() << 0.25 << TimeUs(5500000) << 10 * kSecond;
         QTest::newRow("unchanged") << 1.0 << 1.0 << 13 * kSecond << 10 * kSecond;
     }
 

@@ -93,6 +93,7 @@ private slots:
             {"-Infinity", -std::numeric_limits<double>::infinity()},
             {"NaN", std::numeric_limits<double>::quiet_NaN()},
             {"1e300", 1e300},
+            {"past 999:59:59.999", double(kMaxTimelineUs + 1000) / 1e6},
         };
         for (const auto& [name, command] : commands) {
             for (const auto& [valueName, value] : values)
@@ -127,6 +128,22 @@ private slots:
         QCOMPARE(c.lastMessage(), QStringLiteral("Invalid time value"));
         c.commitPreviewDrag();
         probe.expectNothing();
+    }
+
+    // New clips start within the timeline, and end by its bound.
+    void newClipsStayWithinTheTimeline()
+    {
+        auto controller = fixture.make();
+        AppController& c = *controller;
+        build(c, {trackOf(TrackType::Text, {})});
+        const EditProbe probe(c);
+        c.addTextClip(QStringLiteral("far"), 1e12);
+        c.addSubtitleClip(1e12);
+        probe.expectNothing();
+
+        c.addTextClip(QStringLiteral("late"), double(kMaxTimelineUs) / 1e6);
+        const Clip& late = clipAt(c, 0, 0);
+        QCOMPARE(late.timelineEndUs(), kMaxTimelineUs);
     }
 };
 

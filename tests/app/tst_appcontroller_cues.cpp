@@ -117,26 +117,39 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("truncated toward zero, not rounded")
-            << QVariantList{cueMap(1.9999999, 2.5, "a"), cueMap(-0.0000015, 0.0000019, "b")}
-            << "-1-1:b | 1999999-2500000:a";
+            << QVariantList{cueMap(1.9999999, 2.5, "a"), cueMap(0.0000015, 0.0000019, "b")}
+            << "1-1:b | 1999999-2500000:a";
         QTest::newRow("sorted by start, ties by end")
             << QVariantList{cueMap(5, 6, "c"), cueMap(1, 3, "b"), cueMap(1, 2, "a")}
             << "1000000-2000000:a | 1000000-3000000:b | 5000000-6000000:c";
         QTest::newRow("missing keys read as 0 and empty text")
-            << QVariantList{cueMap({}, {}, QString()), cueMap(2, {}, "x"), QVariant()} << "0-0: | 0-0: | 2000000-0:x";
-        QTest::newRow("nothing clamped or checked")
-            << QVariantList{cueMap(25, 90, "past the clip end"), cueMap(-4, -5, "backwards")}
-            << "-4000000--5000000:backwards | 25000000-90000000:past the clip end";
+            << QVariantList{cueMap({}, {}, QString()), cueMap({}, 2, "x"), QVariant()} << "0-0: | 0-0: | 0-2000000:x";
+        QTest::newRow("not clamped to the clip")
+            << QVariantList{cueMap(25, 90, "past the clip end"), cueMap(4, 4, "empty")}
+            << "4000000-4000000:empty | 25000000-90000000:past the clip end";
         QTest::newRow("text as given") << QVariantList{cueMap("1.5", 2, "  two\nlines ")}
                                        << "1500000-2000000:  two\nlines ";
     }
 
-    // A time that is none makes the whole list none, wherever it stands.
+    // A time that is none, a negative start, an end before its start or past the timeline's bound makes
+    // the whole list none, wherever it stands; the commands then change nothing.
     void cuesFromMapRefusesNoTime()
     {
         QVERIFY(!subtitleCuesFromMap({cueMap(1, 2, "a"), cueMap(qInf(), 3, "b")}));
         QVERIFY(!subtitleCuesFromMap({cueMap(1, qQNaN(), "a")}));
         QVERIFY(!subtitleCuesFromMap({cueMap(-1e300, 2, "a")}));
+        QVERIFY(!subtitleCuesFromMap({cueMap(1, 2, "a"), cueMap(-0.5, 3, "early")}));
+        QVERIFY(!subtitleCuesFromMap({cueMap(4, 3.999, "backwards"), cueMap(1, 2, "a")}));
+        QVERIFY(!subtitleCuesFromMap({cueMap(1, double(kMaxTimelineUs + 1) / 1e6, "past the bound")}));
+        QVERIFY(subtitleCuesFromMap({cueMap(1, double(kMaxTimelineUs) / 1e6, "at the bound")}));
+
+        auto controller = make(subtitleTimeline({{0, kSecond, "old"}}));
+        const EditProbe probe(*controller);
+        controller->setSubtitleCues(1, 0, {cueMap(2, 1, "backwards")});
+        controller->previewSetSubtitleCues(1, 0, {cueMap(-1, 1, "early")});
+        controller->commitPreviewDrag();
+        probe.expectNothing();
+        QCOMPARE(controller->lastMessage(), QStringLiteral("Invalid time value"));
     }
 
     void cuesFromMap()

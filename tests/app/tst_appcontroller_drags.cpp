@@ -2,6 +2,7 @@
 
 #include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "audio/AudioEffectCatalog.h"
 #include "model/Project.h"
 
 #include "addons/TestPackageFiles.h"
@@ -124,6 +125,7 @@ class TestAppControllerDrags : public QObject
     QTemporaryDir settingsDir;
     QTemporaryDir transitions;
     QTemporaryDir effects;
+    QTemporaryDir audioEffects;
     ControllerFixture fixture;
 
     std::unique_ptr<AppController> make()
@@ -153,9 +155,19 @@ private slots:
                                                   QJsonObject{{"key", "mirror"}, {"type", "bool"}}}}}));
         reloadEffectCatalog({effects.path()});
         QVERIFY(effectDefForId(QStringLiteral("tint")));
+        QVERIFY(test::writeAudioEffectManifest(
+            audioEffects.path(), "gain",
+            QJsonObject{{"backend", "juce"},
+                        {"id", "gain"},
+                        {"processor", "echo"},
+                        {"parameters", QJsonArray{QJsonObject{{"key", "gain"}, {"min", 0}, {"max", 4}, {"default", 1}},
+                                                  QJsonObject{{"key", "mirror"}, {"type", "bool"}}}}}));
+        reloadAudioEffectCatalog({audioEffects.path()});
+        QVERIFY(audioEffectDefForId(QStringLiteral("gain")));
     }
 
-    void emptyDragCommitsOneEntryAnyway()
+    // A drag that changed nothing, or changed something back, leaves no undo step.
+    void emptyDragCommitsNothing()
     {
         auto c = make();
         QUndoStack& stack = Access::undoStack(*c);
@@ -171,10 +183,24 @@ private slots:
         c->beginPreviewDrag(QString());
         QCOMPARE(tracks.count(), 0);
         c->commitPreviewDrag();
+        QCOMPARE(stack.count(), 0);
+        QCOMPARE(Access::project(*c).toJson(), before);
+
+        // Moved and brought back; refused changes in between.
+        c->beginPreviewDrag(QStringLiteral("Move clip"));
+        c->previewSetClipPosition(0, 0, 50, 60);
+        c->previewSetClipPosition(0, 0, 0, 0);
+        c->previewSetClipKeyframe(0, 0, "fx.0.undeclared", 0.0, 1.0);
+        c->commitPreviewDrag();
+        QCOMPARE(stack.count(), 0);
+        QCOMPARE(Access::project(*c).toJson(), before);
+
+        c->beginPreviewDrag(QString());
+        c->previewSetClipPosition(0, 0, 50, 60);
+        c->commitPreviewDrag();
         QCOMPARE(stack.count(), 1);
         QCOMPARE(stack.undoText(), QStringLiteral("Edit clip"));
         QCOMPARE(c->lastMessage(), QString());
-        QCOMPARE(Access::project(*c).toJson(), before);
         c->commitPreviewDrag();
         QCOMPARE(stack.count(), 1);
     }
@@ -603,8 +629,11 @@ private slots:
             << Command([](AppController& c) { c.previewSetEffectParam(0, 0, 0, "amount", 0.6); }) << "effect"
             << "amount" << QVariant(0.6);
         QTest::newRow("audio effect: always a double")
-            << Command([](AppController& c) { c.previewSetAudioEffectParam(0, 0, 0, "mirror", 0.4); }) << "audio"
-            << "mirror" << QVariant(0.4);
+            << Command([](AppController& c) { c.previewSetAudioEffectParam(0, 0, 0, "mirror", 0.7); }) << "audio"
+            << "mirror" << QVariant(1.0);
+        QTest::newRow("audio effect: within its range")
+            << Command([](AppController& c) { c.previewSetAudioEffectParam(0, 0, 0, "gain", 1e9); }) << "audio"
+            << "gain" << QVariant(4.0);
         QTest::newRow("boolean transition spec")
             << Command([](AppController& c) { c.previewSetTransitionParam(0, "t1", "invert", 0.7); }) << "transition"
             << "invert" << QVariant(true);

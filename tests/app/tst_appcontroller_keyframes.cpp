@@ -56,6 +56,7 @@ class TestAppControllerKeyframes : public QObject
     Q_OBJECT
 
     QTemporaryDir settingsDir;
+    QTemporaryDir packages;
     ControllerFixture fixture;
 
     std::unique_ptr<AppController> make(const Setup& setup = {})
@@ -71,6 +72,7 @@ private slots:
     void initTestCase()
     {
         controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_keyframes"));
+        QVERIFY(keyframetest::useBlurEffectCatalog(packages.path()));
     }
 
     // Every command: one undo step with its text whose undo and redo give back the exact states, or

@@ -37,6 +37,7 @@ class TestAppControllerKeyframeViews : public QObject
     Q_OBJECT
 
     QTemporaryDir settingsDir;
+    QTemporaryDir packages;
     ControllerFixture fixture;
 
     std::unique_ptr<AppController> make()
@@ -50,6 +51,7 @@ private slots:
     void initTestCase()
     {
         controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_appcontroller_keyframes_views"));
+        QVERIFY(keyframetest::useBlurEffectCatalog(packages.path()));
     }
 
     void enabledFlags()

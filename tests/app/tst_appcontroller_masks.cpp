@@ -15,6 +15,7 @@ using Access = AppControllerTestAccess;
 using namespace controllertest;
 
 Q_DECLARE_METATYPE(ornik::Mask)
+Q_DECLARE_METATYPE(std::optional<ornik::Mask>)
 Q_DECLARE_METATYPE(ornik::ClipType)
 
 namespace {
@@ -67,31 +68,43 @@ private slots:
     void maskIsReadFromItsMap_data()
     {
         QTest::addColumn<QVariantMap>("map");
-        QTest::addColumn<Mask>("expected");
+        QTest::addColumn<std::optional<Mask>>("expected");
 
-        QTest::newRow("empty map: the default mask") << QVariantMap() << Mask();
+        QTest::newRow("empty map: the default mask") << QVariantMap() << std::optional<Mask>(Mask());
         QTest::newRow("ellipse of width 0.3")
-            << QVariantMap{{"shape", "ellipse"}, {"w", 0.3}} << maskOf(MaskShape::Ellipse, 0.5, 0.5, 0.3, 0.6);
+            << QVariantMap{{"shape", "ellipse"}, {"w", 0.3}} << std::optional<Mask>(maskOf(MaskShape::Ellipse, 0.5, 0.5, 0.3, 0.6));
         QTest::newRow("points of two numbers or more")
             << QVariantMap{{"points", QVariantList{QVariantList{0.1, 0.2}, QVariantList{0.5},
                                                    QVariantList{0.9, 0.8, 7}}}}
-            << maskOf(MaskShape::None, 0.5, 0.5, 0.6, 0.6, {{0.1, 0.2}, {0.9, 0.8}});
-        QTest::newRow("unknown shape") << QVariantMap{{"shape", "blob"}, {"h", 2.5}}
-                                       << maskOf(MaskShape::None, 0.5, 0.5, 0.6, 2.5);
+            << std::optional<Mask>(maskOf(MaskShape::None, 0.5, 0.5, 0.6, 0.6, {{0.1, 0.2}, {0.9, 0.8}}));
+        QTest::newRow("unknown shape") << QVariantMap{{"shape", "blob"}, {"h", 0.25}}
+                                       << std::optional<Mask>(maskOf(MaskShape::None, 0.5, 0.5, 0.6, 0.25));
         QTest::newRow("number that does not convert")
-            << QVariantMap{{"x", "abc"}, {"y", -0.25}} << maskOf(MaskShape::None, 0.0, -0.25, 0.6, 0.6);
+            << QVariantMap{{"x", "abc"}, {"y", 0.25}} << std::optional<Mask>(maskOf(MaskShape::None, 0.0, 0.25, 0.6, 0.6));
+        // Numbers outside a field's range are kept within it; a number that is none refuses the map.
+        Mask limited = maskOf(MaskShape::Ellipse, 1.0, 0.0, 1.0, 0.0, {{0.0, 1.0}});
+        limited.rotation = -360.0;
+        limited.feather = 64.0;
+        QTest::newRow("out of range: clamped")
+            << QVariantMap{{"shape", "ellipse"}, {"x", 1e12}, {"y", -0.25}, {"w", 2.5}, {"h", -1e300},
+                           {"rotation", -1e9}, {"feather", 1e6}, {"points", QVariantList{QVariantList{-3, 9e15}}}}
+            << std::optional<Mask>(limited);
+        QTest::newRow("NaN x") << QVariantMap{{"x", qQNaN()}} << std::optional<Mask>();
+        QTest::newRow("infinite feather") << QVariantMap{{"feather", qInf()}} << std::optional<Mask>();
+        QTest::newRow("NaN point") << QVariantMap{{"points", QVariantList{QVariantList{0.5, qQNaN()}}}}
+                                   << std::optional<Mask>();
         Mask turned = maskOf(MaskShape::Star, 0.5, 0.5, 0.6, 0.6);
         turned.rotation = 30.0;
         turned.feather = 2.0;
         turned.invert = true;
         QTest::newRow("rotation, feather, invert")
-            << QVariantMap{{"shape", "star"}, {"rotation", 30}, {"feather", 2}, {"invert", true}} << turned;
+            << QVariantMap{{"shape", "star"}, {"rotation", 30}, {"feather", 2}, {"invert", true}} << std::optional<Mask>(turned);
     }
 
     void maskIsReadFromItsMap()
     {
         QFETCH(QVariantMap, map);
-        QFETCH(Mask, expected);
+        QFETCH(std::optional<Mask>, expected);
         QCOMPARE(maskFromMap(map), expected);
     }
 
@@ -101,9 +114,9 @@ private slots:
                               {"w", 0.5},            {"h", 0.125},    {"rotation", -45.0},
                               {"feather", 3.5},      {"invert", true},
                               {"points", QVariantList{QVariantList{0.1, 0.2}, QVariantList{0.3, 0.4}}}};
-        QCOMPARE(maskToMap(maskFromMap(map)), map);
+        QCOMPARE(maskToMap(maskFromMap(map).value()), map);
 
-        Mask matte = maskFromMap(map);
+        Mask matte = maskFromMap(map).value();
         matte.shape = MaskShape::Matte;
         matte.mattePath = QStringLiteral("/cache/matte.mkv");
         matte.matteSrcOffsetUs = 1500000;
@@ -130,7 +143,7 @@ private slots:
         const QVariantMap map{{"shape", "heart"}, {"x", 0.7}, {"invert", true}};
 
         c.setClipMask(0, 1, map);
-        QCOMPARE(maskAt(c, 1), maskFromMap(map));
+        QCOMPARE(maskAt(c, 1), maskFromMap(map).value());
         QCOMPARE(Access::undoStack(c).count(), 1);
         QCOMPARE(Access::undoStack(c).text(0), QStringLiteral("Mask changed"));
 
@@ -138,7 +151,7 @@ private slots:
         QCOMPARE(maskAt(c, 1), old);
         QCOMPARE(Access::project(c).toJson(), before);
         c.redo();
-        QCOMPARE(maskAt(c, 1), maskFromMap(map));
+        QCOMPARE(maskAt(c, 1), maskFromMap(map).value());
     }
 
     void setClipMaskWithBadIndicesDoesNothing()

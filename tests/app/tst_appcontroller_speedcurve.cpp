@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 
@@ -264,6 +266,33 @@ private slots:
         QCOMPARE(read.at(1).toMap().value(QStringLiteral("inDx")).toDouble(), -0.1);
         QCOMPARE(read.at(1).toMap().value(QStringLiteral("speed")).toDouble(), 1.0);
         QCOMPARE(read.at(2).toMap().value(QStringLiteral("inDx")).toDouble(), 0.0);
+    }
+
+    // A point with a number that is none leaves the curve as it was and says so; a handle's value offset
+    // stays within the speed range.
+    void pointsThatAreNoNumbers()
+    {
+        auto controller = makeFlatTwoSession();
+        AppController& c = *controller;
+        const QVariantList before = c.speedCurvePoints();
+        QSignalSpy changed(&c, &AppController::speedCurveChanged);
+        const QString keys[] = {"pos", "speed", "inDx", "inDy", "outDx", "outDy"};
+        for (const QString& key : keys) {
+            for (const double none : {qQNaN(), qInf(), -qInf()}) {
+                QVariantMap broken{{"pos", 1.0}, {"speed", 2.0}};
+                broken.insert(key, none);
+                c.setSpeedCurvePoints({point(0.0, 2.0), broken});
+                QCOMPARE(c.speedCurvePoints(), before);
+                QCOMPARE(c.lastMessage(), QStringLiteral("Invalid value"));
+            }
+        }
+        QCOMPARE(changed.count(), 0);
+
+        c.setSpeedCurvePoints({QVariantMap{{"pos", 0.0}, {"speed", 2.0}, {"outDx", 0.5}, {"outDy", 1e300}},
+                               QVariantMap{{"pos", 1.0}, {"speed", 2.0}, {"inDy", -1e300}}});
+        QCOMPARE(c.speedCurvePoints().at(0).toMap().value("outDy").toDouble(), 7.9);
+        QCOMPARE(c.speedCurvePoints().at(1).toMap().value("inDy").toDouble(), -7.9);
+        QVERIFY(std::isfinite(c.speedCurveRetimedDuration()));
     }
 
     // The preview stays at its time; the new curve maps it elsewhere in the source and says so.

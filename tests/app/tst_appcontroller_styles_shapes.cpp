@@ -94,12 +94,14 @@ private slots:
         row("points above", {{"points", 100}}, {{"points", 60}});
         row("points text", {{"points", "x"}}, {{"points", 3}});
         row("innerRatio above", {{"innerRatio", 1}}, {{"innerRatio", 0.95}});
-        row("headSize NaN", {{"headSize", qQNaN()}}, {{"headSize", 0.05}});
+        // A number that is none refuses the whole patch.
+        row("headSize NaN", {{"headSize", qQNaN()}, {"thickness", 0.5}}, {});
+        row("tailX infinite", {{"tailX", qInf()}}, {});
         row("thickness above", {{"thickness", 2}}, {{"thickness", 1.0}});
         row("tailX below", {{"tailX", 0}}, {{"tailX", 0.08}});
         row("tailSize above", {{"tailSize", 0.9}}, {{"tailSize", 0.5}});
         row("cornerRadius above", {{"cornerRadius", 5000}}, {{"cornerRadius", 2000.0}});
-        row("gradientAngle unclamped", {{"gradientAngle", 720}}, {{"gradientAngle", 720.0}});
+        row("gradientAngle within a turn", {{"gradientAngle", 720}}, {{"gradientAngle", 360.0}});
         row("fillKind unknown", {{"fillKind", "zigzag"}}, {{"fillKind", "solid"}});
         row("fillKind", {{"fillKind", "linear"}}, {{"fillKind", "linear"}});
         row("strokeStyle unknown", {{"strokeStyle", "wavy"}}, {{"strokeStyle", "solid"}});

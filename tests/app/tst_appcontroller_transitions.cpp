@@ -3,6 +3,7 @@
 
 #include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "audio/AudioEffectCatalog.h"
 #include "model/Project.h"
 
 #include "addons/TestPackageFiles.h"
@@ -109,6 +110,7 @@ class TestAppControllerTransitions : public QObject
 
     QTemporaryDir settingsDir;
     QTemporaryDir transitions;
+    QTemporaryDir audioEffects;
     QTemporaryDir effects;
     ControllerFixture fixture;
 
@@ -141,6 +143,16 @@ private slots:
                                                   QJsonObject{{"key", "mirror"}, {"type", "bool"}}}}}));
         reloadEffectCatalog({effects.path()});
         QVERIFY(effectDefForId(QStringLiteral("tint")));
+
+        QVERIFY(test::writeAudioEffectManifest(
+            audioEffects.path(), "tint",
+            QJsonObject{{"backend", "juce"},
+                        {"id", "tint"},
+                        {"processor", "echo"},
+                        {"parameters", QJsonArray{QJsonObject{{"key", "amount"}, {"min", -24}, {"max", 24}},
+                                                  QJsonObject{{"key", "mirror"}, {"type", "bool"}}}}}));
+        reloadAudioEffectCatalog({audioEffects.path()});
+        QVERIFY(audioEffectDefForId(QStringLiteral("tint")));
     }
 
     void addTransition_data()
@@ -345,22 +357,24 @@ private slots:
         QTest::newRow("transition, boolean 0.7") << "transition" << "soft_wipe" << "invert" << 0.7 << QVariant(true);
         QTest::newRow("transition, boolean 0.4") << "transition" << "soft_wipe" << "invert" << 0.4 << QVariant(false);
         QTest::newRow("transition, numeric") << "transition" << "soft_wipe" << "softness" << 0.7 << QVariant(0.7);
-        QTest::newRow("transition, key without spec")
-            << "transition" << "soft_wipe" << "other" << 0.7 << QVariant(0.7);
-        QTest::newRow("transition, entry missing") << "transition" << "gone" << "invert" << 0.7 << QVariant(0.7);
+        // A key that the catalog entry does not declare, or an entry that is gone, takes no value.
+        QTest::newRow("transition, key without spec") << "transition" << "soft_wipe" << "other" << 0.7 << QVariant();
+        QTest::newRow("transition, entry missing") << "transition" << "gone" << "invert" << 0.7 << QVariant();
         QTest::newRow("transition, empty key") << "transition" << "soft_wipe" << "" << 0.7 << QVariant();
         QTest::newRow("effect, boolean 0.7") << "effect" << "tint" << "mirror" << 0.7 << QVariant(true);
         QTest::newRow("effect, boolean 0.4") << "effect" << "tint" << "mirror" << 0.4 << QVariant(false);
         QTest::newRow("effect, numeric") << "effect" << "tint" << "amount" << 0.7 << QVariant(0.7);
         QTest::newRow("effect, above its range") << "effect" << "tint" << "amount" << 5.0 << QVariant(1.0);
-        QTest::newRow("effect, NaN: the default") << "effect" << "tint" << "amount" << qQNaN() << QVariant(0.2);
+        QTest::newRow("effect, NaN refused") << "effect" << "tint" << "amount" << qQNaN() << QVariant();
         QTest::newRow("transition, below its range")
             << "transition" << "soft_wipe" << "softness" << -2.0 << QVariant(0.0);
-        QTest::newRow("effect, key without spec") << "effect" << "tint" << "other" << 0.7 << QVariant(0.7);
-        QTest::newRow("effect, entry missing") << "effect" << "gone" << "mirror" << 0.7 << QVariant(0.7);
-        QTest::newRow("effect, empty key") << "effect" << "tint" << "" << 0.7 << QVariant(0.7);
-        QTest::newRow("audio effect, no spec lookup") << "audio" << "tint" << "mirror" << 0.7 << QVariant(0.7);
-        QTest::newRow("audio effect, empty key") << "audio" << "tint" << "" << 0.7 << QVariant(0.7);
+        QTest::newRow("effect, key without spec") << "effect" << "tint" << "other" << 0.7 << QVariant();
+        QTest::newRow("effect, entry missing") << "effect" << "gone" << "mirror" << 0.7 << QVariant();
+        QTest::newRow("effect, empty key") << "effect" << "tint" << "" << 0.7 << QVariant();
+        QTest::newRow("audio effect, always a double") << "audio" << "tint" << "mirror" << 0.7 << QVariant(1.0);
+        QTest::newRow("audio effect, within its range") << "audio" << "tint" << "amount" << -1e9 << QVariant(-24.0);
+        QTest::newRow("audio effect, key without spec") << "audio" << "tint" << "other" << 0.7 << QVariant();
+        QTest::newRow("audio effect, empty key") << "audio" << "tint" << "" << 0.7 << QVariant();
     }
 
     void parameterTyping()

@@ -138,17 +138,14 @@ TestCase {
         verify(RealMode.mixLevel(0.5, 1) > loud * 0.5, "the tone is back")
     }
 
-    // A press and release without a move is one step that changes nothing.
+    // A press and release without a move changes nothing and leaves no step.
     function test_4_pressWithoutMove() {
         const undoBefore = undoDepth()
         const before = JSON.stringify(storedEffects())
         const slider = part(rows()[0], "audioParamSlider")
         mousePress(slider, slider.width - 2, slider.height / 2)
         mouseRelease(slider, slider.width - 2, slider.height / 2)
-        compare(undoDepth(), undoBefore + 1)
-        compare(RealMode.undoText(), "Edit audio effect")
-        EditorState.undo()
-        EditorState.selectClip(clipTrack(), 0)
+        compare(undoDepth(), undoBefore)
         compare(JSON.stringify(storedEffects()), before)
     }
 

@@ -114,8 +114,8 @@ TestCase {
         compare(blockedSpy.signalArguments[0][0], "Turn on Auto keyframes to edit this")
         compare(JSON.stringify(pointsOf("opacity")), before)
         fuzzyCompare(part(row, "valueSlider").value, stored, 1e-9)
-        // The drag still commits (an empty step), then the two keys.
-        for (let i = 0; i < 3; ++i)
+        // The refused drag leaves no step: two undos take the two keys.
+        for (let i = 0; i < 2; ++i)
             EditorState.undo()
         compare(pointsOf("opacity").length, 0)
     }

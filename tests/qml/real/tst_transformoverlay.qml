@@ -96,7 +96,7 @@ TestCase {
             return moved && moved.x > startX + 10 / sx
         }, 5000, "the clip moved right")
 
-        // A drag that ends where it began is still one undo step.
+        // A drag that ends where it began changed nothing: no undo step.
         const back = overlay.overlayClips.find(e => e.track === track && e.clip === clip)
         const bx = (back.x + back.width / 2) * sx
         mousePress(overlay, bx, cy)
@@ -106,8 +106,7 @@ TestCase {
             mouseMove(overlay, bx + step * 6, cy)
         mouseRelease(overlay, bx, cy)
         tryVerify(() => !overlay.interacting, 5000)
-        compare(RealMode.undoCount(), undoBefore + 2)
-        compare(RealMode.undoText(), "Edit clip")
+        compare(RealMode.undoCount(), undoBefore + 1)
     }
 
     // A turned clip follows the pointer on the screen: a drag to the right moves it right on the

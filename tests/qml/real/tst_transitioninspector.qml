@@ -189,13 +189,12 @@ TestCase {
         fuzzyCompare(slider.value, softness, 1e-9)
         compare(part(row, "trParamReadout").text, softness.toFixed(2))
 
-        // A press and release without a move is a step that changes nothing.
+        // A press and release without a move changes nothing and leaves no step.
         const before = JSON.stringify(transition())
         const handleX = slider.handle.x + slider.handle.width / 2
         mousePress(slider, handleX, slider.height / 2)
         mouseRelease(slider, handleX, slider.height / 2)
-        compare(RealMode.undoCount(), undoBefore + 3)
-        compare(RealMode.undoText(), "Edit transition")
+        compare(RealMode.undoCount(), undoBefore + 2)
         compare(JSON.stringify(transition()), before)
     }
 

@@ -95,7 +95,7 @@ TestCase {
             { tag: "redo", name: "redoButton", glyph: "redo", tooltip: "Redo", expect: [["redo"]] },
             { tag: "magnet", name: "magnetButton", glyph: "magnet", tooltip: "Toggle snapping", expect: [],
               state: [EditorState, "snapEnabled", true, false] },
-            { tag: "ripple", name: "rippleButton", glyph: "fold-horizontal", tooltip: "Close gaps when trimming", expect: [],
+            { tag: "ripple", name: "rippleButton", glyph: "fold-horizontal", tooltip: "Close gaps when trimming: a trim or a new start moves the later clips on its track by as much", expect: [],
               state: [EditorState, "rippleEnabled", false, true] },
             { tag: "zoomOut", name: "zoomOutButton", glyph: "zoom-out", tooltip: "Zoom out", expect: [], state: zoom(1.5, 1) },
             { tag: "zoomSlider", name: "zoomSlider", tooltip: "Zoom 1.00×", expect: [] },

@@ -102,9 +102,12 @@ Item {
                 return handle._zoneContains(point)
             }
         }
+        // The clip's end when the press began: a start trim that closes gaps moves the end as it goes.
+        property real pressEnd: 0
 
         onPressed: (mouse) => {
             const item = handle.clipItem
+            pressEnd = (item.clipData ? (item.clipData.start || 0) + (item.clipData.duration || 0) : 0)
             if (!item.selected)
                 EditorState.selectClip(item.trackIndex, item.clipIndex)
             EditorState.beginPreviewDrag()
@@ -118,8 +121,7 @@ Item {
             const start = data.start || 0
             const raw = mapToItem(item.trackRow, mouse.x, mouse.y).x / item.geometry.pxPerSecond
             if (handle.leftEnd) {
-                const end = start + (data.duration || 0)
-                const newStart = Math.min(raw, end - item.minDurationSeconds)
+                const newStart = Math.min(raw, pressEnd - item.minDurationSeconds)
                 EditorState.trimClipLeft(item.trackIndex, item.clipIndex, Math.max(0, newStart))
             } else {
                 EditorState.trimClipRight(item.trackIndex, item.clipIndex, Math.max(raw, start + item.minDurationSeconds))

@@ -25,7 +25,7 @@ Row {
     TimelineToolbarButton {
         objectName: "rippleButton"
         glyph: Theme.icons.foldHorizontal
-        tooltip: qsTr("Close gaps when trimming")
+        tooltip: qsTr("Close gaps when trimming: a trim or a new start moves the later clips on its track by as much")
         active: EditorState.rippleEnabled
         onClicked: EditorState.rippleEnabled = !EditorState.rippleEnabled
     }
