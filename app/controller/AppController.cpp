@@ -187,10 +187,24 @@ void AppController::construct()
         }
     });
     canvasFormat_ = CanvasFormat{QSize(project_.width, project_.height), project_.fps};
-    connect(this, &AppController::selectionChanged, this, &AppController::selectedClipDataChanged);
-    connect(this, &AppController::selectionChanged, this, &AppController::editCapabilitiesChanged);
-    connect(this, &AppController::tracksChanged, this, &AppController::editCapabilitiesChanged);
-    connect(this, &AppController::tracksChanged, this, &AppController::selectedClipDataChanged);
+    // First on selectedClipDataChanged, so every receiver reads a fresh map.
+    connect(this, &AppController::selectedClipDataChanged, this, [this] { selectedClipDataCache_.reset(); });
+    announcedSelection_ = selectionKey();
+    connect(this, &AppController::selectionChanged, this, [this] { announcedSelection_ = selectionKey(); });
+    // Outside an edit, a change of the tracks or of the selection changes these too; an edit announces
+    // them once at its end.
+    connect(this, &AppController::selectionChanged, this, [this] {
+        if (editOpen_)
+            return;
+        emit selectedClipDataChanged();
+        emit editCapabilitiesChanged();
+    });
+    connect(this, &AppController::tracksChanged, this, [this] {
+        if (editOpen_)
+            return;
+        emit editCapabilitiesChanged();
+        emit selectedClipDataChanged();
+    });
     connectAssetLibrary();
     connect(&filmstripCache_, &FilmstripTileCache::tileReady, this, &AppController::filmstripTileReady);
     connect(&waveformCache_, &WaveformBlockCache::rangeReady, this, &AppController::waveformRangeReady);
@@ -278,12 +292,19 @@ void AppController::pushProjectEdit(const Project& before, const QString& undoTe
 {
     // The crossfades belong to the edit: synced before the after copy is taken, so a redo restores them.
     syncOverlapTransitions(project_);
+    editOpen_ = true;
+    selectedClipDataCache_.reset();
+    pushingEdit_ = true;
     undoStack_.push(new ProjectEditCommand(&project_, before, project_, undoText, [this] { resetAssetLibraryRows(); }));
+    pushingEdit_ = false;
+    setDirty(true);
 }
 
 void AppController::finishEdit(const QString& status)
 {
     Q_UNUSED(status)
+    const bool pushed = editOpen_;
+    editOpen_ = true;
     syncOverlapTransitions(project_);
     normalizeSelection();
     if (!playback_.isPlaying())
@@ -293,14 +314,16 @@ void AppController::finishEdit(const QString& status)
     subtitlePeakCache_.clear();
     if (!beatAnalysis_.isEmpty() && audioLayoutFingerprint() != beatFingerprint_)
         clearBeatAnalysis();
-    emit tracksChanged();
-    emit selectionChanged();
-    emit selectedClipDataChanged();
+    announceProjectChange(pushed);
     setLastMessage(QString());
 }
 
 void AppController::onUndoIndexChanged()
 {
+    // A pushed edit announces itself when it finishes.
+    if (pushingEdit_)
+        return;
+    editOpen_ = true;
     timelineModel_.refresh();
     clipListModel_.refresh();
     if (undoStepSelection_)
@@ -308,11 +331,32 @@ void AppController::onUndoIndexChanged()
     normalizeSelection();
     setPlayheadUs(playheadUs_); // clamped to the project's end
     setDirty(true);
+    announceProjectChange(true);
+}
+
+void AppController::announceProjectChange(bool stepSignals)
+{
+    editOpen_ = true;
+    selectedClipDataCache_.reset();
     emit tracksChanged();
-    emit bookmarksChanged();
-    emit projectNameChanged();
-    emit selectionChanged();
-    emit backgroundChanged();
+    if (stepSignals) {
+        emit bookmarksChanged();
+        emit projectNameChanged();
+    }
+    if (selectionKey() != announcedSelection_)
+        emit selectionChanged();
+    if (stepSignals)
+        emit backgroundChanged();
+    editOpen_ = false;
+    emit editCapabilitiesChanged();
+    emit selectedClipDataChanged();
+}
+
+QVariantList AppController::selectionKey() const
+{
+    const SelectedIds ids = selectedIds();
+    return {selection(), selectedTrack_, selectedClip_, selectedTransitionTrack_, selectedTransitionLeftClip_,
+            ids.list, ids.primary, ids.transitionLeft};
 }
 
 void AppController::undo()

@@ -828,10 +828,19 @@ private:
                                          QString* error, const std::function<bool(double)>& progress)>;
 
     // Edit commit and undo (AppController.cpp). An edit: copy the project, change it, push, finish.
+    // pushProjectEdit() opens the edit and pushes the undo step without announcing it; finishEdit()
+    // announces it once (announceProjectChange()).
     void pushProjectEdit(const ornik::Project& before, const QString& undoText);
-    // `status` is not shown: the message is cleared; set one afterwards with setLastMessage.
+    // The text is dropped: an edit clears the message line (set one afterwards with setLastMessage),
+    // and the step's name on the undo stack is pushProjectEdit()'s text.
     void finishEdit(const QString& status);
     void onUndoIndexChanged();
+    // One tracksChanged, one selectionChanged when the selection differs from the one last announced,
+    // one selectedClipDataChanged and one editCapabilitiesChanged; with `stepSignals` also the project
+    // values an undo step can change (bookmarks, name, background).
+    void announceProjectChange(bool stepSignals);
+    // The selection's pairs, primary, transition and their clip ids, to tell whether it changed.
+    QVariantList selectionKey() const;
     // Undo and redo first put back the project from before an open drag.
     void cancelDragForUndoStep();
     // Undo and redo keep the selection by clip id: the ids before the step, the pairs after it.
@@ -1054,6 +1063,29 @@ private:
     int selectedTransitionLeftClip_ = -1;
     QList<ornik::ClipRef> selection_; // distinct valid pairs after every edit and undo step
     std::optional<SelectedIds> undoStepSelection_; // set while undo or redo steps the stack
+    QVariantList announcedSelection_; // selectionKey() at the last selectionChanged
+    bool editOpen_ = false;    // from pushProjectEdit() to finishEdit(): the change is announced at the end
+    bool pushingEdit_ = false; // while pushProjectEdit() pushes: the index change is the edit's own
+    struct SelectedClipDataCache
+    {
+        ornik::Clip clip;
+        ornik::TimeUs playheadUs = 0;
+        int assetIndex = -1;
+        ornik::TimeUs sourceDurationUs = 0;
+        const void* effectCatalog = nullptr;
+        const void* audioCatalog = nullptr;
+        QVariantMap map;
+        bool operator==(const SelectedClipDataCache& other) const
+        {
+            return clip == other.clip && playheadUs == other.playheadUs && assetIndex == other.assetIndex
+                && sourceDurationUs == other.sourceDurationUs && effectCatalog == other.effectCatalog
+                && audioCatalog == other.audioCatalog;
+        }
+    };
+    // selectedClipData() of the last read; dropped by selectedClipDataChanged, reused while everything
+    // it was built from (the clip, the playhead, the clip's asset and the catalogs) is unchanged.
+    mutable std::optional<SelectedClipDataCache> selectedClipDataCache_;
+    mutable int selectedClipDataBuilds_ = 0; // read by tests
     int trimCursorDirection_ = 0; // -1 left edge, 0 none, 1 right edge
     int trimCursorSize_ = 0;
     bool guidesEnabled_ = false;

@@ -328,10 +328,25 @@ QVariantMap AppController::selectedClipData() const
     const Clip* clip = selectedClipOf(project_, selectedTrack_, selectedClip_, selection_);
     if (!clip)
         return {};
-    QVariantMap map = clipToMap(*clip);
-    map.insert(QStringLiteral("rotationAtPlayhead"),
-               keyedValueAt(clip->rotation, localTimeAt(*clip, playheadUs_), 0.0));
-    return map;
+    // The inspector's tabs all read it on each change: built once, and again only for another clip value
+    // or playhead (a change the signal did not announce still reads fresh).
+    const MediaAsset* asset = project_.asset(clip->assetId);
+    SelectedClipDataCache inputs{*clip,
+                                 playheadUs_,
+                                 assetIndexForClip(*clip),
+                                 asset ? asset->durationUs : 0,
+                                 &ornik::effectCatalog(),
+                                 &ornik::audioEffectCatalog(),
+                                 {}};
+    if (selectedClipDataCache_ && *selectedClipDataCache_ == inputs)
+        return selectedClipDataCache_->map;
+    ++selectedClipDataBuilds_;
+    ClipStyleMaps styles;
+    inputs.map = buildClipMap(*clip, project_, inputs.assetIndex, styles);
+    inputs.map.insert(QStringLiteral("rotationAtPlayhead"),
+                      keyedValueAt(clip->rotation, localTimeAt(*clip, playheadUs_), 0.0));
+    selectedClipDataCache_ = std::move(inputs);
+    return selectedClipDataCache_->map;
 }
 
 QVariantList AppController::selectedClipEffects() const

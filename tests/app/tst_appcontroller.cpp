@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(meta.enumeratorCount(), meta.enumeratorOffset());
     }
 
-    void oneEditEmitsTheIndexChainThenTheFinishChain()
+    // The push records the step; the finish announces the edit, each signal once.
+    void oneEditIsAnnouncedOnceWhenItFinishes()
     {
         auto controller = fixture.make();
         AppController& c = *controller;
@@ -151,17 +152,11 @@ private slots:
         const Project before = Access::project(c);
         Access::project(c).tracks[0].clips.append(clipOf(QStringLiteral("a"), 0, 1000000));
         Access::pushProjectEdit(c, before, QStringLiteral("Add"));
-        QCOMPARE(recorder.take(), QStringList({
-            "undoStackChanged", "dirtyChanged",
-            "editCapabilitiesChanged", "selectedClipDataChanged", "selectedTransitionDataChanged", "tracksChanged",
-            "bookmarksChanged", "projectNameChanged",
-            "selectedClipDataChanged", "editCapabilitiesChanged", "selectionChanged",
-            "backgroundChanged" }));
+        QCOMPARE(recorder.take(), QStringList({"undoStackChanged", "dirtyChanged"}));
         Access::finishEdit(c, QStringLiteral("Clip added"));
         QCOMPARE(recorder.take(), QStringList({
-            "editCapabilitiesChanged", "selectedClipDataChanged", "selectedTransitionDataChanged", "tracksChanged",
-            "selectedClipDataChanged", "editCapabilitiesChanged", "selectionChanged",
-            "selectedClipDataChanged", "lastMessageChanged" }));
+            "selectedTransitionDataChanged", "tracksChanged", "bookmarksChanged", "projectNameChanged",
+            "backgroundChanged", "editCapabilitiesChanged", "selectedClipDataChanged", "lastMessageChanged" }));
         QCOMPARE(c.lastMessage(), QString());
         QVERIFY(c.hasUnsavedChanges());
         QVERIFY(c.undoAvailable());

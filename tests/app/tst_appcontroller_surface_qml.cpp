@@ -214,6 +214,72 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // An edit or undo step is announced once to a window that reads as the program's does: the timeline's
+    // track model and a second reader of `tracks`, and ten inspector tabs reading selectedClipData.
+    void oneEditAnnouncesOnce_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("selectionSignals");
+        QTest::addColumn<int>("dataBuilds");
+        QTest::newRow("move") << QStringLiteral("move") << 0 << 1;
+        QTest::newRow("delete") << QStringLiteral("delete") << 1 << 0;
+        QTest::newRow("undo move") << QStringLiteral("undo move") << 0 << 1;
+        // The deleted clip was selected, and the delete cleared the selection the undo puts back.
+        QTest::newRow("undo delete") << QStringLiteral("undo delete") << 0 << 0;
+    }
+
+    void oneEditAnnouncesOnce()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, selectionSignals);
+        QFETCH(int, dataBuilds);
+        Access::project(*c).tracks[0].clips = {clipOf(QStringLiteral("a"), 0, kSecond),
+                                               clipOf(QStringLiteral("b"), 2 * kSecond, kSecond)};
+        c->selectClip(0, 1);
+        if (action == QLatin1String("undo move"))
+            c->moveClip(0, 1, 5.0);
+        else if (action == QLatin1String("undo delete"))
+            c->deleteSelectedClip();
+
+        QString readers;
+        for (int i = 0; i < 10; ++i)
+            readers += QStringLiteral("readonly property var tab%1: EditorState.selectedClipData\n").arg(i);
+        QQmlComponent component(engine.get());
+        component.setData(QStringLiteral("import QtQml\nimport Ornik\nQtObject {\n"
+                                         "property TimelineTrackModel model: TimelineTrackModel { tracks: EditorState.tracks }\n"
+                                         "readonly property var tracks: EditorState.tracks\n%1}\n")
+                              .arg(readers)
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/notification-test.qml")));
+        const std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QObject* model = window->property("model").value<QObject*>();
+        QVERIFY(model);
+        const int revision = model->property("revision").toInt();
+        const int builds = Access::selectedClipDataBuilds(*c);
+        QSignalSpy tracks(c.get(), &AppController::tracksChanged);
+        QSignalSpy selection(c.get(), &AppController::selectionChanged);
+        QSignalSpy data(c.get(), &AppController::selectedClipDataChanged);
+
+        if (action == QLatin1String("move"))
+            c->moveClip(0, 1, 5.0);
+        else if (action == QLatin1String("delete"))
+            c->deleteSelectedClip();
+        else
+            c->undo();
+
+        QCOMPARE(tracks.count(), 1);
+        QCOMPARE(selection.count(), selectionSignals);
+        QCOMPARE(data.count(), 1);
+        QCOMPARE(model->property("revision").toInt() - revision, 1);
+        QCOMPARE(Access::selectedClipDataBuilds(*c) - builds, dataBuilds);
+        // The readers hold what the controller answers now.
+        QCOMPARE(window->property("tab9").toMap(), c->selectedClipData());
+        QVariantMap track;
+        QVERIFY(QMetaObject::invokeMethod(model, "trackAt", Q_RETURN_ARG(QVariantMap, track), Q_ARG(int, 0)));
+        QCOMPARE(track.value(QStringLiteral("clipCount")).toInt(), int(Access::project(*c).tracks.at(0).clips.size()));
+    }
+
     void subtitleWaveformAsksFor240Samples()
     {
         const QString clicks = clickTrack();

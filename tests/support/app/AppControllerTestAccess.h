@@ -21,6 +21,8 @@ public:
     static QList<ornik::ClipRef> selectionPairs(AppController& c) { return c.selection_; }
     static ornik::TimeUs playheadUs(AppController& c) { return c.playheadUs_; }
     static void setPlayingFlag(AppController& c, bool playing) { c.playing_ = playing; }
+    // How many times selectedClipData() has built its map.
+    static int selectedClipDataBuilds(AppController& c) { return c.selectedClipDataBuilds_; }
 
     static void pushProjectEdit(AppController& c, const ornik::Project& before, const QString& undoText)
     {
