@@ -186,12 +186,27 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // The sizes first, counted on the controller's meta-object: a member added or removed on one side
+    // shows here as such before the line-by-line comparison names it.
     void tableHoldsTheWholeSurface()
     {
-        QCOMPARE(table.properties.size(), 90);
-        QCOMPARE(table.signalList.size(), 77);
-        QCOMPARE(table.methods.size() - table.defaulted, 243);
-        QCOMPARE(table.defaulted, 8);
+        const QMetaObject& meta = AppController::staticMetaObject;
+        int signalCount = 0;
+        int invokables = 0;
+        int cloned = 0;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod m = meta.method(i);
+            if (m.methodType() == QMetaMethod::Signal)
+                ++signalCount;
+            else if (m.attributes() & QMetaMethod::Cloned)
+                ++cloned;
+            else
+                ++invokables;
+        }
+        QCOMPARE(table.properties.size(), meta.propertyCount() - meta.propertyOffset());
+        QCOMPARE(table.signalList.size(), signalCount);
+        QCOMPARE(table.methods.size() - table.defaulted, invokables);
+        QCOMPARE(table.defaulted, cloned);
     }
 
     void declarationsMatchTheTable_data()

@@ -88,6 +88,51 @@ QStringList driftOf(const QObject* mock, const QMetaObject& real)
     return problems;
 }
 
+// The controller's members that the QML mocks may lack, each with the reason.
+const QHash<QByteArray, const char*>& mockExceptions()
+{
+    static const QHash<QByteArray, const char*> exceptions{
+        // C++ objects behind the controller: QML reaches the library through its own singleton and reads
+        // neither list model, and a QML mock could not stand in for their C++ types.
+        {"assetLibrary", "the asset library, reached in QML as AssetLibrary"},
+        {"timelineModel", "a C++ list model no QML file reads"},
+        {"clipListModel", "a C++ list model no QML file reads"},
+    };
+    return exceptions;
+}
+
+// The real class's own properties, signals and invokables that `mock` lacks (by name), apart from
+// `exceptions`.
+QStringList missingFrom(const QObject* mock, const QMetaObject& real, const QHash<QByteArray, const char*>& exceptions)
+{
+    const QMetaObject* meta = mock->metaObject();
+    const auto hasName = [meta](const QByteArray& name, bool signal) {
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.name() == name && (method.methodType() == QMetaMethod::Signal) == signal)
+                return true;
+        }
+        return false;
+    };
+    QStringList missing;
+    for (int i = real.propertyOffset(); i < real.propertyCount(); ++i) {
+        const QByteArray name = real.property(i).name();
+        if (meta->indexOfProperty(name.constData()) < 0 && !exceptions.contains(name))
+            missing << QStringLiteral("property ") + QString::fromLatin1(name);
+    }
+    for (int i = real.methodOffset(); i < real.methodCount(); ++i) {
+        const QMetaMethod method = real.method(i);
+        if (method.access() != QMetaMethod::Public || (method.attributes() & QMetaMethod::Cloned))
+            continue;
+        const bool signal = method.methodType() == QMetaMethod::Signal;
+        const QByteArray name = method.name();
+        if (!hasName(name, signal) && !exceptions.contains(name))
+            missing << (signal ? QStringLiteral("signal ") : QStringLiteral("method ")) + QString::fromLatin1(name);
+    }
+    missing.removeDuplicates();
+    return missing;
+}
+
 } // namespace
 
 class TestMockDrift : public QObject
@@ -149,6 +194,38 @@ private slots:
         QVERIFY(checked);
         const QStringList problems = driftOf(checked, *real);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // The other way round: what the controller gains, the mock of EditorState gains too (the timeline
+    // tests' mock, built on it, standing in for the timeline's members).
+    void mocksCoverTheController()
+    {
+        const std::unique_ptr<QObject> mock = createMock(QStringLiteral("timeline/TimelineControllerMock.qml"));
+        QVERIFY(mock);
+        const QStringList missing = missingFrom(mock.get(), AppController::staticMetaObject, mockExceptions());
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("the mock lacks: ") + missing.join(QStringLiteral(", "))));
+        // An exception the mock has come to declare is stale.
+        QSet<QString> lacked;
+        for (const QString& member : missingFrom(mock.get(), AppController::staticMetaObject, {}))
+            lacked.insert(member.section(QLatin1Char(' '), 1));
+        for (auto it = mockExceptions().cbegin(); it != mockExceptions().cend(); ++it)
+            QVERIFY2(lacked.contains(QString::fromLatin1(it.key())), it.key().constData());
+    }
+
+    void aMemberTheMockLacksIsCaught()
+    {
+        QQmlComponent component(&engine_);
+        component.setData("import QtQml\nQtObject {\n property bool snapEnabled\n signal dirtyChanged()\n function undo() {}\n}\n",
+                          QUrl(QStringLiteral("file:///inline/partial.qml")));
+        const std::unique_ptr<QObject> mock = create(component);
+        QVERIFY(mock);
+        const QStringList missing = missingFrom(mock.get(), AppController::staticMetaObject, {});
+        QVERIFY(!missing.contains(QStringLiteral("property snapEnabled")));
+        QVERIFY(!missing.contains(QStringLiteral("signal dirtyChanged")));
+        QVERIFY(!missing.contains(QStringLiteral("method undo")));
+        QVERIFY(missing.contains(QStringLiteral("property projectName")));
+        QVERIFY(missing.contains(QStringLiteral("signal tracksChanged")));
+        QVERIFY(missing.contains(QStringLiteral("method redo")));
     }
 
     void wrongMocksAreCaught_data()

@@ -923,4 +923,48 @@ QtObject {
         }
         return isFinite(start) && end > start ? { start: start, duration: end - start } : { start: 0, duration: 0 }
     }
+
+    // The rest of the controller's surface, which no QML file of the program reads or calls: kept here so
+    // that the mock stays the whole of EditorState (tst_mockdrift). Read-only values show their "_" value.
+    property string _speedCurveClipName: ""
+    readonly property string speedCurveClipName: _speedCurveClipName
+    on_SpeedCurveClipNameChanged: speedCurveSessionChanged()
+    property bool _inlineTextEditing: false
+    readonly property bool inlineTextEditing: _inlineTextEditing
+    signal faceDetectionFinished(bool ok, string message)
+    signal projectMutated()
+    function segmentClip(trackIndex, clipIndex, points, outputMode) { _record("segmentClip", [trackIndex, clipIndex, points, outputMode]) }
+    function seekSpeedCurvePreview(seconds) { _record("seekSpeedCurvePreview", [seconds]) }
+    function previewSetClipSize(trackIndex, clipIndex, widthPixels, heightPixels) { _record("previewSetClipSize", [trackIndex, clipIndex, widthPixels, heightPixels]) }
+    function previewSetEffectParam(trackIndex, clipIndex, effectIndex, key, value) { _record("previewSetEffectParam", [trackIndex, clipIndex, effectIndex, key, value]) }
+    function timelineHasVisualClips() { return false }
+    function selectAllClips() { _record("selectAllClips", []) }
+    function activeVideoClipAtPlayhead() { return ({}) }
+    function sourceTimeAtPlayhead() { return 0 }
+    function sourceTimeForClip(clip) { return 0 }
+    function alignSelectedClipLeft() { _record("alignSelectedClipLeft", []) }
+    function alignSelectedClipRight() { _record("alignSelectedClipRight", []) }
+    function splitSelectedClipLeft() { _record("splitSelectedClipLeft", []) }
+    function splitSelectedClipRight() { _record("splitSelectedClipRight", []) }
+    function setClipTextContent(trackIndex, clipIndex, text) { _record("setClipTextContent", [trackIndex, clipIndex, text]) }
+    function upsertSubtitleCueAtPlayhead(trackIndex, clipIndex, text) { _record("upsertSubtitleCueAtPlayhead", [trackIndex, clipIndex, text]) }
+    function fontCategories() { return [] }
+    function canMergeSelection() { return false }
+    function canSeparateAudioSelection() { return false }
+    function canUnlinkSelection() { return false }
+    function clearTransitionSelection() { _record("clearTransitionSelection", []) }
+    function setClipPropertyKeyframesEnabled(trackIndex, clipIndex, prop, enabled) { _record("setClipPropertyKeyframesEnabled", [trackIndex, clipIndex, prop, enabled]) }
+    function setKeyframeTangents(trackIndex, clipIndex, prop, atSeconds, inDx, inDy, outDx, outDy, corner) { _record("setKeyframeTangents", [trackIndex, clipIndex, prop, atSeconds, inDx, inDy, outDx, outDy, corner]) }
+    function setKeyframeHold(trackIndex, clipIndex, prop, atSeconds, hold) { _record("setKeyframeHold", [trackIndex, clipIndex, prop, atSeconds, hold]) }
+    function trackMuted(trackIndex) { return !!(_tracks[trackIndex] || {}).muted }
+    function trackHidden(trackIndex) { return !!(_tracks[trackIndex] || {}).hidden }
+    function trackShowWaveform(trackIndex) { return !!(_tracks[trackIndex] || {}).showWaveform }
+    function trackHeightScale(trackIndex) { return (_tracks[trackIndex] || {}).heightScale || 1.0 }
+    function trackHeightScaleMin() { return 0.6 }
+    function trackHeightScaleMax() { return 4.0 }
+    function removeBookmark(index) { _record("removeBookmark", [index]) }
+    function nudgeSelection(deltaSeconds) { _record("nudgeSelection", [deltaSeconds]) }
+    function clearBeatAnalysis() { _record("clearBeatAnalysis", []) }
+    function exportPresets() { return [] }
+    function exportWithPreset(outputUrl, presetId) { _record("exportWithPreset", [outputUrl, presetId]) }
 }
