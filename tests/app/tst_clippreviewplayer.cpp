@@ -260,11 +260,11 @@ private slots:
         f.player.setClip(videoClip(0, 4 * kSecond), 48000, 1);
         QTRY_COMPARE(f.frames.count(), qsizetype(1));
         f.player.play();
-        f.advanceMs(700); // past the clock's 500 ms grace: 200 ms in
+        f.advanceMs(700); // the clock runs from play on: 700 ms in
         QTest::qWait(300);
         QCOMPARE(f.frames.count(), qsizetype(1));
         QTRY_COMPARE_WITH_TIMEOUT(f.frames.count(), qsizetype(2), 3000);
-        QCOMPARE(f.frames.lastSourceUs(), 200000);
+        QCOMPARE(f.frames.lastSourceUs(), 700000);
     }
 
     void sourceTimes_data()

@@ -382,7 +382,7 @@ void WhisperTranscriptionScenarios::failedLoad()
     QVERIFY(!outcome.result.cancelled);
     QVERIFY(outcome.result.cues.isEmpty());
     QCOMPARE(outcome.result.error, WhisperTranscriber::instance().lastError());
-    QVERIFY(outcome.result.error.startsWith(QStringLiteral("Whisper model not found.")));
+    QVERIFY(outcome.result.error.startsWith(QStringLiteral("Whisper speech model not found.")));
     QVERIFY(outcome.progress.isEmpty());
 }
 
