@@ -22,12 +22,13 @@ namespace ornik {
 // bool, default > 0.5, for a boolean parameter). No keyframes.
 Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap& overrides);
 
-// A parameter value from QML as it is stored, by the spec with exactly that key among `specs`: a bool
-// (value > 0.5) for a switch, else the value kept within the spec's range. Nothing when the value is NaN
-// or infinite, or when no spec declares the key (`specs` may be null: the catalog entry is missing).
+// A parameter value from QML as it is stored, by the declared parameter with exactly that key in
+// `specs`: a bool (value > 0.5) for a switch, else the value kept within its declared range. Nothing
+// when the value is NaN or infinite, or when no parameter has the key (`specs` may be null: the catalog
+// entry is missing).
 std::optional<QVariant> declaredParamValue(const QList<EffectParamSpec>* specs, const QString& key, double value);
 
-// The parameter specs of a video effect's, an audio effect's or a transition's catalog entry; null when
+// The declared parameters of a video effect's, an audio effect's or a transition's catalog entry; null when
 // the catalog has no entry for it. Entries stay valid for the whole process.
 const QList<EffectParamSpec>* effectParamSpecs(const Effect& effect);
 const QList<EffectParamSpec>* audioEffectParamSpecs(const Effect& effect);
