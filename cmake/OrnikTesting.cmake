@@ -1,5 +1,5 @@
 # ornik_test_environment(<out-var> [GL]): the environment of a test: its platform (xcb for GL tests,
-# run under xvfb-run by the test command; offscreen otherwise), the media fixture cache and the
+# each on an X server of its own; offscreen otherwise), the media fixture cache and the
 # sanitizer options.
 function(ornik_test_environment out_var)
   cmake_parse_arguments(ARG "GL" "" "" ${ARGN})
@@ -39,22 +39,29 @@ function(ornik_sanitizer_timeout var)
 endfunction()
 
 # ornik_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GL] [SCENARIOS <functions...>])
-# One Qt Test executable registered with ctest. GL tests run on the xcb platform (the test command
-# wraps ctest in xvfb-run); all others on the offscreen platform. With SCENARIOS, each listed test
+# One Qt Test executable registered with ctest. GL tests run on the xcb platform, each on an X server of
+# its own; all others on the offscreen platform. With SCENARIOS, each listed test
 # function runs in a process of its own, as the ctest test <name>_<function>.
 function(ornik_add_test name)
   cmake_parse_arguments(ARG "GL" "TIMEOUT" "SOURCES;LIBS;SCENARIOS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ORNIK_WARNINGS})
   target_link_libraries(${name} PRIVATE Qt6::Test ornik_testsupport ${ARG_LIBS})
+  # A GL test gets an X server of its own (own-display.sh, which empties the home too): windows of tests
+  # running side by side would take each other's focus and activation.
+  if(ARG_GL)
+    set(runner ${CMAKE_SOURCE_DIR}/tests/support/own-display.sh)
+  else()
+    set(runner ${CMAKE_SOURCE_DIR}/tests/support/fresh-home.sh)
+  endif()
   set(tests)
   if(ARG_SCENARIOS)
     foreach(scenario IN LISTS ARG_SCENARIOS)
-      add_test(NAME ${name}_${scenario} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/fresh-home.sh $<TARGET_FILE:${name}> ${scenario})
+      add_test(NAME ${name}_${scenario} COMMAND ${runner} $<TARGET_FILE:${name}> ${scenario})
       list(APPEND tests ${name}_${scenario})
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/fresh-home.sh $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:${name}>)
     set(tests ${name})
   endif()
   if(NOT ARG_TIMEOUT)
