@@ -206,25 +206,37 @@ QList<TimeUs> templateEventTimes(const Clip& clip, const QString& sync, const Au
 void applyTemplateLayersToClip(Clip& clip, const QList<EffectTemplateLayer>& layers, const QString& sync,
                                const QList<TimeUs>& events)
 {
-    QList<QPair<int, const EffectTemplatePulse*>> pulses;
+    struct Pulse
+    {
+        int effectIndex = 0;
+        const EffectTemplatePulse* pulse = nullptr;
+        double peak = 0.0;
+        double rest = 0.0;
+    };
+    QList<Pulse> pulses;
     for (const EffectTemplateLayer& layer : layers) {
         const EffectPresetEntry* definition = effectDefForId(layer.effectId);
         if (!definition)
             continue;
         clip.effects.append(effectFromCatalogEntry(*definition, layer.params));
-        if (layer.pulse.enabled)
-            pulses.append({int(clip.effects.size()) - 1, &layer.pulse});
+        if (!layer.pulse.enabled)
+            continue;
+        // A pulse animates a declared parameter within its range; any other is left out.
+        const std::optional<QVariant> peak = declaredParamValue(&definition->params, layer.pulse.param, layer.pulse.peak);
+        const std::optional<QVariant> rest = declaredParamValue(&definition->params, layer.pulse.param, layer.pulse.rest);
+        if (peak && rest)
+            pulses.append({int(clip.effects.size()) - 1, &layer.pulse, peak->toDouble(), rest->toDouble()});
     }
-    for (const auto& [index, pulse] : std::as_const(pulses)) {
-        const QString key = QStringLiteral("fx.%1.%2").arg(index).arg(pulse->param);
+    for (const Pulse& pulse : std::as_const(pulses)) {
+        const QString key = QStringLiteral("fx.%1.%2").arg(pulse.effectIndex).arg(pulse.pulse->param);
         if (sync == kClipSync && events.size() >= 2) {
-            writeClipPropValue(clip, key, events.first(), pulse->peak, false, true);
-            writeClipPropValue(clip, key, events.last(), pulse->rest, false, true);
+            writeClipPropValue(clip, key, events.first(), pulse.peak, false, true);
+            writeClipPropValue(clip, key, events.last(), pulse.rest, false, true);
             continue;
         }
         for (TimeUs t : events) {
-            writeClipPropValue(clip, key, t, pulse->peak, false, true);
-            writeClipPropValue(clip, key, t + decayUs(pulse->decayMs), pulse->rest, false, true);
+            writeClipPropValue(clip, key, t, pulse.peak, false, true);
+            writeClipPropValue(clip, key, t + decayUs(pulse.pulse->decayMs), pulse.rest, false, true);
         }
     }
 }

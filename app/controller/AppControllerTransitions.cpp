@@ -80,8 +80,13 @@ Effect effectFromCatalogEntry(const EffectPresetEntry& entry, const QVariantMap&
     effect.parameters = entry.fixedParams;
     for (const EffectParamSpec& spec : entry.params) {
         const auto override = overrides.constFind(spec.key);
-        if (override != overrides.constEnd())
-            effect.parameters.insert(spec.key, override.value());
+        bool numeric = false;
+        const double overrideValue = override != overrides.constEnd() ? override.value().toDouble(&numeric) : 0.0;
+        // An override from a package is kept within the declared range; one that is no number falls back.
+        const std::optional<QVariant> stored =
+            numeric ? declaredParamValue(&entry.params, spec.key, overrideValue) : std::nullopt;
+        if (stored)
+            effect.parameters.insert(spec.key, *stored);
         else if (spec.isBool)
             effect.parameters.insert(spec.key, spec.defaultValue > 0.5);
         else

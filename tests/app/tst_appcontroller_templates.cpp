@@ -182,6 +182,19 @@ private slots:
         QVERIFY(test::writeTemplatePackage(templates, "defaultpulse", pulseTemplate(QString())));
         QVERIFY(test::writeTemplatePackage(templates, "latepulse", pulseTemplate("bar", 1500)));
         QVERIFY(test::writeTemplatePackage(templates, "negativepulse", pulseTemplate("beat", -50)));
+        // A package's values beyond the declared range, or no number, or for a parameter it lacks.
+        QVERIFY(test::writeTemplatePackage(
+            templates, "hugepulse",
+            {{"sync", "clip"},
+             {"layers", QJsonArray{QJsonObject{{"effectId", "pulsefx"}, {"params", QJsonObject{{"amount", 1e300}}}},
+                                   QJsonObject{{"effectId", "pulsefx"},
+                                               {"pulse", QJsonObject{{"param", "amount"}, {"rest", -5.0}, {"peak", 1e300}}}}}}}));
+        QVERIFY(test::writeTemplatePackage(
+            templates, "strangerpulse",
+            {{"sync", "clip"},
+             {"layers", QJsonArray{QJsonObject{{"effectId", "pulsefx"},
+                                               {"params", QJsonObject{{"amount", "loud"}, {"bogus", 7}}},
+                                               {"pulse", QJsonObject{{"param", "bogus"}, {"rest", 0.0}, {"peak", 9.0}}}}}}}));
         QVERIFY(test::writeTemplatePackage(
             templates, "speedbeat",
             {{"sync", "beat"},
@@ -298,6 +311,33 @@ private slots:
         QVERIFY(!Access::hasPendingTemplate(*c));
         QCOMPARE(Access::selectionPairs(*c), QList<ClipRef>({{0, 0}}));
         checkUndoRestores(before);
+    }
+
+    void aPackageKeepsToTheDeclaredRange_data()
+    {
+        QTest::addColumn<QString>("templateId");
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<QString>("amountKeys");
+        QTest::newRow("beyond the range") << "hugepulse" << QVariant(1.0) << "0:1 4:0";
+        QTest::newRow("no number, an undeclared key") << "strangerpulse" << QVariant(0.5) << "";
+    }
+
+    // The first layer's amount as stored; the last layer's pulse keys.
+
+    void aPackageKeepsToTheDeclaredRange()
+    {
+        QFETCH(QString, templateId);
+        QFETCH(QVariant, amount);
+        QFETCH(QString, amountKeys);
+
+        applyAnalysed(templateId);
+        const Clip& clip = clipAt(*c, 0, 0);
+        QCOMPARE(clip.effects.first().parameters.value(QStringLiteral("amount")), amount);
+        for (const Effect& effect : clip.effects) {
+            QVERIFY(!effect.parameters.contains(QStringLiteral("bogus")));
+            QVERIFY(!effect.paramKeyframes.contains(QStringLiteral("bogus")));
+        }
+        QCOMPARE(keysOf(clip, int(clip.effects.size()) - 1, QStringLiteral("amount")), amountKeys);
     }
 
     // Events 0, 1, 2, 3 s of 4 s: peaks 2.0 at each, rests 0.5 1.5 s later; the last rest lands on 1.

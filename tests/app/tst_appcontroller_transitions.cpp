@@ -496,9 +496,12 @@ private slots:
 
         QTest::newRow("defaults") << QVariantMap{}
                                   << QVariantMap{{"mode", "fast"}, {"amount", 0.25}, {"on", true}, {"off", false}};
-        QTest::newRow("overrides taken unchanged")
-            << QVariantMap{{"amount", "strong"}, {"off", 0.9}, {"extra", 1.0}}
-            << QVariantMap{{"mode", "fast"}, {"amount", "strong"}, {"on", true}, {"off", 0.9}};
+        QTest::newRow("overrides within the range, switches as switches")
+            << QVariantMap{{"amount", 0.75}, {"on", 0.2}, {"off", 0.9}, {"extra", 1.0}}
+            << QVariantMap{{"mode", "fast"}, {"amount", 0.75}, {"on", false}, {"off", true}};
+        QTest::newRow("an override past the range is clamped, one that is no number falls back")
+            << QVariantMap{{"amount", 1e300}, {"off", "strong"}}
+            << QVariantMap{{"mode", "fast"}, {"amount", 1.0}, {"on", true}, {"off", false}};
     }
 
     void effectFromCatalogEntry()
