@@ -315,7 +315,7 @@ void AppController::finishEdit(const QString& status)
     if (!beatAnalysis_.isEmpty() && audioLayoutFingerprint() != beatFingerprint_)
         clearBeatAnalysis();
     announceProjectChange(pushed);
-    setLastMessage(QString());
+    setLastMessage(QString(), MessageKind::Info);
 }
 
 void AppController::onUndoIndexChanged()
@@ -504,7 +504,7 @@ std::optional<TimeUs> AppController::commandTimeUs(double seconds)
     if (us && (*us > kMaxTimelineUs || *us < -kMaxTimelineUs))
         us.reset();
     if (!us)
-        setLastMessage(invalidTimeText());
+        setLastMessage(invalidTimeText(), MessageKind::Error);
     return us;
 }
 
@@ -512,13 +512,8 @@ bool AppController::commandValuesFinite(std::initializer_list<double> values)
 {
     const bool finite = std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
     if (!finite)
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
     return finite;
-}
-
-void AppController::setLastMessage(const QString& message)
-{
-    setLastMessage(message, messageKindFromWording(message));
 }
 
 QByteArray AppController::audioLayoutFingerprint() const

@@ -859,8 +859,6 @@ private:
     void startPoolJob(std::function<void()> job);
     // The status line with its kind; errors are reported again even when the text repeats.
     void setLastMessage(const QString& message, MessageKind kind);
-    // Without a kind: an error when the wording says so, otherwise information.
-    void setLastMessage(const QString& message);
     // Seconds from QML as a time for a command; nothing, with the message saying why, for NaN,
     // infinities and times beyond +-ornik::kMaxTimelineUs. The command then changes nothing.
     std::optional<ornik::TimeUs> commandTimeUs(double seconds);
@@ -957,8 +955,10 @@ private:
     // The noise-removal apply's result step: the cleaned file as a new audio clip on a new audio track
     // above the clip found by id; reports and emits denoiseFinished either way.
     void finalizeDenoise(const QString& clipId, const QString& outPath);
-    // The preview's finish: replaces the stored pair (success) or deletes the new one (failure).
-    void finishDenoisePreview(bool ok, const QString& message, const QString& cleanPath, const QString& originalPath);
+    // The preview's finish: replaces the stored pair (success) or deletes the new one (failure, reported as
+    // `kind`).
+    void finishDenoisePreview(bool ok, const QString& message, MessageKind kind, const QString& cleanPath,
+                              const QString& originalPath);
 
     // The effect template `entry` on the valid clip as one edit "Apply effect template"; a non-empty
     // `mattePath` is the matte of a finished cut-out whose time 0 is source time `matteOffsetUs`.

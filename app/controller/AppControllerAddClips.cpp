@@ -212,7 +212,7 @@ void AppController::addEmojiClip(const QString& emoji, const QString& name, doub
 {
     const QString path = emojiImagePath(emoji);
     if (path.isEmpty()) {
-        setLastMessage(tr("Install the emoji sticker pack to add emoji"));
+        setLastMessage(tr("Install the emoji sticker pack to add emoji"), MessageKind::Info);
         return;
     }
     addImageOverlayClip(path, name.isEmpty() ? emoji : name, emoji, atSeconds, tr("Emoji added"));

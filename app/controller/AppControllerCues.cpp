@@ -120,7 +120,7 @@ void AppController::setSubtitleCues(int trackIndex, int clipIndex, const QVarian
         return;
     std::optional<QList<SubtitleCue>> converted = subtitleCuesFromMap(cues);
     if (!converted) {
-        setLastMessage(invalidTimeText());
+        setLastMessage(invalidTimeText(), MessageKind::Error);
         return;
     }
     const Project before = project_;
@@ -135,7 +135,7 @@ void AppController::previewSetSubtitleCues(int trackIndex, int clipIndex, const 
         return;
     std::optional<QList<SubtitleCue>> converted = subtitleCuesFromMap(cues);
     if (!converted) {
-        setLastMessage(invalidTimeText());
+        setLastMessage(invalidTimeText(), MessageKind::Error);
         return;
     }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Adjust subtitle timing"), [&](Clip& clip) {
@@ -176,7 +176,7 @@ bool AppController::importSubtitleFile(const QUrl& url, double atSeconds)
     TimeUs durationUs = 0;
     QString message;
     if (!readSubtitleFileCues(url, &cues, &durationUs, &message)) {
-        setLastMessage(message);
+        setLastMessage(message, MessageKind::Error);
         return false;
     }
     // A negative time means the playhead; an infinite one is no time at all.
@@ -204,6 +204,6 @@ bool AppController::importSubtitleFile(const QUrl& url, double atSeconds)
     pushProjectEdit(before, QStringLiteral("Subtitles imported"));
     finishEdit(QStringLiteral("Subtitles imported"));
     selectClip(trackIndex, clipIndex);
-    setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cueCount));
+    setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cueCount), MessageKind::Success);
     return true;
 }

@@ -53,12 +53,13 @@ struct CutoutOutcome
 {
     bool ok = false;
     QString message;
+    MessageKind kind = MessageKind::Error;
     QString mattePath; // on success
 };
 
-CutoutOutcome failure(const QString& message)
+CutoutOutcome failure(const QString& message, MessageKind kind = MessageKind::Error)
 {
-    return {false, message, {}};
+    return {false, message, kind, {}};
 }
 
 // At least 1 µs, whatever the rate.
@@ -108,7 +109,7 @@ public:
         stepUs_ = frameStepUs(in_.fps);
         frames_ = (stepUs_ + (in_.srcOutUs - in_.srcInUs) - 1) / stepUs_;
         if (frames_ < 1)
-            return failure(QStringLiteral("Clip is too short to cut out"));
+            return failure(QStringLiteral("Clip is too short to cut out"), MessageKind::Info);
         mattePath_ = newMattePath();
         if (mattePath_.isEmpty())
             return failure(QStringLiteral("Could not create a cutout file"));
@@ -119,7 +120,7 @@ public:
         QString error;
         if (!runPasses(*forward, &error)) {
             writer_.abort();
-            return failure(error);
+            return failure(error, cancelled_ ? MessageKind::Info : MessageKind::Error);
         }
         if (!writer_.finish(&error)) {
             writer_.abort();
@@ -128,7 +129,7 @@ public:
         const QString message = subjectFrames_ < frames_
             ? QStringLiteral("Cutout complete — subject cut out on %1 of %2 frames").arg(subjectFrames_).arg(frames_)
             : QStringLiteral("Cutout complete");
-        return {true, message, mattePath_};
+        return {true, message, MessageKind::Info, mattePath_};
     }
 
 private:
@@ -185,6 +186,7 @@ private:
     bool encodeFrame(qint64 k, Sam2Embedding* embedding, QString* error)
     {
         if (channel_.cancelled()) {
+            cancelled_ = true;
             *error = kCancelledText;
             return false;
         }
@@ -249,6 +251,7 @@ private:
     QString mattePath_;
     MatteWriter writer_;
     bool writerOpen_ = false;
+    bool cancelled_ = false; // the run stopped at a cancel
     qint64 framesDone_ = 0;
     qint64 subjectFrames_ = 0;
 };
@@ -298,7 +301,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
     if (!clip)
         return;
     if (points.isEmpty()) {
-        setLastMessage(QStringLiteral("Click the subject first"));
+        setLastMessage(QStringLiteral("Click the subject first"), MessageKind::Info);
         return;
     }
     CutoutInput in;
@@ -341,7 +344,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
                     emit c.segmentationFinished(false, kClipGoneText);
                     return;
                 }
-                c.setLastMessage(outcome.message);
+                c.setLastMessage(outcome.message, outcome.kind);
                 emit c.segmentationFinished(outcome.ok, outcome.message);
             }, [path = outcome.mattePath] { QFile::remove(path); });
         });
@@ -368,7 +371,7 @@ bool AppController::finalizeSegmentation(const QString& clipId, const QString& m
     const std::optional<ClipRef> found = AppControllerJobs::findClipById(*this, clipId);
     if (!found) {
         QFile::remove(mattePath);
-        setLastMessage(kClipGoneText);
+        setLastMessage(kClipGoneText, MessageKind::Info);
         return false;
     }
     const int trackIndex = found->trackIndex;

@@ -65,7 +65,7 @@ void AppController::beginSegmentationSession(int trackIndex, int clipIndex, doub
         return;
     const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
     if (clip.type != ClipType::Video) {
-        setLastMessage(kNotVideoText);
+        setLastMessage(kNotVideoText, MessageKind::Info);
         return;
     }
     segmentTrackIndex_ = trackIndex;
@@ -173,7 +173,7 @@ void AppController::acceptSegmentationFrame(const QImage& frame, std::shared_ptr
     SegmentImageStore::setMask(QImage());
     ++segmentRevision_;
     if (frame.isNull() || !segmentEmbedding_ || !segmentEmbedding_->valid)
-        setLastMessage(error);
+        setLastMessage(error, MessageKind::Error);
     emit segmentSessionChanged();
 }
 
@@ -247,7 +247,7 @@ void AppController::acceptSegmentationSeed(const Sam2MaskResult& result, int req
         SegmentImageStore::setMask(result.mask);
     } else {
         SegmentImageStore::setMask(QImage());
-        setLastMessage(result.error);
+        setLastMessage(result.error, MessageKind::Error);
     }
     ++segmentRevision_;
     emit segmentSessionChanged();
@@ -259,7 +259,7 @@ void AppController::runSegmentationSession(const QString& outputMode)
     if (!segmentSessionActive_ || segmentPoints_.isEmpty())
         return;
     if (!findSegmentationClip()) {
-        setLastMessage(kClipGoneText);
+        setLastMessage(kClipGoneText, MessageKind::Info);
         return;
     }
     QString mode = outputMode;

@@ -79,8 +79,10 @@ bool writeFlac(const QString& path, const std::vector<float>& buffer, qint64 fra
 
 // The worker routine of both launchers: reads the range at 48 kHz stereo in 10 s chunks into one buffer,
 // writes the untouched copy when asked, cleans each channel in place and writes the result. Touches
-// nothing of the controller but the run's cancel flag and progress posts. Thread: the job's pool worker.
-bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, const JobChannel& channel, QString* error)
+// nothing of the controller but the run's cancel flag and progress posts. On failure *error says why and
+// *kind how it reads (left an error unless set otherwise). Thread: the job's pool worker.
+bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, const JobChannel& channel, QString* error,
+                         MessageKind* kind)
 {
     const auto post = [&](double t, const QString& text) {
         channel.progress(r.progressFrom + (r.progressTo - r.progressFrom) * t, text);
@@ -92,6 +94,7 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
     }
     if (r.lengthUs * kSampleRate <= 999999) {
         *error = QStringLiteral("Clip is too short to process");
+        *kind = MessageKind::Info;
         return false;
     }
 
@@ -103,6 +106,7 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
     while (done < frames) {
         if (channel.cancelled()) {
             *error = kCancelledText;
+            *kind = MessageKind::Info;
             return false;
         }
         const int wanted = int(std::min<qint64>(kChunkFrames, frames - done));
@@ -114,6 +118,7 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
             if (done > 0)
                 break;
             *error = QStringLiteral("No audio decoded");
+            *kind = MessageKind::Info;
             return false;
         }
         done += n;
@@ -135,7 +140,9 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
             return !channel.cancelled();
         });
         if (cleaned.empty()) {
-            *error = channel.cancelled() ? kCancelledText : engines.denoiser.lastError();
+            const bool cancelled = channel.cancelled();
+            *error = cancelled ? kCancelledText : engines.denoiser.lastError();
+            *kind = cancelled ? MessageKind::Info : MessageKind::Error;
             return false;
         }
         const qint64 count = std::min<qint64>(done, qint64(cleaned.size()));
@@ -150,14 +157,18 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
     return true;
 }
 
-// Runs the render, turning an exception into a failure text.
-bool renderGuarded(const DenoiseRender& r, const JobEngines& engines, const JobChannel& channel, QString* error)
+// Runs the render, turning an exception into a failure text (an error).
+bool renderGuarded(const DenoiseRender& r, const JobEngines& engines, const JobChannel& channel, QString* error,
+                   MessageKind* kind)
 {
+    *kind = MessageKind::Error;
     try {
-        return renderDenoisedAudio(r, engines, channel, error);
+        return renderDenoisedAudio(r, engines, channel, error, kind);
     } catch (const std::exception& e) {
+        *kind = MessageKind::Error;
         *error = QStringLiteral("Noise removal failed: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
+        *kind = MessageKind::Error;
         *error = QStringLiteral("Noise removal failed");
     }
     return false;
@@ -200,9 +211,10 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
     }
     AppControllerJobs::startWorker(*this, ControllerJob::Denoise, [r, engines = jobEngines_](const JobChannel& channel) {
         QString error;
-        const bool ok = renderGuarded(r, engines, channel, &error);
-        channel.finish([ok, error, clean = r.outPath, original = r.originalPath](AppController& c) {
-            c.finishDenoisePreview(ok, error, clean, original);
+        MessageKind kind = MessageKind::Error;
+        const bool ok = renderGuarded(r, engines, channel, &error, &kind);
+        channel.finish([ok, error, kind, clean = r.outPath, original = r.originalPath](AppController& c) {
+            c.finishDenoisePreview(ok, error, kind, clean, original);
         }, [clean = r.outPath, original = r.originalPath] {
             QFile::remove(clean);
             QFile::remove(original);
@@ -210,14 +222,14 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
     });
 }
 
-void AppController::finishDenoisePreview(bool ok, const QString& message, const QString& cleanPath,
+void AppController::finishDenoisePreview(bool ok, const QString& message, MessageKind kind, const QString& cleanPath,
                                          const QString& originalPath)
 {
     AppControllerJobs::applyFinish(*this, ControllerJob::Denoise, ok, message, QStringLiteral("Ready"));
     if (!ok) {
         QFile::remove(cleanPath);
         QFile::remove(originalPath);
-        setLastMessage(message);
+        setLastMessage(message, kind);
         emit denoiseFinished(false, message);
         return;
     }
@@ -252,15 +264,16 @@ void AppController::applyDenoise(int trackIndex, int clipIndex)
     AppControllerJobs::startWorker(*this, ControllerJob::Denoise,
                                    [r, engines = jobEngines_, clipId = clip->id](const JobChannel& channel) {
                                        QString error;
-                                       const bool ok = renderGuarded(r, engines, channel, &error);
-                                       channel.finish([ok, error, outPath = r.outPath, clipId](AppController& c) {
+                                       MessageKind kind = MessageKind::Error;
+                                       const bool ok = renderGuarded(r, engines, channel, &error, &kind);
+                                       channel.finish([ok, error, kind, outPath = r.outPath, clipId](AppController& c) {
                                            AppControllerJobs::applyFinish(c, ControllerJob::Denoise, ok, error);
                                            if (ok) {
                                                c.finalizeDenoise(clipId, outPath);
                                                return;
                                            }
                                            QFile::remove(outPath);
-                                           c.setLastMessage(error);
+                                           c.setLastMessage(error, kind);
                                            emit c.denoiseFinished(false, error);
                                        }, [outPath = r.outPath] { QFile::remove(outPath); });
                                    });
@@ -281,7 +294,7 @@ void AppController::finalizeDenoise(const QString& clipId, const QString& outPat
     const std::optional<ClipRef> found = AppControllerJobs::findClipById(*this, clipId);
     if (!found) {
         QFile::remove(outPath);
-        setLastMessage(kClipGoneText);
+        setLastMessage(kClipGoneText, MessageKind::Info);
         emit denoiseFinished(false, kClipGoneText);
         return;
     }

@@ -175,7 +175,7 @@ void AppController::previewSetClipMask(int trackIndex, int clipIndex, const QVar
         return;
     Mask replaced = project_.tracks.at(trackIndex).clips.at(clipIndex).mask;
     if (!replaceMaskFromMap(replaced, mask)) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Mask changed"), [&](Clip& clip) {
@@ -278,7 +278,7 @@ void AppController::previewSetClipKeyframe(int trackIndex, int clipIndex, const 
         return;
     const std::optional<ValueRange> range = keyframePropRange(current, prop);
     if (!range) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     const std::optional<TimeUs> t = localTimeUs(*atUs, current.timelineStartUs);
@@ -305,7 +305,7 @@ void AppController::previewMoveClipKeyframe(int trackIndex, int clipIndex, const
         return;
     const std::optional<ValueRange> range = keyframePropRange(current, prop);
     if (!range) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     const std::optional<TimeUs> from = localTimeUs(*fromUs, current.timelineStartUs);
@@ -329,7 +329,7 @@ void AppController::previewSetEffectParam(int trackIndex, int clipIndex, int eff
         return;
     const std::optional<QVariant> stored = declaredParamValue(effectParamSpecs(current.effects.at(effectIndex)), key, value);
     if (!stored) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit effect"), [&](Clip& clip) {
@@ -349,7 +349,7 @@ void AppController::previewSetAudioEffectParam(int trackIndex, int clipIndex, in
     const std::optional<QVariant> stored =
         declaredParamValue(audioEffectParamSpecs(current.audioEffects.at(effectIndex)), key, value);
     if (!stored) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Edit audio effect"), [&](Clip& clip) {
@@ -369,7 +369,7 @@ void AppController::previewSetTransitionParam(int trackIndex, const QString& tra
     const std::optional<QVariant> stored =
         declaredParamValue(transitionParamSpecs(std::as_const(project_).tracks.at(trackIndex).transitions.at(index)), key, value);
     if (!stored) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     if (previewDragAbandoned_)

@@ -102,7 +102,8 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
     emit exportInProgressChanged();
     setLastMessage(QStringLiteral("Exporting..."), MessageKind::Info);
 
-    const auto finish = [this](bool ok, const QString& error) {
+    // `cancelled`: the run stopped because its progress report was refused on a cancel.
+    const auto finish = [this](bool ok, const QString& error, bool cancelled) {
         exportInProgress_ = false;
         exportProgress_ = ok ? 1.0 : 0.0;
         emit exportProgressChanged();
@@ -110,7 +111,7 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
         if (ok)
             setLastMessage(QStringLiteral("Export complete"), MessageKind::Info);
         else
-            setLastMessage(error, error == QLatin1String("Export cancelled") ? MessageKind::Info : MessageKind::Error);
+            setLastMessage(error, cancelled ? MessageKind::Info : MessageKind::Error);
         emit exportFinished(ok);
     };
     const ExportRun run = exportRun_ ? exportRun_ : ExportRun(qOverload<const Project&, const ExportSettings&,
@@ -120,7 +121,8 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
     // outcome back by queued calls.
     startPoolJob([this, project = project_.detachedCopy(), settings, path, run, finish] {
         QElapsedTimer sincePost;
-        const std::function<bool(double)> progress = [this, sincePost](double fraction) mutable {
+        bool refused = false;
+        const std::function<bool(double)> progress = [this, sincePost, &refused](double fraction) mutable {
             if (!sincePost.isValid() || sincePost.elapsed() >= kExportProgressIntervalMs) {
                 sincePost.start();
                 ornik::queueOnObject(this, [this, fraction] {
@@ -128,11 +130,13 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
                     emit exportProgressChanged();
                 });
             }
-            return exportCancelRequested_.load() == 0;
+            refused = refused || exportCancelRequested_.load() != 0;
+            return !refused;
         };
         QString error;
         const bool ok = run(project, settings, path, &error, progress);
-        ornik::queueOnObject(this, [finish, ok, error] { finish(ok, error); });
+        const bool cancelled = !ok && refused;
+        ornik::queueOnObject(this, [finish, ok, error, cancelled] { finish(ok, error, cancelled); });
     });
 }
 

@@ -44,12 +44,13 @@ struct FaceJobOutcome
 {
     bool ok = false;
     QString message;
+    MessageKind kind = MessageKind::Error;
     QString trackPath; // the written face-track file on success
 };
 
-FaceJobOutcome failure(const QString& message)
+FaceJobOutcome failure(const QString& message, MessageKind kind = MessageKind::Error)
 {
-    return {false, message, {}};
+    return {false, message, kind, {}};
 }
 
 bool hasValidSlot(const QList<FaceAnchors>& faces)
@@ -67,7 +68,7 @@ FaceJobOutcome runFaceJob(const FaceJobInput& in, const JobEngines& engines, con
     const TimeUs frameStepUs = std::max<TimeUs>(1, 1000000 / in.fps);
     const qint64 frameCount = (frameStepUs + (in.srcOutUs - in.srcInUs) - 1) / frameStepUs;
     if (frameCount < 1)
-        return failure(QStringLiteral("Clip is too short to scan"));
+        return failure(QStringLiteral("Clip is too short to scan"), MessageKind::Info);
 
     FaceTrack track;
     track.fps = in.fps;
@@ -76,7 +77,7 @@ FaceJobOutcome runFaceJob(const FaceJobInput& in, const JobEngines& engines, con
     qint64 faceFrames = 0;
     for (qint64 i = 1; i <= frameCount; ++i) {
         if (channel.cancelled())
-            return failure(kCancelledText);
+            return failure(kCancelledText, MessageKind::Info);
         const TimeUs t = in.srcInUs + (i - 1) * frameStepUs;
         const QImage image = engines.readVideoFrame(in.path, t, in.width, in.height);
         if (image.isNull())
@@ -90,7 +91,7 @@ FaceJobOutcome runFaceJob(const FaceJobInput& in, const JobEngines& engines, con
                          QStringLiteral("Scanning frame %1 of %2…").arg(i).arg(frameCount));
     }
     if (faceFrames == 0)
-        return failure(QStringLiteral("No faces found in this clip"));
+        return failure(QStringLiteral("No faces found in this clip"), MessageKind::Info);
 
     smoothFaceTrackFrames(track.frames);
     const QString path = newFaceTrackPath();
@@ -103,7 +104,7 @@ FaceJobOutcome runFaceJob(const FaceJobInput& in, const JobEngines& engines, con
         faceFrames < frameCount
             ? QStringLiteral("Face detection complete — a face was visible in %1 of %2 frames").arg(faceFrames).arg(frameCount)
             : QStringLiteral("Face detection complete");
-    return {true, message, path};
+    return {true, message, MessageKind::Info, path};
 }
 
 } // namespace
@@ -141,7 +142,7 @@ void AppController::detectFacesForClip(int trackIndex, int clipIndex)
                     emit c.faceDetectionFinished(false, kClipGoneText);
                     return;
                 }
-                c.setLastMessage(outcome.message);
+                c.setLastMessage(outcome.message, outcome.kind);
                 emit c.faceDetectionFinished(outcome.ok, outcome.message);
             }, [path = outcome.trackPath] { QFile::remove(path); });
         });
@@ -162,7 +163,7 @@ bool AppController::finalizeFaceDetection(const QString& clipId, const QString& 
     const std::optional<ClipRef> found = AppControllerJobs::findClipById(*this, clipId);
     if (!found) {
         QFile::remove(faceTrackPath);
-        setLastMessage(kClipGoneText);
+        setLastMessage(kClipGoneText, MessageKind::Info);
         return false;
     }
     const Project before = project_;

@@ -73,16 +73,16 @@ void AppController::freezeFrameAtPlayhead()
 {
     const QVariantMap clipMap = activeVideoClipAtPlayhead();
     if (clipMap.isEmpty() || clipMap.value(QStringLiteral("kind")).toString() != QLatin1String("video")) {
-        setLastMessage(kNoVideoText);
+        setLastMessage(kNoVideoText, MessageKind::Info);
         return;
     }
     const QString path = clipMap.value(QStringLiteral("path")).toString();
     const double sourceSeconds = sourceTimeForClip(clipMap);
     if (path.isEmpty()) {
-        setLastMessage(kNoStillText);
+        setLastMessage(kNoStillText, MessageKind::Error);
         return;
     }
-    setLastMessage(kCapturingText);
+    setLastMessage(kCapturingText, MessageKind::Info);
     const TimeUs playheadUs = playheadUs_;
     const quint64 serial = projectSerial_;
     jobs_.start([this, path, sourceSeconds, playheadUs, serial](const BackgroundJobs::Poster& poster) {
@@ -106,11 +106,11 @@ void AppController::addFreezeFrameClip(const QString& stillPath, const QString& 
     if (!partPath.isEmpty()
         && std::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(stillPath).constData()) != 0) {
         QFile::remove(partPath);
-        setLastMessage(kNoStillText);
+        setLastMessage(kNoStillText, MessageKind::Error);
         return;
     }
     if (stillPath.isEmpty()) {
-        setLastMessage(kNoStillText);
+        setLastMessage(kNoStillText, MessageKind::Error);
         return;
     }
     const Project before = project_;

@@ -60,18 +60,18 @@ std::optional<Clip> AppControllerJobs::checkLaunch(AppController& c, ControllerJ
 {
     const Members& m = members(job);
     if (c.*m.running) {
-        c.setLastMessage(texts.busy);
+        c.setLastMessage(texts.busy, MessageKind::Info);
         return std::nullopt;
     }
     if (!c.isValidClipIndex(trackIndex, clipIndex))
         return std::nullopt;
     const Clip clip = c.project_.tracks.at(trackIndex).clips.at(clipIndex);
     if (std::find(accepted.begin(), accepted.end(), clip.type) == accepted.end()) {
-        c.setLastMessage(texts.kind);
+        c.setLastMessage(texts.kind, MessageKind::Info);
         return std::nullopt;
     }
     if (clip.path.isEmpty() || clip.srcInUs >= clip.srcOutUs) {
-        c.setLastMessage(texts.noMedia);
+        c.setLastMessage(texts.noMedia, MessageKind::Info);
         return std::nullopt;
     }
     return clip;
@@ -89,7 +89,7 @@ void AppControllerJobs::resetForLaunch(AppController& c, ControllerJob job, cons
     c.*m.running = true;
     (c.*m.runningChanged)();
     if (!texts.start.isEmpty())
-        c.setLastMessage(texts.start);
+        c.setLastMessage(texts.start, MessageKind::Info);
 }
 
 void AppControllerJobs::startWorker(AppController& c, ControllerJob job, std::function<void(const JobChannel&)> work)

@@ -187,7 +187,7 @@ void AppController::setClipKeyframe(int trackIndex, int clipIndex, const QString
     const std::optional<ValueRange> range = keyframePropRange(*current, prop);
     if (!range) {
         if (namesClipEffect(*current, prop))
-            setLastMessage(invalidValueText());
+            setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     const TimeUs t = std::max<TimeUs>(0, clipLocalUs(*atUs, current->timelineStartUs));

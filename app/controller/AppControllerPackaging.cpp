@@ -30,11 +30,12 @@ void AppController::packageProject(const QUrl& url)
     const bundle::WriteRequest request = buildWriteRequest(true);
     // Only a change made after this point keeps the project dirty once the copy is written.
     const quint64 changesAtRequest = changeCount_;
-    const auto finish = [this, path, request, changesAtRequest](bool ok, const QString& error) {
+    // `cancelled`: the write stopped because its progress report was refused on a cancel.
+    const auto finish = [this, path, request, changesAtRequest](bool ok, const QString& error, bool cancelled) {
         packaging_ = false;
         emit packagingChanged();
         if (!ok) {
-            setLastMessage(error, error == QLatin1String("Cancelled") ? MessageKind::Info : MessageKind::Error);
+            setLastMessage(error, cancelled ? MessageKind::Info : MessageKind::Error);
             emit packageFinished(false, error);
             return;
         }
@@ -56,9 +57,12 @@ void AppController::packageProject(const QUrl& url)
     // Pool thread: the job has its own copy of the request; it reads only the cancel flag and hands
     // progress and the outcome back by queued calls.
     startPoolJob([this, path, request, finish] {
-        const bundle::Progress progress = [this](qint64 done, qint64 total) {
-            if (packageCancelRequested_.load() != 0)
+        bool refused = false;
+        const bundle::Progress progress = [this, &refused](qint64 done, qint64 total) {
+            if (packageCancelRequested_.load() != 0) {
+                refused = true;
                 return false;
+            }
             const double fraction = total > 0 ? double(done) / double(total) : 0.0;
             ornik::queueOnObject(this, [this, fraction] {
                 packageProgress_ = fraction;
@@ -68,7 +72,8 @@ void AppController::packageProject(const QUrl& url)
         };
         QString error;
         const bool ok = bundle::write(path, request, progress, &error);
-        ornik::queueOnObject(this, [finish, ok, error] { finish(ok, error); });
+        const bool cancelled = !ok && refused;
+        ornik::queueOnObject(this, [finish, ok, error, cancelled] { finish(ok, error, cancelled); });
     });
 }
 

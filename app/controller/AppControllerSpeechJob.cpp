@@ -49,12 +49,13 @@ struct SpeechJobOutcome
 {
     bool ok = false;
     QString message;
+    MessageKind kind = MessageKind::Error;
     QList<SubtitleCue> cues; // timeline time of the new clip, sorted
 };
 
-SpeechJobOutcome failure(const QString& message)
+SpeechJobOutcome failure(const QString& message, MessageKind kind = MessageKind::Error)
 {
-    return {false, message, {}};
+    return {false, message, kind, {}};
 }
 
 // Seconds from the first sample to microseconds of the new clip: truncated toward zero, then kept
@@ -128,12 +129,12 @@ SpeechJobOutcome runSpeechJob(const SpeechJobInput& in, const JobEngines& engine
     channel.progress(0.05, QStringLiteral("Reading audio…"));
     std::vector<float> samples;
     if (!readMonoSamples(in, engines, channel, samples))
-        return failure(kCancelledText);
+        return failure(kCancelledText, MessageKind::Info);
     qWarning() << "[subtitles] decoded mono samples:" << samples.size()
                << "seconds:" << double(samples.size()) / kSampleRate
                << "language:" << (in.language.isEmpty() ? QStringLiteral("auto") : in.language);
     if (samples.empty())
-        return failure(QStringLiteral("No audio decoded"));
+        return failure(QStringLiteral("No audio decoded"), MessageKind::Info);
 
     channel.progress(0.15, in.language.isEmpty() ? QStringLiteral("Transcribing…")
                                                  : QStringLiteral("Transcribing (%1)…").arg(in.language));
@@ -147,7 +148,7 @@ SpeechJobOutcome runSpeechJob(const SpeechJobInput& in, const JobEngines& engine
     qWarning() << "[subtitles] transcribe done. ok:" << result.ok << "cancelled:" << result.cancelled
                << "cues:" << result.cues.size() << "error:" << result.error;
     if (result.cancelled)
-        return failure(kCancelledText);
+        return failure(kCancelledText, MessageKind::Info);
     if (!result.ok)
         return failure(result.error);
 
@@ -156,8 +157,8 @@ SpeechJobOutcome runSpeechJob(const SpeechJobInput& in, const JobEngines& engine
     qWarning() << "[subtitles] mapped cues:" << cues.size() << "spanSec:" << double(in.srcOutUs - in.srcInUs) / 1e6
                << "timelineDuration us:" << in.timelineDurationUs << "speed:" << in.speed;
     if (cues.isEmpty())
-        return failure(QStringLiteral("No speech detected"));
-    return {true, kGeneratedText, cues};
+        return failure(QStringLiteral("No speech detected"), MessageKind::Info);
+    return {true, kGeneratedText, MessageKind::Info, cues};
 }
 
 } // namespace
@@ -195,7 +196,7 @@ void AppController::generateSubtitlesForClip(int trackIndex, int clipIndex, cons
             channel.finish([outcome, startUs, durationUs](AppController& c) {
                 AppControllerJobs::applyFinish(c, ControllerJob::Subtitles, outcome.ok, outcome.message);
                 if (!outcome.ok) {
-                    c.setLastMessage(outcome.message);
+                    c.setLastMessage(outcome.message, outcome.kind);
                     emit c.subtitleGenerationFinished(false, outcome.message);
                 } else if (!outcome.cues.isEmpty()) {
                     c.finalizeGeneratedSubtitles(startUs, durationUs, outcome.cues);
@@ -241,6 +242,6 @@ void AppController::finalizeGeneratedSubtitles(TimeUs startUs, TimeUs durationUs
     pushProjectEdit(before, kGeneratedText);
     finishEdit(kGeneratedText);
     selectClip(trackIndex, clipIndex);
-    setLastMessage(kGeneratedText);
+    setLastMessage(kGeneratedText, MessageKind::Info);
     emit subtitleGenerationFinished(true, kGeneratedText);
 }

@@ -69,11 +69,11 @@ void AppController::beginSpeedCurveSession(int trackIndex, int clipIndex)
         return;
     const Clip& clip = project_.tracks.at(trackIndex).clips.at(clipIndex);
     if (!isMediaClip(clip)) {
-        setLastMessage(tr("Custom speed works on video and audio clips"));
+        setLastMessage(tr("Custom speed works on video and audio clips"), MessageKind::Info);
         return;
     }
     if (clip.path.isEmpty() || clip.srcOutUs <= clip.srcInUs) {
-        setLastMessage(tr("This clip has no media to speed up or slow down"));
+        setLastMessage(tr("This clip has no media to speed up or slow down"), MessageKind::Info);
         return;
     }
     setPlaying(false);
@@ -108,7 +108,7 @@ void AppController::setSpeedCurvePoints(const QVariantList& points)
     for (const QVariant& entry : points) {
         const std::optional<SpeedPoint> point = speedPointFromVariant(entry);
         if (!point) {
-            setLastMessage(invalidValueText());
+            setLastMessage(invalidValueText(), MessageKind::Error);
             return;
         }
         list.append(*point);
@@ -162,7 +162,7 @@ void AppController::applySpeedCurve()
     clipPreviewPlayer_.pause();
     const Clip target = project_.tracks.at(speedCurveTarget_.trackIndex).clips.at(speedCurveTarget_.clipIndex);
     if (target.id != speedCurveClip_.id) {
-        setLastMessage(tr("That clip moved — open Custom speed again"));
+        setLastMessage(tr("That clip moved — open Custom speed again"), MessageKind::Info);
         return;
     }
     const Project before = project_;

@@ -11,7 +11,7 @@ void AppController::splitAtPlayhead()
 {
     const Project before = project_;
     if (project_.tracks.isEmpty() || splitClipsAtTime(project_, nearestFrameTimeUs(playheadUs_, project_.fps)) == 0) {
-        setLastMessage(tr("Nothing to split here — move to a clip first"));
+        setLastMessage(tr("Nothing to split here — move to a clip first"), MessageKind::Info);
         return;
     }
     pushProjectEdit(before, QStringLiteral("Split at current time"));

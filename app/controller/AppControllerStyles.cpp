@@ -164,7 +164,7 @@ void AppController::setShapeStyle(int trackIndex, int clipIndex, const QVariantM
         || project_.tracks.at(trackIndex).clips.at(clipIndex).type != ClipType::Shape)
         return;
     if (!shapeStylePatchIsFinite(style)) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     const Project before = project_;
@@ -199,7 +199,7 @@ void AppController::setClipMask(int trackIndex, int clipIndex, const QVariantMap
         return;
     Mask replaced = project_.tracks.at(trackIndex).clips.at(clipIndex).mask;
     if (!replaceMaskFromMap(replaced, mask)) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
     const Project before = project_;

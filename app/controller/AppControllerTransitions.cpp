@@ -313,7 +313,7 @@ void AppController::setTransitionParam(int trackIndex, const QString& transition
         return;
     const std::optional<QVariant> stored = declaredParamValue(transitionParamSpecs(track.transitions.at(index)), key, value);
     if (!stored) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
 
@@ -362,7 +362,7 @@ void AppController::setEffectParam(int trackIndex, int clipIndex, int effectInde
         return;
     const std::optional<QVariant> stored = declaredParamValue(effectParamSpecs(clip.effects.at(effectIndex)), key, value);
     if (!stored) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
 
@@ -383,7 +383,7 @@ void AppController::setAudioEffectParam(int trackIndex, int clipIndex, int effec
     const std::optional<QVariant> stored =
         declaredParamValue(audioEffectParamSpecs(clip.audioEffects.at(effectIndex)), key, value);
     if (!stored) {
-        setLastMessage(invalidValueText());
+        setLastMessage(invalidValueText(), MessageKind::Error);
         return;
     }
 

@@ -1,15 +1,6 @@
 #include "controller/MessageKind.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-
-MessageKind messageKindFromWording(const QString& message)
-{
-    static const QRegularExpression errorWords(QStringLiteral("fail|error|could not|unable|invalid|denied"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    return errorWords.match(message).hasMatch() ? MessageKind::Error : MessageKind::Info;
-}
 
 QString visibleControls(const QString& message)
 {

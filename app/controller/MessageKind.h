@@ -28,10 +28,6 @@ inline QString messageKindToString(MessageKind kind)
     return QStringLiteral("info");
 }
 
-// The kind of a message posted without one: an error when it holds "fail", "error", "could not",
-// "unable", "invalid" or "denied" in any letter case, otherwise information.
-MessageKind messageKindFromWording(const QString& message);
-
 // `message` with its control characters written out, as a notice shows names from outside (files,
 // packages, projects): NUL as "\0", line feed, carriage return and tab as "\n", "\r", "\t", the other
 // C0 and C1 controls and DEL as "\xNN", and the line and paragraph separators as "\u2028", "\u2029".

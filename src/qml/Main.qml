@@ -205,11 +205,12 @@ ApplicationWindow {
             missingAddonsDialog.openFor(addons)
         }
         // A job's outcome is one notice: its own words take the place of the status set just before.
+        // A failed export's status is an error; a cancelled one's is not.
         function onExportFinished(success) {
             const status = EditorState.lastMessage
             if (success)
                 Toasts.finishJob("export", status, "success", qsTr("Export finished."))
-            else if (status === "Export cancelled")
+            else if (EditorState.lastMessageKind !== "error")
                 Toasts.finishJob("export", status, "info", qsTr("Export cancelled."))
             else
                 Toasts.finishJob("export", status, "error", qsTr("Export failed. Check the save location and free space on your disk."))

@@ -64,11 +64,11 @@ TestCase {
               toasts: [["success", "Export finished.", 1]] },
             { tag: "export cancelled", lastMessage: "Export cancelled", emit: [emits("exportFinished", [false])],
               toasts: [["info", "Export cancelled.", 1]] },
-            { tag: "export cancelled, lower case", lastMessage: "export cancelled", emit: [emits("exportFinished", [false])],
-              toasts: [["error", failed, 1]] },
-            { tag: "export cancelled, full stop", lastMessage: "Export cancelled.", emit: [emits("exportFinished", [false])],
-              toasts: [["error", failed, 1]] },
-            { tag: "export failed", lastMessage: "x", emit: [emits("exportFinished", [false])],
+            { tag: "export cancelled, other words", lastMessage: "Exportación cancelada", kind: "info",
+              emit: [emits("exportFinished", [false])], toasts: [["info", "Export cancelled.", 1]] },
+            { tag: "export failed, cancel words", lastMessage: "Export cancelled", kind: "error",
+              emit: [emits("exportFinished", [false])], toasts: [["error", failed, 1]] },
+            { tag: "export failed", lastMessage: "x", kind: "error", emit: [emits("exportFinished", [false])],
               toasts: [["error", failed, 1]] },
             { tag: "copy ready", lastMessage: "", emit: [emits("packageFinished", [true, "Shareable copy ready"])],
               toasts: [["success", "Shareable copy ready", 1]] },
@@ -90,9 +90,11 @@ TestCase {
         ]
     }
 
-    // Signals in, queue rows out. The status text is set before the window exists and the queue is
-    // cleared, so only the signal's own notification is counted.
+    // Signals in, queue rows out. The status text and its kind are set before the window exists and the
+    // queue is cleared, so only the signal's own notification is counted. An export's outcome follows the
+    // status's kind, never its words.
     function test_notifications(row) {
+        EditorState._lastMessageKind = row.kind !== undefined ? row.kind : "info"
         EditorState._lastMessage = row.lastMessage
         makeWindow()
         Toasts.clear()

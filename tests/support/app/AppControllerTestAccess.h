@@ -30,7 +30,10 @@ public:
     }
     static void finishEdit(AppController& c, const QString& status) { c.finishEdit(status); }
     static void setDirty(AppController& c, bool dirty) { c.setDirty(dirty); }
-    static void setLastMessage(AppController& c, const QString& message) { c.setLastMessage(message); }
+    static void setLastMessage(AppController& c, const QString& message, MessageKind kind = MessageKind::Info)
+    {
+        c.setLastMessage(message, kind);
+    }
     static void emitPreviewFrame(AppController& c) { c.emitPreviewFrame(); }
     // The write and its wait for the worker: the file is on disk on return.
     static void writeRecoveryFile(AppController& c)
