@@ -5,8 +5,8 @@ import Ornik
 
 // The library panel: a rail of ten tabs beside the active tab's header and body. It imports media
 // from the file dialog and from files dropped anywhere on it, reports each import as one toast, and
-// hosts the media browser. Every body is created with the panel and only shown or hidden, so a hidden
-// body keeps its state.
+// hosts the media browser. A body is made the first time its tab shows (the media body with the panel)
+// and from then on only shown or hidden, so a hidden body keeps its state.
 PanelFrame {
     id: panel
 
@@ -37,6 +37,18 @@ PanelFrame {
     readonly property string activeTabId: tabsModel.get(activeTab).tabId
     readonly property string activeTabLabel: tabsModel.get(activeTab).label
     readonly property bool _showsMedia: kindsForTab(activeTabId).length > 0
+    // Ids of the tabs shown so far, whose bodies are made.
+    property var shownTabs: []
+
+    // Marks the open tab as shown, which makes its body. Also called as the panel completes: the open
+    // tab may change before the list has its first value.
+    function _noteShownTab() {
+        const shown = shownTabs || []
+        if (shown.indexOf(activeTabId) < 0)
+            shownTabs = shown.concat([activeTabId])
+    }
+
+    onActiveTabIdChanged: _noteShownTab()
 
     // Makes the first tab with that id active; an unknown id changes nothing.
     function showTab(tabId) {
@@ -108,7 +120,10 @@ PanelFrame {
         sortByKind = !sortByKind
     }
 
-    Component.onCompleted: AssetLibrary.ensureAllMedia()
+    Component.onCompleted: {
+        _noteShownTab()
+        AssetLibrary.ensureAllMedia()
+    }
 
     Connections {
         target: AssetLibrary
@@ -231,26 +246,31 @@ PanelFrame {
             height: parent.height
 
             property bool gridMode: true
-            // Hung below the header's right end; made with the panel, opened by the emoji button only.
-            readonly property var emojiPicker: emojiPickerPopup
+            // Hung below the header's right end; made with the stickers body (its button shows on that
+            // tab only), opened by the emoji button only. Null until then.
+            readonly property var emojiPicker: emojiPickerHost.item
 
-            EmojiPicker {
-                id: emojiPickerPopup
-                objectName: "emojiPicker"
-                x: assetsContent.emojiPickerX(width)
-                y: Theme.panelHeaderHeight + 4
+            LazyItem {
+                id: emojiPickerHost
+                active: panel.shownTabs.indexOf("stickers") >= 0
 
-                // A press on the emoji button closes the open picker before the button sees it; the
-                // flag lasts for the press being delivered, so that button's click does not reopen it.
-                property bool _closingOnPress: false
-                function _endPress() { _closingOnPress = false }
-                onAboutToHide: {
-                    _closingOnPress = true
-                    Qt.callLater(_endPress)
-                }
-                // A popup is no item: the window is the column's.
-                onAddonManagerRequested: {
-                    HostWindow.call(assetsContent, "openAddonManager", ["stickers"])
+                EmojiPicker {
+                    objectName: "emojiPicker"
+                    x: assetsContent.emojiPickerX(width)
+                    y: Theme.panelHeaderHeight + 4
+
+                    // A press on the emoji button closes the open picker before the button sees it; the
+                    // flag lasts for the press being delivered, so that button's click does not reopen it.
+                    property bool _closingOnPress: false
+                    function _endPress() { _closingOnPress = false }
+                    onAboutToHide: {
+                        _closingOnPress = true
+                        Qt.callLater(_endPress)
+                    }
+                    // A popup is no item: the window is the column's.
+                    onAddonManagerRequested: {
+                        HostWindow.call(assetsContent, "openAddonManager", ["stickers"])
+                    }
                 }
             }
 
@@ -311,11 +331,15 @@ PanelFrame {
                     tooltip: qsTr("More emoji")
                     active: assetsContent.emojiPicker !== null && assetsContent.emojiPicker.opened
                     onPressed: {
-                        _pressClosedPicker = emojiPickerPopup._closingOnPress
-                        emojiPickerPopup._closingOnPress = false
+                        const picker = assetsContent.emojiPicker
+                        _pressClosedPicker = picker !== null && picker._closingOnPress
+                        if (picker)
+                            picker._closingOnPress = false
                     }
                     onClicked: {
                         const picker = assetsContent.emojiPicker
+                        if (!picker)
+                            return
                         if (picker.opened)
                             picker.close()
                         else if (!_pressClosedPicker)
@@ -381,8 +405,7 @@ PanelFrame {
                 }
             }
 
-            // One body per tab, shown while its tab is active. A tab whose body is not built yet holds
-            // a plain Item: hosting it means naming the body's type on that line.
+            // One body per tab, shown while its tab is active, made the first time its tab shows.
             Item {
                 id: tabBodies
                 objectName: "tabBodies"
@@ -400,33 +423,60 @@ PanelFrame {
                     onAddRequested: (assetIndex) => panel.addAssetToTimeline(assetIndex)
                     onImportRequested: panel.importMedia()
                 }
-                SoundsTab { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("sounds") >= 0
+                    SoundsTab { objectName: "body_sounds"; anchors.fill: parent; visible: panel.activeTabId === "sounds" }
+                }
                 // The text tab is a column as tall as its content, which a short panel would cut off
                 // (the auto caption controls last): it scrolls.
-                Flickable {
-                    objectName: "body_text"
-                    anchors.fill: parent
-                    visible: panel.activeTabId === "text"
-                    clip: true
-                    contentWidth: width
-                    contentHeight: textTab.height
-                    flickableDirection: Flickable.VerticalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: AppScrollBar {}
+                LazyItem {
+                    active: panel.shownTabs.indexOf("text") >= 0
+                    Flickable {
+                        objectName: "body_text"
+                        anchors.fill: parent
+                        visible: panel.activeTabId === "text"
+                        clip: true
+                        contentWidth: width
+                        contentHeight: textTab.height
+                        flickableDirection: Flickable.VerticalFlick
+                        boundsBehavior: Flickable.StopAtBounds
+                        ScrollBar.vertical: AppScrollBar {}
 
-                    TextAssetsTab {
-                        id: textTab
-                        objectName: "textAssetsTab"
-                        width: parent.width
+                        TextAssetsTab {
+                            id: textTab
+                            objectName: "textAssetsTab"
+                            width: parent.width
+                        }
                     }
                 }
-                StickersTab { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
-                ShapesTab { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
-                EffectBrowser { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
-                EffectTemplateBrowser { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
-                TransitionsBrowser { id: transitionsBrowser; objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
-                SettingsTab { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
-                ShortcutsTab { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("stickers") >= 0
+                    StickersTab { objectName: "body_stickers"; anchors.fill: parent; visible: panel.activeTabId === "stickers" }
+                }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("shapes") >= 0
+                    ShapesTab { objectName: "body_shapes"; anchors.fill: parent; visible: panel.activeTabId === "shapes" }
+                }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("effects") >= 0
+                    EffectBrowser { objectName: "body_effects"; anchors.fill: parent; visible: panel.activeTabId === "effects" }
+                }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("templates") >= 0
+                    EffectTemplateBrowser { objectName: "body_templates"; anchors.fill: parent; visible: panel.activeTabId === "templates" }
+                }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("transitions") >= 0
+                    TransitionsBrowser { objectName: "body_transitions"; anchors.fill: parent; visible: panel.activeTabId === "transitions" }
+                }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("settings") >= 0
+                    SettingsTab { objectName: "body_settings"; anchors.fill: parent; visible: panel.activeTabId === "settings" }
+                }
+                LazyItem {
+                    active: panel.shownTabs.indexOf("shortcuts") >= 0
+                    ShortcutsTab { objectName: "body_shortcuts"; anchors.fill: parent; visible: panel.activeTabId === "shortcuts" }
+                }
             }
         }
     }

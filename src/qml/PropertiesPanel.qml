@@ -37,6 +37,11 @@ PanelFrame {
         Theme.icons.gauge, Theme.icons.layers, Theme.icons.blend, Theme.icons.mask, Theme.icons.wand,
         Theme.icons.messageSquare, Theme.icons.shapes, Theme.icons.type]
 
+    // Ids of the tabs shown so far. A tab's body is made the first time it shows and kept from then on,
+    // hidden while another tab shows: the panel starts without a selection and makes none.
+    property var shownTabs: []
+    readonly property string _showingTabId: hasSelection ? currentTabId : ""
+
     // Id of the transition last announced as selected; null while none is. The controller repeats the
     // announcement after every project change, and only a newly selected transition opens its tab.
     property var _seenTransitionId: null
@@ -106,15 +111,29 @@ PanelFrame {
         }
     }
 
+    // Marks the tab now showing as shown, which makes its body.
+    function _noteShownTab() {
+        const shown = shownTabs || []
+        if (_showingTabId !== "" && shown.indexOf(_showingTabId) < 0)
+            shownTabs = shown.concat([_showingTabId])
+    }
+
     onActiveTabChanged: {
-        if (_tabIdAt(previousTab) === "transition")
+        const transitionInspector = transitionBody.item
+        if (transitionInspector && _tabIdAt(previousTab) === "transition")
             transitionInspector.commitEdits()
         previousTab = activeTab
-        transitionInspector.refreshFields()
+        if (transitionInspector)
+            transitionInspector.refreshFields()
         scroller.contentY = 0
     }
 
-    Component.onCompleted: syncSubtitlesTab()
+    on_ShowingTabIdChanged: _noteShownTab()
+
+    Component.onCompleted: {
+        syncSubtitlesTab()
+        _noteShownTab()
+    }
 
     Connections {
         target: EditorState
@@ -358,68 +377,101 @@ PanelFrame {
                         elide: Text.ElideRight
                     }
 
-                    GeneralInspector {
-                        objectName: "generalInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "general"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("general") >= 0
+                        GeneralInspector {
+                            objectName: "generalInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "general"
+                        }
                     }
-                    TextInspector {
-                        objectName: "textInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "text"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("text") >= 0
+                        TextInspector {
+                            objectName: "textInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "text"
+                        }
                     }
-                    TransformInspector {
-                        objectName: "transformInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "transform"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("transform") >= 0
+                        TransformInspector {
+                            objectName: "transformInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "transform"
+                        }
                     }
-                    AudioInspector {
-                        objectName: "audioInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "audio"
-                        onBrowseAudioEffectsRequested: panel.browseAudioEffectsRequested()
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("audio") >= 0
+                        AudioInspector {
+                            objectName: "audioInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "audio"
+                            onBrowseAudioEffectsRequested: panel.browseAudioEffectsRequested()
+                        }
                     }
-                    SpeedFadeInspector {
-                        objectName: "speedInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "speed"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("speed") >= 0
+                        SpeedFadeInspector {
+                            objectName: "speedInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "speed"
+                        }
                     }
-                    TransitionInspector {
-                        id: transitionInspector
-                        objectName: "transitionInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "transition"
+                    LazyItem {
+                        id: transitionBody
+                        active: panel.shownTabs.indexOf("transition") >= 0
+                        TransitionInspector {
+                            objectName: "transitionInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "transition"
+                        }
                     }
-                    BlendingInspector {
-                        objectName: "blendingInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "blending"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("blending") >= 0
+                        BlendingInspector {
+                            objectName: "blendingInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "blending"
+                        }
                     }
-                    ShapeInspector {
-                        objectName: "shapeInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "shape"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("shape") >= 0
+                        ShapeInspector {
+                            objectName: "shapeInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "shape"
+                        }
                     }
-                    MasksInspector {
-                        objectName: "masksInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "masks"
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("masks") >= 0
+                        MasksInspector {
+                            objectName: "masksInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "masks"
+                        }
                     }
-                    EffectsInspector {
-                        objectName: "effectsInspector"
-                        width: bodies.width
-                        visible: panel.currentTabId === "effects"
-                        onBrowseEffectsRequested: panel.browseEffectsRequested()
+                    LazyItem {
+                        active: panel.shownTabs.indexOf("effects") >= 0
+                        EffectsInspector {
+                            objectName: "effectsInspector"
+                            width: bodies.width
+                            visible: panel.currentTabId === "effects"
+                            onBrowseEffectsRequested: panel.browseEffectsRequested()
+                        }
                     }
                 }
             }
 
-            SubtitleEditor {
-                objectName: "subtitleEditor"
-                width: scroller.width
-                height: Math.max(0, contentRow.height)
-                visible: panel.currentTabId === "subtitles"
-                clip: panel.hasSelection ? panel.clipData : null
+            LazyItem {
+                active: panel.shownTabs.indexOf("subtitles") >= 0
+                SubtitleEditor {
+                    objectName: "subtitleEditor"
+                    width: scroller.width
+                    height: Math.max(0, contentRow.height)
+                    visible: panel.currentTabId === "subtitles"
+                    clip: panel.hasSelection ? panel.clipData : null
+                }
             }
         }
     }

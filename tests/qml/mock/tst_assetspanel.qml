@@ -111,7 +111,8 @@ TestCase {
         verify(part("tab_templates").Accessible.checked)
     }
 
-    // The header's right-hand content and the one body shown, for every tab.
+    // The header's right-hand content and the one body shown, for every tab. A body is made the first
+    // time its tab shows and kept, hidden, when another tab shows.
     function test_headerAndBodyPerTab() {
         for (let row = 0; row < tabIds.length; ++row) {
             const tabId = tabIds[row]
@@ -120,8 +121,12 @@ TestCase {
             compare(part("headerTitle").visible, true)
             compare(part("emojiPickerButton").visible, tabId === "stickers", tabId)
             compare(part("viewControls").visible, tabId === "media", tabId)
-            for (const other of tabIds)
-                compare(part("body_" + other).visible, other === tabId, tabId + " shows " + other)
+            for (let other = 0; other < tabIds.length; ++other) {
+                const body = findChild(panel, "body_" + tabIds[other])
+                compare(body !== null, other <= row, tabId + " open, " + tabIds[other] + " made")
+                if (body)
+                    compare(body.visible, other === row, tabId + " shows " + tabIds[other])
+            }
         }
         compare(part("body_media").height, 500 - Theme.panelHeaderHeight)
     }

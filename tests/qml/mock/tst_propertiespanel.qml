@@ -262,16 +262,42 @@ TestCase {
         compare(panel.currentTabId, "general")
     }
 
+    // A body is made the first time its tab shows with a clip selected, and kept, hidden, from then on.
+    function test_bodiesMadeWhenFirstShown() {
+        const panel = makePanel()
+        const bodies = ["generalInspector", "textInspector", "transformInspector", "audioInspector",
+            "speedInspector", "transitionInspector", "blendingInspector", "shapeInspector", "masksInspector",
+            "effectsInspector", "subtitleEditor"]
+        for (const name of bodies)
+            compare(findChild(panel, name), null, name + " waits for its tab")
+
+        selectClip(clipMap("text"))
+        const general = part(panel, "generalInspector")
+        compare(bodies.filter(name => findChild(panel, name) !== null), ["generalInspector"])
+        openTab(panel, "text")
+        const text = part(panel, "textInspector")
+        verify(text.visible)
+        compare(general.visible, false)
+
+        clearSelection()
+        selectClip(clipMap("video"))
+        compare(panel.currentTabId, "general")
+        compare(part(panel, "generalInspector"), general)
+        compare(part(panel, "textInspector"), text)
+        compare(text.visible, false)
+        compare(bodies.filter(name => findChild(panel, name) !== null), ["generalInspector", "textInspector"])
+    }
+
     function test_subtitleEditing() {
         const panel = makePanel()
         const subtitle = clipMap("subtitle", { subtitleCues: [{ start: 0, end: 1, text: "Hello" }] })
         selectClip(subtitle)
         const scroller = part(panel, "tabScroller")
-        const editor = part(panel, "subtitleEditor")
-        compare(editor.visible, false)
-        compare(editor.clip.name, "subtitle clip")
+        compare(findChild(panel, "subtitleEditor"), null)
 
         openTab(panel, "subtitles")
+        const editor = part(panel, "subtitleEditor")
+        compare(editor.clip.name, "subtitle clip")
         compare(EditorState.subtitleEditing, true)
         compare(scroller.visible, false)
         compare(editor.visible, true)
@@ -454,8 +480,9 @@ TestCase {
         compare(bar.policy, ScrollBar.AsNeeded)
 
         // Effects taller than the scroller, scrolled to its end, then Audio opened: back at the top.
-        part(panel, "effectsInspector").height = 2000
         openTab(panel, "effects")
+        part(panel, "effectsInspector").height = 2000
+        settle(panel)
         compare(part(panel, "effectsInspector").y, general.y)
         compare(scroller.contentHeight, general.y + 2000 + Theme.spacing3xl)
         compare(scroller.interactive, true)
@@ -470,13 +497,15 @@ TestCase {
 
     function test_browseSignals_data() {
         return [
-            { tag: "effects", body: "effectsInspector", signal: "browseEffectsRequested" },
-            { tag: "audio effects", body: "audioInspector", signal: "browseAudioEffectsRequested" },
+            { tag: "effects", tab: "effects", body: "effectsInspector", signal: "browseEffectsRequested" },
+            { tag: "audio effects", tab: "audio", body: "audioInspector", signal: "browseAudioEffectsRequested" },
         ]
     }
 
     function test_browseSignals(row) {
         const panel = makePanel()
+        selectClip(clipMap("video"))
+        openTab(panel, row.tab)
         spy.target = panel
         spy.signalName = row.signal
         part(panel, row.body)[row.signal]()

@@ -46,9 +46,9 @@ TestCase {
     function test_1_templatesTab() {
         const panel = createTemporaryObject(panelComponent, testCase)
         verify(panel)
-        const browser = part(panel, "body_templates")
-        verify(!browser.visible)
+        compare(findChild(panel, "body_templates"), null)
         panel.showTab("templates")
+        const browser = part(panel, "body_templates")
         verify(browser.visible)
         compare(browser.categories, [{ id: "hype", label: "Hype" }, { id: "cinematic", label: "Cinematic" }])
         compare(browser.activeCategory, "hype")
