@@ -126,6 +126,7 @@ private slots:
         command(c, seconds);
         probe.expectNothing();
         QCOMPARE(c.lastMessage(), QStringLiteral("Invalid time value"));
+        QCOMPARE(c.lastMessageKind(), QStringLiteral("error"));
         c.commitPreviewDrag();
         probe.expectNothing();
     }

@@ -193,6 +193,7 @@ private slots:
         if (!std::isfinite(value)) {
             probe.expectNothing();
             QCOMPARE(c.lastMessage(), QStringLiteral("Invalid value"));
+            QCOMPARE(c.lastMessageKind(), QStringLiteral("error"));
             return;
         }
         QCOMPARE(Access::undoStack(c).count(), steps + 1);
@@ -257,8 +258,10 @@ private slots:
         command(c, key);
         c.commitPreviewDrag();
         probe.expectNothing();
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             QCOMPARE(c.lastMessage(), QStringLiteral("Invalid value"));
+            QCOMPARE(c.lastMessageKind(), QStringLiteral("error"));
+        }
     }
 
     // The 26 shipped audio effects in a row on a tone, every parameter set to the worst numbers a caller

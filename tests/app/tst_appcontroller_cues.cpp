@@ -150,6 +150,7 @@ private slots:
         controller->commitPreviewDrag();
         probe.expectNothing();
         QCOMPARE(controller->lastMessage(), QStringLiteral("Invalid time value"));
+        QCOMPARE(controller->lastMessageKind(), QStringLiteral("error"));
     }
 
     void cuesFromMap()

@@ -199,6 +199,7 @@ private slots:
         const Counts expected = message.isEmpty() ? Counts{} : Counts{{QStringLiteral("lastMessageChanged"), 1}};
         QCOMPARE(counts.take(), expected);
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(!c->segmenting());
         QCOMPARE(c->segmentProgress(), 0.0);
         QCOMPARE(c->segmentStatus(), QString());
@@ -230,10 +231,12 @@ private slots:
         QVERIFY(c->segmenting());
         QCOMPARE(c->segmentStatus(), QStringLiteral("Getting ready…"));
         QCOMPARE(c->lastMessage(), QStringLiteral("Cutting out subject..."));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(fake->waitUntil([](FakeCutout& f) { return f.readHeld; }));
 
         c->segmentClip(-1, 0, points, QStringLiteral("clips"));
         QCOMPARE(c->lastMessage(), QStringLiteral("Cutout is already running"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(counts.take(), (Counts{{QStringLiteral("lastMessageChanged"), 1}}));
 
         QSignalSpy finished(c.get(), &AppController::segmentationFinished);
@@ -317,21 +320,23 @@ private slots:
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kind");
 
-        QTest::newRow("null frame 3") << "null3" << "Could not decode frame 3";
-        QTest::newRow("model does not load") << "unavailable" << "segmenter error";
-        QTest::newRow("no tracking state") << "newTrack" << "segmenter error";
-        QTest::newRow("encode fails on frame 4") << "encode4" << "encode failed";
-        QTest::newRow("seed fails") << "seed" << "seed failed";
-        QTest::newRow("step 5 fails") << "step5" << "step failed";
-        QTest::newRow("mattes folder blocked") << "blocked" << "Could not create a cutout file";
-        QTest::newRow("cancel") << "cancel" << "Cutout cancelled";
+        QTest::newRow("null frame 3") << "null3" << "Could not decode frame 3" << "error";
+        QTest::newRow("model does not load") << "unavailable" << "segmenter error" << "error";
+        QTest::newRow("no tracking state") << "newTrack" << "segmenter error" << "error";
+        QTest::newRow("encode fails on frame 4") << "encode4" << "encode failed" << "error";
+        QTest::newRow("seed fails") << "seed" << "seed failed" << "error";
+        QTest::newRow("step 5 fails") << "step5" << "step failed" << "error";
+        QTest::newRow("mattes folder blocked") << "blocked" << "Could not create a cutout file" << "error";
+        QTest::newRow("cancel") << "cancel" << "Cutout cancelled" << "info";
     }
 
     void failuresLeaveNoMatteAndNoEdit()
     {
         QFETCH(QString, script);
         QFETCH(QString, message);
+        QFETCH(QString, kind);
 
         cutoutTimeline(*c, cutoutClip(0, kSecond));
         const QString mattes = fs::appFolderPath(fs::AppFolder::Mattes);
@@ -368,6 +373,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first(), (QVariantList{false, message}));
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), kind);
         QCOMPARE(c->segmentStatus(), message);
         QCOMPARE(c->segmentProgress(), 0.0);
         QVERIFY(!c->segmenting());
@@ -405,6 +411,7 @@ private slots:
         JobLog log(*c);
         QCOMPARE(runToFinish(*c, QStringLiteral("mask")), (QVariantList{true, message}));
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->segmentStatus(), QStringLiteral("Done"));
         const int n = int((33333 + spanUs - 1) / 33333);
         // The reset, one post per frame, the finish.
@@ -556,6 +563,7 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished.first(), (QVariantList{false, QStringLiteral("That clip no longer exists")}));
         QCOMPARE(c->lastMessage(), QStringLiteral("That clip no longer exists"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->segmentProgress(), 1.0);
         QCOMPARE(c->segmentStatus(), QStringLiteral("Done"));
         QCOMPARE(matteFiles(), QStringList());

@@ -166,6 +166,7 @@ private slots:
         const Counts expected = message.isEmpty() ? Counts{} : Counts{{QStringLiteral("lastMessageChanged"), 1}};
         QCOMPARE(counts.take(), expected);
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(!c->segmentSessionActive());
 
         Access::setLastMessage(*c, QString());
@@ -355,6 +356,7 @@ private slots:
         QVERIFY(openReady());
         QVERIFY(c->segmentSessionActive());
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QCOMPARE(c->segmentFrameSize(), frameSize);
 
         // A point edit only clears the mask: no preview runs.
@@ -403,6 +405,7 @@ private slots:
         QVERIFY(addPointAndWait(0.2, 0.2, false));
         QCOMPARE(storedMaskLevel(), -1);
         QCOMPARE(c->lastMessage(), QStringLiteral("preview failed"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QCOMPARE(c->segmentPoints().size(), 2);
     }
 
@@ -541,6 +544,7 @@ private slots:
         QSignalSpy finished(c.get(), &AppController::segmentationFinished);
         c->runSegmentationSession(QStringLiteral("mask"));
         QCOMPARE(c->lastMessage(), kClipGone);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(!c->segmenting());
         QVERIFY(waitJobsDone());
         QCOMPARE(finished.count(), 0);

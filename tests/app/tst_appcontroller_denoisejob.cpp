@@ -211,6 +211,7 @@ private slots:
             else
                 c->previewDenoise(1, 0, 0.0);
             QCOMPARE(c->lastMessage(), message);
+            QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
             QVERIFY(!c->denoising());
         }
         c->previewDenoise(1, 5, 0.0);
@@ -347,6 +348,7 @@ private slots:
         End failed = preview(0.0);
         QCOMPARE(failed.message, QStringLiteral("denoiser error"));
         QCOMPARE(c->lastMessage(), QStringLiteral("denoiser error"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QCOMPARE(c->denoiseStatus(), QStringLiteral("denoiser error"));
         QCOMPARE(denoisedFiles().size(), 2);
 
@@ -359,6 +361,8 @@ private slots:
         c->cancelDenoise();
         const End cancelled = waitForEnd(ready, finished);
         QCOMPARE(cancelled.message, QStringLiteral("Noise removal cancelled"));
+        QCOMPARE(c->lastMessage(), QStringLiteral("Noise removal cancelled"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->denoiseProgress(), 0.0);
         QCOMPARE(fileSet(), QSet<QString>(pair.begin(), pair.end()));
     }
@@ -375,6 +379,7 @@ private slots:
                 c->previewDenoise(1, 0, 0.0);
             QCOMPARE(c->lastMessage(), isApply ? QStringLiteral("Could not create an output file")
                                                : QStringLiteral("Could not create a preview file"));
+            QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
             QCOMPARE(counts.take().value(QStringLiteral("denoisingChanged")), 2);
             QVERIFY(!c->denoising());
             QCOMPARE(c->denoiseStatus(), QStringLiteral("Starting…"));
@@ -412,6 +417,7 @@ private slots:
 
         QCOMPARE(apply(), qMakePair(true, QStringLiteral("Noise removed")));
         QCOMPARE(c->lastMessage(), QStringLiteral("Noise removed"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("success"));
         QCOMPARE(c->denoiseStatus(), QStringLiteral("Done"));
         const Project& p = Access::project(*c);
         QCOMPARE(p.tracks.size(), 3);
@@ -445,6 +451,7 @@ private slots:
         QSignalSpy finished(c.get(), &AppController::denoiseFinished);
         c->applyDenoise(1, 0);
         QCOMPARE(c->lastMessage(), QStringLiteral("Removing noise..."));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(fake->waitUntil([](FakeDenoise& f) { return f.denoiseEntered; }));
         Access::edit(*c, [](Project& p) { p.tracks[1].clips.clear(); });
         const QJsonObject before = Access::project(*c).toJson();
@@ -452,6 +459,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first(), (QVariantList{false, QStringLiteral("The clip no longer exists")}));
         QCOMPARE(c->lastMessage(), QStringLiteral("The clip no longer exists"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->denoiseStatus(), QStringLiteral("Done"));
         QCOMPARE(denoisedFiles(), QStringList());
         QCOMPARE(Access::project(*c).toJson(), before);
@@ -462,9 +470,11 @@ private slots:
         denoiseTimeline(*c, noisyClip(0, kSecond));
         fake->available = false;
         QCOMPARE(apply(), qMakePair(false, QStringLiteral("denoiser error")));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         fake->available = true;
         fake->sourceFrames = 0;
         QCOMPARE(apply(), qMakePair(false, QStringLiteral("No audio decoded")));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info")); // the clip's sound, not a failure of the job
         QCOMPARE(denoisedFiles(), QStringList());
         QCOMPARE(Access::undoStack(*c).count(), 0);
     }

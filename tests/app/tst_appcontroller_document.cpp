@@ -250,6 +250,8 @@ private slots:
         auto c = fixture.make();
         QVERIFY(c->applyProjectJson(source->serializeProjectJson(), nullptr));
         QCOMPARE(c->lastMessage(), message);
+        if (!message.isEmpty())
+            QCOMPARE(c->lastMessageKind(), QStringLiteral("warning"));
     }
 
     void adaptsPathsOnRead()

@@ -226,10 +226,15 @@ private slots:
         QVERIFY(QFile::remove(wav) && QFile::remove(matte) && QFile::remove(face));
         c->newProject();
         QStringList messages;
-        connect(c.get(), &AppController::lastMessageChanged, c.get(), [&] { messages.append(c->lastMessage()); });
+        QStringList kinds;
+        connect(c.get(), &AppController::lastMessageChanged, c.get(), [&] {
+            messages.append(c->lastMessage());
+            kinds.append(c->lastMessageKind());
+        });
         c->loadProject(QUrl::fromLocalFile(first));
         QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), QStringLiteral("Project loaded"), 20000);
         QCOMPARE(messages, (QStringList{QString::fromUtf8("Unpacking project media…"), "Project loaded"}));
+        QCOMPARE(kinds, (QStringList{"info", "success"}));
 
         const QString wavCopy = unpackedPath(id, "voice.wav", wavBytes);
         const QString matteCopy = unpackedPath(id, "matte.mkv", matteBytes);

@@ -185,6 +185,7 @@ private slots:
         QCOMPARE(events.mid(events.size() - 2), (QStringList{"0", "failed"}));
         QVERIFY(!events.contains("0.5"));
         QCOMPARE(c->lastMessage(), QStringLiteral("Export cancelled"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->exportProgress(), 0.0);
     }
 

@@ -221,6 +221,7 @@ private slots:
         const Counts expected = message.isEmpty() ? Counts{} : Counts{{QStringLiteral("lastMessageChanged"), 1}};
         QCOMPARE(counts.take(), expected);
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(!c->faceDetecting());
         QCOMPARE(Access::project(*c).toJson(), before);
         QCOMPARE(fake->availableCalls, 0);
@@ -238,14 +239,17 @@ private slots:
         QCOMPARE(c->faceDetectStatus(), QStringLiteral("Getting ready…"));
         QCOMPARE(c->faceDetectProgress(), 0.0);
         QCOMPARE(c->lastMessage(), QStringLiteral("Detecting faces..."));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(fake->waitUntil([](FakeFace& f) { return f.readHeld; }));
 
         c->detectFacesForClip(1, 0);
         QCOMPARE(c->lastMessage(), QStringLiteral("Face detection already in progress"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         c->cancelFaceDetection();
         fake->release();
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first(), (QVariantList{false, QStringLiteral("Face detection cancelled")}));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(fake->readTimes.size(), 3);
         QCOMPARE(c->faceDetectStatus(), QStringLiteral("Face detection cancelled"));
         QCOMPARE(c->faceDetectProgress(), 0.0);
@@ -339,22 +343,24 @@ private slots:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kind");
 
         Script forty(100, Slots{lostAt(0.0)});
         for (int i = 0; i < 40; ++i)
             forty[i * 2] = {faceAt(0.5)};
         QTest::newRow("40 of 100") << forty << QString() << true
-                                   << QStringLiteral("Face detection complete — a face was visible in 40 of 100 frames");
+                                   << QStringLiteral("Face detection complete — a face was visible in 40 of 100 frames")
+                                   << "info";
         QTest::newRow("every frame") << Script(4, Slots{faceAt(0.5)}) << QString() << true
-                                     << QStringLiteral("Face detection complete");
+                                     << QStringLiteral("Face detection complete") << "info";
         QTest::newRow("no faces") << Script(4, Slots{lostAt(0.5)}) << QString() << false
-                                  << QStringLiteral("No faces found in this clip");
+                                  << QStringLiteral("No faces found in this clip") << "info";
         QTest::newRow("frame 5 not decoded") << Script(10, Slots{faceAt(0.5)}) << QStringLiteral("null5") << false
-                                             << QStringLiteral("Could not decode frame 5");
+                                             << QStringLiteral("Could not decode frame 5") << "error";
         QTest::newRow("model does not load") << Script(4, Slots{faceAt(0.5)}) << QStringLiteral("unavailable") << false
-                                             << QStringLiteral("face model error");
+                                             << QStringLiteral("face model error") << "error";
         QTest::newRow("face-track folder blocked") << Script(4, Slots{faceAt(0.5)}) << QStringLiteral("blocked")
-                                                   << false << QStringLiteral("Could not write the face track");
+                                                   << false << QStringLiteral("Could not write the face track") << "error";
     }
 
     void results()
@@ -363,6 +369,7 @@ private slots:
         QFETCH(QString, setup);
         QFETCH(bool, ok);
         QFETCH(QString, message);
+        QFETCH(QString, kind);
 
         faceTimeline(*c, faceClip(0, TimeUs(script.size()) * kStep30));
         fake->script = script;
@@ -382,6 +389,7 @@ private slots:
         const QJsonObject before = Access::project(*c).toJson();
         QCOMPARE(runToFinish(), qMakePair(ok, message));
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), kind);
         QCOMPARE(c->faceDetectStatus(), ok ? QStringLiteral("Done") : message);
         QCOMPARE(c->faceDetectProgress(), ok ? 1.0 : 0.0);
         if (setup == "null5")
@@ -444,6 +452,7 @@ private slots:
         QVERIFY(finished.wait(10000));
         QCOMPARE(finished.first(), (QVariantList{false, QStringLiteral("Scanned clip no longer exists")}));
         QCOMPARE(c->lastMessage(), QStringLiteral("Scanned clip no longer exists"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->faceDetectStatus(), QStringLiteral("Done"));
         QCOMPARE(c->faceDetectProgress(), 1.0);
         QCOMPARE(faceTrackFiles(), QStringList());

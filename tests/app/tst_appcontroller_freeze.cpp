@@ -298,19 +298,21 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kind");
         const QString noVideo = QStringLiteral("No video at the current time");
         const QString noStill = QStringLiteral("Couldn\u2019t capture a still frame");
-        QTest::newRow("nothing under the playhead") << "empty" << noVideo;
-        QTest::newRow("video track hidden") << "hidden" << noVideo;
-        QTest::newRow("an image on the video track") << "image" << noVideo;
-        QTest::newRow("no media path") << "no path" << noStill;
-        QTest::newRow("source file missing") << "missing" << noStill;
+        QTest::newRow("nothing under the playhead") << "empty" << noVideo << "info";
+        QTest::newRow("video track hidden") << "hidden" << noVideo << "info";
+        QTest::newRow("an image on the video track") << "image" << noVideo << "info";
+        QTest::newRow("no media path") << "no path" << noStill << "error";
+        QTest::newRow("source file missing") << "missing" << noStill << "error";
     }
 
     void failures()
     {
         QFETCH(QString, setup);
         QFETCH(QString, message);
+        QFETCH(QString, kind);
         Clip clip = videoClip(video, 0, 1200000);
         if (setup == QLatin1String("image"))
             clip.type = ClipType::Image;
@@ -328,6 +330,7 @@ private slots:
         c->freezeFrameAtPlayhead();
         QTRY_VERIFY_WITH_TIMEOUT(Access::runningJobs(*c) == 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(c->lastMessage(), message, 5000);
+        QCOMPARE(c->lastMessageKind(), kind);
         QCOMPARE(json(*c), before);
         QCOMPARE(Access::undoStack(*c).count(), 0);
     }

@@ -167,6 +167,7 @@ private slots:
         finishPackaging(*c, finished);
         QCOMPARE(finished.at(0), (QList<QVariant>{false, "Cancelled"}));
         QCOMPARE(c->lastMessage(), QStringLiteral("Cancelled"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(readBytes(target), earlier);
         QVERIFY(c->currentProjectPath().isEmpty());
         QVERIFY(c->hasUnsavedChanges());
@@ -192,6 +193,7 @@ private slots:
         c->packageProject(QUrl::fromLocalFile(work.filePath("folder.ornik")));
         finishPackaging(*c, finished);
         QCOMPARE(finished.at(0), (QList<QVariant>{false, "cannot write folder.ornik: filename refers to a directory"}));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
     }
 
     void editDuringPackagingStaysUnsaved()

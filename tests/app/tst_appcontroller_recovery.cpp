@@ -217,6 +217,7 @@ private slots:
         QCOMPARE(c->recoveryInfo(), (QVariantMap{{"originalPath", ""}, {"projectName", ""}, {"savedAt", ""}}));
         c->restoreAutosave();
         QCOMPARE(c->lastMessage(), QStringLiteral("Invalid project file"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QVERIFY(c->recoveryAvailable());
 
         QFile::remove(recovery);
@@ -243,6 +244,7 @@ private slots:
         QSignalSpy changed(c.get(), &AppController::recoveryChanged);
         c->restoreAutosave();
         QCOMPARE(c->lastMessage(), QStringLiteral("Recovered unsaved work"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("success"));
         QCOMPARE(c->projectName(), QStringLiteral("Recovered name"));
         QCOMPARE(c->currentProjectPath(), original);
         QVERIFY(c->hasUnsavedChanges() && c->projectLayoutChosen());

@@ -179,6 +179,7 @@ private slots:
         const Counts expected = message.isEmpty() ? Counts{} : Counts{{QStringLiteral("lastMessageChanged"), 1}};
         QCOMPARE(counts.take(), expected);
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(!c->subtitleGenerating());
         QVERIFY(c->playing());
         QCOMPARE(Access::project(*c).toJson(), before);
@@ -204,6 +205,7 @@ private slots:
         QCOMPARE(c->subtitleGenProgress(), 0.0);
         QCOMPARE(c->subtitleGenStatus(), QStringLiteral("Starting…"));
         QCOMPARE(c->lastMessage(), QStringLiteral("Creating captions..."));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QVERIFY(fake->waitUntil([](FakeSpeech& f) { return f.transcribeEntered; }));
 
         QSignalSpy finished(c.get(), &AppController::subtitleGenerationFinished);
@@ -213,6 +215,7 @@ private slots:
         c->generateSubtitlesForClip(-1, 99, QString());
         QCOMPARE(counts.take(), (Counts{{QStringLiteral("lastMessageChanged"), 1}}));
         QCOMPARE(c->lastMessage(), kBusy);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
 
         c->cancelSubtitleGeneration();
         QVERIFY(c->subtitleGenerating());
@@ -228,6 +231,7 @@ private slots:
         QCOMPARE(c->subtitleGenStatus(), kCancelled);
         QCOMPARE(c->subtitleGenProgress(), 0.0);
         QCOMPARE(c->lastMessage(), kCancelled);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(fake->answers.last(), false);
         QVERIFY(subtitleClips(*c).isEmpty());
     }
@@ -360,6 +364,7 @@ private slots:
         fake->reads = reads;
         JobLog log(*c);
         QCOMPARE(runToFinish(*c, language), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info")); // also "No audio decoded": the clip's sound
         QCOMPARE(fake->readRequests, requests);
         if (samples < 0) {
             QVERIFY(!fake->transcribeEntered);
@@ -416,6 +421,7 @@ private slots:
         QSignalSpy finished(c.get(), &AppController::subtitleGenerationFinished);
         QCOMPARE(runToFinish(*c), message);
         QCOMPARE(c->lastMessage(), message);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("info")); // also "No speech detected"
         QCOMPARE(c->subtitleGenStatus(), message == kDone ? QStringLiteral("Done") : message);
         const QList<ClipRef> made = subtitleClips(*c);
         QCOMPARE(made.size(), cues.isEmpty() ? 0 : 1);
@@ -457,6 +463,8 @@ private slots:
         QVERIFY(!c->subtitleGenerating());
         QCOMPARE(c->subtitleGenStatus(), message);
         QCOMPARE(c->lastMessage(), message);
+        // An error whatever the engine's words ("Whisper model not found." holds no error word).
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
         QVERIFY(subtitleClips(*c).isEmpty());
     }
 

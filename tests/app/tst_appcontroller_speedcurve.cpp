@@ -284,6 +284,7 @@ private slots:
                 c.setSpeedCurvePoints({point(0.0, 2.0), broken});
                 QCOMPARE(c.speedCurvePoints(), before);
                 QCOMPARE(c.lastMessage(), QStringLiteral("Invalid value"));
+                QCOMPARE(c.lastMessageKind(), QStringLiteral("error"));
             }
         }
         QCOMPARE(changed.count(), 0);
@@ -513,6 +514,7 @@ private slots:
         c.applySpeedCurve();
 
         QCOMPARE(c.lastMessage(), kMoved);
+        QCOMPARE(c.lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(json(c), before);
         QCOMPARE(Access::undoStack(c).count(), undoCount);
         QVERIFY(c.speedCurveSessionActive());

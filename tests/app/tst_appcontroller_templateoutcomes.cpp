@@ -142,6 +142,7 @@ private slots:
             } else {
                 QCOMPARE(c->lastMessage(), outcome);
             }
+            QCOMPARE(c->lastMessageKind(), QStringLiteral("warning"));
             QCOMPARE(window.count(), 0);
             QVERIFY(!Access::hasPendingTemplate(*c));
             QCOMPARE(Access::project(*c).toJson(), before);

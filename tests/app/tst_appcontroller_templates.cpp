@@ -385,6 +385,7 @@ private slots:
         QCOMPARE(c->beatAnalysis().value("rangeDuration").toDouble(), 21.0);
         QVERIFY(!Access::hasPendingTemplate(*c));
         QCOMPARE(c->lastMessage(), kNoBeats);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("warning"));
         QCOMPARE(Access::project(*c).toJson(), before);
     }
 
@@ -414,6 +415,7 @@ private slots:
         QSignalSpy changed(c.get(), &AppController::beatAnalysisChanged);
         c->applyEffectTemplate(0, 0, templateId);
         QCOMPARE(c->lastMessage(), notice);
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("warning"));
         QVERIFY(!Access::hasPendingTemplate(*c));
         QVERIFY(!c->beatAnalysisRunning());
         QCOMPARE(changed.count(), 0);
@@ -489,6 +491,7 @@ private slots:
         QVERIFY2(c->lastMessage().startsWith(templateId + QStringLiteral(" needs the cut-out model: place it in "))
                      && c->lastMessage().contains(QStringLiteral("ORNIK_SAM2_MODEL_DIR")),
                  qPrintable(c->lastMessage()));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("warning"));
         QVERIFY(!Access::hasPendingTemplate(*c));
         QVERIFY(!c->beatAnalysisRunning());
         QCOMPARE(window.count(), 0);
