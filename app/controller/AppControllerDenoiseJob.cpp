@@ -80,7 +80,8 @@ bool writeFlac(const QString& path, const std::vector<float>& buffer, qint64 fra
 // The worker routine of both launchers: reads the range at 48 kHz stereo in 10 s chunks into one buffer,
 // writes the untouched copy when asked, cleans each channel in place and writes the result. Touches
 // nothing of the controller but the run's cancel flag and progress posts. On failure *error says why and
-// *kind how it reads (left an error unless set otherwise). Thread: the job's pool worker.
+// *kind how it reads: set where that is not an error (a cancel, a clip without sound), otherwise left as
+// the caller set it. Thread: the job's pool worker.
 bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, const JobChannel& channel, QString* error,
                          MessageKind* kind)
 {
@@ -157,7 +158,7 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
     return true;
 }
 
-// Runs the render, turning an exception into a failure text (an error).
+// Runs the render, turning an exception into a failure text. *kind starts as an error.
 bool renderGuarded(const DenoiseRender& r, const JobEngines& engines, const JobChannel& channel, QString* error,
                    MessageKind* kind)
 {
