@@ -5,9 +5,6 @@
 #include "controller/AppControllerJobs.h"
 #include "controller/ProjectEditCommand.h"
 
-#include "model/ModelId.h"
-#include "model/Transition.h"
-
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QGuiApplication>
@@ -17,70 +14,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <utility>
 
 namespace ornik {
 
 namespace {
 
-constexpr TimeUs kMinimumCrossfadeUs = 50000;
 constexpr int kUndoLimit = 50;
 constexpr int kAutosaveIntervalMs = 15000;
-
-bool takesAutomaticTransitions(TrackType type)
-{
-    return type == TrackType::Video || type == TrackType::Shape;
-}
-
-// Indices of the track's clips by start, then id.
-QList<int> clipsInStartOrder(const Track& track)
-{
-    QList<int> order(track.clips.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&track](int a, int b) {
-        const Clip& ca = track.clips.at(a);
-        const Clip& cb = track.clips.at(b);
-        if (ca.timelineStartUs != cb.timelineStartUs)
-            return ca.timelineStartUs < cb.timelineStartUs;
-        return ca.id < cb.id;
-    });
-    return order;
-}
-
-void syncTrackTransitions(Track& track)
-{
-    const QList<int> order = clipsInStartOrder(track);
-    for (int i = 0; i + 1 < order.size(); ++i) {
-        const Clip& a = track.clips.at(order.at(i));
-        const Clip& b = track.clips.at(order.at(i + 1));
-        if (!clipsPhysicallyOverlap(a, b))
-            continue;
-        const TimeUs overlapUs = physicalOverlapDurationUs(a, b);
-        if (overlapUs < kMinimumCrossfadeUs)
-            continue;
-        auto existing = std::find_if(track.transitions.begin(), track.transitions.end(), [&](const Transition& t) {
-            return t.fromClipId == a.id && t.toClipId == b.id;
-        });
-        if (existing != track.transitions.end()) {
-            existing->durationUs = overlapUs;
-            continue;
-        }
-        Transition added;
-        added.id = newModelId();
-        added.fromClipId = a.id;
-        added.toClipId = b.id;
-        added.durationUs = overlapUs;
-        track.transitions.append(added);
-    }
-    for (qsizetype i = track.transitions.size() - 1; i >= 0; --i) {
-        const Transition& t = track.transitions.at(i);
-        const Clip* from = clipById(track, t.fromClipId);
-        const Clip* to = clipById(track, t.toClipId);
-        if (!from || !to || !clipsEligibleForTransition(*from, *to))
-            track.transitions.removeAt(i);
-    }
-}
 
 QByteArray number(double value)
 {
@@ -107,14 +48,6 @@ QString invalidTimeText()
 QString invalidValueText()
 {
     return QCoreApplication::translate("AppController", "Invalid value");
-}
-
-void syncOverlapTransitions(Project& project)
-{
-    for (qsizetype i = 0; i < project.tracks.size(); ++i) {
-        if (takesAutomaticTransitions(project.tracks.at(i).type))
-            syncTrackTransitions(project.tracks[i]);
-    }
 }
 
 QByteArray audioLayoutFingerprint(const Project& project)

@@ -3,6 +3,7 @@
 // Rules of the edit path that the controller keeps to itself; declared here so that tests reach them.
 
 #include "model/Project.h"
+#include "model/TimelineTransitions.h"
 #include "model/TimeUs.h"
 
 #include <QByteArray>
@@ -20,12 +21,6 @@ QString invalidTimeText();
 // The message of a command refused for a number that is none (NaN, an infinity) or a parameter key
 // that its effect or transition does not declare.
 QString invalidValueText();
-
-// Automatic crossfades on video and shape tracks: neighbours in (start, id) order that overlap by at
-// least 50 ms get a "crossfade" of the overlap, or their existing transition takes the overlap as its
-// duration; then transitions whose clips are gone or no longer eligible are removed. Other tracks are
-// left untouched.
-void syncOverlapTransitions(Project& project);
 
 // SHA-1 over mute flags, the timing of audio-bearing clips and their volume keys, on video and audio
 // tracks; the digest of no bytes without such tracks.

@@ -12,6 +12,7 @@
 #include "model/ModelId.h"
 #include "model/TimelineOps.h"
 #include "model/TimelinePlacement.h"
+#include "model/TimelineTrim.h"
 #include "model/Transition.h"
 
 #include <QGuiApplication>
@@ -30,14 +31,6 @@ QList<ClipRef> ornik::selectedPairs(const QList<ClipRef>& selection, int primary
     return !selection.isEmpty() ? selection : hasPrimary ? QList<ClipRef>{{primaryTrack, primaryClip}} : QList<ClipRef>{};
 }
 
-void ornik::syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds)
-{
-    for (const ClipRef& ref : linkedPartners(project, clip)) {
-        if (!skipIds.contains(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).id))
-            syncLinkedTiming(project.tracks[ref.trackIndex].clips[ref.clipIndex], clip);
-    }
-}
-
 namespace {
 
 constexpr double kSmallestNudgeSeconds = 1e-12;
@@ -48,15 +41,6 @@ bool isClipAt(const Project& project, const ClipRef& ref)
         && ref.clipIndex < project.tracks.at(ref.trackIndex).clips.size();
 }
 
-// Partners of the clips with these ids take their timing; the clips themselves are skipped as partners.
-void syncPartnersOfIds(Project& project, int trackIndex, const QSet<QString>& ids)
-{
-    for (const Clip& clip : std::as_const(project.tracks.at(trackIndex).clips)) {
-        if (ids.contains(clip.id))
-            syncLinkedPartnersFrom(project, Clip(clip), ids);
-    }
-}
-
 // A time snapped as ornik::snapTime does. Below 0 every answer is 0: starting there keeps the snap
 // distances inside the 64-bit range.
 TimeUs snappedTime(const Project& project, TimeUs us, bool snapEnabled, TimeUs playheadUs,
@@ -65,69 +49,12 @@ TimeUs snappedTime(const Project& project, TimeUs us, bool snapEnabled, TimeUs p
     return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets);
 }
 
-// A live edge trim: `trim` changes a copy of clip (t, c); when it accepts, the copy replaces the clip and
-// its partners and the crossfades follow. No project copy, no undo step.
-template <typename Trim>
-bool liveTrim(Project& project, int t, int c, Trim trim)
+// A live edge trim (no project copy, no undo step); with ripple the gap closes as measured from
+// `origin`, the project the gesture started from.
+bool liveEdgeTrim(Project& project, const Project& origin, bool ripple, const ClipRef& ref, ClipEdge edge,
+                  TimeUs atUs)
 {
-    if (!isClipAt(project, {t, c}))
-        return false;
-    Clip trimmed = project.tracks.at(t).clips.at(c);
-    if (!trim(trimmed))
-        return false;
-    project.tracks[t].clips[c] = trimmed;
-    syncLinkedPartnersFrom(project, trimmed, {});
-    syncOverlapTransitions(project);
-    return true;
-}
-
-// A live edge trim that closes the gap, measured from `origin` (the project the gesture started from):
-// clip (t, c) as origin holds it is handed to `trim`, which returns false to refuse and leave the live
-// project alone. The trimmed clip keeps its start, and every later clip of the track takes its origin
-// place moved by the change of the clip's end. Partners follow the clip and the moved clips; then the
-// crossfades. No undo step.
-template <typename Trim>
-bool rippleTrim(Project& project, const Project& origin, int t, int c, Trim trim)
-{
-    if (!isClipAt(project, {t, c}))
-        return false;
-    const QString id = project.tracks.at(t).clips.at(c).id;
-    const bool fromOrigin = isClipAt(origin, {t, c}) && origin.tracks.at(t).clips.at(c).id == id;
-    const Track baseTrack = fromOrigin ? origin.tracks.at(t) : project.tracks.at(t);
-    const Clip& original = baseTrack.clips.at(c);
-    Clip trimmed = original;
-    if (!trim(trimmed))
-        return false;
-    trimmed.timelineStartUs = original.timelineStartUs;
-    const TimeUs deltaUs = trimmed.timelineEndUs() - original.timelineEndUs();
-    Track& track = project.tracks[t];
-    track.clips[c] = trimmed;
-    QSet<QString> moved;
-    for (const Clip& later : baseTrack.clips) {
-        if (later.id == id || later.timelineStartUs <= original.timelineStartUs)
-            continue;
-        const auto live = std::find_if(track.clips.begin(), track.clips.end(),
-                                       [&](const Clip& clip) { return clip.id == later.id; });
-        if (live == track.clips.end())
-            continue;
-        live->timelineStartUs = boundedStartUs(later.timelineStartUs + deltaUs, live->timelineDurationUs);
-        moved.insert(later.id);
-    }
-    syncLinkedPartnersFrom(project, trimmed, {});
-    syncPartnersOfIds(project, t, moved);
-    syncOverlapTransitions(project);
-    return true;
-}
-
-// With ripple on, the later clips of clip (t, c)'s track move by the change of its end from oldEndUs, and
-// their partners follow.
-void rippleAfterEndChange(Project& project, bool rippleEnabled, int t, int c, TimeUs oldEndUs)
-{
-    if (!rippleEnabled)
-        return;
-    const Clip& clip = project.tracks.at(t).clips.at(c);
-    const QSet<QString> moved = rippleShift(project.tracks[t], c, clip.timelineStartUs, clip.timelineEndUs() - oldEndUs);
-    syncPartnersOfIds(project, t, moved);
+    return ripple ? rippleTrimClipEdge(project, origin, ref, edge, atUs) : trimClipEdge(project, ref, edge, atUs);
 }
 
 enum class KeptPart { Left, Right };
@@ -456,13 +383,8 @@ void AppController::setClipTrim(int trackIndex, int clipIndex, double inPoint, d
     const std::optional<TimeUs> outUs = inUs ? commandTimeUs(outPoint) : std::nullopt;
     if (!inUs || !outUs)
         return;
-    const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
-    Clip& clip = project_.tracks[trackIndex].clips[clipIndex];
-    const TimeUs oldEndUs = clip.timelineEndUs();
-    applySourceTrim(clip, *inUs, *outUs, sourceUs);
-    syncLinkedPartnersFrom(project_, Clip(clip), {});
-    rippleAfterEndChange(project_, rippleEnabled_, trackIndex, clipIndex, oldEndUs);
+    applyClipSourceTrim(project_, {trackIndex, clipIndex}, *inUs, *outUs, rippleEnabled_);
     pushProjectEdit(before, QStringLiteral("Trim updated"));
     finishEdit(tr("Trim updated"));
 }
@@ -475,21 +397,8 @@ void AppController::setClipStart(int trackIndex, int clipIndex, double start)
     if (!wantedUs)
         return;
     const Project before = project_;
-    const Clip& current = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    // Below 0 every answer is 0: starting there keeps the snap distances small. The clip and its partners
-    // all come to rest clear of the clips of their tracks.
-    const TimeUs newStartUs = boundedStartUs(
-        resolveLinkedClipStart(project_, {trackIndex, clipIndex}, std::max<TimeUs>(0, *wantedUs), snapEnabled_,
-                               playheadUs_, beatSnapTargets_),
-        current.timelineDurationUs);
-    const TimeUs oldStartUs = current.timelineStartUs;
-    project_.tracks[trackIndex].clips[clipIndex].timelineStartUs = newStartUs;
-    if (rippleEnabled_) {
-        const QSet<QString> moved =
-            rippleShift(project_.tracks[trackIndex], clipIndex, oldStartUs, newStartUs - oldStartUs);
-        syncPartnersOfIds(project_, trackIndex, moved);
-    }
-    syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
+    applyClipStart(project_, {trackIndex, clipIndex}, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_,
+                   rippleEnabled_);
     pushProjectEdit(before, QStringLiteral("Start updated"));
     finishEdit(tr("Start updated"));
 }
@@ -501,12 +410,8 @@ void AppController::setClipDuration(int trackIndex, int clipIndex, double durati
     const std::optional<TimeUs> durationUs = commandTimeUs(duration);
     if (!durationUs)
         return;
-    const TimeUs sourceUs = sourceDurationForClip(project_.tracks.at(trackIndex).clips.at(clipIndex));
     const Project before = project_;
-    const TimeUs oldEndUs = project_.tracks.at(trackIndex).clips.at(clipIndex).timelineEndUs();
-    applyDuration(project_.tracks[trackIndex].clips[clipIndex], *durationUs, sourceUs);
-    syncLinkedPartnersFrom(project_, Clip(project_.tracks.at(trackIndex).clips.at(clipIndex)), {});
-    rippleAfterEndChange(project_, rippleEnabled_, trackIndex, clipIndex, oldEndUs);
+    applyClipDuration(project_, {trackIndex, clipIndex}, *durationUs, rippleEnabled_);
     pushProjectEdit(before, QStringLiteral("Duration updated"));
     finishEdit(tr("Duration updated"));
 }
@@ -519,16 +424,8 @@ void AppController::trimClipLeft(int trackIndex, int clipIndex, double newStart)
     if (!wantedUs)
         return;
     const TimeUs startUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
-    const auto trim = [&](Clip& clip) { return trimStartEdge(clip, startUs, sourceDurationForClip(clip)); };
-    if (!rippleEnabled_) {
-        if (liveTrim(project_, trackIndex, clipIndex, trim))
-            emit tracksChanged();
-        return;
-    }
-    // Back at the start it began from, the trim undoes itself.
-    const auto rippleTrimStart = [&](Clip& clip) { return startUs == clip.timelineStartUs || trim(clip); };
-    if (rippleTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, trackIndex, clipIndex,
-                   rippleTrimStart))
+    if (liveEdgeTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, rippleEnabled_,
+                     {trackIndex, clipIndex}, ClipEdge::Start, startUs))
         emit tracksChanged();
 }
 
@@ -540,14 +437,8 @@ void AppController::trimClipRight(int trackIndex, int clipIndex, double newEnd)
     if (!wantedUs)
         return;
     const TimeUs endUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
-    const auto trim = [&](Clip& clip) {
-        trimEndEdge(clip, endUs, sourceDurationForClip(clip));
-        return true;
-    };
-    const bool trimmed = rippleEnabled_
-        ? rippleTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, trackIndex, clipIndex, trim)
-        : liveTrim(project_, trackIndex, clipIndex, trim);
-    if (trimmed)
+    if (liveEdgeTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, rippleEnabled_,
+                     {trackIndex, clipIndex}, ClipEdge::End, endUs))
         emit tracksChanged();
 }
 

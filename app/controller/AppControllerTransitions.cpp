@@ -8,6 +8,7 @@
 #include "addons/TransitionCatalog.h"
 #include "audio/AudioEffectCatalog.h"
 #include "model/ModelId.h"
+#include "model/TimelineTransitions.h"
 #include "model/Transition.h"
 
 #include <algorithm>
@@ -18,20 +19,6 @@ namespace ornik {
 
 namespace {
 
-constexpr TimeUs kShortestTransitionUs = 100000;
-// An overlapped transition stays this much shorter than the shorter of its clips.
-constexpr TimeUs kTransitionClipMarginUs = 50000;
-
-// A transition between two clips asked to last `wantedUs`: at least 100 ms and at most what the clips
-// can overlap, the shorter one's length less 50 ms (100 ms when even that is shorter).
-TimeUs fittedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs)
-{
-    const TimeUs limitUs = std::min(left.timelineDurationUs, right.timelineDurationUs) - kTransitionClipMarginUs;
-    if (limitUs <= kShortestTransitionUs)
-        return kShortestTransitionUs;
-    return std::clamp(wantedUs, kShortestTransitionUs, limitUs);
-}
-
 int transitionIndexById(const Track& track, const QString& id)
 {
     for (int i = 0; i < track.transitions.size(); ++i) {
@@ -39,35 +26,6 @@ int transitionIndexById(const Track& track, const QString& id)
             return i;
     }
     return -1;
-}
-
-int clipIndexById(const Track& track, const QString& id)
-{
-    for (int i = 0; i < track.clips.size(); ++i) {
-        if (track.clips.at(i).id == id)
-            return i;
-    }
-    return -1;
-}
-
-bool takesTransitions(const Track& track)
-{
-    return track.type == TrackType::Video || track.type == TrackType::Shape;
-}
-
-// Clip indices of both clips of `transition` when both are on the track and the right one starts
-// inside the left one.
-bool overlappingClipsOf(const Track& track, const Transition& transition, int& leftIndex, int& rightIndex)
-{
-    leftIndex = clipIndexById(track, transition.fromClipId);
-    rightIndex = clipIndexById(track, transition.toClipId);
-    return leftIndex >= 0 && rightIndex >= 0
-        && clipsPhysicallyOverlap(track.clips.at(leftIndex), track.clips.at(rightIndex));
-}
-
-TimeUs clipEndUs(const Clip& clip)
-{
-    return clip.timelineStartUs + clip.timelineDurationUs;
 }
 
 } // namespace
@@ -180,7 +138,7 @@ void AppController::addTransition(int trackIndex, int clipIndex, const QString& 
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
     const Track& track = std::as_const(project_).tracks.at(trackIndex);
-    if (!takesTransitions(track))
+    if (!trackTakesTransitions(track.type))
         return;
     const int neighbour = transitionNeighbourIndex(track, clipIndex);
     if (neighbour < 0)
@@ -191,7 +149,7 @@ void AppController::addTransition(int trackIndex, int clipIndex, const QString& 
     std::optional<TimeUs> wantedUs = overlapUs >= 1 ? std::optional<TimeUs>(overlapUs) : commandTimeUs(durationSeconds);
     if (!wantedUs)
         return;
-    const TimeUs durationUs = overlapUs >= 1 ? overlapUs : fittedTransitionUs(left, right, *wantedUs);
+    const TimeUs durationUs = addedTransitionUs(left, right, *wantedUs);
     const QString chosenKind = transitionDefForId(kind) ? kind : QString(kCrossfadeTransitionKind);
     const QString fromId = left.id;
     const QString toId = right.id;
@@ -240,12 +198,7 @@ void AppController::removeTransition(int trackIndex, const QString& transitionId
 
     const Project before = project_;
     Track& live = project_.tracks[trackIndex];
-    int leftIndex = -1;
-    int rightIndex = -1;
-    if (overlappingClipsOf(live, live.transitions.at(index), leftIndex, rightIndex)) {
-        const TimeUs leftEndUs = clipEndUs(live.clips.at(leftIndex));
-        live.clips[rightIndex].timelineStartUs = leftEndUs;
-    }
+    separateTransitionClips(live, Transition(live.transitions.at(index)));
     live.transitions.removeAt(index);
     pushProjectEdit(before, QStringLiteral("Remove transition"));
     finishEdit(QStringLiteral("Transition removed"));
@@ -261,25 +214,9 @@ void AppController::setTransitionDuration(int trackIndex, const QString& transit
     const std::optional<TimeUs> askedUs = commandTimeUs(durationSeconds);
     if (!askedUs)
         return;
-    const TimeUs wantedUs = std::max(kShortestTransitionUs, *askedUs);
 
     const Project before = project_;
-    Track& live = project_.tracks[trackIndex];
-    Transition& transition = live.transitions[index];
-    int leftIndex = -1;
-    int rightIndex = -1;
-    if (overlappingClipsOf(live, transition, leftIndex, rightIndex)) {
-        const Clip& left = live.clips.at(leftIndex);
-        const TimeUs leftEndUs = clipEndUs(left);
-        const TimeUs durationUs = fittedTransitionUs(left, live.clips.at(rightIndex), wantedUs);
-        live.clips[rightIndex].timelineStartUs = leftEndUs - durationUs;
-        transition.durationUs = durationUs;
-    } else if (const Clip* from = clipById(live, transition.fromClipId), *to = clipById(live, transition.toClipId);
-               from && to) {
-        transition.durationUs = fittedTransitionUs(*from, *to, wantedUs);
-    } else {
-        transition.durationUs = wantedUs;
-    }
+    setTransitionDurationUs(project_.tracks[trackIndex], index, *askedUs);
     pushProjectEdit(before, QStringLiteral("Transition duration"));
     finishEdit(QStringLiteral("Transition duration updated"));
     emit selectedTransitionDataChanged();

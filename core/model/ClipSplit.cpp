@@ -86,6 +86,14 @@ QList<ClipRef> linkedPartners(const Project& project, const Clip& clip)
     return partners;
 }
 
+void syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds)
+{
+    for (const ClipRef& ref : linkedPartners(project, clip)) {
+        if (!skipIds.contains(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex).id))
+            syncLinkedTiming(project.tracks[ref.trackIndex].clips[ref.clipIndex], clip);
+    }
+}
+
 bool splitClipAtOffset(Clip& clip, Clip& right, TimeUs offsetUs)
 {
     const TimeUs c = offsetUs;

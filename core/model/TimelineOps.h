@@ -3,6 +3,7 @@
 #include "model/Project.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // The timeline rules every edit uses: track choice, clip lengths, snapping, placement without overlap,
@@ -52,6 +53,9 @@ void syncLinkedTiming(Clip& clip, const Clip& partner);
 QString assignSplitLinkIds(Clip& left, Clip& right);
 // Every other clip of the project sharing the clip's link id, track by track from the top.
 QList<ClipRef> linkedPartners(const Project& project, const Clip& clip);
+// Every linked partner of `clip` whose id is not in skipIds takes the clip's timing (syncLinkedTiming).
+// `clip` is a copy: writing the partners may move the list it came from.
+void syncLinkedPartnersFrom(Project& project, const Clip& clip, const QSet<QString>& skipIds);
 // Cuts clip at a clip-local offset: clip keeps the left part, right receives the rest. False, with
 // nothing changed, when either part would be shorter than 100 ms or the cut misses the source span.
 bool splitClipAtOffset(Clip& clip, Clip& right, TimeUs offsetUs);

@@ -22,36 +22,6 @@ Clip clipOf(const QString& id, TimeUs startUs, TimeUs durationUs)
     return clip;
 }
 
-Transition transitionOf(const QString& from, const QString& to, TimeUs durationUs, const QString& kind = "crossfade")
-{
-    Transition t;
-    t.id = QStringLiteral("t-%1-%2").arg(from, to);
-    t.fromClipId = from;
-    t.toClipId = to;
-    t.kind = kind;
-    t.durationUs = durationUs;
-    return t;
-}
-
-// One track of the given type holding the clips, listed in the order given.
-Project projectWith(TrackType type, const QList<Clip>& clips, const QList<Transition>& transitions = {})
-{
-    Project project;
-    project.tracks[0].type = type;
-    project.tracks[0].clips = clips;
-    project.tracks[0].transitions = transitions;
-    return project;
-}
-
-// "from>to:duration kind" per transition, in list order.
-QStringList describe(const Track& track)
-{
-    QStringList out;
-    for (const Transition& t : track.transitions)
-        out << QStringLiteral("%1>%2:%3 %4").arg(t.fromClipId, t.toClipId).arg(t.durationUs).arg(t.kind);
-    return out;
-}
-
 } // namespace
 
 class TestEditRules : public QObject
@@ -77,72 +47,6 @@ private slots:
         QFETCH(double, seconds);
         QFETCH(std::optional<qint64>, us);
         QCOMPARE(ornik::secondsToUs(seconds), us);
-    }
-
-    void overlapSync_data()
-    {
-        QTest::addColumn<int>("trackType");
-        QTest::addColumn<QList<Clip>>("clips");
-        QTest::addColumn<QList<Transition>>("transitions");
-        QTest::addColumn<QStringList>("expected");
-        const int video = int(TrackType::Video);
-        const QList<Clip> overlap50ms = { clipOf("b", kSecond - 50000, kSecond), clipOf("a", 0, kSecond) };
-        QTest::newRow("50 ms adds a crossfade") << video << overlap50ms << QList<Transition>{}
-                                                << QStringList{ "a>b:50000 crossfade" };
-        QTest::newRow("49.999 ms adds none")
-            << video << QList<Clip>{ clipOf("a", 0, kSecond), clipOf("b", kSecond - 49999, kSecond) }
-            << QList<Transition>{} << QStringList{};
-        Transition wipe = transitionOf("a", "b", 50000, "wipe");
-        wipe.parameters.insert("softness", 0.3);
-        QTest::newRow("widened overlap resizes the existing one")
-            << video << QList<Clip>{ clipOf("a", 0, kSecond), clipOf("b", kSecond - 80000, kSecond) }
-            << QList<Transition>{ wipe } << QStringList{ "a>b:80000 wipe" };
-        QTest::newRow("1 ms gap keeps it")
-            << video << QList<Clip>{ clipOf("a", 0, kSecond), clipOf("b", kSecond + 1000, kSecond) }
-            << QList<Transition>{ transitionOf("a", "b", 500000) } << QStringList{ "a>b:500000 crossfade" };
-        QTest::newRow("2 ms gap removes it")
-            << video << QList<Clip>{ clipOf("a", 0, kSecond), clipOf("b", kSecond + 2000, kSecond) }
-            << QList<Transition>{ transitionOf("a", "b", 500000) } << QStringList{};
-        QTest::newRow("deleted clip removes it") << video << QList<Clip>{ clipOf("a", 0, kSecond) }
-                                                 << QList<Transition>{ transitionOf("a", "b", 500000) }
-                                                 << QStringList{};
-        QTest::newRow("shape track like video") << int(TrackType::Shape) << overlap50ms << QList<Transition>{}
-                                                << QStringList{ "a>b:50000 crossfade" };
-        for (TrackType type : { TrackType::Audio, TrackType::Text, TrackType::Subtitle }) {
-            QTest::addRow("%s track untouched", qPrintable(trackTypeToString(type)))
-                << int(type) << overlap50ms << QList<Transition>{ transitionOf("x", "gone", 500000) }
-                << QStringList{ "x>gone:500000 crossfade" };
-        }
-        QTest::newRow("only neighbours in start order")
-            << video
-            << QList<Clip>{ clipOf("C", 4 * kSecond, 6 * kSecond), clipOf("A", 0, 10 * kSecond),
-                            clipOf("B", 2 * kSecond, 3 * kSecond) }
-            << QList<Transition>{} << QStringList{ "A>B:8000000 crossfade", "B>C:1000000 crossfade" };
-        QTest::newRow("equal starts ordered by id")
-            << video << QList<Clip>{ clipOf("b", 0, 2 * kSecond), clipOf("a", 0, kSecond) } << QList<Transition>{}
-            << QStringList{ "a>b:1000000 crossfade" };
-    }
-    void overlapSync()
-    {
-        QFETCH(int, trackType);
-        QFETCH(QList<Clip>, clips);
-        QFETCH(QList<Transition>, transitions);
-        QFETCH(QStringList, expected);
-        Project project = projectWith(TrackType(trackType), clips, transitions);
-        syncOverlapTransitions(project);
-        const Track& track = project.tracks.at(0);
-        QCOMPARE(describe(track), expected);
-        for (const Transition& t : track.transitions) {
-            if (t.kind == QLatin1String("wipe")) {
-                QCOMPARE(t.parameters.value("softness").toDouble(), 0.3);
-            } else if (!t.id.startsWith(QLatin1String("t-"))) {
-                QCOMPARE(t.id.size(), 36);
-                QCOMPARE(t.id, t.id.toLower());
-                QVERIFY(t.parameters.isEmpty());
-            }
-        }
-        syncOverlapTransitions(project);
-        QCOMPARE(describe(project.tracks.at(0)), expected);
     }
 
     void fingerprintBytes()

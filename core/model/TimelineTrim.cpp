@@ -1,0 +1,137 @@
+#include "model/TimelineTrim.h"
+
+#include "model/ClipTiming.h"
+#include "model/TimelinePlacement.h"
+#include "model/TimelineTransitions.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace ornik {
+
+namespace {
+
+bool isClipAt(const Project& project, const ClipRef& ref)
+{
+    return ref.trackIndex >= 0 && ref.trackIndex < project.tracks.size() && ref.clipIndex >= 0
+        && ref.clipIndex < project.tracks.at(ref.trackIndex).clips.size();
+}
+
+// The edge trim on `clip`, with the source length the project gives it; false when it is refused.
+bool trimEdge(const Project& project, Clip& clip, ClipEdge edge, TimeUs atUs)
+{
+    const TimeUs sourceUs = sourceDurationForClip(project, clip);
+    if (edge == ClipEdge::Start)
+        return trimStartEdge(clip, atUs, sourceUs);
+    trimEndEdge(clip, atUs, sourceUs);
+    return true;
+}
+
+// Partners of the clips of track trackIndex with these ids take their timing; the clips themselves are
+// skipped as partners.
+void syncPartnersOfIds(Project& project, int trackIndex, const QSet<QString>& ids)
+{
+    for (const Clip& clip : std::as_const(project.tracks.at(trackIndex).clips)) {
+        if (ids.contains(clip.id))
+            syncLinkedPartnersFrom(project, Clip(clip), ids);
+    }
+}
+
+// With ripple on, the later clips of the clip's track move by the change of its end from oldEndUs, and
+// their partners follow.
+void rippleAfterEndChange(Project& project, bool ripple, const ClipRef& ref, TimeUs oldEndUs)
+{
+    if (!ripple)
+        return;
+    const Clip& clip = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
+    const QSet<QString> moved = rippleShift(project.tracks[ref.trackIndex], ref.clipIndex, clip.timelineStartUs,
+                                            clip.timelineEndUs() - oldEndUs);
+    syncPartnersOfIds(project, ref.trackIndex, moved);
+}
+
+} // namespace
+
+bool trimClipEdge(Project& project, const ClipRef& ref, ClipEdge edge, TimeUs atUs)
+{
+    Clip trimmed = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
+    if (!trimEdge(project, trimmed, edge, atUs))
+        return false;
+    project.tracks[ref.trackIndex].clips[ref.clipIndex] = trimmed;
+    syncLinkedPartnersFrom(project, trimmed, {});
+    syncOverlapTransitions(project);
+    return true;
+}
+
+bool rippleTrimClipEdge(Project& project, const Project& origin, const ClipRef& ref, ClipEdge edge, TimeUs atUs)
+{
+    const int t = ref.trackIndex;
+    const QString id = project.tracks.at(t).clips.at(ref.clipIndex).id;
+    const bool fromOrigin = isClipAt(origin, ref) && origin.tracks.at(t).clips.at(ref.clipIndex).id == id;
+    const Track baseTrack = fromOrigin ? origin.tracks.at(t) : project.tracks.at(t);
+    const Clip& original = baseTrack.clips.at(ref.clipIndex);
+    Clip trimmed = original;
+    // Back at the start it began from, the trim undoes itself.
+    const bool backAtStart = edge == ClipEdge::Start && atUs == original.timelineStartUs;
+    if (!backAtStart && !trimEdge(project, trimmed, edge, atUs))
+        return false;
+    trimmed.timelineStartUs = original.timelineStartUs;
+    const TimeUs deltaUs = trimmed.timelineEndUs() - original.timelineEndUs();
+    Track& track = project.tracks[t];
+    track.clips[ref.clipIndex] = trimmed;
+    QSet<QString> moved;
+    for (const Clip& later : baseTrack.clips) {
+        if (later.id == id || later.timelineStartUs <= original.timelineStartUs)
+            continue;
+        const auto live = std::find_if(track.clips.begin(), track.clips.end(),
+                                       [&](const Clip& clip) { return clip.id == later.id; });
+        if (live == track.clips.end())
+            continue;
+        live->timelineStartUs = boundedStartUs(later.timelineStartUs + deltaUs, live->timelineDurationUs);
+        moved.insert(later.id);
+    }
+    syncLinkedPartnersFrom(project, trimmed, {});
+    syncPartnersOfIds(project, t, moved);
+    syncOverlapTransitions(project);
+    return true;
+}
+
+void applyClipSourceTrim(Project& project, const ClipRef& ref, TimeUs inUs, TimeUs outUs, bool ripple)
+{
+    const TimeUs sourceUs = sourceDurationForClip(project, project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex));
+    Clip& clip = project.tracks[ref.trackIndex].clips[ref.clipIndex];
+    const TimeUs oldEndUs = clip.timelineEndUs();
+    applySourceTrim(clip, inUs, outUs, sourceUs);
+    syncLinkedPartnersFrom(project, Clip(clip), {});
+    rippleAfterEndChange(project, ripple, ref, oldEndUs);
+}
+
+void applyClipDuration(Project& project, const ClipRef& ref, TimeUs durationUs, bool ripple)
+{
+    const TimeUs sourceUs = sourceDurationForClip(project, project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex));
+    Clip& clip = project.tracks[ref.trackIndex].clips[ref.clipIndex];
+    const TimeUs oldEndUs = clip.timelineEndUs();
+    applyDuration(clip, durationUs, sourceUs);
+    syncLinkedPartnersFrom(project, Clip(clip), {});
+    rippleAfterEndChange(project, ripple, ref, oldEndUs);
+}
+
+void applyClipStart(Project& project, const ClipRef& ref, TimeUs wantedUs, bool snapEnabled, TimeUs playheadUs,
+                    const QList<TimeUs>& extraTargets, bool ripple)
+{
+    const Clip& current = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
+    // Below 0 every answer is 0: starting there keeps the snap distances small.
+    const TimeUs newStartUs = boundedStartUs(
+        resolveLinkedClipStart(project, ref, std::max<TimeUs>(0, wantedUs), snapEnabled, playheadUs, extraTargets),
+        current.timelineDurationUs);
+    const TimeUs oldStartUs = current.timelineStartUs;
+    project.tracks[ref.trackIndex].clips[ref.clipIndex].timelineStartUs = newStartUs;
+    if (ripple) {
+        const QSet<QString> moved =
+            rippleShift(project.tracks[ref.trackIndex], ref.clipIndex, oldStartUs, newStartUs - oldStartUs);
+        syncPartnersOfIds(project, ref.trackIndex, moved);
+    }
+    syncLinkedPartnersFrom(project, Clip(project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex)), {});
+}
+
+} // namespace ornik
