@@ -4,6 +4,9 @@
 //    setSelection of every clip: from the call (what Ctrl+A and the marquee call) to the end of the frame
 //    that shows it, each followed by clearSelection; the goal is 100 ms. Shotcut's Select all is timed from
 //    outside by bench_openpeer.
+//  - On the same project, a move of a clip, a delete and its undo: from the call to the end of the frame
+//    that shows it, against redrawing the unchanged window (measured just before each, in the same
+//    rounds); the goal is at most twice the redraw.
 //  - Playback start on a 10 s 1080p30 H.264 clip with a title over it: from Play (the controller's
 //    setPlaying) to the end of the frame that first presents a frame of a later time than the start's;
 //    the goal is 100 ms.
@@ -100,16 +103,22 @@ qsizetype itemsNamed(const QQuickItem* item, const QString& name)
     return count;
 }
 
-void printSeries(const char* what, std::vector<double> ms, double goalMs)
+// The series' median and range, against a goal in ms (goalMs above 0) and against a reference's median
+// (referenceMs above 0, whose goal is 2x).
+void printSeries(const char* what, std::vector<double> ms, double goalMs, double referenceMs = 0)
 {
     if (ms.empty() || *std::min_element(ms.begin(), ms.end()) < 0) {
         std::printf("%s: failed (no frame)\n", what);
         return;
     }
     const double median = BenchMedia::median(ms);
-    std::printf("%s: median %.1f ms (%.1f to %.1f, %zu runs), %.2fx the goal of %.0f ms, load %.1f\n", what, median,
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size(),
-                median / goalMs, goalMs, BenchMedia::loadAverage());
+    std::printf("%s: median %.1f ms (%.1f to %.1f, %zu runs)", what, median, *std::min_element(ms.begin(), ms.end()),
+                *std::max_element(ms.begin(), ms.end()), ms.size());
+    if (goalMs > 0)
+        std::printf(", %.2fx the goal of %.0f ms", median / goalMs, goalMs);
+    if (referenceMs > 0)
+        std::printf(", %.2fx the reference's %.1f ms (goal: at most 2x)", median / referenceMs, referenceMs);
+    std::printf(", load %.1f\n", BenchMedia::loadAverage());
     std::fflush(stdout);
 }
 
@@ -170,6 +179,38 @@ int windowMeasures(int rounds)
     printSeries("  of which the call itself (the controller and the bindings that follow it)", selectAllCall, 100);
     printSeries("Rubber band's setSelection of 1,000 clips, to the frame", band, 100);
     printSeries("Clearing 1,000 selected clips, to the frame", cleared, 100);
+
+    // A move, a delete and an undo on clips in view, each against redrawing the unchanged window just
+    // before it; the undo takes back the delete, and the move is taken back after each round.
+    std::vector<double> unchanged, moved, deleted, undone, movedCall, deletedCall, undoneCall;
+    const auto redraw = [&] {
+        unchanged.push_back(timedFrame(window, [] {}));
+        settle(window);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        redraw();
+        moved.push_back(timedFrame(window, [&] { controller.moveClip(0, 1, 2.5); }, &movedCall));
+        settle(window);
+        controller.selectClip(0, 3);
+        settle(window);
+        redraw();
+        deleted.push_back(timedFrame(window, [&] { controller.deleteSelectedClip(); }, &deletedCall));
+        settle(window);
+        redraw();
+        undone.push_back(timedFrame(window, [&] { controller.undo(); }, &undoneCall));
+        settle(window);
+        controller.undo();
+        controller.clearSelection();
+        settle(window);
+    }
+    printSeries("Redrawing the unchanged window, 1,000 clips (the edits' reference)", unchanged, 0);
+    const double unchangedMs = BenchMedia::median(unchanged);
+    printSeries("Moving a clip, to the frame showing it", moved, 0, unchangedMs);
+    printSeries("  of which the call itself", movedCall, 0);
+    printSeries("Deleting a clip, to the frame", deleted, 0, unchangedMs);
+    printSeries("  of which the call itself", deletedCall, 0);
+    printSeries("Undoing the delete, to the frame", undone, 0, unchangedMs);
+    printSeries("  of which the call itself", undoneCall, 0);
 
     if (!session.open(playback)) {
         std::printf("failed: the playback project did not open\n");
