@@ -8,6 +8,7 @@
 #include "controller/MessageKind.h"
 #include "controller/RecoveryWriter.h"
 #include "controller/SaveOutcome.h"
+#include "controller/ToolJob.h"
 #include "fs/FolderLock.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
@@ -256,8 +257,8 @@ public:
     QVariantMap recoveryInfo() const { return recoveryInfo_; }
 
     // Export (AppControllerExport.cpp).
-    bool exportInProgress() const { return exportInProgress_; }
-    double exportProgress() const { return exportProgress_; }
+    bool exportInProgress() const { return exportJob_.running(); }
+    double exportProgress() const { return exportJob_.progress(); }
 
     // Project setup and background (AppControllerCanvas.cpp).
     QVariantMap background() const;
@@ -1006,9 +1007,7 @@ private:
     QStringList keyframeGraphHiddenProperties_;
     bool subtitleEditing_ = false;
     int selectedSubtitleCue_ = -1;
-    bool exportInProgress_ = false;
-    double exportProgress_ = 0.0;
-    std::atomic<int> exportCancelRequested_{0};
+    ToolJob exportJob_{*this, {&AppController::exportInProgressChanged, &AppController::exportProgressChanged}};
     ExportRun exportRun_; // empty: Exporter::run
     bool subtitleGenerating_ = false;
     double subtitleGenProgress_ = 0.0;

@@ -89,52 +89,45 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
         emit exportFinished(false);
         return;
     }
-    if (exportInProgress_) {
+    if (exportJob_.running()) {
         setLastMessage(QStringLiteral("Export already in progress"), MessageKind::Warning);
         return;
     }
     const ExportSettings settings = Exporter::settingsFromMap(settingsMap);
     setPlaying(false);
-    exportCancelRequested_ = 0;
-    exportProgress_ = 0.0;
-    emit exportProgressChanged();
-    exportInProgress_ = true;
-    emit exportInProgressChanged();
+    const ToolJob::Run run = exportJob_.start(projectSerial_);
     setLastMessage(QStringLiteral("Exporting..."), MessageKind::Info);
 
     // `cancelled`: the run stopped because its progress report was refused on a cancel.
     const auto finish = [this](bool ok, const QString& error, bool cancelled) {
-        exportInProgress_ = false;
-        exportProgress_ = ok ? 1.0 : 0.0;
-        emit exportProgressChanged();
-        emit exportInProgressChanged();
+        exportJob_.finish(ok ? 1.0 : 0.0);
         if (ok)
             setLastMessage(QStringLiteral("Export complete"), MessageKind::Info);
         else
             setLastMessage(error, cancelled ? MessageKind::Info : MessageKind::Error);
         emit exportFinished(ok);
     };
-    const ExportRun run = exportRun_ ? exportRun_ : ExportRun(qOverload<const Project&, const ExportSettings&,
+    const ExportRun exporter = exportRun_ ? exportRun_ : ExportRun(qOverload<const Project&, const ExportSettings&,
         const QString&, QString*, const std::function<bool(double)>&>(&Exporter::run));
-    // Pool thread: exports its own copy of the project; reads only the cancel flag and hands progress
-    // (at most every kExportProgressIntervalMs, so the window redraws little while it exports) and the
-    // outcome back by queued calls.
-    startPoolJob([this, project = project_.detachedCopy(), settings, path, run, finish] {
+    // Pool thread: exports its own copy of the project; reads only the run's cancel token and hands
+    // progress (at most every kExportProgressIntervalMs, so the window redraws little while it exports)
+    // and the outcome back by queued calls.
+    startPoolJob([this, project = project_.detachedCopy(), settings, path, exporter, run, finish] {
         QElapsedTimer sincePost;
         bool refused = false;
-        const std::function<bool(double)> progress = [this, sincePost, &refused](double fraction) mutable {
+        const std::function<bool(double)> progress = [this, run, sincePost, &refused](double fraction) mutable {
             if (!sincePost.isValid() || sincePost.elapsed() >= kExportProgressIntervalMs) {
                 sincePost.start();
-                ornik::queueOnObject(this, [this, fraction] {
-                    exportProgress_ = fraction;
-                    emit exportProgressChanged();
+                ornik::queueOnObject(this, [this, run, fraction] {
+                    if (exportJob_.isCurrent(run))
+                        exportJob_.setProgress(fraction);
                 });
             }
-            refused = refused || exportCancelRequested_.load() != 0;
+            refused = refused || run.cancelled();
             return !refused;
         };
         QString error;
-        const bool ok = run(project, settings, path, &error, progress);
+        const bool ok = exporter(project, settings, path, &error, progress);
         const bool cancelled = !ok && refused;
         ornik::queueOnObject(this, [finish, ok, error, cancelled] { finish(ok, error, cancelled); });
     });
@@ -142,6 +135,5 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
 
 void AppController::cancelExport()
 {
-    if (exportInProgress_)
-        exportCancelRequested_ = 1;
+    exportJob_.cancel();
 }

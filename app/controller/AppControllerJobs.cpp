@@ -166,7 +166,7 @@ void AppControllerJobs::cancelAll(AppController& c)
     for (ControllerJob job : {ControllerJob::Subtitles, ControllerJob::Segment, ControllerJob::FaceDetect,
                               ControllerJob::Denoise})
         (c.*members(job).cancel).store(1, std::memory_order_relaxed);
-    c.exportCancelRequested_.store(1, std::memory_order_relaxed);
+    c.exportJob_.cancel();
     c.packageCancelRequested_.store(1, std::memory_order_relaxed);
 }
 
