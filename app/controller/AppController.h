@@ -340,15 +340,15 @@ public:
     static QVariantList reduceDensePeaks(const QList<float>& values, int n, int buckets);
 
     // The views of the running tools.
-    bool subtitleGenerating() const { return subtitleGenerating_; }
-    double subtitleGenProgress() const { return subtitleGenProgress_; }
-    QString subtitleGenStatus() const { return subtitleGenStatus_; }
-    bool segmenting() const { return segmenting_; }
-    double segmentProgress() const { return segmentProgress_; }
-    QString segmentStatus() const { return segmentStatus_; }
-    bool denoising() const { return denoising_; }
-    double denoiseProgress() const { return denoiseProgress_; }
-    QString denoiseStatus() const { return denoiseStatus_; }
+    bool subtitleGenerating() const { return speechJob_.running(); }
+    double subtitleGenProgress() const { return speechJob_.progress(); }
+    QString subtitleGenStatus() const { return speechJob_.status(); }
+    bool segmenting() const { return cutoutJob_.running(); }
+    double segmentProgress() const { return cutoutJob_.progress(); }
+    QString segmentStatus() const { return cutoutJob_.status(); }
+    bool denoising() const { return noiseRemovalJob_.running(); }
+    double denoiseProgress() const { return noiseRemovalJob_.progress(); }
+    QString denoiseStatus() const { return noiseRemovalJob_.status(); }
     bool segmentSessionActive() const { return segmentSessionActive_; }
     bool segmentationForTemplate() const { return segmentationForTemplate_; }
     bool segmentEncoding() const { return segmentEncoding_; }
@@ -367,9 +367,9 @@ public:
     QString speedCurveClipName() const { return speedCurveClip_.name; }
     QString speedCurveClipPath() const { return speedCurveClip_.path; }
     QString speedCurveFilmstripPath() const { return speedCurveClip_.filmstripPath; }
-    bool faceDetecting() const { return faceDetecting_; }
-    double faceDetectProgress() const { return faceDetectProgress_; }
-    QString faceDetectStatus() const { return faceDetectStatus_; }
+    bool faceDetecting() const { return faceJob_.running(); }
+    double faceDetectProgress() const { return faceJob_.progress(); }
+    QString faceDetectStatus() const { return faceJob_.status(); }
 
     // Background jobs: the engines and reads they call (AppControllerJobs.cpp). Real by default; set
     // while no job runs (tests: fakes).
@@ -1009,24 +1009,18 @@ private:
     int selectedSubtitleCue_ = -1;
     ToolJob exportJob_{*this, {&AppController::exportInProgressChanged, &AppController::exportProgressChanged}};
     ExportRun exportRun_; // empty: Exporter::run
-    bool subtitleGenerating_ = false;
-    double subtitleGenProgress_ = 0.0;
-    QString subtitleGenStatus_;
-    std::atomic<int> subtitleCancelRequested_{0};
-    bool segmenting_ = false;
-    double segmentProgress_ = 0.0;
-    QString segmentStatus_;
-    std::atomic<int> segmentCancelRequested_{0};
+    ToolJob speechJob_{*this, {&AppController::subtitleGeneratingChanged, &AppController::subtitleGenProgressChanged,
+                               &AppController::subtitleGenStatusChanged}};
+    ToolJob cutoutJob_{*this, {&AppController::segmentingChanged, &AppController::segmentProgressChanged,
+                               &AppController::segmentStatusChanged}};
     std::optional<PendingTemplate> pendingTemplate_;
     ClipPreviewPlayer clipPreviewPlayer_;
     ornik::Clip speedCurveClip_; // the session clip; its speedCurve is the curve being edited
     ornik::ClipRef speedCurveTarget_{-1, -1};
     int speedCurveRevision_ = 0;
     bool speedCurveSessionActive_ = false;
-    bool denoising_ = false;
-    double denoiseProgress_ = 0.0;
-    QString denoiseStatus_;
-    std::atomic<int> denoiseCancelRequested_{0};
+    ToolJob noiseRemovalJob_{*this, {&AppController::denoisingChanged, &AppController::denoiseProgressChanged,
+                                     &AppController::denoiseStatusChanged}};
     QString denoisePreviewCleanPath_;    // the stored preview pair; replaced only by a successful preview
     QString denoisePreviewOriginalPath_;
     QHash<QString, QByteArray> embeddedSources_; // media a save keeps inside the bundle -> SHA-256 recorded ("": none)
@@ -1035,10 +1029,8 @@ private:
     bool packaging_ = false;
     double packageProgress_ = 0.0;
     std::atomic<int> packageCancelRequested_{0};
-    bool faceDetecting_ = false;
-    double faceDetectProgress_ = 0.0;
-    QString faceDetectStatus_;
-    std::atomic<int> faceCancelRequested_{0};
+    ToolJob faceJob_{*this, {&AppController::faceDetectingChanged, &AppController::faceDetectProgressChanged,
+                             &AppController::faceDetectStatusChanged}};
     bool segmentSessionActive_ = false;
     bool segmentationForTemplate_ = false;
     bool segmentEncoding_ = false;

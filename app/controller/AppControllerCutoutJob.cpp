@@ -296,8 +296,8 @@ void AppController::segmentClip(int trackIndex, int clipIndex, const QVariantLis
 void AppController::startSegmentation(int trackIndex, int clipIndex, const QVariantList& points,
                                       const QString& outputMode, std::optional<TimeUs> seedSourceUs)
 {
-    const std::optional<Clip> clip = AppControllerJobs::checkLaunch(*this, ControllerJob::Segment, trackIndex,
-                                                                    clipIndex, {ClipType::Video}, launchTexts());
+    const std::optional<Clip> clip =
+        AppControllerJobs::checkLaunch(*this, cutoutJob_, trackIndex, clipIndex, {ClipType::Video}, launchTexts());
     if (!clip)
         return;
     if (points.isEmpty()) {
@@ -312,7 +312,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
                                     map.value(QStringLiteral("y"), 0.0).toDouble()));
         in.labels.append(map.value(QStringLiteral("include"), true).toBool() ? 1 : 0);
     }
-    AppControllerJobs::resetForLaunch(*this, ControllerJob::Segment, launchTexts());
+    const ToolJob::Run run = AppControllerJobs::resetForLaunch(*this, cutoutJob_, launchTexts());
 
     in.path = clip->path;
     in.srcInUs = clip->srcInUs;
@@ -324,7 +324,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
     const QString clipId = clip->id;
     const QString mode = outputMode.isEmpty() ? QStringLiteral("clips") : outputMode;
     AppControllerJobs::startWorker(
-        *this, ControllerJob::Segment, [in, engines = jobEngines_, clipId, mode](const JobChannel& channel) {
+        *this, cutoutJob_, run, [in, engines = jobEngines_, clipId, mode](const JobChannel& channel) {
             CutoutOutcome outcome;
             try {
                 outcome = CutoutRun(in, engines, channel).run();
@@ -337,7 +337,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
                 qWarning() << "[cutout] failed:" << outcome.message;
             const TimeUs offsetUs = in.srcInUs;
             channel.finish([outcome, clipId, offsetUs, mode](AppController& c) {
-                AppControllerJobs::applyFinish(c, ControllerJob::Segment, outcome.ok, outcome.message);
+                AppControllerJobs::applyFinish(c.cutoutJob_, outcome.ok, outcome.message);
                 if (outcome.ok && mode == kTemplateMode) {
                     c.resumeTemplateAfterCutout(outcome.mattePath, offsetUs);
                 } else if (outcome.ok && !c.finalizeSegmentation(clipId, outcome.mattePath, offsetUs, mode)) {
@@ -352,7 +352,7 @@ void AppController::startSegmentation(int trackIndex, int clipIndex, const QVari
 
 void AppController::cancelSegmentation()
 {
-    AppControllerJobs::requestCancel(*this, ControllerJob::Segment);
+    cutoutJob_.cancel();
 }
 
 bool AppController::segmentationAvailable()

@@ -188,7 +188,7 @@ TimeUs truncatedUs(double value)
 void AppController::previewDenoise(int trackIndex, int clipIndex, double atSeconds)
 {
     const std::optional<Clip> clip = AppControllerJobs::checkLaunch(
-        *this, ControllerJob::Denoise, trackIndex, clipIndex, {ClipType::Video, ClipType::Audio}, previewTexts());
+        *this, noiseRemovalJob_, trackIndex, clipIndex, {ClipType::Video, ClipType::Audio}, previewTexts());
     if (!clip)
         return;
     TimeUs offsetUs = truncatedUs(atSeconds * 1000000.0);
@@ -196,7 +196,7 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
         offsetUs = truncatedUs(double(offsetUs) * clip->speed);
     offsetUs = std::clamp<TimeUs>(offsetUs, 0, clip->srcOutUs - clip->srcInUs - 1);
     const TimeUs startUs = clip->srcInUs + offsetUs;
-    AppControllerJobs::resetForLaunch(*this, ControllerJob::Denoise, previewTexts());
+    const ToolJob::Run run = AppControllerJobs::resetForLaunch(*this, noiseRemovalJob_, previewTexts());
 
     DenoiseRender r;
     r.path = clip->path;
@@ -205,12 +205,11 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
     r.outPath = newDenoisePath(QStringLiteral("-preview"));
     r.originalPath = newDenoisePath(QStringLiteral("-original"));
     if (r.outPath.isEmpty() || r.originalPath.isEmpty()) {
-        denoising_ = false;
-        emit denoisingChanged();
+        noiseRemovalJob_.finish();
         setLastMessage(QStringLiteral("Could not create a preview file"), MessageKind::Error);
         return;
     }
-    AppControllerJobs::startWorker(*this, ControllerJob::Denoise, [r, engines = jobEngines_](const JobChannel& channel) {
+    AppControllerJobs::startWorker(*this, noiseRemovalJob_, run, [r, engines = jobEngines_](const JobChannel& channel) {
         QString error;
         MessageKind kind = MessageKind::Error;
         const bool ok = renderGuarded(r, engines, channel, &error, &kind);
@@ -226,7 +225,7 @@ void AppController::previewDenoise(int trackIndex, int clipIndex, double atSecon
 void AppController::finishDenoisePreview(bool ok, const QString& message, MessageKind kind, const QString& cleanPath,
                                          const QString& originalPath)
 {
-    AppControllerJobs::applyFinish(*this, ControllerJob::Denoise, ok, message, QStringLiteral("Ready"));
+    AppControllerJobs::applyFinish(noiseRemovalJob_, ok, message, QStringLiteral("Ready"));
     if (!ok) {
         QFile::remove(cleanPath);
         QFile::remove(originalPath);
@@ -246,10 +245,10 @@ void AppController::finishDenoisePreview(bool ok, const QString& message, Messag
 void AppController::applyDenoise(int trackIndex, int clipIndex)
 {
     const std::optional<Clip> clip = AppControllerJobs::checkLaunch(
-        *this, ControllerJob::Denoise, trackIndex, clipIndex, {ClipType::Video, ClipType::Audio}, applyTexts());
+        *this, noiseRemovalJob_, trackIndex, clipIndex, {ClipType::Video, ClipType::Audio}, applyTexts());
     if (!clip)
         return;
-    AppControllerJobs::resetForLaunch(*this, ControllerJob::Denoise, applyTexts());
+    const ToolJob::Run run = AppControllerJobs::resetForLaunch(*this, noiseRemovalJob_, applyTexts());
 
     DenoiseRender r;
     r.path = clip->path;
@@ -257,18 +256,17 @@ void AppController::applyDenoise(int trackIndex, int clipIndex)
     r.lengthUs = clip->srcOutUs - clip->srcInUs;
     r.outPath = newDenoisePath(QString());
     if (r.outPath.isEmpty()) {
-        denoising_ = false;
-        emit denoisingChanged();
+        noiseRemovalJob_.finish();
         setLastMessage(QStringLiteral("Could not create an output file"), MessageKind::Error);
         return;
     }
-    AppControllerJobs::startWorker(*this, ControllerJob::Denoise,
+    AppControllerJobs::startWorker(*this, noiseRemovalJob_, run,
                                    [r, engines = jobEngines_, clipId = clip->id](const JobChannel& channel) {
                                        QString error;
                                        MessageKind kind = MessageKind::Error;
                                        const bool ok = renderGuarded(r, engines, channel, &error, &kind);
                                        channel.finish([ok, error, kind, outPath = r.outPath, clipId](AppController& c) {
-                                           AppControllerJobs::applyFinish(c, ControllerJob::Denoise, ok, error);
+                                           AppControllerJobs::applyFinish(c.noiseRemovalJob_, ok, error);
                                            if (ok) {
                                                c.finalizeDenoise(clipId, outPath);
                                                return;
@@ -282,7 +280,7 @@ void AppController::applyDenoise(int trackIndex, int clipIndex)
 
 void AppController::cancelDenoise()
 {
-    AppControllerJobs::requestCancel(*this, ControllerJob::Denoise);
+    noiseRemovalJob_.cancel();
 }
 
 bool AppController::denoiseAvailable()

@@ -112,10 +112,10 @@ FaceJobOutcome runFaceJob(const FaceJobInput& in, const JobEngines& engines, con
 void AppController::detectFacesForClip(int trackIndex, int clipIndex)
 {
     const std::optional<Clip> clip = AppControllerJobs::checkLaunch(
-        *this, ControllerJob::FaceDetect, trackIndex, clipIndex, {ClipType::Video, ClipType::Image}, launchTexts());
+        *this, faceJob_, trackIndex, clipIndex, {ClipType::Video, ClipType::Image}, launchTexts());
     if (!clip)
         return;
-    AppControllerJobs::resetForLaunch(*this, ControllerJob::FaceDetect, launchTexts());
+    const ToolJob::Run run = AppControllerJobs::resetForLaunch(*this, faceJob_, launchTexts());
 
     FaceJobInput in;
     in.path = clip->path;
@@ -126,7 +126,7 @@ void AppController::detectFacesForClip(int trackIndex, int clipIndex)
     in.height = project_.height;
     const QString clipId = clip->id;
     AppControllerJobs::startWorker(
-        *this, ControllerJob::FaceDetect, [in, engines = jobEngines_, clipId](const JobChannel& channel) {
+        *this, faceJob_, run, [in, engines = jobEngines_, clipId](const JobChannel& channel) {
             FaceJobOutcome outcome;
             try {
                 outcome = runFaceJob(in, engines, channel);
@@ -137,7 +137,7 @@ void AppController::detectFacesForClip(int trackIndex, int clipIndex)
             }
             const TimeUs sourceOffsetUs = in.srcInUs;
             channel.finish([outcome, clipId, sourceOffsetUs](AppController& c) {
-                AppControllerJobs::applyFinish(c, ControllerJob::FaceDetect, outcome.ok, outcome.message);
+                AppControllerJobs::applyFinish(c.faceJob_, outcome.ok, outcome.message);
                 if (outcome.ok && !c.finalizeFaceDetection(clipId, outcome.trackPath, sourceOffsetUs)) {
                     emit c.faceDetectionFinished(false, kClipGoneText);
                     return;
@@ -150,7 +150,7 @@ void AppController::detectFacesForClip(int trackIndex, int clipIndex)
 
 void AppController::cancelFaceDetection()
 {
-    AppControllerJobs::requestCancel(*this, ControllerJob::FaceDetect);
+    faceJob_.cancel();
 }
 
 bool AppController::faceDetectionAvailable()

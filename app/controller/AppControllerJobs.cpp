@@ -5,61 +5,34 @@
 using ornik::Clip;
 using ornik::ClipType;
 
-// The controller's members of one job.
-struct AppControllerJobs::Members
-{
-    bool AppController::*running;
-    double AppController::*progress;
-    QString AppController::*status;
-    std::atomic<int> AppController::*cancel;
-    void (AppController::*runningChanged)();
-    void (AppController::*progressChanged)();
-    void (AppController::*statusChanged)();
-};
-
-const AppControllerJobs::Members& AppControllerJobs::members(ControllerJob job)
-{
-    using C = AppController;
-    static const Members table[] = {
-        {&C::subtitleGenerating_, &C::subtitleGenProgress_, &C::subtitleGenStatus_, &C::subtitleCancelRequested_,
-         &C::subtitleGeneratingChanged, &C::subtitleGenProgressChanged, &C::subtitleGenStatusChanged},
-        {&C::segmenting_, &C::segmentProgress_, &C::segmentStatus_, &C::segmentCancelRequested_,
-         &C::segmentingChanged, &C::segmentProgressChanged, &C::segmentStatusChanged},
-        {&C::faceDetecting_, &C::faceDetectProgress_, &C::faceDetectStatus_, &C::faceCancelRequested_,
-         &C::faceDetectingChanged, &C::faceDetectProgressChanged, &C::faceDetectStatusChanged},
-        {&C::denoising_, &C::denoiseProgress_, &C::denoiseStatus_, &C::denoiseCancelRequested_,
-         &C::denoisingChanged, &C::denoiseProgressChanged, &C::denoiseStatusChanged},
-    };
-    return table[int(job)];
-}
-
 void JobChannel::progress(double fraction, const QString& text) const
 {
-    poster_.post([c = controller_, job = job_, fraction, text] {
-        AppControllerJobs::applyProgress(*c, job, fraction, text);
+    poster_.post([job = job_, run = run_, fraction, text] {
+        if (job->isCurrent(run))
+            job->setProgress(fraction, text);
     });
 }
 
 void JobChannel::finish(std::function<void(AppController&)> finish, std::function<void()> discard) const
 {
-    poster_.post([c = controller_, job = job_, serial = projectSerial_, finish = std::move(finish),
-                  discard = std::move(discard)] {
-        if (AppControllerJobs::projectSerial(*c) == serial) {
+    poster_.post([c = controller_, job = job_, run = run_, finish = std::move(finish), discard = std::move(discard)] {
+        if (AppControllerJobs::projectSerial(*c) == run.projectSerial()) {
             finish(*c);
             return;
         }
-        AppControllerJobs::dropStaleFinish(*c, job);
+        // A result for a replaced project: running false, progress 0, status empty, each signalled.
+        if (job->isCurrent(run))
+            job->finish(0.0, QString());
         if (discard)
             discard();
     });
 }
 
-std::optional<Clip> AppControllerJobs::checkLaunch(AppController& c, ControllerJob job, int trackIndex,
+std::optional<Clip> AppControllerJobs::checkLaunch(AppController& c, const ToolJob& job, int trackIndex,
                                                    int clipIndex, std::initializer_list<ClipType> accepted,
                                                    const JobLaunchTexts& texts)
 {
-    const Members& m = members(job);
-    if (c.*m.running) {
+    if (job.running()) {
         c.setLastMessage(texts.busy, MessageKind::Info);
         return std::nullopt;
     }
@@ -77,75 +50,31 @@ std::optional<Clip> AppControllerJobs::checkLaunch(AppController& c, ControllerJ
     return clip;
 }
 
-void AppControllerJobs::resetForLaunch(AppController& c, ControllerJob job, const JobLaunchTexts& texts)
+ToolJob::Run AppControllerJobs::resetForLaunch(AppController& c, ToolJob& job, const JobLaunchTexts& texts)
 {
-    const Members& m = members(job);
     c.setPlaying(false);
-    (c.*m.cancel).store(0, std::memory_order_relaxed);
-    c.*m.progress = 0.0;
-    (c.*m.progressChanged)();
-    c.*m.status = texts.firstStatus;
-    (c.*m.statusChanged)();
-    c.*m.running = true;
-    (c.*m.runningChanged)();
+    const ToolJob::Run run = job.start(c.projectSerial_, texts.firstStatus);
     if (!texts.start.isEmpty())
         c.setLastMessage(texts.start, MessageKind::Info);
+    return run;
 }
 
-void AppControllerJobs::startWorker(AppController& c, ControllerJob job, std::function<void(const JobChannel&)> work)
+void AppControllerJobs::startWorker(AppController& c, ToolJob& job, const ToolJob::Run& run,
+                                    std::function<void(const JobChannel&)> work)
 {
-    AppController* controller = &c;
-    const std::atomic<int>* cancel = &(c.*members(job).cancel);
-    const quint64 serial = c.projectSerial_;
-    c.jobs_.start([controller, job, cancel, serial, work = std::move(work)](const BackgroundJobs::Poster& poster) {
-        work(JobChannel(controller, job, cancel, poster, serial));
+    c.jobs_.start([controller = &c, job = &job, run, work = std::move(work)](const BackgroundJobs::Poster& poster) {
+        work(JobChannel(controller, job, run, poster));
     });
 }
 
-void AppControllerJobs::requestCancel(AppController& c, ControllerJob job)
+void AppControllerJobs::applyFinish(ToolJob& job, bool ok, const QString& message, const QString& successStatus)
 {
-    const Members& m = members(job);
-    if (c.*m.running)
-        (c.*m.cancel).store(1, std::memory_order_relaxed);
-}
-
-void AppControllerJobs::applyProgress(AppController& c, ControllerJob job, double fraction, const QString& text)
-{
-    const Members& m = members(job);
-    c.*m.progress = fraction;
-    (c.*m.progressChanged)();
-    if (!text.isEmpty() && text != c.*m.status) {
-        c.*m.status = text;
-        (c.*m.statusChanged)();
-    }
-}
-
-void AppControllerJobs::applyFinish(AppController& c, ControllerJob job, bool ok, const QString& message,
-                                    const QString& successStatus)
-{
-    const Members& m = members(job);
-    c.*m.running = false;
-    (c.*m.runningChanged)();
-    c.*m.progress = ok ? 1.0 : 0.0;
-    (c.*m.progressChanged)();
-    c.*m.status = ok ? successStatus : message;
-    (c.*m.statusChanged)();
+    job.finish(ok ? 1.0 : 0.0, ok ? successStatus : message);
 }
 
 quint64 AppControllerJobs::projectSerial(const AppController& c)
 {
     return c.projectSerial_;
-}
-
-void AppControllerJobs::dropStaleFinish(AppController& c, ControllerJob job)
-{
-    const Members& m = members(job);
-    c.*m.running = false;
-    (c.*m.runningChanged)();
-    c.*m.progress = 0.0;
-    (c.*m.progressChanged)();
-    (c.*m.status).clear();
-    (c.*m.statusChanged)();
 }
 
 std::optional<ornik::ClipRef> AppControllerJobs::findClipById(const AppController& c, const QString& clipId)
@@ -163,10 +92,8 @@ std::optional<ornik::ClipRef> AppControllerJobs::findClipById(const AppControlle
 
 void AppControllerJobs::cancelAll(AppController& c)
 {
-    for (ControllerJob job : {ControllerJob::Subtitles, ControllerJob::Segment, ControllerJob::FaceDetect,
-                              ControllerJob::Denoise})
-        (c.*members(job).cancel).store(1, std::memory_order_relaxed);
-    c.exportJob_.cancel();
+    for (ToolJob* job : {&c.speechJob_, &c.cutoutJob_, &c.faceJob_, &c.noiseRemovalJob_, &c.exportJob_})
+        job->cancel();
     c.packageCancelRequested_.store(1, std::memory_order_relaxed);
 }
 

@@ -166,10 +166,10 @@ SpeechJobOutcome runSpeechJob(const SpeechJobInput& in, const JobEngines& engine
 void AppController::generateSubtitlesForClip(int trackIndex, int clipIndex, const QString& language)
 {
     const std::optional<Clip> clip = AppControllerJobs::checkLaunch(
-        *this, ControllerJob::Subtitles, trackIndex, clipIndex, {ClipType::Video, ClipType::Audio}, launchTexts());
+        *this, speechJob_, trackIndex, clipIndex, {ClipType::Video, ClipType::Audio}, launchTexts());
     if (!clip)
         return;
-    AppControllerJobs::resetForLaunch(*this, ControllerJob::Subtitles, launchTexts());
+    const ToolJob::Run run = AppControllerJobs::resetForLaunch(*this, speechJob_, launchTexts());
 
     SpeechJobInput in;
     in.path = clip->path;
@@ -183,7 +183,7 @@ void AppController::generateSubtitlesForClip(int trackIndex, int clipIndex, cons
     const TimeUs startUs = clip->timelineStartUs;
     const TimeUs durationUs = clip->timelineDurationUs;
     AppControllerJobs::startWorker(
-        *this, ControllerJob::Subtitles,
+        *this, speechJob_, run,
         [in, engines = jobEngines_, startUs, durationUs](const JobChannel& channel) {
             SpeechJobOutcome outcome;
             try {
@@ -194,7 +194,7 @@ void AppController::generateSubtitlesForClip(int trackIndex, int clipIndex, cons
                 outcome = failure(QStringLiteral("Subtitle generation failed"));
             }
             channel.finish([outcome, startUs, durationUs](AppController& c) {
-                AppControllerJobs::applyFinish(c, ControllerJob::Subtitles, outcome.ok, outcome.message);
+                AppControllerJobs::applyFinish(c.speechJob_, outcome.ok, outcome.message);
                 if (!outcome.ok) {
                     c.setLastMessage(outcome.message, outcome.kind);
                     emit c.subtitleGenerationFinished(false, outcome.message);
@@ -207,7 +207,7 @@ void AppController::generateSubtitlesForClip(int trackIndex, int clipIndex, cons
 
 void AppController::cancelSubtitleGeneration()
 {
-    AppControllerJobs::requestCancel(*this, ControllerJob::Subtitles);
+    speechJob_.cancel();
 }
 
 QVariantList AppController::whisperLanguages()

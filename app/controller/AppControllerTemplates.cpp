@@ -402,7 +402,7 @@ void AppController::advanceTemplateRequest()
         }
     }
     if (cutout) {
-        if (!segmenting_ && !segmentationForTemplate_)
+        if (!cutoutJob_.running() && !segmentationForTemplate_)
             openSegmentationForTemplate(trackIndex, clipIndex);
         return;
     }

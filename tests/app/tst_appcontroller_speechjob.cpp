@@ -282,9 +282,9 @@ private slots:
         QFETCH(Counts, emitted);
         QFETCH(QString, status);
 
-        AppControllerJobs::applyProgress(*c, ControllerJob::Subtitles, 0.1, QStringLiteral("Reading audio…"));
+        Access::speechJob(*c).setProgress(0.1, QStringLiteral("Reading audio…"));
         ControllerSignalCounts counts(*c);
-        AppControllerJobs::applyProgress(*c, ControllerJob::Subtitles, 0.1, text);
+        Access::speechJob(*c).setProgress(0.1, text);
         QCOMPARE(counts.take(), emitted);
         QCOMPARE(c->subtitleGenStatus(), status);
     }

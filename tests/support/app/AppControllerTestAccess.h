@@ -77,7 +77,7 @@ public:
     {
         c.applyBeatAnalysis(result, rangeStart, rangeDuration, c.audioLayoutFingerprint());
     }
-    static void setSegmenting(AppController& c, bool running) { c.segmenting_ = running; }
+    static ToolJob& speechJob(AppController& c) { return c.speechJob_; }
     static bool hasPendingTemplate(AppController& c) { return c.pendingTemplate_.has_value(); }
     static void clearBeatAnalysis(AppController& c) { c.clearBeatAnalysis(); }
     static QList<ornik::TimeUs> beatSnapTargets(AppController& c) { return c.beatSnapTargets_; }
