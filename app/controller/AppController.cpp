@@ -206,8 +206,8 @@ void AppController::construct()
 
 AppController::~AppController()
 {
-    // Workers read their flags through this object and post to it: stop them and let them end before any
-    // member goes. Their queued results are never delivered.
+    // Workers post to this object and the extraction reads its flags here: stop them and let them end
+    // before any member goes. Their queued results are never delivered.
     AppControllerJobs::cancelAll(*this);
     extractionStopRequested_ = 1;
     openMediaToken_->cancel();

@@ -66,8 +66,8 @@ struct EffectTemplateEntry;
 // The implementation is spread over one source file per area (AppController<Area>.cpp); each group below
 // names its files. The properties, signals and invokables keep the declared order of the QML surface
 // (tests/app/appcontroller_surface.txt), which the meta-object audit checks. Threads: everything on the
-// GUI thread; background jobs read only the cancel flags and post their results back by queued
-// invocation.
+// GUI thread; background jobs read only their cancel tokens and flags and post their results back by
+// queued invocation.
 class AppController : public QObject, public FilmstripUrlSource, public WaveformPeaksSource
 {
     Q_OBJECT
@@ -244,12 +244,12 @@ public:
     void addRecentProject(const QString& path);
     QVariantMap projectMetadata() const;
     // A save runs on a worker (AppControllerSave.cpp): `saving` from its start to its finish step.
-    bool saving() const { return saving_; }
-    double saveProgress() const { return saveProgress_; }
+    bool saving() const { return saveJob_.running(); }
+    double saveProgress() const { return saveJob_.progress(); }
 
     // Packaging (AppControllerPackaging.cpp).
-    bool packaging() const { return packaging_; }
-    double packageProgress() const { return packageProgress_; }
+    bool packaging() const { return packagingJob_.running(); }
+    double packageProgress() const { return packagingJob_.progress(); }
 
     // Autosave and recovery (AppControllerRecovery.cpp).
     static QString recoveryFilePath();
@@ -992,7 +992,8 @@ private:
         QString clipId;
     };
 
-    // Members in construction order. Tools' cancel flags are atomic (0 or 1): worker jobs poll them.
+    // Members in construction order. Atomic flags (0 or 1) are polled by workers; each tool's ToolJob gives
+    // the worker of a run a cancel token of the run's own.
     AssetLibrary* library_ = nullptr; // not owned
     TimelineModel timelineModel_;
     ClipListModel clipListModel_;
@@ -1026,9 +1027,7 @@ private:
     QHash<QString, QByteArray> embeddedSources_; // media a save keeps inside the bundle -> SHA-256 recorded ("": none)
     QSet<QString> pictureAdoptions_; // assets whose late pictures some clips of the project still lack
     bool pictureAdoptionQueued_ = false; // an adoptPendingPictures turn is posted
-    bool packaging_ = false;
-    double packageProgress_ = 0.0;
-    std::atomic<int> packageCancelRequested_{0};
+    ToolJob packagingJob_{*this, {&AppController::packagingChanged, &AppController::packageProgressChanged}};
     ToolJob faceJob_{*this, {&AppController::faceDetectingChanged, &AppController::faceDetectProgressChanged,
                              &AppController::faceDetectStatusChanged}};
     bool segmentSessionActive_ = false;
@@ -1144,8 +1143,7 @@ private:
     };
     std::optional<ActiveSave> activeSave_;
     std::optional<QUrl> queuedSaveUrl_; // a save asked for while one runs; starts when it ends
-    bool saving_ = false;
-    double saveProgress_ = 0.0;
+    ToolJob saveJob_{*this, {&AppController::savingChanged, &AppController::saveProgressChanged}};
     bool projectLayoutChosen_ = false;
     JobEngines jobEngines_ = JobEngines::real(); // copied by each job at launch
     BackgroundJobs jobs_{this}; // the pool workers of the jobs; closed and waited for by the destructor

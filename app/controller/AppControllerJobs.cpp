@@ -92,9 +92,9 @@ std::optional<ornik::ClipRef> AppControllerJobs::findClipById(const AppControlle
 
 void AppControllerJobs::cancelAll(AppController& c)
 {
-    for (ToolJob* job : {&c.speechJob_, &c.cutoutJob_, &c.faceJob_, &c.noiseRemovalJob_, &c.exportJob_})
+    for (ToolJob* job : {&c.speechJob_, &c.cutoutJob_, &c.faceJob_, &c.noiseRemovalJob_, &c.exportJob_,
+                         &c.packagingJob_})
         job->cancel();
-    c.packageCancelRequested_.store(1, std::memory_order_relaxed);
 }
 
 void AppController::setJobEngines(JobEngines engines)

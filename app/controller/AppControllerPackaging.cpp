@@ -14,34 +14,27 @@ void AppController::packageProject(const QUrl& url)
         setLastMessage(QStringLiteral("That save location isn\u2019t valid"), MessageKind::Error);
         return;
     }
-    if (packaging_)
+    if (packagingJob_.running())
         return;
-    if (saving_) {
+    if (saveJob_.running()) {
         setLastMessage(QStringLiteral("Already saving"), MessageKind::Warning);
         return;
     }
     project_.modifiedAt = QDateTime::currentDateTimeUtc();
-    packageProgress_ = 0.0;
-    packageCancelRequested_ = 0;
-    packaging_ = true;
-    emit packagingChanged();
-    emit packageProgressChanged();
+    const ToolJob::Run run = packagingJob_.start(projectSerial_);
 
     const bundle::WriteRequest request = buildWriteRequest(true);
     // Only a change made after this point keeps the project dirty once the copy is written.
     const quint64 changesAtRequest = changeCount_;
     // `cancelled`: the write stopped because its progress report was refused on a cancel.
     const auto finish = [this, path, request, changesAtRequest](bool ok, const QString& error, bool cancelled) {
-        packaging_ = false;
-        emit packagingChanged();
+        packagingJob_.finish(ok ? std::optional<double>(1.0) : std::nullopt);
         if (!ok) {
             setLastMessage(error, cancelled ? MessageKind::Info : MessageKind::Error);
             emit packageFinished(false, error);
             return;
         }
         rememberEmbeddedSources(request.media);
-        packageProgress_ = 1.0;
-        emit packageProgressChanged();
         setCurrentProjectPath(path);
         addRecentProject(path);
         if (changeCount_ == changesAtRequest) {
@@ -54,19 +47,19 @@ void AppController::packageProject(const QUrl& url)
         emit packageFinished(true, done);
     };
 
-    // Pool thread: the job has its own copy of the request; it reads only the cancel flag and hands
-    // progress and the outcome back by queued calls.
-    startPoolJob([this, path, request, finish] {
+    // Pool thread: the job has its own copy of the request; it reads only the run's cancel token and
+    // hands progress and the outcome back by queued calls.
+    startPoolJob([this, path, request, run, finish] {
         bool refused = false;
-        const bundle::Progress progress = [this, &refused](qint64 done, qint64 total) {
-            if (packageCancelRequested_.load() != 0) {
+        const bundle::Progress progress = [this, run, &refused](qint64 done, qint64 total) {
+            if (run.cancelled()) {
                 refused = true;
                 return false;
             }
             const double fraction = total > 0 ? double(done) / double(total) : 0.0;
-            ornik::queueOnObject(this, [this, fraction] {
-                packageProgress_ = fraction;
-                emit packageProgressChanged();
+            ornik::queueOnObject(this, [this, run, fraction] {
+                if (packagingJob_.isCurrent(run))
+                    packagingJob_.setProgress(fraction);
             });
             return true;
         };
@@ -79,5 +72,5 @@ void AppController::packageProject(const QUrl& url)
 
 void AppController::cancelPackage()
 {
-    packageCancelRequested_ = 1;
+    packagingJob_.cancel();
 }

@@ -25,11 +25,11 @@ void AppController::saveProject(const QUrl& url)
         setLastMessage(QStringLiteral("That save location isn\u2019t valid"), MessageKind::Error);
         return;
     }
-    if (packaging_) {
+    if (packagingJob_.running()) {
         setLastMessage(QStringLiteral("Already saving"), MessageKind::Warning);
         return;
     }
-    if (saving_) {
+    if (saveJob_.running()) {
         // Taken when the running save ends, with the project as it is then.
         queuedSaveUrl_ = url;
         return;
@@ -56,21 +56,17 @@ void AppController::startSave(const QString& path)
     project_.projectName = keptName;
     auto outcome = std::make_shared<SaveOutcome>();
     activeSave_ = ActiveSave{path, request.media, changeCount_, loadGeneration_, nameOnSuccess, outcome};
-    saving_ = true;
-    saveProgress_ = 0.0;
-    emit savingChanged();
-    emit saveProgressChanged();
+    const ToolJob::Run run = saveJob_.start(projectSerial_);
 
     // Pool thread: writes its own copy of the request through a save file and hands progress and the
     // outcome back by queued calls. No cancel: a save started is finished, also at quit.
-    startPoolJob([this, path, request, outcome] {
-        const bundle::Progress progress = [this, outcome](qint64 done, qint64 total) {
+    startPoolJob([this, path, request, outcome, run] {
+        const bundle::Progress progress = [this, run](qint64 done, qint64 total) {
             const double fraction = total > 0 ? double(done) / double(total) : 0.0;
-            ornik::queueOnObject(this, [this, outcome, fraction] {
-                if (activeSave_ && activeSave_->outcome == outcome && fraction != saveProgress_) {
-                    saveProgress_ = fraction;
-                    emit saveProgressChanged();
-                }
+            ornik::queueOnObject(this, [this, run, fraction] {
+                // Not once the save is finished (also by the wait at quit, before this post).
+                if (saveJob_.isCurrent(run) && fraction != saveJob_.progress())
+                    saveJob_.setProgress(fraction);
             });
             return true;
         };
@@ -86,13 +82,13 @@ void AppController::finishSave(const std::shared_ptr<SaveOutcome>& outcome)
     // Already finished by the wait at quit, or a stale call.
     if (!activeSave_ || activeSave_->outcome != outcome)
         return;
+    // `saving` ends with the step, after its message.
     const ActiveSave save = *std::exchange(activeSave_, std::nullopt);
-    saving_ = false;
     if (outcome->ok() && save.loadGeneration != loadGeneration_) {
         // Another project was opened or started meanwhile: the file is written, the open project is not it.
         const QString done = QStringLiteral("Project saved");
         setLastMessage(done, MessageKind::Success);
-        emit savingChanged();
+        saveJob_.finish();
         emit saveFinished(true, done);
     } else if (outcome->ok()) {
         // Unless the user named the project while the file was written.
@@ -108,18 +104,17 @@ void AppController::finishSave(const std::shared_ptr<SaveOutcome>& outcome)
             setDirty(false);
             deleteRecoveryFile();
         }
-        saveProgress_ = 1.0;
-        emit saveProgressChanged();
+        saveJob_.setProgress(1.0);
         emit projectMetadataChanged();
         const QString done = QStringLiteral("Project saved");
         setLastMessage(done, MessageKind::Success);
-        emit savingChanged();
+        saveJob_.finish();
         emit saveFinished(true, done);
     } else {
         // The file at the path is as it was: the writer commits only a complete bundle.
         const QString error = outcome->error();
         setLastMessage(error, MessageKind::Error);
-        emit savingChanged();
+        saveJob_.finish();
         emit saveFinished(false, error);
     }
     if (queuedSaveUrl_)
