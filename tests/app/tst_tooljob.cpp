@@ -69,6 +69,7 @@ private slots:
         QCOMPARE(next.projectSerial(), quint64(2));
         QCOMPARE(old.projectSerial(), quint64(1));
         QVERIFY(!next.cancelled());
+        QVERIFY(old.cancelled()); // a worker of the old run still stops
         QVERIFY(job.isCurrent(next));
         QVERIFY(!job.isCurrent(old));
 
