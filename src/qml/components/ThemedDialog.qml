@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
@@ -6,12 +7,21 @@ import Ornik
 // The modal frame of every dialog the interface draws: centred on the overlay and clamped to its width,
 // a 44 px title bar, the caller's content, a 56 px footer with the reject and accept buttons, Return and
 // Enter accepting while open, focus moved in on open, a scale-and-fade entrance. The caller handles
-// `accepted` and `rejected`.
+// `accepted` and `rejected`. The title bar and the footer are made as the dialog first shows: a window
+// holds many dialogs that a session never opens.
 Dialog {
     id: control
 
-    // A tooltip shown before opening would stay over the popup.
-    onAboutToShow: ToolTips.hideAll()
+    // Set as the dialog first shows; never set back.
+    property bool _framed: false
+    // The footer's accept button, once the footer is made.
+    property Item _acceptButton: null
+
+    onAboutToShow: {
+        _framed = true
+        // A tooltip shown before opening would stay over the popup.
+        ToolTips.hideAll()
+    }
 
     property string acceptText: qsTr("OK")
     property string rejectText: qsTr("Cancel")
@@ -34,8 +44,8 @@ Dialog {
     // The frame's handler runs before a caller's, so a caller that moves the focus wins. With focus
     // inside, Escape reaches the close policy at once.
     onOpened: {
-        if (showAccept)
-            acceptButton.forceActiveFocus()
+        if (showAccept && _acceptButton)
+            _acceptButton.forceActiveFocus()
         else
             forceActiveFocus()
     }
@@ -50,82 +60,99 @@ Dialog {
         // visible, so closed dialogs never compete for the key.
         Shortcut {
             sequences: ["Return", "Enter"]
-            enabled: control.visible && control.acceptOnReturn && control.showAccept && acceptButton.enabled
+            enabled: control.visible && control.acceptOnReturn && control.showAccept
+                     && control._acceptButton !== null && control._acceptButton.enabled
             // A text or number field commits on focus loss; the shortcut takes Return before the field
             // sees it, so the focus leaves the content first and the caller's handler sees the commit.
             onActivated: {
-                acceptButton.forceActiveFocus()
+                control._acceptButton.forceActiveFocus()
                 control.accept()
             }
         }
     }
 
-    header: Item {
-        objectName: "titleBar"
-        implicitHeight: control.title !== "" ? 44 : 0
-        visible: control.title !== ""
+    header: titleBarPart.item as Item
+    footer: footerPart.item as Item
 
-        Text {
-            objectName: "titleText"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: Theme.spacing2xl
-            anchors.rightMargin: Theme.spacing2xl
-            anchors.verticalCenter: parent.verticalCenter
-            text: control.title
-            color: Theme.panelForeground
-            font.family: Theme.fontFamily
-            font.pixelSize: Math.floor(Theme.fontSizeBase)
-            font.weight: Font.Medium
-            elide: Text.ElideRight
-        }
+    LazyItem {
+        id: titleBarPart
+        parentItem: control.background
+        active: control._framed
 
-        Rectangle {
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: Theme.borderWidth
-            color: Theme.panelBorder
+        Item {
+            objectName: "titleBar"
+            implicitHeight: control.title !== "" ? 44 : 0
+            visible: control.title !== ""
+
+            Text {
+                objectName: "titleText"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: Theme.spacing2xl
+                anchors.rightMargin: Theme.spacing2xl
+                anchors.verticalCenter: parent.verticalCenter
+                text: control.title
+                color: Theme.panelForeground
+                font.family: Theme.fontFamily
+                font.pixelSize: Math.floor(Theme.fontSizeBase)
+                font.weight: Font.Medium
+                elide: Text.ElideRight
+            }
+
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: Theme.borderWidth
+                color: Theme.panelBorder
+            }
         }
     }
 
-    footer: Item {
-        objectName: "footer"
-        implicitHeight: control.showFooter ? 56 : 0
-        visible: control.showFooter
+    LazyItem {
+        id: footerPart
+        parentItem: control.background
+        active: control._framed
 
-        Rectangle {
-            anchors.top: parent.top
-            width: parent.width
-            height: Theme.borderWidth
-            color: Theme.panelBorder
-        }
+        Item {
+            objectName: "footer"
+            implicitHeight: control.showFooter ? 56 : 0
+            visible: control.showFooter
 
-        // A hidden button takes no room; the accept button is always the rightmost.
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: Theme.spacing2xl
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.spacingLg
-
-            ThemedButton {
-                id: rejectButton
-                objectName: "rejectButton"
-                height: Theme.controlHeight
-                text: control.rejectText
-                variant: control.rejectVariant
-                visible: control.showReject
-                onClicked: control.reject()
+            Rectangle {
+                anchors.top: parent.top
+                width: parent.width
+                height: Theme.borderWidth
+                color: Theme.panelBorder
             }
 
-            ThemedButton {
-                id: acceptButton
-                objectName: "acceptButton"
-                height: Theme.controlHeight
-                text: control.acceptText
-                variant: control.acceptVariant
-                visible: control.showAccept
-                enabled: control.acceptEnabled
-                onClicked: control.accept()
+            // A hidden button takes no room; the accept button is always the rightmost.
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.spacing2xl
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.spacingLg
+
+                ThemedButton {
+                    id: rejectButton
+                    objectName: "rejectButton"
+                    height: Theme.controlHeight
+                    text: control.rejectText
+                    variant: control.rejectVariant
+                    visible: control.showReject
+                    onClicked: control.reject()
+                }
+
+                ThemedButton {
+                    id: acceptButton
+                    objectName: "acceptButton"
+                    height: Theme.controlHeight
+                    text: control.acceptText
+                    variant: control.acceptVariant
+                    visible: control.showAccept
+                    enabled: control.acceptEnabled
+                    onClicked: control.accept()
+                    Component.onCompleted: control._acceptButton = acceptButton
+                }
             }
         }
     }

@@ -99,6 +99,22 @@ TestCase {
         compare(unplaced.width, 388)
     }
 
+    // The title bar and the footer wait for the first showing, and stay from then on.
+    function test_frameMadeOnFirstShow() {
+        const d = dialog()
+        compare(d.header, null)
+        compare(d.footer, null)
+        openFully(d)
+        const header = d.header
+        const footer = d.footer
+        verify(header && footer)
+        compare(findChild(header, "titleText").text, "Project settings")
+        d.close()
+        tryCompare(d, "visible", false)
+        compare(d.header, header)
+        compare(d.footer, footer)
+    }
+
     function test_layout() {
         const d = dialog({ title: "A title far too long to fit on the one line the title bar of this dialog gives it" })
         openFully(d)
