@@ -39,6 +39,18 @@ void publish(const char* name, Answer answer)
     });
 }
 
+// Qt Quick sizes its texture atlas to the window's next powers of two (2048 x 1024 for the first
+// window: 8 MB, which software OpenGL holds in memory). The window's icons and small pictures fill a
+// fraction of 1024 x 512; a picture that finds no room gets a texture of its own. A size given in the
+// environment is kept.
+void limitTextureAtlas()
+{
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH"))
+        qputenv("QSG_ATLAS_WIDTH", "1024");
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT"))
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+}
+
 } // namespace
 
 namespace AppStartup {
@@ -73,6 +85,7 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     // Preview frames are GL textures composed on a thread of their own; they share with the scene graph.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    limitTextureAtlas();
 
     QApplication app(argc, argv);
     // Before the first window: on a software OpenGL driver every window renders on the GUI thread.

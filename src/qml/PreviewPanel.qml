@@ -127,9 +127,13 @@ PanelFrame {
                         id: preview
                         objectName: "preview"
 
-                        // Logical pixels rounded halves up; the engine ignores a repeated size.
+                        // Logical pixels rounded halves up; the engine ignores a repeated size. A preview
+                        // not laid out yet sends none: the engine takes an unknown size as the project's.
                         function sendRenderSize() {
-                            EditorState.playback.setPreviewRenderSize(Math.round(width), Math.round(height))
+                            const w = Math.round(width)
+                            const h = Math.round(height)
+                            if (w > 0 && h > 0)
+                                EditorState.playback.setPreviewRenderSize(w, h)
                         }
 
                         anchors.fill: parent
