@@ -27,11 +27,19 @@ void AppController::packageProject(const QUrl& url)
     // Only a change made after this point keeps the project dirty once the copy is written.
     const quint64 changesAtRequest = changeCount_;
     // `cancelled`: the write stopped because its progress report was refused on a cancel.
-    const auto finish = [this, path, request, changesAtRequest](bool ok, const QString& error, bool cancelled) {
+    const auto finish = [this, path, request, changesAtRequest, run](bool ok, const QString& error, bool cancelled) {
         packagingJob_.finish(ok ? std::optional<double>(1.0) : std::nullopt);
         if (!ok) {
             setLastMessage(error, cancelled ? MessageKind::Info : MessageKind::Error);
             emit packageFinished(false, error);
+            return;
+        }
+        const QString done = QStringLiteral("Shareable copy ready");
+        // The copy holds the project of its start: a project opened or made meanwhile keeps its own
+        // file, so a later save cannot write it over the copy.
+        if (run.projectSerial() != projectSerial_) {
+            setLastMessage(done, MessageKind::Success);
+            emit packageFinished(true, done);
             return;
         }
         rememberEmbeddedSources(request.media);
@@ -42,7 +50,6 @@ void AppController::packageProject(const QUrl& url)
             deleteRecoveryFile();
         }
         emit projectMetadataChanged();
-        const QString done = QStringLiteral("Shareable copy ready");
         setLastMessage(done, MessageKind::Success);
         emit packageFinished(true, done);
     };

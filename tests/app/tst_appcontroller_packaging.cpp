@@ -210,6 +210,24 @@ private slots:
         QVERIFY(info && info->title != QStringLiteral("Changed meanwhile"));
     }
 
+    // A project made or opened while the copy is written keeps its own file and its unsaved state.
+    void aReplacedProjectKeepsItsOwnFile()
+    {
+        auto c = fixture.make();
+        addClip(*c, large);
+        QSignalSpy finished(c.get(), &AppController::packageFinished);
+        const QString target = work.filePath("replaced.ornik");
+        c->packageProject(QUrl::fromLocalFile(target));
+        c->newProject();
+        Access::edit(*c, [](Project& p) { p.projectName = QStringLiteral("Made meanwhile"); });
+        finishPackaging(*c, finished);
+        QCOMPARE(finished.at(0), (QList<QVariant>{true, "Shareable copy ready"}));
+        QVERIFY(c->currentProjectPath().isEmpty());
+        QVERIFY(c->hasUnsavedChanges());
+        const std::optional<bundle::BundleInfo> info = bundle::readManifest(target, nullptr);
+        QVERIFY(info && info->title != QStringLiteral("Made meanwhile"));
+    }
+
     // Quitting mid-job: the destructor cancels the writer and waits for it, so the job neither finishes
     // the file nor touches the dead controller (clean under the address and thread sanitizers).
     void destroyedWhilePackaging()
