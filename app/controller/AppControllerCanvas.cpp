@@ -2,6 +2,7 @@
 
 #include "library/AssetLibrary.h"
 #include "model/JsonRead.h"
+#include "model/ProjectFps.h"
 
 #include <QtNumeric>
 
@@ -16,8 +17,6 @@ namespace {
 constexpr int kMinSide = 16;
 constexpr int kMaxWidth = 7680;
 constexpr int kMaxHeight = 4320;
-constexpr int kMinFps = 1;
-constexpr int kMaxFps = 240;
 constexpr double kMaxBlurStrength = 200.0;
 // Below this a crop offset counts as none.
 constexpr double kNoOffset = 1e-12;
@@ -62,7 +61,7 @@ void AppController::setProjectSetup(int width, int height, int fps)
 {
     width = std::clamp(width, kMinSide, kMaxWidth);
     height = std::clamp(height, kMinSide, kMaxHeight);
-    fps = std::clamp(fps, kMinFps, kMaxFps);
+    fps = std::clamp(fps, kMinProjectFps, kMaxProjectFps);
     if (width == project_.width && height == project_.height && fps == project_.fps)
         return;
     const Project before = project_;

@@ -1,5 +1,6 @@
 #include "model/JsonRead.h"
 #include "model/Project.h"
+#include "model/ProjectFps.h"
 #include "model/ProjectJsonInternal.h"
 #include "model/TrackHeightScale.h"
 
@@ -157,7 +158,7 @@ Project Project::fromJson(const QJsonObject& o, QString* error)
     const bool version1 = json::integer(o, L1("version"), 1) < 2;
 
     p.projectName = json::string(o, L1("projectName"), p.projectName);
-    p.fps = std::max(1, json::integer(o, L1("fps"), 30));
+    p.fps = std::clamp(json::integer(o, L1("fps"), 30), kMinProjectFps, kMaxProjectFps);
     p.height = json::integer(o, L1("height"), 1080);
     p.width = json::integer(o, L1("width"), 1920);
     p.sampleRate = json::integer(o, L1("sampleRate"), 48000);

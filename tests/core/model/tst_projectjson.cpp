@@ -84,6 +84,7 @@ void TestProjectJson::numbers_data()
     QTest::addColumn<double>("heightScale");
     QTest::newRow("fps 0") << QByteArray(R"({"fps":0})") << 1 << 1920 << 1.0;
     QTest::newRow("fps -5") << QByteArray(R"({"fps":-5})") << 1 << 1920 << 1.0;
+    QTest::newRow("fps 2147483647") << QByteArray(R"({"fps":2147483647})") << 240 << 1920 << 1.0;
     QTest::newRow("fps 29.97") << QByteArray(R"({"fps":29.97})") << 30 << 1920 << 1.0;
     QTest::newRow("width 1920.5") << QByteArray(R"({"width":1920.5})") << 30 << 1920 << 1.0;
     QTest::newRow("width 640") << QByteArray(R"({"width":640})") << 30 << 640 << 1.0;
