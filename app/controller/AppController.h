@@ -6,6 +6,7 @@
 #include "controller/ClipboardItem.h"
 #include "controller/JobEngines.h"
 #include "controller/MessageKind.h"
+#include "controller/RecoveryFiles.h"
 #include "controller/RecoveryWriter.h"
 #include "controller/SaveOutcome.h"
 #include "controller/ToolJob.h"
@@ -881,6 +882,7 @@ private:
     void emitPreviewFrame();         // AppControllerPlayback.cpp
     void writeRecoveryFile();        // AppControllerRecovery.cpp
     void detectRecoveryFile();       // AppControllerRecovery.cpp
+    void offerRecovery();            // the offered copy's facts into recoveryInfo (AppControllerRecovery.cpp)
     void deleteRecoveryFile();       // AppControllerRecovery.cpp
     void sweepExtractionDirs();      // AppControllerDocument.cpp
     static void remapProjectPaths(ornik::Project& project, const QHash<QString, QString>& map);
@@ -1129,6 +1131,7 @@ private:
     QTimer* autosaveTimer_ = nullptr; // child of the controller
     bool recoveryAvailable_ = false;
     QVariantMap recoveryInfo_;
+    RecoveryFiles recoveryFiles_; // this window's recovery copy and the copies it offers; outlives the writer
     RecoveryWriter recoveryWriter_; // its destructor finishes the copy handed over last
     bool recoveryWriteFailing_ = false; // the last recovery write failed and the user was told
     // The running save, GUI thread only: what its finish step needs besides the outcome.

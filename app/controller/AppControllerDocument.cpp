@@ -464,15 +464,13 @@ void AppController::sweepExtractionDirs()
     const QString appData = appDataPath();
     if (appData.isEmpty())
         return;
-    // The recovery folder: a temporary copy is stale unless another window may be writing it. This
-    // window holds the folder from here on.
+    // The recovery folder: save-file temporaries are stale unless another window may be writing them (the
+    // copies' own ".tmp" files went when their slots were claimed). This window holds the folder from here on.
     const QString recoveryFolder = QFileInfo(recoveryFilePath()).path();
     {
         fs::FolderLock sweep;
-        if (sweep.tryLockExclusive(recoveryFolder)) {
-            QFile::remove(recoveryFilePath() + QStringLiteral(".tmp"));
+        if (sweep.tryLockExclusive(recoveryFolder))
             fs::removeStaleSaveFiles(recoveryFolder, std::chrono::seconds(0));
-        }
     }
     recoveryFolderLock_.lockShared(recoveryFolder);
 
@@ -485,10 +483,12 @@ void AppController::sweepExtractionDirs()
         if (const std::optional<bundle::BundleInfo> info = bundle::readManifest(path, nullptr))
             keep.insert(info->projectId);
     }
-    // Work that survives only as the recovery file keeps its media for the restore.
-    const QString recoveredId = recoveryProjectId(recoveryFilePath());
-    if (!recoveredId.isEmpty())
-        keep.insert(recoveredId);
+    // Work that survives only as a recovery copy keeps its media for the restore.
+    for (const QString& copy : RecoveryFiles::copiesIn(recoveryFolder)) {
+        const QString recoveredId = recoveryProjectId(copy);
+        if (!recoveredId.isEmpty())
+            keep.insert(recoveredId);
+    }
     for (const QFileInfo& entry : projects.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (entry.isSymLink()) {
             if (!keep.contains(entry.fileName()))

@@ -35,18 +35,28 @@ void AppController::writeRecoveryFile()
         if (!it.value().isEmpty())
             digests.insert(it.key(), QString::fromLatin1(it.value().toHex()));
     }
-    recoveryWriter_.write({recoveryFilePath(), project_.detachedCopy(), playheadUs_, snapEnabled_, rippleEnabled_,
+    // A window whose folder could not be made at start takes its slot once it can.
+    recoveryFiles_.claimOwn();
+    recoveryWriter_.write({recoveryFiles_.ownPath(), project_.detachedCopy(), playheadUs_, snapEnabled_, rippleEnabled_,
                            currentProjectPath_, project_.projectName,
                            QDateTime::currentDateTime().toString(Qt::ISODate), embedded, digests});
 }
 
 void AppController::detectRecoveryFile()
 {
-    QFile file(recoveryFilePath());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // Each window writes a copy of its own; the copies no running window holds are offered, newest first.
+    recoveryFiles_.claim(QFileInfo(recoveryFilePath()).path());
+    offerRecovery();
+}
+
+void AppController::offerRecovery()
+{
+    if (!recoveryFiles_.hasOffer())
         return;
-    const QJsonObject facts =
-        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("__recovery")).toObject();
+    QFile file(recoveryFiles_.offeredPath());
+    const QJsonObject facts = file.open(QIODevice::ReadOnly)
+        ? QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("__recovery")).toObject()
+        : QJsonObject();
     recoveryInfo_ = {{QStringLiteral("originalPath"), stringOf(facts, "originalPath")},
                      {QStringLiteral("projectName"), stringOf(facts, "projectName")},
                      {QStringLiteral("savedAt"), stringOf(facts, "savedAt")}};
@@ -56,8 +66,8 @@ void AppController::detectRecoveryFile()
 
 void AppController::restoreAutosave()
 {
-    QFile file(recoveryFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file(recoveryFiles_.offeredPath());
+    if (!recoveryFiles_.hasOffer() || !file.open(QIODevice::ReadOnly)) {
         setLastMessage(QStringLiteral("No recovery file found"), MessageKind::Error);
         return;
     }
@@ -68,6 +78,12 @@ void AppController::restoreAutosave()
         setLastMessage(error, MessageKind::Error);
         return;
     }
+    // The restored copy becomes this window's own, overwritten by its next autosave; the copy of the work
+    // it replaced goes. Other windows' copies wait for the next window to start.
+    if (recoveryFiles_.ownHeld())
+        recoveryWriter_.remove(recoveryFiles_.ownPath());
+    recoveryWriter_.waitForWrites();
+    recoveryFiles_.adoptOffer();
     // A load still unpacking must not replace the restored work; its extraction stops.
     newestLoad_ = ++loadGeneration_;
     setProjectLoading(false);
@@ -102,8 +118,11 @@ void AppController::restoreAutosave()
 
 void AppController::discardAutosave()
 {
+    // The declined copy goes with the new project; the next one another window left is offered then.
     newProject();
     setLastMessage(QStringLiteral("Started new session"), MessageKind::Info);
+    if (recoveryFiles_.offerNext())
+        offerRecovery();
 }
 
 void AppController::discardUnsavedChanges()
@@ -114,7 +133,13 @@ void AppController::discardUnsavedChanges()
 
 void AppController::deleteRecoveryFile()
 {
-    recoveryWriter_.remove(recoveryFilePath());
+    // Without a slot of its own the window has no copy (slot 1's name may be another window's).
+    recoveryWriter_.remove(recoveryFiles_.ownHeld() ? recoveryFiles_.ownPath() : QString());
+    if (recoveryFiles_.hasOffer()) {
+        // A write dropped just now ends before the window may move into the offered copy's slot.
+        recoveryWriter_.waitForWrites();
+        recoveryFiles_.dropOffer();
+    }
     if (!recoveryAvailable_)
         return;
     recoveryAvailable_ = false;

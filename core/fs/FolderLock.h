@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/FileLock.h"
+
 #include <QString>
 
 namespace ornik::fs {
@@ -15,11 +17,6 @@ class FolderLock
 {
 public:
     FolderLock() = default;
-    ~FolderLock();
-    FolderLock(FolderLock&& other) noexcept;
-    FolderLock& operator=(FolderLock&& other) noexcept;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
 
     // The name of the lock file inside a locked folder.
     static QString lockFileName();
@@ -33,13 +30,11 @@ public:
     bool tryLockExclusive(const QString& folder);
 
     void unlock();
-    bool isLocked() const { return fd_ >= 0; }
+    bool isLocked() const { return file_.isLocked(); }
     const QString& folder() const { return folder_; }
 
 private:
-    bool lock(const QString& folder, bool exclusive);
-
-    int fd_ = -1;
+    FileLock file_;
     QString folder_;
 };
 

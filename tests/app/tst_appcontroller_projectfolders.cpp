@@ -118,6 +118,9 @@ QByteArray savedDigest(const QString& bundlePath, const QString& originalPath, c
 //   sweep                   starts (the start-up sweep runs) and ends.
 //   open-save <in> <out>    opens <in>, saves it to <out>, writes "saved <file the clip plays>" and
 //                           stays open until it is killed.
+//   edit <name>             names its project <name> (unsaved), waits for the autosave to write it,
+//                           writes "offered <name offered at start, or -> copy <its copy>" and stays
+//                           open until it is killed.
 int runWindow(const QStringList& args)
 {
     useTestSettings(args.value(0), kApplicationName);
@@ -126,6 +129,18 @@ int runWindow(const QStringList& args)
     if (args.value(1) == QLatin1String("sweep")) {
         std::fputs("swept\n", stdout);
         return 0;
+    }
+    if (args.value(1) == QLatin1String("edit")) {
+        const QString offered = c->recoveryAvailable() ? c->recoveryInfo().value("projectName").toString() : "-";
+        c->setProjectName(args.value(2));
+        Access::autosaveTimer(*c)->setInterval(20);
+        const QString copy = Access::ownRecoveryFile(*c);
+        if (!waitFor([&] { return readFile(copy).contains(args.value(2).toUtf8()); }))
+            return 1;
+        std::printf("offered %s copy %s\n", qPrintable(offered), qPrintable(copy));
+        std::fflush(stdout);
+        for (;;)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
     }
     if (args.value(1) != QLatin1String("open-save") || !loaded(*c, args.value(2)) || !saved(*c, args.value(3))) {
         std::fprintf(stderr, "window failed: %s\n", qPrintable(c->lastMessage()));
@@ -353,6 +368,42 @@ private slots:
         QCOMPARE(c->projectName(), QStringLiteral("holiday"));
         QCOMPARE(names.count(), 1);
         QCOMPARE(bundle::readManifest(work.filePath("holiday.ornik"), nullptr)->title, QStringLiteral("holiday"));
+    }
+
+    // Two windows (processes) with unsaved work: the second never offers the first one's copy, each
+    // writes its own, and after both are killed each one's work is offered and restored, newest first.
+    void unsavedWorkOfTwoKilledWindowsSurvives()
+    {
+        const QString folder = QFileInfo(AppController::recoveryFilePath()).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        RunningChild a;
+        QVERIFY(a.start(QCoreApplication::applicationFilePath(), windowArgs({"edit", "Work of A"})));
+        QVERIFY2(a.waitForOutputEnding("\n", 60000), a.result().standardError.constData());
+        QCOMPARE(a.result().standardOutput, "offered - copy " + QFile::encodeName(folder) + "/autosave.json\n");
+        RunningChild b;
+        QVERIFY(b.start(QCoreApplication::applicationFilePath(), windowArgs({"edit", "Work of B"})));
+        QVERIFY2(b.waitForOutputEnding("\n", 60000), b.result().standardError.constData());
+        QCOMPARE(b.result().standardOutput, "offered - copy " + QFile::encodeName(folder) + "/autosave-2.json\n");
+        QVERIFY(!fixture.make()->recoveryAvailable());
+        QTest::qWait(50);
+        for (RunningChild* window : {&a, &b}) {
+            window->sendSignal(SIGKILL);
+            window->finish(10000);
+        }
+
+        auto first = fixture.make();
+        QCOMPARE(first->recoveryInfo().value("projectName").toString(), QStringLiteral("Work of B"));
+        auto second = fixture.make();
+        QCOMPARE(second->recoveryInfo().value("projectName").toString(), QStringLiteral("Work of A"));
+        for (AppController* c : {first.get(), second.get()}) {
+            const QString name = c->recoveryInfo().value("projectName").toString();
+            c->restoreAutosave();
+            QCOMPARE(c->lastMessage(), QStringLiteral("Recovered unsaved work"));
+            QCOMPARE(c->projectName(), name);
+            QVERIFY(c->hasUnsavedChanges());
+            c->discardUnsavedChanges();
+        }
+        QVERIFY(!fixture.make()->recoveryAvailable());
     }
 
     // What a kill cut short is gone at the next start: staging folders and record temporaries of

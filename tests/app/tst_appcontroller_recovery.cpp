@@ -389,6 +389,85 @@ private slots:
         QCOMPARE(written, QJsonDocument::fromJson(expected).object());
     }
 
+    // Windows running at once write copies of their own, and a window started beside them offers none of
+    // theirs. Once they are gone (as after a crash), each window started offers the newest copy no other
+    // window offers: a declined one goes and the next is offered; a restored one becomes the window's
+    // own copy.
+    void eachWindowKeepsACopyOfItsOwn()
+    {
+        const QString folder = QFileInfo(recovery).path();
+        QVERIFY(QDir(folder).removeRecursively());
+        const QDateTime start = QDateTime::currentDateTime().addSecs(-60);
+        {
+            std::vector<std::unique_ptr<AppController>> windows;
+            for (const char* name : {"First", "Second", "Third"}) {
+                windows.push_back(fixture.make());
+                rename(*windows.back(), name);
+                Access::writeRecoveryFile(*windows.back());
+            }
+            QCOMPARE(Access::ownRecoveryFile(*windows[0]), recovery);
+            QCOMPARE(Access::ownRecoveryFile(*windows[1]), folder + "/autosave-2.json");
+            QCOMPARE(Access::ownRecoveryFile(*windows[2]), folder + "/autosave-3.json");
+            auto beside = fixture.make();
+            QVERIFY(!beside->recoveryAvailable());
+            QCOMPARE(Access::ownRecoveryFile(*beside), folder + "/autosave-4.json");
+            // Newest: Second, then Third, then First.
+            const int order[] = {1, 3, 2};
+            for (int i = 0; i < 3; ++i) {
+                QFile copy(Access::ownRecoveryFile(*windows[size_t(i)]));
+                QVERIFY(copy.open(QIODevice::ReadWrite));
+                QVERIFY(copy.setFileTime(start.addSecs(order[i]), QFileDevice::FileModificationTime));
+            }
+        }
+
+        auto c = fixture.make();
+        QCOMPARE(c->recoveryInfo().value("projectName").toString(), QStringLiteral("Second"));
+        auto d = fixture.make();
+        QCOMPARE(d->recoveryInfo().value("projectName").toString(), QStringLiteral("Third"));
+        QSignalSpy changed(c.get(), &AppController::recoveryChanged);
+        c->discardAutosave();
+        QCOMPARE(c->lastMessage(), QStringLiteral("Started new session"));
+        QVERIFY(!QFileInfo::exists(folder + "/autosave-2.json"));
+        QCOMPARE(c->recoveryInfo().value("projectName").toString(), QStringLiteral("First"));
+        QVERIFY(c->recoveryAvailable());
+        QCOMPARE(changed.count(), 2); // withdrawn, then the next offered
+        QVERIFY(!fixture.make()->recoveryAvailable());
+
+        for (AppController* window : {c.get(), d.get()}) {
+            const QString name = window->recoveryInfo().value("projectName").toString();
+            window->restoreAutosave();
+            QCOMPARE(window->lastMessage(), QStringLiteral("Recovered unsaved work"));
+            QCOMPARE(window->projectName(), name);
+            QVERIFY(!window->recoveryAvailable());
+            rename(*window, name + ", edited");
+            Access::writeRecoveryFile(*window);
+        }
+        QCOMPARE(Access::ownRecoveryFile(*c), recovery);
+        QCOMPARE(Access::ownRecoveryFile(*d), folder + "/autosave-3.json");
+        QCOMPARE(recoveredName(recovery), QStringLiteral("First, edited"));
+        QCOMPARE(recoveredName(folder + "/autosave-3.json"), QStringLiteral("Third, edited"));
+        QVERIFY(!fixture.make()->recoveryAvailable());
+        c->discardUnsavedChanges();
+        d->discardUnsavedChanges();
+        QCOMPARE(RecoveryFiles::copiesIn(folder), QStringList());
+    }
+
+    // A lone window that declines the first copy takes its name again.
+    void decliningTheFirstCopyGivesItsNameBack()
+    {
+        QVERIFY(writeBytes(recovery, "{}"));
+        auto c = fixture.make();
+        QVERIFY(c->recoveryAvailable());
+        QVERIFY(Access::ownRecoveryFile(*c) != recovery);
+        c->discardAutosave();
+        QVERIFY(!c->recoveryAvailable());
+        QCOMPARE(Access::ownRecoveryFile(*c), recovery);
+        rename(*c, "Alone");
+        Access::writeRecoveryFile(*c);
+        QCOMPARE(recoveredName(recovery), QStringLiteral("Alone"));
+        QCOMPARE(RecoveryFiles::copiesIn(QFileInfo(recovery).path()), QStringList{recovery});
+    }
+
     // Last: runs the event loop to its end, so that the application emits aboutToQuit.
     void quitWritesOnlyUnsavedWork()
     {
@@ -400,6 +479,9 @@ private slots:
         qApp->exec();
         QVERIFY(!QFileInfo::exists(recovery));
 
+        // The only window left, so that its copy is the first one.
+        clean.reset();
+        declined.reset();
         auto dirty = fixture.make();
         rename(*dirty, "At quit");
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);

@@ -42,6 +42,8 @@ public:
         c.recoveryWriter_.waitForWrites();
     }
     static void startRecoveryWrite(AppController& c) { c.writeRecoveryFile(); }
+    // The recovery copy this window writes.
+    static QString ownRecoveryFile(AppController& c) { return c.recoveryFiles_.ownPath(); }
     static RecoveryWriter& recoveryWriter(AppController& c) { return c.recoveryWriter_; }
     // What the controller does when the application quits: waits for a running save and finishes it.
     static void waitForSaves(AppController& c) { c.waitForSaves(); }
