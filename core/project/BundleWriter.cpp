@@ -1,6 +1,7 @@
 #include "project/ProjectBundle.h"
 
 #include "AppVersion.h"
+#include "fs/RegularFile.h"
 #include "fs/SyncFolder.h"
 #include "project/BlobRecord.h"
 #include "project/BundleFileName.h"
@@ -143,8 +144,8 @@ bool collectBlobs(QList<MediaEntry>& media, QList<BlobRecord>* blobs, qint64* to
         blob.size = quint64(info.size());
         blob.compressed = shouldCompress(entry.role, blob.sourcePath, blob.size);
         if (blob.compressed) {
-            QFile file(blob.sourcePath);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            QFile file;
+            if (ornik::fs::openRegularFile(file, blob.sourcePath) != ornik::fs::RegularOpen::Opened)
                 return fail(error, mediaFailure(targetName, blob.sourcePath, "cannot be read"));
             if (!spool.isOpen() && !spool.open())
                 return fail(error, QStringLiteral("cannot write %1: %2").arg(targetName, reasonOf(spool)));
@@ -254,9 +255,16 @@ QByteArray header(const QByteArray& json, const QByteArray& packed)
 bool writeRawBlob(const BlobRecord& blob, QSaveFile& out, std::vector<char>& buffer, const Progress& progress,
     qint64 total, qint64* done, QByteArray* digest, const QString& targetName, QString* error)
 {
-    QFile source(blob.sourcePath);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Measured as a regular file in phase 1; something else in its place now would never end the read.
+    QFile source;
+    switch (ornik::fs::openRegularFile(source, blob.sourcePath)) {
+    case ornik::fs::RegularOpen::Opened:
+        break;
+    case ornik::fs::RegularOpen::NotRegular:
+        return fail(error, mediaFailure(targetName, blob.sourcePath, "cannot be read"));
+    case ornik::fs::RegularOpen::Failed:
         return fail(error, QStringLiteral("cannot read %1").arg(blob.sourcePath));
+    }
     Sha256 hash;
     quint64 remaining = blob.size;
     while (remaining > 0) {

@@ -24,6 +24,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 using namespace ornik;
 using Access = AppControllerTestAccess;
 using namespace controllertest;
@@ -301,16 +303,17 @@ private slots:
     void saveWithMissingOrChangedMediaFails_data()
     {
         QTest::addColumn<bool>("restored");
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("missing") << false << true;
-        QTest::newRow("changed") << false << false;
-        QTest::newRow("changed, after a restore") << true << false;
+        QTest::addColumn<QString>("change");
+        QTest::newRow("missing") << false << QStringLiteral("is missing");
+        QTest::newRow("changed") << false << QStringLiteral("has changed since the project was opened");
+        QTest::newRow("changed, after a restore") << true << QStringLiteral("has changed since the project was opened");
+        QTest::newRow("a pipe in its place") << false << QStringLiteral("cannot be read");
     }
 
     void saveWithMissingOrChangedMediaFails()
     {
         QFETCH(bool, restored);
-        QFETCH(bool, removed);
+        QFETCH(QString, change);
         QVERIFY(QDir(projectFolder("shared-id")).removeRecursively());
         auto opened = fixture.make();
         QVERIFY(loaded(*opened, copy1));
@@ -332,15 +335,18 @@ private slots:
         const QString played = clipFile(*c);
         QByteArray bytes = readFile(played);
         bytes[1000] = char(bytes[1000] ^ 0x01);
-        QVERIFY(removed ? QFile::remove(played) : writeFile(played, bytes));
+        if (change == QLatin1String("is missing"))
+            QVERIFY(QFile::remove(played));
+        else if (change == QLatin1String("cannot be read"))
+            QVERIFY(QFile::remove(played) && mkfifo(QFile::encodeName(played).constData(), 0600) == 0);
+        else
+            QVERIFY(writeFile(played, bytes));
         const QByteArray before = sha256sum(out);
 
         QSignalSpy finished(c.get(), &AppController::saveFinished);
         c->saveProject(QUrl::fromLocalFile(out));
-        QVERIFY(!finished.isEmpty() || finished.wait(20000));
-        const QString message = QStringLiteral("cannot save kept.ornik: the media file %1 %2")
-                                    .arg(played, removed ? QStringLiteral("is missing")
-                                                         : QStringLiteral("has changed since the project was opened"));
+        QVERIFY(!finished.isEmpty() || finished.wait(2000));
+        const QString message = QStringLiteral("cannot save kept.ornik: the media file %1 %2").arg(played, change);
         QCOMPARE(finished.at(0).at(1).toString(), message);
         QCOMPARE(c->lastMessage(), message);
         QCOMPARE(sha256sum(out), before);

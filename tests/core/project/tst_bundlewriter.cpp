@@ -6,6 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ornik::bundle;
 using namespace BundleTestFiles;
 
@@ -23,6 +30,8 @@ private slots:
     void cancelKeepsEarlierBundle();
     void shortenedSourceFailsGrownSourceIsCut();
     void folderAsTarget();
+    void pipeInPlaceOfMediaFailsAtOnce_data();
+    void pipeInPlaceOfMediaFailsAtOnce();
     void storedNames_data();
     void storedNames();
 
@@ -365,6 +374,60 @@ void TestBundleWriter::folderAsTarget()
     QVERIFY(!write(target, m_request, {}, &error));
     QCOMPARE(error, QStringLiteral("cannot write folder.ornik: filename refers to a directory"));
     QVERIFY(QFileInfo(target).isDir());
+}
+
+// A pipe where an embedded file was, before the write or swapped in once the blob table is made (the
+// raw file is opened again to be copied): the write fails at once naming it, and the earlier bundle stays.
+void TestBundleWriter::pipeInPlaceOfMediaFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("duringWrite");
+    QTest::newRow("raw, before") << QStringLiteral("take.mov") << false;
+    QTest::newRow("zstd, before") << QStringLiteral("voice.wav") << false;
+    QTest::newRow("raw, swapped in while writing") << QStringLiteral("take.mov") << true;
+}
+
+void TestBundleWriter::pipeInPlaceOfMediaFailsAtOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, duringWrite);
+    QTemporaryDir dir;
+    const QString json = dir.filePath(QStringLiteral("media/track.json"));
+    const QString source = dir.filePath(QStringLiteral("media/") + name);
+    const QString target = dir.filePath(QStringLiteral("project.ornik"));
+    QVERIFY(writeFile(target, "the earlier bundle"));
+    QVERIFY(writeFile(json, "{\"faces\": []}"));
+    const auto makePipe = [&] { return QFile::remove(source) && mkfifo(QFile::encodeName(source).constData(), 0600) == 0; };
+    if (duringWrite)
+        QVERIFY(writeFile(source, noise(5000, 4)));
+    else
+        QVERIFY(writeFile(source, "x") && makePipe());
+
+    std::atomic<bool> done { false };
+    bool written = true;
+    QString error;
+    std::thread save([&] {
+        const Progress swap = [&](qint64, qint64) { return !duringWrite || makePipe(); };
+        written = write(target, request({ embedded(json), embedded(source) }), swap, &error);
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 2000)
+        QThread::msleep(10);
+    const bool inTime = done;
+    if (!inTime) {
+        // Lets the blocked read end (a writer appears and leaves) so that the test can report.
+        const int writer = ::open(QFile::encodeName(source).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    save.join();
+    QVERIFY2(inTime, "the write waited on the pipe");
+    QVERIFY(!written);
+    QCOMPARE(error, QStringLiteral("cannot save project.ornik: the media file %1 cannot be read").arg(source));
+    QCOMPARE(readFile(target), QByteArray("the earlier bundle"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "project.ornik" });
 }
 
 // Source names, each file in a folder of its own, and the names they are stored and extracted under.
