@@ -1,5 +1,6 @@
 #include "controller/AppController.h"
 #include "controller/ProjectEnvelope.h"
+#include "controller/ProjectMediaVersions.h"
 
 #include "library/AssetLibrary.h"
 #include "library/AssetPictures.h"
@@ -368,7 +369,8 @@ void AppController::loadProject(const QUrl& url)
     // outcome back by queued calls. The clips then arrive with their pictures in one tracksChanged, not
     // in a second full timeline update. A newer load or the destructor stops its extraction.
     const QString appData = appDataPath();
-    startPoolJob([this, path, appData, token, mediaToken = openMediaToken_, finish = std::move(finish)] {
+    const QString recoveryFolder = QFileInfo(recoveryFilePath()).path();
+    startPoolJob([this, path, appData, recoveryFolder, token, mediaToken = openMediaToken_, finish = std::move(finish)] {
         auto loaded = std::make_shared<Loaded>();
         std::optional<bundle::BundleInfo>& info = loaded->manifest;
         info = bundle::readManifest(path, &loaded->error);
@@ -381,6 +383,10 @@ void AppController::loadProject(const QUrl& url)
                 if (token == loadGeneration_)
                     setLastMessage(QStringLiteral("Unpacking project media\u2026"), MessageKind::Info);
             });
+            // Alone with the project's folder, the versions of its media that this bundle does not use
+            // (left by opens of other copies) go first; what another window holds or a recovery copy
+            // names stays.
+            removeUnusedMediaVersions(projectFolder(appData, info->projectId), path, recoveryFolder);
             // Held from before the first file is written until another project replaces this one, so
             // that another window's start-up sweep leaves the folder alone. Best effort: a folder that
             // cannot be made fails the extraction below with its own message.

@@ -1,4 +1,5 @@
 #include "project/ProjectBundle.h"
+#include "project/BundleDigests.h"
 
 #include "fs/SafePath.h"
 #include "project/BlobRecord.h"
@@ -331,7 +332,38 @@ struct Extraction
     }
 };
 
+// The digest table of a bundle that readAll accepted: 32 bytes per blob, in blob order.
+bool readDigestTable(QFile& bundle, const QList<BlobRecord>& blobs, qint64 dataStart, QByteArray* digests, QString* error)
+{
+    const qint64 digestStart
+        = blobs.isEmpty() ? dataStart : dataStart + qint64(blobs.constLast().offset + blobs.constLast().storedSize);
+    const qint64 digestBytes = qint64(blobs.size()) * kDigestBytes;
+    if (!bundle.seek(digestStart))
+        return fail(error, QStringLiteral("project file is truncated"));
+    *digests = bundle.read(digestBytes);
+    if (digests->size() != digestBytes)
+        return fail(error, QStringLiteral("project file is truncated"));
+    return true;
+}
+
 } // namespace
+
+std::optional<QSet<QByteArray>> embeddedDigests(const QString& path, QString* error)
+{
+    QFile file;
+    BundleInfo info;
+    QList<BlobRecord> blobs;
+    qint64 dataStart = 0;
+    QByteArray digests;
+    if (!readAll(path, &file, &info, &blobs, &dataStart, error) || !readDigestTable(file, blobs, dataStart, &digests, error))
+        return std::nullopt;
+    QSet<QByteArray> used;
+    for (const MediaEntry& entry : std::as_const(info.media)) {
+        if (entry.embedded)
+            used.insert(digests.mid(qsizetype(entry.blob) * kDigestBytes, kDigestBytes));
+    }
+    return used;
+}
 
 std::optional<BundleInfo> readManifest(const QString& path, QString* error)
 {
@@ -356,14 +388,9 @@ bool extract(const QString& bundlePath, const QString& targetDir, const Progress
     if (!QDir().mkpath(targetDir))
         return fail(error, QStringLiteral("cannot create %1").arg(targetDir));
 
-    const qint64 digestStart
-        = blobs.isEmpty() ? dataStart : dataStart + qint64(blobs.constLast().offset + blobs.constLast().storedSize);
-    const qint64 digestBytes = qint64(blobs.size()) * kDigestBytes;
-    if (!bundle.seek(digestStart))
-        return fail(error, QStringLiteral("project file is truncated"));
-    const QByteArray digests = bundle.read(digestBytes);
-    if (digests.size() != digestBytes)
-        return fail(error, QStringLiteral("project file is truncated"));
+    QByteArray digests;
+    if (!readDigestTable(bundle, blobs, dataStart, &digests, error))
+        return false;
     const auto digestOf = [&digests](int blob) { return digests.mid(qsizetype(blob) * kDigestBytes, kDigestBytes); };
 
     // The blobs to handle, once each, with the first entry that names them.

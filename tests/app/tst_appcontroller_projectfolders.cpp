@@ -297,6 +297,62 @@ private slots:
         QVERIFY(!QFileInfo::exists(projectFolder("shared-id")));
     }
 
+    // Opening a project no window holds removes the versions of its media that the bundle does not use
+    // (left by an open of another copy); one that another window or process holds, or that a recovery
+    // copy names, stays.
+    void unusedMediaVersionsGoOnlyWhenNobodyNeedsThem_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("nobody") << QStringLiteral("nobody");
+        QTest::newRow("another window") << QStringLiteral("window");
+        QTest::newRow("another process") << QStringLiteral("process");
+        QTest::newRow("a recovery copy") << QStringLiteral("recovery");
+    }
+
+    void unusedMediaVersionsGoOnlyWhenNobodyNeedsThem()
+    {
+        QFETCH(QString, holder);
+        QVERIFY(QDir(projectFolder("shared-id")).removeRecursively());
+        std::unique_ptr<AppController> a;
+        RunningChild child;
+        QString oldVersion;
+        if (holder == QLatin1String("process")) {
+            QVERIFY(child.start(QCoreApplication::applicationFilePath(),
+                                windowArgs({"open-save", copy1, work.filePath("held-by-process.ornik")})));
+            QVERIFY2(child.waitForOutputEnding("\n", 60000), child.result().standardError.constData());
+            const QByteArray report = child.result().standardOutput.trimmed();
+            QVERIFY2(report.startsWith("saved "), report.constData());
+            oldVersion = QString::fromLocal8Bit(report.mid(6));
+        } else {
+            a = fixture.make();
+            QVERIFY(loaded(*a, copy1));
+            oldVersion = clipFile(*a);
+            if (holder == QLatin1String("nobody")) {
+                a->newProject();
+            } else if (holder == QLatin1String("recovery")) {
+                a->setProjectName(QStringLiteral("Crashed"));
+                Access::writeRecoveryFile(*a);
+                a.reset(); // gone without a word, as in a crash: its copy stays
+            }
+        }
+        QVERIFY(QFileInfo::exists(oldVersion));
+
+        auto b = fixture.make();
+        QVERIFY(loaded(*b, copy2));
+        QCOMPARE(sha256sum(clipFile(*b)), sha256sum(highVoice));
+        if (holder == QLatin1String("nobody")) {
+            QVERIFY(!QFileInfo::exists(QFileInfo(oldVersion).path()));
+        } else {
+            QCOMPARE(sha256sum(oldVersion), sha256sum(lowVoice));
+        }
+        if (child.pid() > 0) {
+            child.sendSignal(SIGKILL);
+            child.finish(10000);
+        }
+        for (const QString& copy : RecoveryFiles::copiesIn(QFileInfo(AppController::recoveryFilePath()).path()))
+            QFile::remove(copy);
+    }
+
     // An embedded file gone or changed: the save fails naming it, and the project file, the name, the
     // path and the unsaved state stay as they were. Also after a restore from the recovery copy, which
     // keeps the digests the open recorded.
