@@ -1,5 +1,7 @@
 #include "media/ClipReader.h"
 
+#include "media/DisplayRotation.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -60,6 +62,7 @@ bool ClipReader::open(const QString& newPath)
     if (videoStreamIndex < 0)
         return audioStreamIndex >= 0;
 
+    displayTurns = displayQuarterTurns(displayRotationDegrees(formatContext->streams[videoStreamIndex]));
     const AVRational rate = formatContext->streams[videoStreamIndex]->avg_frame_rate;
     if (rate.num > 0 && rate.den > 0)
         frameDurationUs = std::llround(double(rate.den) * 1000000.0 / double(rate.num));
@@ -75,6 +78,7 @@ void ClipReader::close()
     hwDisabled = false;
     hwScalerDisabled = false;
     untimedVideo = false;
+    displayTurns = 0;
     videoStreamIndex = -1;
     audioStreamIndex = -1;
     audioPositionValid = false;
@@ -239,7 +243,12 @@ QSize ClipReader::decodeSizeFor(int maxWidth, int maxHeight) const
         const AVCodecParameters* parameters = formatContext->streams[videoStreamIndex]->codecpar;
         coded = QSize(parameters->width, parameters->height);
     }
-    return decodeSizeFor(coded, maxWidth, maxHeight);
+    return decodeSizeFor(turnedSize(coded, displayTurns), maxWidth, maxHeight);
+}
+
+QSize ClipReader::conversionSize() const
+{
+    return turnedSize(decodeSize, displayTurns);
 }
 
 void ClipReader::applyDecodeSize(QSize size)
@@ -514,9 +523,14 @@ bool ClipReader::decodeVideoFrameAtOnce(TimeUs t, QImage& out, int maxWidth, int
         return false;
 
     QImage image;
-    if (!convertFrame(best.frame.get(), image, decodeSize.width(), decodeSize.height())) {
+    const QSize converted = conversionSize();
+    if (!convertFrame(best.frame.get(), image, converted.width(), converted.height())) {
         if (hwActive && isHardwareFrame(best.frame.get()))
             hwFailure = true;
+        videoPositioned = false;
+        return false;
+    }
+    if (!turnUpright(image)) {
         videoPositioned = false;
         return false;
     }
@@ -612,6 +626,27 @@ bool ClipReader::convertSoftwareFrame(const AVFrame* frame, VideoColour colour, 
         return false;
     }
     out = image;
+    return true;
+}
+
+bool ClipReader::turnUpright(QImage& image)
+{
+    if (displayTurns == 0)
+        return true;
+    const QSize shown = turnedSize(image.size(), displayTurns);
+    const int stride = FFALIGN(shown.width() * 4, kRgbaRowAlignment);
+    FrameBufferPool::Buffer buffer = turnedRgbaBuffers.acquire(qsizetype(stride) * shown.height() + kRgbaRowAlignment);
+    if (!buffer.data)
+        return false;
+    auto* pixels = reinterpret_cast<uchar*>(FFALIGN(reinterpret_cast<uintptr_t>(buffer.data), kRgbaRowAlignment));
+    turnPlane(image.constBits(), image.bytesPerLine(), image.width(), image.height(), 4, pixels, stride, displayTurns);
+    auto* holder = new QByteArray(std::move(buffer.bytes));
+    QImage turned(pixels, shown.width(), shown.height(), stride, QImage::Format_RGBA8888, releasePooledBuffer, holder);
+    if (turned.isNull()) {
+        delete holder;
+        return false;
+    }
+    image = turned;
     return true;
 }
 

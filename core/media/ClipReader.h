@@ -63,8 +63,9 @@ public:
     bool open(const QString& path);
     void close();
 
-    // RGBA8888 picture of the frame nearest to `t` by the stream's own frame times, fitted into the
-    // box (never enlarged; a box with a side <= 0 keeps the coded size). `out` is untouched on failure.
+    // RGBA8888 picture of the frame nearest to `t` by the stream's own frame times, turned upright by
+    // the stream's display rotation and fitted into the box (never enlarged; a box with a side <= 0
+    // keeps the shown size). `out` is untouched on failure.
     bool readVideoFrameAt(ornik::TimeUs t, QImage& out, int maxWidth, int maxHeight);
     // Decodes the frame after the last decoded one into the RGBA cache; does nothing while the
     // decoder's position or the frame rate is unknown.
@@ -93,7 +94,8 @@ public:
                              float* interleavedStereoOut);
 
     // Size every frame is converted to for a stream of `codedSize` asked into the box: the scale
-    // rounded up to the next eighth, even sides, never enlarged. In coded orientation.
+    // rounded up to the next eighth, even sides, never enlarged. In the orientation of `codedSize`
+    // (a turned stream asks with its shown size).
     static QSize decodeSizeFor(QSize codedSize, int maxWidth, int maxHeight);
     // Software decoder threads for a machine with `idealThreadCount` hardware threads (at most 4).
     static int softwareDecoderThreadCount(int idealThreadCount);
@@ -161,6 +163,12 @@ private:
     bool isHardwareFrame(const AVFrame* frame) const;
     bool convertFrame(const AVFrame* frame, QImage& out, int width, int height);
     bool convertSoftwareFrame(const AVFrame* frame, VideoColour colour, QImage& out, int width, int height);
+    // Size pictures are converted at before the display turn: decodeSize in coded orientation.
+    QSize conversionSize() const;
+    // The converted picture turned upright by the stream's display rotation (as it is without one);
+    // false when memory runs out.
+    bool turnUpright(QImage& image);
+    bool turnUpright(Nv12Frame& frame);
     void teardownVideoDecoder();
     // The decoder calls of the read loop, with the test seam's injected error applied.
     int sendVideoPacket(AVCodecContext* decoder, const AVPacket* packet);
@@ -244,7 +252,11 @@ private:
     // The frame the last decode answered, with its span: answers again without decoding.
     FfmpegPtr<AVFrame> lastAnsweredFrame;
     FrameSpan lastAnsweredSpan;
+    // Size every cached frame has, as shown: after the display turn.
     QSize decodeSize{0, 0};
+    // Clockwise quarter turns of the video stream's display rotation (0..3); pictures are answered
+    // turned upright.
+    int displayTurns = 0;
     ornik::TimeUs frameDurationUs = 0;
     QList<CachedFrame> rgbaCache; // most recently stored first
     QList<CachedNv12> nv12Cache;  // most recently stored first
@@ -273,7 +285,9 @@ private:
     FfmpegPtr<AVFrame> nv12ScaledFrame; // converter output, reused while its size stays
     // Buffers of converted pictures, reused once no cache entry or caller holds them.
     FrameBufferPool rgbaBuffers;
+    FrameBufferPool turnedRgbaBuffers; // pictures turned upright
     FrameBufferPool nv12Buffers;
+    FrameBufferPool turnedNv12Buffers; // pictures turned upright
 
     // Work counters, for tests and benchmarks.
     int videoSeekCount = 0;

@@ -1,5 +1,7 @@
 #include "media/ClipReader.h"
 
+#include "media/DisplayRotation.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -154,9 +156,14 @@ bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWid
         return false;
 
     Nv12Frame frame;
-    if (!convertFrameNv12(best.frame.get(), frame, decodeSize.width(), decodeSize.height(), layout)) {
+    const QSize converted = conversionSize();
+    if (!convertFrameNv12(best.frame.get(), frame, converted.width(), converted.height(), layout)) {
         if (hwActive && isHardwareFrame(best.frame.get()))
             hwFailure = true;
+        videoPositioned = false;
+        return false;
+    }
+    if (!turnUpright(frame)) {
         videoPositioned = false;
         return false;
     }
@@ -248,6 +255,37 @@ bool ClipReader::convertFrameNv12(const AVFrame* frame, Nv12Frame& out, int widt
         return false;
     out = packFrame(nv12ScaledFrame.get(), width, height, layout, nv12Buffers);
     return out.isValid();
+}
+
+bool ClipReader::turnUpright(Nv12Frame& frame)
+{
+    if (displayTurns == 0)
+        return true;
+    const int width = frame.width;
+    const int height = frame.height;
+    const QSize shown = turnedSize(QSize(width, height), displayTurns);
+    FrameBufferPool::Buffer buffer = turnedNv12Buffers.acquire(Nv12Frame::byteCountFor(width, height));
+    if (!buffer.data)
+        return false;
+    const auto* source = reinterpret_cast<const uchar*>(frame.data.constData());
+    auto* target = reinterpret_cast<uchar*>(buffer.data);
+    const qsizetype lumaBytes = qsizetype(width) * height;
+    turnPlane(source, width, width, height, 1, target, shown.width(), displayTurns);
+    source += lumaBytes;
+    target += lumaBytes;
+    if (frame.layout == Nv12Frame::Layout::Planar) {
+        const qsizetype planeBytes = qsizetype(width / 2) * (height / 2);
+        turnPlane(source, width / 2, width / 2, height / 2, 1, target, shown.width() / 2, displayTurns);
+        turnPlane(source + planeBytes, width / 2, width / 2, height / 2, 1, target + planeBytes, shown.width() / 2,
+                  displayTurns);
+    } else {
+        // Interleaved U, V pairs move as one two-byte pixel.
+        turnPlane(source, width, width / 2, height / 2, 2, target, shown.width(), displayTurns);
+    }
+    frame.data = std::move(buffer.bytes);
+    frame.width = shown.width();
+    frame.height = shown.height();
+    return true;
 }
 
 } // namespace ornik

@@ -1,5 +1,6 @@
 #include "media/MediaProbe.h"
 
+#include "media/DisplayRotation.h"
 #include "media/FfmpegError.h"
 #include "media/FfmpegPtr.h"
 #include "media/MediaInput.h"
@@ -7,7 +8,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
 }
 
 #include <cmath>
@@ -15,26 +15,6 @@ extern "C" {
 namespace ornik {
 
 namespace {
-
-// The stream's display matrix (nine 32-bit values), or null when it has none.
-const int32_t* displayMatrix(const AVStream* stream)
-{
-    constexpr size_t kMatrixBytes = 9 * sizeof(int32_t);
-#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 31, 100)
-    const AVPacketSideData* data = av_packet_side_data_get(stream->codecpar->coded_side_data,
-                                                           stream->codecpar->nb_coded_side_data,
-                                                           AV_PKT_DATA_DISPLAYMATRIX);
-    if (!data || data->size < kMatrixBytes)
-        return nullptr;
-    return reinterpret_cast<const int32_t*>(data->data);
-#else
-    size_t size = 0;
-    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!data || size < kMatrixBytes)
-        return nullptr;
-    return reinterpret_cast<const int32_t*>(data);
-#endif
-}
 
 StreamInfo streamInfo(const AVFormatContext* format, const AVStream* stream)
 {
@@ -66,8 +46,7 @@ StreamInfo streamInfo(const AVFormatContext* format, const AVStream* stream)
         info.height = parameters->height;
         if (stream->avg_frame_rate.den != 0)
             info.fps = double(stream->avg_frame_rate.num) / double(stream->avg_frame_rate.den);
-        if (const int32_t* matrix = displayMatrix(stream))
-            info.rotationDegrees = MediaProbe::rotationDegreesFromDisplayAngle(av_display_rotation_get(matrix));
+        info.rotationDegrees = displayRotationDegrees(stream);
         info.attachedPicture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
         break;
     }

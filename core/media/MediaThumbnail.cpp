@@ -1,6 +1,7 @@
 #include "media/MediaThumbnail.h"
 
 #include "media/ColourScaler.h"
+#include "media/DisplayRotation.h"
 #include "media/FfmpegPtr.h"
 #include "media/MediaInput.h"
 #include "media/VideoColour.h"
@@ -20,6 +21,7 @@ extern "C" {
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -30,7 +32,7 @@ namespace ornik {
 
 namespace {
 
-constexpr int kFormatVersion = 2;
+constexpr int kFormatVersion = 3;
 constexpr qint64 kDamagedFileBytes = 128;
 constexpr int kJpegQuality = 85;
 constexpr int kPosterBox = 320;
@@ -111,6 +113,7 @@ public:
         }
         if (!stream_)
             return false;
+        turns_ = displayQuarterTurns(displayRotationDegrees(stream_));
         const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
         if (!codec)
             return false;
@@ -125,6 +128,8 @@ public:
     }
 
     const AVCodecParameters* parameters() const { return stream_->codecpar; }
+    // Clockwise quarter turns that show the stream's pictures upright.
+    int quarterTurns() const { return turns_; }
 
     // Container duration in microseconds; 0 when unknown.
     qint64 durationUs() const { return format_->duration != AV_NOPTS_VALUE ? std::max<qint64>(format_->duration, 0) : 0; }
@@ -253,14 +258,22 @@ private:
         }
     }
 
-    // The frame in full-range RGB by its own matrix and range, as the clip reader shows it; at its own
-    // size when width or height is 0.
+    // The frame in full-range RGB by its own matrix and range, turned upright, as the clip reader shows
+    // it; at its own (turned) size when width or height is 0.
     QImage toImage(const AVFrame* frame, int width, int height)
     {
-        if (width == 0 || height == 0) {
-            width = frame->width;
-            height = frame->height;
-        }
+        const QSize shown = width == 0 || height == 0 ? turnedSize(QSize(frame->width, frame->height), turns_)
+                                                      : QSize(width, height);
+        QImage image = toUnturnedImage(frame, turnedSize(shown, turns_));
+        if (turns_ == 0 || image.isNull())
+            return image;
+        return image.transformed(QTransform().rotate(90.0 * turns_));
+    }
+
+    QImage toUnturnedImage(const AVFrame* frame, QSize size)
+    {
+        int width = size.width();
+        int height = size.height();
         if (frame->width < 1 || frame->height < 1 || width < 1 || height < 1)
             return {};
         const VideoColour colour = VideoColour::ofFrame(frame);
@@ -293,20 +306,23 @@ private:
     FfmpegPtr<AVPacket> packet_;
     FfmpegPtr<AVFrame> frame_;
     AVStream* stream_ = nullptr;
+    int turns_ = 0;
     ColourScaler scaler_;
 };
 
-// Poster size of a video: its display size fitted into 320 x 320, never enlarged, at least 2 x 2.
-QSize posterSize(const AVCodecParameters* parameters)
+// Poster size of a video: its display size, turned upright, fitted into 320 x 320, never enlarged, at
+// least 2 x 2.
+QSize posterSize(const AVCodecParameters* parameters, int quarterTurns)
 {
     const int w = parameters->width;
     const int h = parameters->height;
     if (w < 1 || h < 1)
-        return {kPosterBox, 180};
+        return turnedSize({kPosterBox, 180}, quarterTurns);
     const AVRational aspect = parameters->sample_aspect_ratio;
     const double displayWidth = aspect.num > 0 && aspect.den > 0 ? w * (double(aspect.num) / aspect.den) : double(w);
     const double scale = std::min({1.0, kPosterBox / displayWidth, kPosterBox / double(h)});
-    return {std::max(2, int(std::lround(displayWidth * scale))), std::max(2, int(std::lround(h * scale)))};
+    return turnedSize({std::max(2, int(std::lround(displayWidth * scale))), std::max(2, int(std::lround(h * scale)))},
+                      quarterTurns);
 }
 
 QString imagePoster(const QString& absolutePath, const QString& target)
@@ -326,7 +342,7 @@ QString videoPoster(const QString& absolutePath, const QString& target, const Jo
     ThumbnailVideo video(cancel);
     if (!video.open(absolutePath))
         return {};
-    const QSize size = posterSize(video.parameters());
+    const QSize size = posterSize(video.parameters(), video.quarterTurns());
     video.flush();
     for (int attempt = 0; attempt < kPosterAttempts; ++attempt) {
         const QImage image = video.decodeNext(size.width(), size.height());

@@ -113,6 +113,20 @@ QString rotatedVideo(int degrees)
                            {"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees)});
 }
 
+QString cornerMarkedVideo(int degrees)
+{
+    const QString plain = TestMedia::make(QStringLiteral("corner-160x120.mp4"),
+                                          lavfi(QStringLiteral("color=black:s=160x120:r=25:d=2,format=yuv420p,"
+                                                               "geq=lum='if(lt(X\\,W/2)*lt(Y\\,H/2)\\,235\\,16)':"
+                                                               "cb=128:cr=128"))
+                                              + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                                                            "yuv420p"});
+    if (plain.isEmpty() || degrees == 0)
+        return plain;
+    return TestMedia::make(QStringLiteral("corner-160x120-rotate%1.mp4").arg(degrees),
+                           {"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees)});
+}
+
 QString bitCodedVideo()
 {
     return TestMedia::make(QStringLiteral("bitcoded-320x240-25fps.mp4"),

@@ -33,6 +33,10 @@ QString constantFloatWav();
 QString ffmetadataText();
 // A small H.264 MP4 remuxed with the rotate tag `degrees`; 0 gives the file without a tag.
 QString rotatedVideo(int degrees);
+// 2 s of 160 x 120 H.264 at 25 fps, black (Y 16) with a white (Y 235) top-left quadrant, remuxed with
+// the rotate tag `degrees` (none for 0). ffmpeg 5.1 writes the tag as a display matrix of that many
+// degrees counter-clockwise, so the file shows turned clockwise by 360 - `degrees`.
+QString cornerMarkedVideo(int degrees);
 
 // 4 s, 25 fps, 320 x 240 H.264 (B-frames, key frame every 25 frames) whose frame n shows n in
 // binary: eight columns of 40 pixels, column k white (Y 235) where bit k of n is set, else black.

@@ -33,6 +33,8 @@ private slots:
     void posterSizes_data();
     void posterSizes();
     void rotatedPhotoIsUpright();
+    void turnedVideoIsUpright_data();
+    void turnedVideoIsUpright();
     void noPicture_data();
     void noPicture();
     void damagedFileIsMadeAgain();
@@ -131,7 +133,7 @@ void TestMediaThumbnail::initTestCase()
 
 QString TestMediaThumbnail::key(const QString& path) const
 {
-    return QString::number(qHash(QStringView(QFileInfo(path).absoluteFilePath()), size_t(0))) + QStringLiteral("_v2");
+    return QString::number(qHash(QStringView(QFileInfo(path).absoluteFilePath()), size_t(0))) + QStringLiteral("_v3");
 }
 
 QString TestMediaThumbnail::cacheFile(const QString& path, const QString& suffix) const
@@ -210,6 +212,54 @@ void TestMediaThumbnail::rotatedPhotoIsUpright()
     const QColor bottom = image.pixelColor(80, 280);
     QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
     QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+}
+
+void TestMediaThumbnail::turnedVideoIsUpright_data()
+{
+    QTest::addColumn<int>("rotateTag");
+    QTest::addColumn<QSize>("posterSize");
+    QTest::addColumn<QPoint>("lightCorner"); // in the 120 x 68 tile, whatever its poster's shape
+
+    // The corner video is 160 x 120 with a light top-left quadrant; ffmpeg 5.1 reads the rotate tag
+    // as counter-clockwise degrees.
+    QTest::newRow("no matrix") << 0 << QSize(160, 120) << QPoint(0, 0);
+    QTest::newRow("90 ccw") << 90 << QSize(120, 160) << QPoint(0, 1);
+    QTest::newRow("180") << 180 << QSize(160, 120) << QPoint(1, 1);
+    QTest::newRow("90 cw") << 270 << QSize(120, 160) << QPoint(1, 0);
+}
+
+// Posters, strips, tiles and stills of phone video show it as the player does: turned upright.
+void TestMediaThumbnail::turnedVideoIsUpright()
+{
+    QFETCH(int, rotateTag);
+    QFETCH(QSize, posterSize);
+    QFETCH(QPoint, lightCorner);
+    const QString video = MediaFixtures::cornerMarkedVideo(rotateTag);
+    QVERIFY2(!video.isEmpty(), "fixture");
+
+    const auto lightQuadrant = [](const QImage& image, QRect area) {
+        QPoint found(-1, -1);
+        for (int qy = 0; qy < 2; ++qy) {
+            for (int qx = 0; qx < 2; ++qx) {
+                const QPoint centre(area.x() + area.width() * (1 + 2 * qx) / 4, area.y() + area.height() * (1 + 2 * qy) / 4);
+                if (qGray(image.pixel(centre)) > 128)
+                    found = found == QPoint(-1, -1) ? QPoint(qx, qy) : QPoint(-2, -2);
+            }
+        }
+        return found;
+    };
+    const QImage poster(MediaThumbnail::generate(video, QStringLiteral("video")));
+    QCOMPARE(poster.size(), posterSize);
+    QCOMPARE(lightQuadrant(poster, poster.rect()), lightCorner);
+    const QImage strip(MediaThumbnail::generateFilmstrip(video, QStringLiteral("video")));
+    QCOMPARE(strip.size(), QSize(960, 68));
+    QCOMPARE(lightQuadrant(strip, QRect(0, 0, 120, 68)), lightCorner);
+    const QImage still(MediaThumbnail::generateAtTime(video, 1.0));
+    QCOMPARE(still.size(), QSize(320, 180));
+    QCOMPARE(lightQuadrant(still, still.rect()), lightCorner);
+    QCOMPARE(MediaThumbnail::generateTiles(video, 0, {1}), QList<qint64>{1});
+    const QImage tile(MediaThumbnail::tilePath(video, 0, 1));
+    QCOMPARE(lightQuadrant(tile, tile.rect()), lightCorner);
 }
 
 void TestMediaThumbnail::noPicture_data()
