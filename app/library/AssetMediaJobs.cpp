@@ -63,7 +63,8 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
         if (!isPictureStream(stream))
             continue;
         hasPicture = true;
-        record.width = stream.width;
+        // Non-square pixels are shown stretched: the picture takes its display width.
+        record.width = stream.displayWidth > 0 ? stream.displayWidth : stream.width;
         record.height = stream.height;
         record.fps = stream.fps;
         record.rotationDegrees = stream.rotationDegrees;

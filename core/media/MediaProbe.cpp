@@ -10,11 +10,28 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace ornik {
 
 namespace {
+
+// Sample aspect ratios beyond this (either way) are taken as broken tags, not as a picture's shape.
+constexpr double kMaxSampleAspect = 8.0;
+
+int displayWidthOf(const AVFormatContext* format, const AVStream* stream)
+{
+    const int width = stream->codecpar->width;
+    const AVRational aspect
+        = av_guess_sample_aspect_ratio(const_cast<AVFormatContext*>(format), const_cast<AVStream*>(stream), nullptr);
+    if (width <= 0 || aspect.num <= 0 || aspect.den <= 0)
+        return width;
+    const double ratio = av_q2d(aspect);
+    if (ratio > kMaxSampleAspect || ratio < 1.0 / kMaxSampleAspect)
+        return width;
+    return int(std::max(1L, std::lround(width * ratio)));
+}
 
 StreamInfo streamInfo(const AVFormatContext* format, const AVStream* stream)
 {
@@ -44,6 +61,7 @@ StreamInfo streamInfo(const AVFormatContext* format, const AVStream* stream)
         info.kind = StreamInfo::Kind::Video;
         info.width = parameters->width;
         info.height = parameters->height;
+        info.displayWidth = displayWidthOf(format, stream);
         if (stream->avg_frame_rate.den != 0)
             info.fps = double(stream->avg_frame_rate.num) / double(stream->avg_frame_rate.den);
         info.rotationDegrees = displayRotationDegrees(stream);

@@ -18,6 +18,9 @@ struct StreamInfo
     ornik::TimeUs durationUs = 0;     // the stream's, else the container's, else 0
     int width = 0;                    // coded size in pixels (video)
     int height = 0;
+    // Width the picture is shown at: the coded width stretched by the sample aspect ratio; the coded
+    // width when pixels are square or their shape is unknown or implausible (video).
+    int displayWidth = 0;
     double fps = 0.0;                 // average frame rate; 0 when unknown (video)
     int rotationDegrees = 0;          // clockwise display rotation, 0..359 (video)
     bool attachedPicture = false;     // a cover picture carried in the file (video)

@@ -29,6 +29,14 @@ QString silentVideo()
                                + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
 }
 
+// 2 s of 720 x 576 H.264 at 25 fps with 64:45 pixels: PAL widescreen, shown 1024 x 576.
+QString widescreenPal()
+{
+    return TestMedia::make(QStringLiteral("pal-720x576-sar64-45.mp4"),
+                           lavfi(QStringLiteral("testsrc2=s=720x576:r=25:d=2,setsar=64/45"))
+                               + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
 // 2 s of MP3 whose cover is an attached MJPEG picture.
 QString mp3WithJpegCover()
 {
@@ -255,6 +263,9 @@ private slots:
                                           << QSize(1920, 1080) << 25.0 << "h264" << "00:02" << true << 48000 << 2;
         QTest::newRow("video without sound") << silentVideo() << "silent.mp4" << "video" << QSize(320, 240) << 25.0
                                              << "h264" << "00:02" << false << 0 << 2;
+        QTest::newRow("widescreen PAL takes its shown width") << widescreenPal() << "pal.mp4" << "video"
+                                                              << QSize(1024, 576) << 25.0 << "h264" << "00:02" << false
+                                                              << 0 << 2;
         QTest::newRow("mp3 with cover art") << mp3WithJpegCover() << "clip.mp3" << "audio" << QSize(0, 0) << 0.0
                                             << "mp3" << "00:02" << true << 44100 << 0;
         QTest::newRow("png with alpha") << pngWithAlpha() << "alpha.png" << "image" << QSize(48, 24) << 0.0 << ""

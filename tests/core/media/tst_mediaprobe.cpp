@@ -102,6 +102,12 @@ void TestMediaProbe::matchesFfprobe()
         const bool audio = kind == StreamInfo::Kind::Audio;
         QCOMPARE(stream.width, video ? expected.value(QLatin1String("width")).toInt() : 0);
         QCOMPARE(stream.height, video ? expected.value(QLatin1String("height")).toInt() : 0);
+        // ffprobe's sample aspect ratio ("16:15"; "0:1" or absent when unknown) stretches the width.
+        const QStringList aspect = expected.value(QLatin1String("sample_aspect_ratio")).toString().split(QLatin1Char(':'));
+        const int num = aspect.value(0).toInt();
+        const int den = aspect.value(1).toInt();
+        const int width = expected.value(QLatin1String("width")).toInt();
+        QCOMPARE(stream.displayWidth, !video ? 0 : num > 0 && den > 0 ? int(std::lround(width * double(num) / den)) : width);
         QCOMPARE(stream.fps, video ? rateFromFfprobe(expected.value(QLatin1String("avg_frame_rate")).toString()) : 0.0);
         QCOMPARE(stream.attachedPicture,
                  expected.value(QLatin1String("disposition")).toObject().value(QLatin1String("attached_pic")).toInt() == 1);
