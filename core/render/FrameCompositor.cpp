@@ -716,6 +716,8 @@ QImage decodedStillImage(const QString& path, int maxWidth, int maxHeight)
     }
 
     QImageReader reader(path);
+    // A photo's orientation tag turns it upright, as its asset's size already is.
+    reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
         return {};

@@ -69,15 +69,7 @@ QString turnedJpeg()
     if (plain.isEmpty() || !in.open(QIODevice::ReadOnly))
         return {};
     const QByteArray jpeg = in.readAll();
-    static const unsigned char exif[] = {
-        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,                  // APP1, length 34, "Exif\0\0"
-        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,                      // little-endian TIFF, IFD at 8
-        0x01, 0x00,                                                        // one entry
-        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, // orientation, SHORT, 1, 6
-        0x00, 0x00, 0x00, 0x00,                                            // no next IFD
-    };
-    static_assert(sizeof(exif) == 36);
-    const QByteArray spliced = jpeg.left(2) + QByteArray(reinterpret_cast<const char*>(exif), sizeof(exif)) + jpeg.mid(2);
+    const QByteArray spliced = MediaFixtures::withExifOrientation(jpeg, 6);
     const QString partial = target + QStringLiteral(".part");
     QFile out(partial);
     if (!out.open(QIODevice::WriteOnly) || out.write(spliced) != spliced.size())

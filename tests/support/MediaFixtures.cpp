@@ -127,6 +127,20 @@ QString cornerMarkedVideo(int degrees)
                            {"-i", plain, "-c", "copy", "-metadata:s:v:0", QStringLiteral("rotate=%1").arg(degrees)});
 }
 
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
+{
+    const unsigned char exif[] = {
+        0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,        // APP1, length 34, "Exif\0\0"
+        'I', 'I', 0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,            // little-endian TIFF, IFD at 8
+        0x01, 0x00,                                              // one entry
+        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00, 0x00,          // orientation, SHORT, 1
+        static_cast<unsigned char>(orientation), 0x00, 0x00, 0x00, // its value
+        0x00, 0x00, 0x00, 0x00,                                  // no next IFD
+    };
+    static_assert(sizeof(exif) == 36);
+    return jpeg.left(2) + QByteArray(reinterpret_cast<const char*>(exif), sizeof(exif)) + jpeg.mid(2);
+}
+
 QString bitCodedVideo()
 {
     return TestMedia::make(QStringLiteral("bitcoded-320x240-25fps.mp4"),

@@ -38,6 +38,10 @@ QString rotatedVideo(int degrees);
 // degrees counter-clockwise, so the file shows turned clockwise by 360 - `degrees`.
 QString cornerMarkedVideo(int degrees);
 
+// The JPEG bytes with a 36-byte EXIF segment right after their start marker that holds only the
+// orientation tag (1..8; 6 turns the picture 90 degrees clockwise).
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
+
 // 4 s, 25 fps, 320 x 240 H.264 (B-frames, key frame every 25 frames) whose frame n shows n in
 // binary: eight columns of 40 pixels, column k white (Y 235) where bit k of n is set, else black.
 QString bitCodedVideo();

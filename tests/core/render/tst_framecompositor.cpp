@@ -1,10 +1,12 @@
 #include "render/FrameCompositor.h"
 
 #include "FrameCompositorFixtures.h"
+#include "MediaFixtures.h"
 #include "TestFonts.h"
 #include "TestMedia.h"
 #include "render/FaceTrack.h"
 
+#include <QBuffer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -77,6 +79,7 @@ private slots:
     void timeEchoReads_data();
     void timeEchoReads();
     void stillCacheEmptiesWhenFull();
+    void photoTurnedByItsOrientation();
     void matteReadAtOffset();
     void faceSlotsOnlyForFaceEffects();
     void shapeRasters();
@@ -675,6 +678,29 @@ void TestFrameCompositor::stillCacheEmptiesWhenFull()
     QVERIFY(QFile::remove(path));
     writeStill(path, QSize(80, 20), Qt::red);
     QCOMPARE(decodedStillImage(path, 300, 100).pixelColor(0, 0), QColor(Qt::red));
+}
+
+// A camera's orientation tag turns the photo as its asset's size says: upright, not stretched sideways.
+void TestFrameCompositor::photoTurnedByItsOrientation()
+{
+    using namespace ornik::detail;
+    QImage landscape(64, 32, QImage::Format_RGB32);
+    landscape.fill(Qt::blue);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            landscape.setPixelColor(x, y, Qt::red);
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    QVERIFY(landscape.save(&jpeg, "JPG", 95));
+    const QString path = dir_->filePath("turned.jpg");
+    QVERIFY(writeFile(path, MediaFixtures::withExifOrientation(jpeg.data(), 6)));
+
+    const QImage shown = decodedStillImage(path, 32, 64);
+    QCOMPARE(shown.size(), QSize(32, 64));
+    const QColor top = shown.pixelColor(16, 8);
+    const QColor bottom = shown.pixelColor(16, 56);
+    QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+    QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
 }
 
 void TestFrameCompositor::matteReadAtOffset()
