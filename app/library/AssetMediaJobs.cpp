@@ -5,6 +5,7 @@
 #include "media/MediaProbe.h"
 #include "media/MediaThumbnail.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace AssetMediaJobs {
@@ -51,8 +52,10 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
         return result;
     }
     const ornik::MediaInfo info = ornik::MediaProbe::probe(path, cancel);
-    if (!info.ok)
+    if (!info.ok) {
+        result.refusal = mediaRefusal(path, info.errorText);
         return result;
+    }
     result.ok = true;
     ornik::MediaAsset& record = result.record;
     record.name = fileName;
@@ -107,6 +110,15 @@ Pictures makePictures(const QString& path, ornik::MediaKind kind, bool wantThumb
         pictures.filmstripPath = ornik::MediaThumbnail::generateFilmstrip(path, kindText, cancel);
     }
     return pictures;
+}
+
+QString mediaRefusal(const QString& path, const QString& probeError)
+{
+    if (probeError == QLatin1String(ornik::kNotMediaFileText))
+        return probeError;
+    if (QFileInfo(path).size() == 0)
+        return QStringLiteral("the file is empty");
+    return QStringLiteral("not a video or sound file that can be read; it may be damaged or incomplete");
 }
 
 QString pictureRefusal(const QString& path)

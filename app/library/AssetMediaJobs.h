@@ -18,12 +18,13 @@ struct ImportResult
 {
     ornik::MediaAsset record; // complete record without an id; default (kind other) when !ok
     bool ok = false;          // false when the file could not be probed or the picture is refused
-    QString refusal;          // why a picture was refused ("" otherwise), for the import's notice
+    QString refusal;          // why the file was refused ("" otherwise), for the import's notice
 };
 
 // Probes `path` (an image: reads its header) and makes its thumbnail and filmstrip. `fileName` becomes
 // the record's name. A picture whose header does not read, or whose decoded size would pass Qt's image
-// allocation limit (what the program can draw), is refused with the reason.
+// allocation limit (what the program can draw), is refused with the reason; so is a file that cannot be
+// probed.
 ImportResult importMedia(const QString& path, const QString& fileName, bool isImage,
                          const ornik::JobToken* cancel = nullptr);
 
@@ -49,5 +50,8 @@ AudioPresence probeAudioPresence(const QString& path, const ornik::JobToken* can
 // Why the picture at `path` cannot be imported, "" when it can: its header does not read as a picture,
 // or its decoded size (4 bytes a pixel) would pass Qt's image allocation limit, which is named.
 QString pictureRefusal(const QString& path);
+// Why the media file at `path`, whose probe failed with `probeError`, cannot be imported: not a media
+// file (a FIFO, a device), an empty file, or one that does not read as video or sound.
+QString mediaRefusal(const QString& path, const QString& probeError);
 
 } // namespace AssetMediaJobs

@@ -374,6 +374,44 @@ private slots:
         QCOMPARE(checked.project.assets.size(), 1);
     }
 
+    // A media file that cannot be used is named with the reason, as a refused picture is.
+    void unreadableMediaIsNamed_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+
+        const QString unreadable = QStringLiteral("not a video or sound file that can be read; it may be damaged or "
+                                                  "incomplete");
+        // An MP4 cut off before its index, which the muxer writes at the end.
+        QFile whole(silentVideo());
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray cut = whole.readAll().left(whole.size() / 2);
+        QTest::newRow("empty") << "empty.mp4" << QByteArray() << QStringLiteral("the file is empty");
+        QTest::newRow("text") << "notes.mkv" << QByteArray("not a video\n") << unreadable;
+        QTest::newRow("cut before its index") << "cut.mp4" << cut << unreadable;
+    }
+    void unreadableMediaIsNamed()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = placeFile(dir, fileName, {}, bytes);
+        QVERIFY(!path.isEmpty());
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        QSignalSpy refused(&library, &AssetLibrary::importRefused);
+        QSignalSpy finished(&library, &AssetLibrary::importFinished);
+        const int importId = library.importFiles({path});
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() == 1; }, 60000));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.at(0).at(0).toInt(), importId);
+        QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{fileName + QStringLiteral(": ") + reason});
+        QCOMPARE(finished.at(0), (QVariantList{importId, 1, 0, 0}));
+        QCOMPARE(library.count(), 0);
+    }
+
     void unprobeableFileLeavesTheLibrary()
     {
         QTemporaryDir dir;
