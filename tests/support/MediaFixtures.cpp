@@ -141,6 +141,27 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + QByteArray(reinterpret_cast<const char*>(exif), sizeof(exif)) + jpeg.mid(2);
 }
 
+QString cornerMarkedPhoto(int orientation)
+{
+    const QString target
+        = QDir(TestMedia::folder()).filePath(QStringLiteral("corner-64x32-orientation%1.jpg").arg(orientation));
+    if (QFile::exists(target))
+        return target;
+    const QString plain = TestMedia::make(QStringLiteral("corner-64x32.jpg"),
+                                          lavfi(QStringLiteral("color=black:s=64x32,format=yuvj420p,"
+                                                               "geq=lum='if(lt(X\\,W/2)*lt(Y\\,H/2)\\,255\\,0)':"
+                                                               "cb=128:cr=128"))
+                                              + QStringList{"-frames:v", "1", "-q:v", "2"});
+    QFile in(plain);
+    if (plain.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return {};
+    QSaveFile file(target);
+    const QByteArray bytes = withExifOrientation(in.readAll(), orientation);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return {};
+    return target;
+}
+
 QString bitCodedVideo()
 {
     return TestMedia::make(QStringLiteral("bitcoded-320x240-25fps.mp4"),

@@ -41,6 +41,8 @@ QString cornerMarkedVideo(int degrees);
 // The JPEG bytes with a 36-byte EXIF segment right after their start marker that holds only the
 // orientation tag (1..8; 6 turns the picture 90 degrees clockwise).
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation);
+// A 64 x 32 JPEG, black with a white top-left quadrant, tagged with the EXIF `orientation`.
+QString cornerMarkedPhoto(int orientation);
 
 // 4 s, 25 fps, 320 x 240 H.264 (B-frames, key frame every 25 frames) whose frame n shows n in
 // binary: eight columns of 40 pixels, column k white (Y 235) where bit k of n is set, else black.

@@ -6,7 +6,6 @@
 #include "TestMedia.h"
 #include "render/FaceTrack.h"
 
-#include <QBuffer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -684,23 +683,14 @@ void TestFrameCompositor::stillCacheEmptiesWhenFull()
 void TestFrameCompositor::photoTurnedByItsOrientation()
 {
     using namespace ornik::detail;
-    QImage landscape(64, 32, QImage::Format_RGB32);
-    landscape.fill(Qt::blue);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            landscape.setPixelColor(x, y, Qt::red);
-    QBuffer jpeg;
-    jpeg.open(QIODevice::WriteOnly);
-    QVERIFY(landscape.save(&jpeg, "JPG", 95));
-    const QString path = dir_->filePath("turned.jpg");
-    QVERIFY(writeFile(path, MediaFixtures::withExifOrientation(jpeg.data(), 6)));
-
+    // Black with a light top-left quadrant, turned 90 degrees clockwise by its tag.
+    const QString path = MediaFixtures::cornerMarkedPhoto(6);
+    QVERIFY(!path.isEmpty());
     const QImage shown = decodedStillImage(path, 32, 64);
     QCOMPARE(shown.size(), QSize(32, 64));
-    const QColor top = shown.pixelColor(16, 8);
-    const QColor bottom = shown.pixelColor(16, 56);
-    QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
-    QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+    QVERIFY(qGray(shown.pixel(24, 16)) > 200); // top right
+    for (const QPoint dark : {QPoint(8, 16), QPoint(8, 48), QPoint(24, 48)})
+        QVERIFY(qGray(shown.pixel(dark)) < 60);
 }
 
 void TestFrameCompositor::matteReadAtOffset()

@@ -1,0 +1,264 @@
+#include "controller/AppController.h"
+#include "library/AssetLibrary.h"
+
+#include "model/Project.h"
+#include "render/Exporter.h"
+#include "render/FrameCompositor.h"
+#include "render/GpuCompositor.h"
+
+#include "GlTestMain.h"
+#include "MediaFixtures.h"
+#include "TestMedia.h"
+#include "app/AppControllerTestAccess.h"
+#include "app/ControllerFixture.h"
+#include "app/ControllerTestSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace ornik;
+using Access = AppControllerTestAccess;
+
+namespace {
+
+QStringList lavfi(const QString& graph) { return {"-f", "lavfi", "-i", graph}; }
+
+// Black with a white top-left quadrant, so a picture's turn shows in which quadrant is light.
+QString cornerGraph(const QString& size, double seconds = 2)
+{
+    return QStringLiteral("color=black:s=%1:r=25:d=%2,format=yuv420p,"
+                          "geq=lum='if(lt(X,W/2)*lt(Y,H/2),235,16)':cb=128:cr=128")
+        .arg(size)
+        .arg(seconds);
+}
+
+const QStringList kX264{"-c:v", "libx264", "-preset", "ultrafast"};
+
+// The light quadrant of an RGB picture: "TL", "TR", "BL", "BR"; "" when none or several are light.
+QString lightQuadrant(const QImage& image)
+{
+    QString found;
+    for (const auto& [name, fx, fy] : {std::tuple{"TL", 1, 1}, std::tuple{"TR", 3, 1}, std::tuple{"BL", 1, 3},
+                                       std::tuple{"BR", 3, 3}}) {
+        if (qGray(image.pixel(image.width() * fx / 4, image.height() * fy / 4)) > 128) {
+            if (!found.isEmpty())
+                return {};
+            found = QString::fromLatin1(name);
+        }
+    }
+    return found;
+}
+
+// Root mean square of the exported sound, both channels.
+double soundLevel(const QString& path)
+{
+    bool ok = false;
+    const QByteArray pcm = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-vn", "-f", "f32le", "-"}, &ok);
+    const auto* samples = reinterpret_cast<const float*>(pcm.constData());
+    const qsizetype count = pcm.size() / qsizetype(sizeof(float));
+    double sum = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return ok && count > 0 ? std::sqrt(sum / double(count)) : -1.0;
+}
+
+} // namespace
+
+// Files a user imports that are not plain 16:9 H.264 with stereo sound, each driven as the user does:
+// imported through the library, set up and added to the timeline by the controller's commands, shown
+// by the frame compositor at a time, its waveform asked for, and exported, the export judged by
+// ffprobe, its decoded pixels and its sound.
+class TestUnusualMedia : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir work;
+    ControllerFixture fixture;
+
+    // The fixture of one case; files that ffmpeg cannot write directly are made from others.
+    QString media(const QString& name)
+    {
+        if (name == "silent video")
+            return TestMedia::make("unusual-silent.mp4", lavfi(cornerGraph("320x240")) + kX264);
+        if (name == "audio only")
+            return TestMedia::make("unusual-tone.m4a", lavfi("sine=f=440:r=48000:d=2") + QStringList{"-c:a", "aac"});
+        if (name == "mp3 with cover art")
+            return MediaFixtures::mp3WithCover();
+        if (name == "phone, 90 cw")
+            return MediaFixtures::cornerMarkedVideo(270);
+        if (name == "phone, 90 ccw")
+            return MediaFixtures::cornerMarkedVideo(90);
+        if (name == "phone, upside down")
+            return MediaFixtures::cornerMarkedVideo(180);
+        if (name == "anamorphic PAL 16:9")
+            return TestMedia::make("unusual-pal-wide.mp4", lavfi(cornerGraph("720x576") + ",setsar=64/45") + kX264);
+        if (name == "10-bit 4:2:2")
+            return TestMedia::make("unusual-10bit-422.mp4",
+                                   lavfi(cornerGraph("320x240")) + kX264 + QStringList{"-pix_fmt", "yuv422p10le"});
+        if (name == "4:4:4 at 641 x 359")
+            return TestMedia::make("unusual-641x359-444.mkv", lavfi(cornerGraph("642x360"))
+                                       + QStringList{"-vf", "scale=641:359,setsar=1"} + kX264
+                                       + QStringList{"-pix_fmt", "yuv444p"});
+        if (name == "one frame")
+            return TestMedia::make("unusual-one-frame.mp4",
+                                   lavfi(cornerGraph("320x240")) + QStringList{"-frames:v", "1"} + kX264);
+        if (name == "variable frame rate")
+            return TestMedia::make("unusual-vfr.mp4",
+                                   lavfi(cornerGraph("320x240"))
+                                       + QStringList{"-vf", "setpts='if(lt(N,25),N*0.02,0.5+(N-25)*0.06)/TB'",
+                                                     "-fps_mode", "vfr"}
+                                       + kX264);
+        if (name == "mp4 holding a wav")
+            return TestMedia::make("unusual-wav-inside.mp4",
+                                   lavfi("sine=f=440:r=48000:d=2") + QStringList{"-ac", "2", "-f", "wav"});
+        if (name == "mono 22.05 kHz")
+            return TestMedia::make("unusual-mono-22050.wav", lavfi("sine=f=440:r=22050:d=2") + QStringList{"-ac", "1"});
+        if (name == "5.1 at 22.05 kHz")
+            return TestMedia::make("unusual-51-22050.m4a",
+                                   lavfi("sine=f=440:r=22050:d=2,pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0")
+                                       + QStringList{"-c:a", "aac"});
+        if (name == "photo turned by its tag")
+            return MediaFixtures::cornerMarkedPhoto(6);
+        if (name == "long name") {
+            const QString source = media("silent video");
+            const QString target
+                = work.filePath(QString::fromUtf8("a \"quoted\" 'clip' ünïcødé 日本語 видео ") + QString(120, 'x') + ".mp4");
+            return QFile::copy(source, target) ? target : QString();
+        }
+        return {};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        controllertest::useTestSettings(settingsDir.path(), QStringLiteral("tst_unusualmedia_gl"));
+        qputenv("ORNIK_NO_VAAPI", "1");
+        if (!GpuCompositor::isAvailable())
+            QSKIP("no OpenGL");
+    }
+
+    void importPlaceShowExport_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("shown");  // the project the set-up suggests; 0 x 0 keeps 1920 x 1080
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<double>("at");    // preview time
+        QTest::addColumn<QString>("light"); // quadrant the picture shows light at that time
+        QTest::addColumn<bool>("sound");
+
+        QTest::newRow("silent video") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
+        QTest::newRow("audio only") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("mp3 with cover art") << "audio" << QSize() << 2.04 << 0.5 << "" << true;
+        // ffmpeg 5.1 writes the rotate tag as counter-clockwise degrees.
+        QTest::newRow("phone, 90 cw") << "video" << QSize(120, 160) << 2.0 << 0.5 << "TR" << false;
+        QTest::newRow("phone, 90 ccw") << "video" << QSize(120, 160) << 2.0 << 0.5 << "BL" << false;
+        QTest::newRow("phone, upside down") << "video" << QSize(160, 120) << 2.0 << 0.5 << "BR" << false;
+        QTest::newRow("anamorphic PAL 16:9") << "video" << QSize(1024, 576) << 2.0 << 0.5 << "TL" << false;
+        QTest::newRow("10-bit 4:2:2") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
+        QTest::newRow("4:4:4 at 641 x 359") << "video" << QSize(641, 359) << 2.0 << 0.5 << "TL" << false;
+        QTest::newRow("one frame") << "video" << QSize(320, 240) << 0.04 << 0.02 << "TL" << false;
+        QTest::newRow("variable frame rate") << "video" << QSize(320, 240) << 1.96 << 1.0 << "TL" << false;
+        QTest::newRow("mp4 holding a wav") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("mono 22.05 kHz") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("5.1 at 22.05 kHz") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("photo turned by its tag") << "image" << QSize(32, 64) << 5.0 << 0.5 << "TR" << false;
+        QTest::newRow("long name") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
+    }
+
+    void importPlaceShowExport()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, shown);
+        QFETCH(double, seconds);
+        QFETCH(double, at);
+        QFETCH(QString, light);
+        QFETCH(bool, sound);
+        const QString path = media(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(!path.isEmpty(), "fixture");
+
+        AssetLibrary library;
+        auto c = fixture.make(&library);
+        QSignalSpy finished(&library, &AssetLibrary::importFinished);
+        QSignalSpy refused(&library, &AssetLibrary::importRefused);
+        library.importUrls({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(finished.at(0).at(2).toInt(), 1); // added
+        QCOMPARE(refused.count(), 0);
+        const QVariantMap row = library.assetAt(0);
+        QCOMPARE(row.value("kind").toString(), kind);
+        QCOMPARE(row.value("path").toString(), QFileInfo(path).absoluteFilePath());
+
+        // The set-up dialog's suggestion, taken as it comes, for the first picture of a project.
+        if (c->shouldConfigureProjectForAsset(0)) {
+            const QVariantMap setup = c->suggestedProjectSetupForAsset(0);
+            QCOMPARE(QSize(setup.value("width").toInt(), setup.value("height").toInt()), shown);
+            c->setProjectSetup(shown.width(), shown.height(), setup.value("fps").toInt());
+        } else {
+            QVERIFY(shown.isEmpty());
+        }
+        c->addClipFromAsset(0);
+        const Project& project = Access::project(*c);
+        const Track* placed = nullptr;
+        for (const Track& track : project.tracks)
+            placed = track.clips.isEmpty() ? placed : &track;
+        QVERIFY(placed);
+        const Clip& clip = placed->clips.at(0);
+        QVERIFY2(std::abs(clip.timelineDurationUs - seconds * 1e6) < 20000, qPrintable(QString::number(clip.timelineDurationUs)));
+        if (!shown.isEmpty()) {
+            // The picture fills its canvas: the box has the shape the picture is shown with.
+            QCOMPARE(clip.width.evaluateAt(0), double(project.width));
+            QCOMPARE(clip.height.evaluateAt(0), double(project.height));
+        }
+
+        FrameCompositor compositor;
+        compositor.project = &project;
+        const QImage preview = compositor.compositeAt(TimeUs(at * 1e6));
+        QCOMPARE(preview.size(), QSize(project.width, project.height));
+        QCOMPARE(lightQuadrant(preview), light);
+
+        if (sound) {
+            QSignalSpy ready(c.get(), &AppController::waveformReady);
+            c->waveformPeaks(path);
+            QTRY_COMPARE_WITH_TIMEOUT(ready.count(), 1, 30000);
+            double loudest = 0;
+            for (const QVariant& peak : c->waveformPeaks(path))
+                loudest = std::max(loudest, peak.toDouble());
+            QVERIFY2(loudest > 0.1, qPrintable(QString::number(loudest)));
+        }
+
+        const QString out = work.filePath("export.mp4");
+        QString error;
+        QVERIFY2(Exporter::run(project, Exporter::defaultSettings(), out, &error, {}), qPrintable(error));
+        const QJsonObject probe = MediaFixtures::ffprobe(out);
+        const double exported = probe.value("format").toObject().value("duration").toString().toDouble();
+        QVERIFY2(std::abs(exported - seconds) < 0.1, qPrintable(QString::number(exported)));
+        for (const QJsonValue& stream : probe.value("streams").toArray()) {
+            const QJsonObject s = stream.toObject();
+            if (s.value("codec_type").toString() != "video")
+                continue;
+            // Encoders take even sides: an odd canvas loses its last row and column.
+            QCOMPARE(s.value("width").toInt(), project.width & ~1);
+            QCOMPARE(s.value("height").toInt(), project.height & ~1);
+        }
+        // ffmpeg seeks to the first frame at or after its time: a frame earlier is the one shown at `at`.
+        const QByteArray rgb = TestMedia::rgbFrameAt(out, std::max(0.0, at - 0.04));
+        const QImage frame(reinterpret_cast<const uchar*>(rgb.constData()), project.width & ~1, project.height & ~1,
+                           (project.width & ~1) * 3, QImage::Format_RGB888);
+        QCOMPARE(rgb.size(), qsizetype(frame.sizeInBytes()));
+        QCOMPARE(lightQuadrant(frame), light);
+        const double level = soundLevel(out);
+        QVERIFY2(sound ? level > 0.03 : (level >= 0 && level < 0.001), qPrintable(QString::number(level)));
+        QFile::remove(out);
+    }
+};
+
+ORNIK_GL_TEST_MAIN(TestUnusualMedia)
+#include "tst_unusualmedia_gl.moc"
