@@ -1,6 +1,9 @@
 #include "dialogs/FileDialogs.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -27,11 +30,16 @@ QList<QUrl> FileDialogs::run(const QString& title, const QStringList& nameFilter
         dialog.setNameFilters(nameFilters);
     if (!defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(defaultSuffix);
+    // Without a window manager nothing gives the focus back once the dialog closes, and the window's
+    // shortcuts answer only in the focused window.
+    const QPointer<QWindow> opener = QGuiApplication::focusWindow();
     if (++open_ == 1)
         emit runningChanged();
     const int result = dialog.exec();
     if (--open_ == 0)
         emit runningChanged();
+    if (opener && opener->isVisible())
+        opener->requestActivate();
     if (result != QDialog::Accepted)
         return {};
     return dialog.selectedUrls();

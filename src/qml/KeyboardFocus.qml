@@ -34,6 +34,18 @@ QtObject {
         return (actionId === "newProject" || actionId === "open" || actionId === "save") && !isPlainSequence(keys)
     }
 
+    // Whether a focused control takes a plain Space (to press it) ahead of the window's shortcut on Space
+    // (play/pause): only while the keyboard or the program gave it the focus. A control focused by a
+    // click, or given the focus back as a popup or another window closed, leaves Space to the window.
+    // An item without a focus reason is reached by Tab alone.
+    function keepsSpace(control, event) {
+        if (event.key !== Qt.Key_Space || event.modifiers !== Qt.NoModifier)
+            return false
+        const reason = control.focusReason
+        return reason === undefined || reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason
+               || reason === Qt.ShortcutFocusReason || reason === Qt.OtherFocusReason
+    }
+
     // Whether a scene point lies inside `item`.
     function contains(item, scenePoint) {
         if (!item)

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
@@ -125,6 +126,7 @@ private slots:
     void rejectedDialogsGiveEmptyResults();
     void saveFileHasTwoAndThreeArgumentForms();
     void runningWhileADialogIsOpen();
+    void focusReturnsToTheWindowItWasOpenedFrom();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -258,6 +260,26 @@ void TestFileDialogs::runningWhileADialogIsOpen()
     QVERIFY(runningInside);
     QVERIFY(!dialogs_.running());
     QCOMPARE(changed.count(), 2);
+}
+
+// Without a window manager to give it back, the keys went nowhere once a dialog had closed: the window's
+// shortcuts (Space, Ctrl+A) answer only in the focused window.
+void TestFileDialogs::focusReturnsToTheWindowItWasOpenedFrom()
+{
+    QWindow window;
+    window.resize(200, 100);
+    window.show();
+    window.requestActivate();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+    bool dialogHadFocus = false;
+    DialogDriver driver([&](QFileDialog* dialog) {
+        dialogHadFocus = QGuiApplication::focusWindow() != &window;
+        dialog->reject();
+    });
+    dialogs_.openFile(QStringLiteral("Open"), {});
+    QVERIFY(driver.drove());
+    QVERIFY(dialogHadFocus);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
 }
 
 QTEST_MAIN(TestFileDialogs)

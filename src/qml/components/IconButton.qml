@@ -31,11 +31,8 @@ AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: tooltip !== "" ? tooltip : glyph
 
-    // A window or application shortcut on Space would take the key before the focused button sees it.
-    Keys.onShortcutOverride: (event) => {
-        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
-            event.accepted = true
-    }
+    // Space presses the button while the keyboard gave it the focus; after a click it goes to the window.
+    Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(control, event)
 
     background: Rectangle {
         radius: Theme.radiusSm

@@ -43,11 +43,8 @@ Button {
     Accessible.role: Accessible.Button
     Accessible.name: text !== "" ? text : tooltip
 
-    // A window or application shortcut on Space would take the key before the focused button sees it.
-    Keys.onShortcutOverride: (event) => {
-        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
-            event.accepted = true
-    }
+    // Space presses the button while the keyboard gave it the focus; after a click it goes to the window.
+    Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(control, event)
 
     contentItem: ButtonContent {
         glyph: control.glyph

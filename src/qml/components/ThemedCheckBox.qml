@@ -23,11 +23,8 @@ CheckBox {
     Accessible.role: Accessible.CheckBox
     Accessible.name: text !== "" ? text : tooltip
 
-    // A window or application shortcut on Space would take the key before the focused box sees it.
-    Keys.onShortcutOverride: (event) => {
-        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
-            event.accepted = true
-    }
+    // Space presses the box while the keyboard gave it the focus; after a click it goes to the window.
+    Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(root, event)
 
     // The mark and the ring are children of the box and dim with it. The box has no pressed look.
     indicator: Rectangle {

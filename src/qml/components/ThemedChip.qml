@@ -48,11 +48,8 @@ AbstractButton {
     Accessible.name: text
     Accessible.checked: selected
 
-    // A window or application shortcut on Space would take the key before the focused chip sees it.
-    Keys.onShortcutOverride: (event) => {
-        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
-            event.accepted = true
-    }
+    // Space presses the chip while the keyboard gave it the focus; after a click it goes to the window.
+    Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(control, event)
 
     background: Rectangle {
         radius: Theme.radiusSm

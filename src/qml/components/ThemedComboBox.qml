@@ -24,13 +24,13 @@ ComboBox {
     Accessible.name: displayText
 
     // Window and application shortcuts would take these keys before the combo box sees them: Space
-    // while focused, and the list's keys while it is open.
+    // while the keyboard gave it the focus, and the list's keys while it is open.
     Keys.onShortcutOverride: (event) => {
         if (event.modifiers !== Qt.NoModifier && event.modifiers !== Qt.KeypadModifier)
             return
         switch (event.key) {
         case Qt.Key_Space:
-            event.accepted = true
+            event.accepted = control.popup.visible || KeyboardFocus.keepsSpace(control, event)
             break
         case Qt.Key_Escape:
         case Qt.Key_Return:
@@ -42,6 +42,11 @@ ComboBox {
         default:
             break
         }
+    }
+    // The release of a Space the window's shortcut took would open the list.
+    Keys.onReleased: (event) => {
+        if (event.key === Qt.Key_Space && !control.pressed && !control.popup.visible)
+            event.accepted = true
     }
 
     // The open list starts at its first row, or, when the current row lies further down than the

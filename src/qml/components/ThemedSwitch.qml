@@ -22,11 +22,8 @@ Switch {
     Accessible.role: Accessible.CheckBox
     Accessible.name: text !== "" ? text : tooltip
 
-    // A window or application shortcut on Space would take the key before the focused switch sees it.
-    Keys.onShortcutOverride: (event) => {
-        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
-            event.accepted = true
-    }
+    // Space presses the switch while the keyboard gave it the focus; after a click it goes to the window.
+    Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(root, event)
 
     // The knob and the ring are children of the track and dim with it.
     indicator: Rectangle {

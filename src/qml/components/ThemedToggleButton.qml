@@ -38,11 +38,8 @@ AbstractButton {
         clicked()
     }
 
-    // A window or application shortcut on Space would take the key before the focused toggle sees it.
-    Keys.onShortcutOverride: (event) => {
-        if (event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier)
-            event.accepted = true
-    }
+    // Space presses the toggle while the keyboard gave it the focus; after a click it goes to the window.
+    Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(control, event)
 
     background: Rectangle {
         radius: Theme.radiusSm
