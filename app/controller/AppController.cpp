@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QGuiApplication>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 
@@ -309,6 +311,14 @@ void AppController::stepUndoStack(bool forward)
         return;
     // Read back by the index handler that the step runs.
     undoStepSelection_ = selectedIds();
+    if (!forward) {
+        QSet<QString> clips;
+        for (const Track& track : std::as_const(project_.tracks)) {
+            for (const Clip& clip : track.clips)
+                clips.insert(clip.id);
+        }
+        undoStepSelection_->clipsBeforeUndo = std::move(clips);
+    }
     if (forward)
         undoStack_.redo();
     else
@@ -331,17 +341,15 @@ AppController::SelectedIds AppController::selectedIds() const
 
 void AppController::reselectByIds(const SelectedIds& ids)
 {
-    const auto find = [this](const QString& id) -> std::optional<ClipRef> {
-        if (id.isEmpty())
-            return std::nullopt;
-        for (int t = 0; t < project_.tracks.size(); ++t) {
-            const QList<Clip>& clips = project_.tracks.at(t).clips;
-            for (int c = 0; c < clips.size(); ++c) {
-                if (clips.at(c).id == id)
-                    return ClipRef{t, c};
-            }
-        }
-        return std::nullopt;
+    QHash<QString, ClipRef> places;
+    for (int t = 0; t < project_.tracks.size(); ++t) {
+        const QList<Clip>& clips = project_.tracks.at(t).clips;
+        for (int c = 0; c < clips.size(); ++c)
+            places.insert(clips.at(c).id, ClipRef{t, c});
+    }
+    const auto find = [&places](const QString& id) -> std::optional<ClipRef> {
+        const auto it = id.isEmpty() ? places.cend() : places.constFind(id);
+        return it == places.cend() ? std::nullopt : std::optional<ClipRef>(*it);
     };
     QList<ClipRef> kept;
     for (const QString& id : ids.list) {
@@ -355,6 +363,21 @@ void AppController::reselectByIds(const SelectedIds& ids)
     const std::optional<ClipRef> left = find(ids.transitionLeft);
     selectedTransitionTrack_ = left ? left->trackIndex : -1;
     selectedTransitionLeftClip_ = left ? left->clipIndex : -1;
+    if (!ids.clipsBeforeUndo)
+        return;
+    // An undone delete selects the clips it puts back (the first of them primary when none was).
+    for (int t = 0; t < project_.tracks.size(); ++t) {
+        const QList<Clip>& clips = project_.tracks.at(t).clips;
+        for (int c = 0; c < clips.size(); ++c) {
+            if (ids.clipsBeforeUndo->contains(clips.at(c).id))
+                continue;
+            selection_.append(ClipRef{t, c});
+            if (selectedTrack_ < 0) {
+                selectedTrack_ = t;
+                selectedClip_ = c;
+            }
+        }
+    }
 }
 
 void AppController::cancelDragForUndoStep()

@@ -851,9 +851,14 @@ private:
         QStringList list; // of selection_, in order
         QString primary;
         QString transitionLeft;
+        // An undo step's: every clip id before it. The clips the step brings back join the selection.
+        std::optional<QSet<QString>> clipsBeforeUndo;
     };
     SelectedIds selectedIds() const;
     void reselectByIds(const SelectedIds& ids);
+    // The selection an edit ends with, set between its push and its finish, which announces it once.
+    void selectClipUnannounced(int trackIndex, int clipIndex);
+    void selectTransitionUnannounced(int trackIndex, int leftClipIndex);
     void stepUndoStack(bool forward);
     void normalizeSelection();
     void setDirty(bool dirty);

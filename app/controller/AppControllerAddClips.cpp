@@ -49,8 +49,8 @@ int AppController::placeNewClip(const Project& before, int trackIndex, Clip clip
     track.clips.append(std::move(clip));
     const int clipIndex = int(track.clips.size()) - 1;
     pushProjectEdit(before, undoText);
+    selectClipUnannounced(trackIndex, clipIndex);
     finishEdit(undoText);
-    selectClip(trackIndex, clipIndex);
     return clipIndex;
 }
 

@@ -115,8 +115,8 @@ void AppController::duplicateSelectedClip()
     clips.append(copy);
     const int newClipIndex = int(clips.size()) - 1;
     pushProjectEdit(before, QStringLiteral("Clip duplicated"));
+    selectClipUnannounced(trackIndex, newClipIndex);
     finishEdit(tr("Clip duplicated"));
-    selectClip(trackIndex, newClipIndex);
 }
 
 void AppController::separateAudioFromSelection()

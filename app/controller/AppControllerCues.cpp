@@ -202,8 +202,8 @@ bool AppController::importSubtitleFile(const QUrl& url, double atSeconds)
     track.clips.append(std::move(clip));
     const int clipIndex = int(track.clips.size()) - 1;
     pushProjectEdit(before, QStringLiteral("Subtitles imported"));
+    selectClipUnannounced(trackIndex, clipIndex);
     finishEdit(QStringLiteral("Subtitles imported"));
-    selectClip(trackIndex, clipIndex);
     setLastMessage(QStringLiteral("Imported %1 subtitle(s)").arg(cueCount), MessageKind::Success);
     return true;
 }

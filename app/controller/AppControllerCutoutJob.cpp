@@ -383,8 +383,8 @@ bool AppController::finalizeSegmentation(const QString& clipId, const QString& m
     if (outputMode == QStringLiteral("mask")) {
         project_.tracks[trackIndex].clips[clipIndex].mask = matte;
         pushProjectEdit(before, kUndoText);
+        selectClipUnannounced(trackIndex, clipIndex);
         finishEdit(kUndoText);
-        selectClip(trackIndex, clipIndex);
         return true;
     }
     const int backgroundTrack = insertTrackAtTopForClipType(project_, ClipType::Video);
@@ -392,8 +392,8 @@ bool AppController::finalizeSegmentation(const QString& clipId, const QString& m
     const int foregroundTrack = insertTrackAtTopForClipType(project_, ClipType::Video);
     project_.tracks[foregroundTrack].clips.append(maskedCopy(clip, matte, false, QStringLiteral(" (foreground)")));
     pushProjectEdit(before, kUndoText);
+    selectClipUnannounced(0, 0);
     finishEdit(kUndoText);
-    selectClip(0, 0);
     return true;
 }
 

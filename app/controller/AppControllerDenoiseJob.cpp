@@ -317,8 +317,8 @@ void AppController::finalizeDenoise(const QString& clipId, const QString& outPat
     track.clips.append(cleaned);
     const int clipIndex = int(track.clips.size()) - 1;
     pushProjectEdit(before, QStringLiteral("Remove noise"));
+    selectClipUnannounced(trackIndex, clipIndex);
     finishEdit(kRemovedText);
-    selectClip(trackIndex, clipIndex);
     setLastMessage(kRemovedText, MessageKind::Success);
     emit denoiseFinished(true, kRemovedText);
 }

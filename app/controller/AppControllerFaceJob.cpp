@@ -171,8 +171,8 @@ bool AppController::finalizeFaceDetection(const QString& clipId, const QString& 
     clip.faceTrackPath = faceTrackPath;
     clip.faceTrackSrcOffsetUs = sourceOffsetUs;
     pushProjectEdit(before, kDetectUndoText);
+    selectClipUnannounced(found->trackIndex, found->clipIndex);
     finishEdit(kDetectUndoText);
-    selectClip(found->trackIndex, found->clipIndex);
     return true;
 }
 

@@ -69,7 +69,7 @@ QVariantMap pairToMap(const ClipRef& ref)
 
 } // namespace
 
-void AppController::selectClip(int trackIndex, int clipIndex)
+void AppController::selectClipUnannounced(int trackIndex, int clipIndex)
 {
     if (!isValidClipIndex(trackIndex, clipIndex))
         return;
@@ -78,6 +78,13 @@ void AppController::selectClip(int trackIndex, int clipIndex)
     selection_ = selectionWithLinkedPartners(project_, trackIndex, clipIndex);
     selectedTransitionTrack_ = -1;
     selectedTransitionLeftClip_ = -1;
+}
+
+void AppController::selectClip(int trackIndex, int clipIndex)
+{
+    if (!isValidClipIndex(trackIndex, clipIndex))
+        return;
+    selectClipUnannounced(trackIndex, clipIndex);
     emit selectionChanged();
     emit selectedTransitionDataChanged();
     syncTextOverlaySkip();
@@ -231,7 +238,7 @@ bool AppController::canMergeSelection() const
     return false;
 }
 
-void AppController::selectTransition(int trackIndex, int leftClipIndex)
+void AppController::selectTransitionUnannounced(int trackIndex, int leftClipIndex)
 {
     if (transitionBetweenClips(trackIndex, leftClipIndex).isEmpty())
         return;
@@ -240,6 +247,13 @@ void AppController::selectTransition(int trackIndex, int leftClipIndex)
     selectedTransitionTrack_ = trackIndex;
     selectedTransitionLeftClip_ = leftClipIndex;
     selection_ = {ClipRef{trackIndex, leftClipIndex}};
+}
+
+void AppController::selectTransition(int trackIndex, int leftClipIndex)
+{
+    if (transitionBetweenClips(trackIndex, leftClipIndex).isEmpty())
+        return;
+    selectTransitionUnannounced(trackIndex, leftClipIndex);
     emit selectionChanged();
     emit selectedTransitionDataChanged();
 }

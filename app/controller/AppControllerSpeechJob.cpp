@@ -240,8 +240,8 @@ void AppController::finalizeGeneratedSubtitles(TimeUs startUs, TimeUs durationUs
     track.clips.append(clip);
     const int clipIndex = int(track.clips.size()) - 1;
     pushProjectEdit(before, kGeneratedText);
+    selectClipUnannounced(trackIndex, clipIndex);
     finishEdit(kGeneratedText);
-    selectClip(trackIndex, clipIndex);
     setLastMessage(kGeneratedText, MessageKind::Info);
     emit subtitleGenerationFinished(true, kGeneratedText);
 }

@@ -171,8 +171,8 @@ void AppController::applySpeedCurve()
     project_.tracks[trackIndex].clips.append(copy);
     const int clipIndex = int(project_.tracks.at(trackIndex).clips.size()) - 1;
     pushProjectEdit(before, QStringLiteral("Custom speed applied"));
+    selectClipUnannounced(trackIndex, clipIndex);
     finishEdit(tr("Custom speed applied"));
-    selectClip(trackIndex, clipIndex);
     emit speedCurveApplied();
 }
 

@@ -250,8 +250,8 @@ void AppController::splitKeepingOnePart(int trackIndex, int clipIndex, TimeUs at
     const KeptPart kept = keepRight ? KeptPart::Right : KeptPart::Left;
     if (const auto before = cutClip(project_, trackIndex, clipIndex, nearestFrameTimeUs(atUs, project_.fps), kept)) {
         pushProjectEdit(*before, keepRight ? QStringLiteral("Split left") : QStringLiteral("Split right"));
+        selectClipUnannounced(trackIndex, clipIndex);
         finishEdit(keepRight ? tr("Split left") : tr("Split right"));
-        selectClip(trackIndex, clipIndex);
     }
 }
 
@@ -291,8 +291,8 @@ void AppController::mergeSelectedClips()
     liveClips.removeAt(std::max(leftIndex, rightIndex));
     liveClips[lowerIndex] = merged;
     pushProjectEdit(before, QStringLiteral("Clips merged"));
+    selectClipUnannounced(trackIndex, lowerIndex);
     finishEdit(tr("Clips merged"));
-    selectClip(trackIndex, lowerIndex);
 }
 
 void AppController::unlinkSelectedClips()

@@ -167,6 +167,7 @@ void AppController::addTransition(int trackIndex, int clipIndex, const QString& 
         transition.parameters.clear();
         transition.durationUs = durationUs;
         pushProjectEdit(before, QStringLiteral("Replace transition"));
+        selectTransitionUnannounced(trackIndex, clipIndex);
         finishEdit(QStringLiteral("Transition updated"));
     } else {
         Transition transition;
@@ -177,9 +178,9 @@ void AppController::addTransition(int trackIndex, int clipIndex, const QString& 
         transition.durationUs = durationUs;
         transitions.append(transition);
         pushProjectEdit(before, QStringLiteral("Add transition"));
+        selectTransitionUnannounced(trackIndex, clipIndex);
         finishEdit(QStringLiteral("Transition added"));
     }
-    selectTransition(trackIndex, clipIndex);
 }
 
 void AppController::removeTransition(int trackIndex, const QString& transitionId)

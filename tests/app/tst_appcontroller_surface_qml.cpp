@@ -224,8 +224,11 @@ private slots:
         QTest::newRow("move") << QStringLiteral("move") << 0 << 1;
         QTest::newRow("delete") << QStringLiteral("delete") << 1 << 0;
         QTest::newRow("undo move") << QStringLiteral("undo move") << 0 << 1;
-        // The deleted clip was selected, and the delete cleared the selection the undo puts back.
-        QTest::newRow("undo delete") << QStringLiteral("undo delete") << 0 << 0;
+        // The undo selects the clip it brings back.
+        QTest::newRow("undo delete") << QStringLiteral("undo delete") << 1 << 1;
+        // Commands that end on a clip of their own choosing: the right half, the copy.
+        QTest::newRow("split left") << QStringLiteral("split left") << 1 << 1;
+        QTest::newRow("duplicate") << QStringLiteral("duplicate") << 1 << 1;
     }
 
     void oneEditAnnouncesOnce()
@@ -265,6 +268,10 @@ private slots:
             c->moveClip(0, 1, 5.0);
         else if (action == QLatin1String("delete"))
             c->deleteSelectedClip();
+        else if (action == QLatin1String("split left"))
+            c->splitClipLeftAt(0, 1, 2.5);
+        else if (action == QLatin1String("duplicate"))
+            c->duplicateSelectedClip();
         else
             c->undo();
 

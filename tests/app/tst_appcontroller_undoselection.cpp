@@ -96,6 +96,54 @@ private slots:
         QCOMPARE(c.selectedClip(), 0);
     }
 
+    // A delete clears the selection; its undo selects the clips it brings back, the linked partner too,
+    // and the first of them (the video) is the primary clip again.
+    void undoneDeleteSelectsWhatItBringsBack()
+    {
+        auto controller = fixture.make();
+        AppController& c = *controller;
+        build(c, {trackOf(TrackType::Video, {clipOf("a", 0, kSecond), linked(clipOf("v", 2 * kSecond, kSecond), "L")}),
+                  trackOf(TrackType::Audio, {linked(clipOf("s", 2 * kSecond, kSecond, ClipType::Audio), "L")})});
+        c.selectClip(0, 1);
+        c.deleteSelectedClip();
+        QCOMPARE(c.selection(), QVariantList());
+
+        c.undo();
+        QCOMPARE(Access::selectionPairs(c), (QList<ClipRef>{{0, 1}, {1, 0}}));
+        QCOMPARE(c.selectedTrack(), 0);
+        QCOMPARE(c.selectedClip(), 1);
+        c.redo();
+        QCOMPARE(c.selection(), QVariantList());
+        QCOMPARE(c.selectedClip(), -1);
+    }
+
+    // A cut inserts the right half after the left one: the selected clips are found by id afterwards,
+    // not left on the index the right half now takes.
+    void splitsKeepTheSelectionById_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("at the playhead") << QStringLiteral("playhead");
+        QTest::newRow("one clip") << QStringLiteral("clip");
+    }
+
+    void splitsKeepTheSelectionById()
+    {
+        QFETCH(QString, how);
+        auto controller = make();
+        AppController& c = *controller;
+        c.selectClip(0, 1);
+        if (how == QLatin1String("playhead")) {
+            c.setPlayheadSeconds(2.0);
+            c.splitAtPlayhead();
+        } else {
+            c.splitClipAt(0, 0, 2.0);
+        }
+        QCOMPARE(Access::project(c).tracks.at(0).clips.size(), 3);
+        QCOMPARE(Access::selectionPairs(c), (QList<ClipRef>{{0, 2}}));
+        QCOMPARE(c.selectedClip(), 2);
+        QCOMPARE(clipAt(c, 0, c.selectedClip()).id, QStringLiteral("b"));
+    }
+
     // Splits and the paused playhead land on the project's frame grid (30 fps: 33,333.3 us a frame).
     void splitsLandOnFrames()
     {
