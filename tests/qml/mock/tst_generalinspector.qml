@@ -144,14 +144,16 @@ TestCase {
     function test_fields() {
         const inspector = makeInspector()
         compare(fieldTexts(inspector), ["2.00", "3.00", "1.00", "4.00"])
-        const expected = [["startField", "Starts at (s)", 0, "Allowed range: 0.00 – 86400.00 s"],
-                          ["durationField", "Duration (s)", 0.1, "Allowed range: 0.10 – 86400.00 s"],
-                          ["inPointField", "From (s)", 0, "Allowed range: 0.00 – 86400.00 s"],
-                          ["outPointField", "To (s)", 0, "Allowed range: 0.00 – 86400.00 s"]]
-        for (const [name, caption, from, hint] of expected) {
+        // The controller's bound, 999:59:59.999, holds the clip's end: the start's bound leaves room for
+        // the 3 s duration, the duration's for the start at 2 s.
+        const expected = [["startField", "Starts at (s)", 0, 3599996.99, "Allowed range: 0.00 – 3599996.99 s"],
+                          ["durationField", "Duration (s)", 0.1, 3599997.99, "Allowed range: 0.10 – 3599997.99 s"],
+                          ["inPointField", "From (s)", 0, 3599999.99, "Allowed range: 0.00 – 3599999.99 s"],
+                          ["outPointField", "To (s)", 0, 3599999.99, "Allowed range: 0.00 – 3599999.99 s"]]
+        for (const [name, caption, from, to, hint] of expected) {
             const field = part(inspector, name)
             compare(part(inspector, name + "Caption").text, caption)
-            compare([field.from, field.to, field.step, field.decimals, field.unit], [from, 86400, 0.1, 2, "s"], name)
+            compare([field.from, field.to, field.step, field.decimals, field.unit], [from, to, 0.1, 2, "s"], name)
             compare(field.rangeHint, hint)
         }
         // The two columns of each row share its width less the 8 px gap.
@@ -168,12 +170,15 @@ TestCase {
         return [
             { tag: "start", field: "startField", text: "7.5", call: "setClipStart", args: [1, 2, 7.5] },
             { tag: "start below 0", field: "startField", text: "-3", call: "setClipStart", args: [1, 2, 0],
-              flash: "Allowed range: 0.00 – 86400.00 s" },
+              flash: "Allowed range: 0.00 – 3599996.99 s" },
             { tag: "duration", field: "durationField", text: "12.25", call: "setClipDuration", args: [1, 2, 12.25] },
             { tag: "duration 0", field: "durationField", text: "0", call: "setClipDuration", args: [1, 2, 0.1],
-              flash: "Allowed range: 0.10 – 86400.00 s" },
+              flash: "Allowed range: 0.10 – 3599997.99 s" },
+            // 90000 s, more than a day, is within the controller's bound of 999:59:59.999.
             { tag: "duration above a day", field: "durationField", text: "90000", call: "setClipDuration",
-              args: [1, 2, 86400], flash: "Allowed range: 0.10 – 86400.00 s" },
+              args: [1, 2, 90000] },
+            { tag: "duration past the time bound", field: "durationField", text: "4000000", call: "setClipDuration",
+              args: [1, 2, 3599997.99], flash: "Allowed range: 0.10 – 3599997.99 s" },
             { tag: "from", field: "inPointField", text: "2.5", call: "setClipTrim", args: [1, 2, 2.5, 4] },
             { tag: "to", field: "outPointField", text: "8", call: "setClipTrim", args: [1, 2, 1, 8] },
             { tag: "to below from", field: "outPointField", text: "0.5", call: "setClipTrim", args: [1, 2, 1, 0.5] },

@@ -240,6 +240,22 @@ TestCase {
         grabImage(testCase).save(TestEnvironment.artifactPath("general-inspector-real-text.png"))
     }
 
+    // The fields' bounds are the controller's (an end at most 999:59:59.999): the hint names the start
+    // that leaves the clip's 5 s within it, a start past that shows the bound, and the clip starts there.
+    function test_8b_startUpToTheTimeBound() {
+        EditorState.selectClip(EditorState.tracks.findIndex(entry => entry.type === "text"), 0)
+        compare(clip().kind, "text")
+        fuzzyCompare(clip().duration, 5, 1e-6)
+        compare(field("startField").rangeHint, "Allowed range: 0.00 – 3599994.99 s")
+        compare(field("durationField").rangeHint, "Allowed range: 0.10 – 3599969.99 s")
+        typeAndEnter("startField", "4000000")
+        compare(field("startField").text, "3599994.99")
+        fuzzyCompare(clip().start, 3599994.99, 1e-6)
+        compare(field("durationField").rangeHint, "Allowed range: 0.10 – 5.00 s")
+        typeAndEnter("startField", "30")
+        fuzzyCompare(clip().start, 30, 1e-6)
+    }
+
     // Undo walks back the start moves: the clip is at 0 again and the fields follow.
     function test_9_undo() {
         while (RealMode.undoTexts().indexOf("Start updated") >= 0)

@@ -5,7 +5,7 @@ import OrnikTest
 
 // Space in the main window on the real controller, as a user reaches it: after a click on a toolbar
 // button, a toggle or a list, and after a dialog closed, Space plays and pauses; a control reached with
-// Tab still takes Space itself.
+// Tab still takes Space itself. The header's Export tip leaves with the click that opens the dialog.
 TestCase {
     id: testCase
     name: "SpacePlayReal"
@@ -97,9 +97,17 @@ TestCase {
 
     function test_afterADialogClosed() {
         const header = part("editorHeader")
-        clickCentre(findChild(header, "exportButton"))
+        const exportButton = findChild(header, "exportButton")
+        const tip = findChild(exportButton, "exportToolTip")
+        // Clicked before the tip's delay is out: the tip must not open over the dialog afterwards.
+        mouseMove(exportButton, exportButton.width / 2, exportButton.height / 2)
+        clickCentre(exportButton)
         const dialog = findChild(header, "exportDialog")
         tryCompare(dialog, "opened", true)
+        wait(Theme.tooltipDelay + 200)
+        verify(!tip.visible, "the Export tip stays over the dialog")
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("export-dialog-without-tip.png"))
         clickCentre(findChild(dialog, "rejectButton"))
         tryCompare(dialog, "visible", false)
         verifySpacePlays("export dialog closed")

@@ -10,8 +10,17 @@ Rectangle {
     // The running export's progress, 0 to 100.
     property int percent: 0
     readonly property bool busy: EditorState.exportInProgress
+    // The export asked for: the tip stays away from the dialog that opens, until the pointer leaves.
+    property bool _tipDismissed: false
 
     signal exportRequested()
+
+    function _request() {
+        if (busy)
+            return
+        _tipDismissed = true
+        exportRequested()
+    }
 
     width: exportRow.implicitWidth + Theme.spacing3xl
     height: 32
@@ -29,8 +38,7 @@ Rectangle {
         if (!ActivationKey.isActivationKey(event))
             return
         event.accepted = true
-        if (!exportButton.busy)
-            exportButton.exportRequested()
+        exportButton._request()
     }
 
     Behavior on opacity {
@@ -105,7 +113,7 @@ Rectangle {
     ThemedToolTip {
         objectName: "exportToolTip"
         text: exportButton.busy ? qsTr("Export already in progress") : qsTr("Export video")
-        visible: exportMouse.containsMouse
+        visible: exportMouse.containsMouse && !exportButton._tipDismissed
     }
 
     MouseArea {
@@ -114,9 +122,10 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: exportButton.busy ? Qt.ArrowCursor : Qt.PointingHandCursor
-        onClicked: {
-            if (!exportButton.busy)
-                exportButton.exportRequested()
+        onContainsMouseChanged: {
+            if (!containsMouse)
+                exportButton._tipDismissed = false
         }
+        onClicked: exportButton._request()
     }
 }

@@ -124,6 +124,8 @@ Item {
                 caption: qsTr("Starts at (s)")
                 fieldName: "startField"
                 from: 0
+                // The clip's end stays within the bound.
+                to: Math.max(0, Math.floor((timeBound - (root.hasSelection ? Number(root.clipData.duration) || 0 : 0)) * 100) / 100)
                 onEdited: (value) => EditorState.setClipStart(EditorState.selectedTrack, EditorState.selectedClip, value)
             }
             GeneralTimeField {
@@ -132,6 +134,7 @@ Item {
                 caption: qsTr("Duration (s)")
                 fieldName: "durationField"
                 from: 0.1
+                to: Math.max(from, Math.floor((timeBound - (root.hasSelection ? Number(root.clipData.start) || 0 : 0)) * 100) / 100)
                 onEdited: (value) => EditorState.setClipDuration(EditorState.selectedTrack, EditorState.selectedClip,
                                                                  value)
             }
