@@ -135,6 +135,7 @@ public:
             if (!frames_.empty() && BenchMedia::secondsSince(start_) - lastMotion >= stillSeconds
                 && difference(frames_.back(), frames_.front()) > kNearFinal) {
                 painted_ = frames_.size() - 1;
+                lastMotion_ = lastMotion;
                 return frames_.back();
             }
         }
@@ -176,6 +177,9 @@ public:
         return std::nullopt;
     }
 
+    // The time of the last change before the picture the last settledAfter() returned.
+    double lastMotion() const { return lastMotion_; }
+
     // Writes the frame found by the last settledAfter() or reached() as PNG.
     void save(const QString& path) const
     {
@@ -196,6 +200,7 @@ private:
     std::vector<QByteArray> frames_;
     std::vector<double> times_;
     size_t painted_ = 0; // the frame the last wait found
+    double lastMotion_ = 0.0;
 };
 
 // An editor started on `display` with an empty home of its own, stopped with this object.

@@ -1,4 +1,4 @@
-// Opening a project of 300 clips on six tracks, our program against the peer editor Shotcut, each a program
+// Opening a project of 300 clips (or as many as the second argument says) on six tracks, our program against the peer editor Shotcut, each a program
 // of its own on an X server of its own (Xvfb, 1600 x 1000), from launch to the window painting the timeline
 // with its clips, and the peak resident memory of each (VmHWM). Our project is the bundle ManyClipsProject
 // writes; Shotcut's the same clips on the same six tracks written by `melt` itself (its XML consumer; the
@@ -11,11 +11,11 @@
 // Shotcut opens the project named on its command line. Our program takes no arguments: it is launched, its
 // first window is timed to its settled picture, then the project is opened through its Open dialog
 // (Escape, Ctrl+O, the path typed, Return by xdotool) and timed from the Return to the settled timeline; the
-// two times are added, so the typing is left out. With the timeline painted, each side then gets Ctrl+A
-// (Shotcut after a click on its timeline), timed from the key to the first frame that shows a change, and
-// Play (ours its preview's button, Shotcut Space), timed to the first frame that
-// changes (playback's first new frame); both are printed with their ratios, and the Select all pictures
-// are saved. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
+// two times are added, so the typing is left out. With the timeline painted and its notices gone, each
+// side then gets Ctrl+A (Shotcut after a click on its timeline; ours where the Open dialog left it),
+// timed from the key to the first frame that shows a change and to the settled picture, and Space, timed
+// to the first frame that changes (playback's first new frame); both are printed with their ratios, and
+// the Select all pictures are saved. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
 // `rounds` pairs (3 unless given as the first argument); the load average is printed with every run (ours
 // with its window and open parts), the median and the range of each side and of the rounds' ratios at the
 // end. A run whose editor stops by itself is run again (at most twice) rather than waited on. The frames
@@ -47,7 +47,7 @@ namespace {
 
 using namespace BenchPeer;
 
-constexpr int kClips = 300;
+constexpr int kDefaultClips = 300;
 constexpr ornik::TimeUs kMediaUs = 20000000;
 constexpr ornik::TimeUs kClipUs = 2000000;
 constexpr int kFps = 30;
@@ -60,7 +60,8 @@ struct Run
     double windowSeconds = 0.0; // ours: launch to the first window's picture
     double peakMb = 0.0;
     double load = 0.0;
-    double selectAllSeconds = 0.0; // Ctrl+A to the picture with every clip selected
+    double selectAllSeconds = 0.0; // Ctrl+A to the first changed picture
+    double selectAllSettledSeconds = 0.0; // Ctrl+A to the last change of the picture with every clip selected
     double playStartSeconds = 0.0; // Space to the first changed picture of playback
 };
 
@@ -83,7 +84,10 @@ QString mediaPath(const QString& name)
     return QDir(BenchMedia::folder()).filePath(name);
 }
 
-constexpr double kSelectStillSeconds = 4.0;
+constexpr double kSelectStillSeconds = 8.0;
+// Stillness before Ctrl+A: longer than a notice stays (our "Project loaded" stays 5 s), so that its going
+// is not taken for the selection.
+constexpr double kBeforeKeysStillSeconds = 6.0;
 
 // The whole screen as PNG at `path`, to be looked at.
 void screenshot(const QString& display, const QString& path)
@@ -145,24 +149,25 @@ struct Session
     Editor editor;
 };
 
-// With the timeline painted: Ctrl+A, timed from the key to the first frame that shows a change (the
-// picture is then left to settle, every clip selected); then Play (`play`, xdotool's arguments), timed from it to the first frame that
-// differs from the still picture (playback's first new frame), and Play again. `focus`, when set, is
-// clicked first (a point of the peer's timeline, so that its keys go there). Nothing on success, else
-// what failed.
-const char* userSteps(Session& session, const char* focus, const QStringList& play, int round, const QString& side,
-                      Run* run)
+// With the timeline painted and still for kBeforeKeysStillSeconds: Ctrl+A, timed from the key to the first
+// frame that shows a change and to the last change before the picture settles, every clip selected; then
+// Space, timed from it to the first frame that differs from the still picture (playback's first new
+// frame), and Space again. `focus`, when set, is clicked first (a point of the peer's timeline, so that
+// its keys go there). Nothing on success, else what failed.
+const char* userSteps(Session& session, const char* focus, int round, const QString& side, Run* run)
 {
+    const QStringList play{"key", "space"};
     const QString display = session.screen.name();
     if (focus && !xdotool(display, QStringList{"mousemove"} + QString::fromLatin1(focus).split(' ') + QStringList{"click", "1"}))
         return "xdotool failed";
-    const QByteArray before = session.recording.settledAfter(session.now(), kStepStillSeconds);
+    const QByteArray before = session.recording.settledAfter(session.now(), kBeforeKeysStillSeconds);
     double pressed = session.now();
     if (before.isEmpty() || !xdotool(display, {"key", "ctrl+a"}))
         return "xdotool failed";
     const QByteArray selected = session.recording.settledAfter(pressed, kSelectStillSeconds);
     if (selected.isEmpty() || difference(before, selected) <= kStill)
         return "Select all changed nothing";
+    run->selectAllSettledSeconds = session.recording.lastMotion() - pressed;
     const std::optional<double> shown = session.recording.changedFrom(pressed, before);
     if (!shown)
         return session.failure("Select all never showed");
@@ -222,9 +227,7 @@ Run runOurs(const QString& program, const QString& bundle, int round, Pictures* 
     run.windowSeconds = *window;
     run = session.finish(run, reference, *window + (*timeline - opened), QStringLiteral("openpeer-ours-%1.png").arg(round));
     if (!reference) {
-        // The preview's Play button: Space goes to whichever control the Open dialog left the focus on.
-        if (const char* failed = userSteps(session, nullptr, {"mousemove", "591", "390", "click", "1"}, round,
-                                           QStringLiteral("ours"), &run)) {
+        if (const char* failed = userSteps(session, nullptr, round, QStringLiteral("ours"), &run)) {
             run.ok = false;
             run.failure = failed;
         }
@@ -254,8 +257,7 @@ Run runShotcut(const QString& project, int round, Pictures* pictures)
     }
     run = session.finish(run, reference, *timeline, QStringLiteral("openpeer-shotcut-%1.png").arg(round));
     if (!reference) {
-        if (const char* failed = userSteps(session, kShotcutTimelinePoint, {"key", "space"}, round,
-                                           QStringLiteral("shotcut"), &run)) {
+        if (const char* failed = userSteps(session, kShotcutTimelinePoint, round, QStringLiteral("shotcut"), &run)) {
             run.ok = false;
             run.failure = failed;
         }
@@ -263,9 +265,9 @@ Run runShotcut(const QString& project, int round, Pictures* pictures)
     return run;
 }
 
-// The clips of ManyClipsProject::make(kClips, media, kMediaUs) written by melt as a Shotcut project at
+// The clips of ManyClipsProject::make(clips, media, kMediaUs) written by melt as a Shotcut project at
 // `path`: two video tracks, two audio tracks (video hidden), a track of pango titles and one of colours.
-bool writeMeltProject(const QString& media, const QString& path)
+bool writeMeltProject(int clips, const QString& media, const QString& path)
 {
     constexpr int clipFrames = int(kClipUs * kFps / 1000000);
     QStringList args{"-silent", "-profile", "atsc_1080p_30"};
@@ -274,7 +276,7 @@ bool writeMeltProject(const QString& media, const QString& path)
         const QString kind = QLatin1String(kinds[track]);
         if (track > 0)
             args << (kind == QLatin1String("audio") ? QStringLiteral("-hide-video") : QStringLiteral("-track"));
-        for (int i = track; i < kClips; i += 6) {
+        for (int i = track; i < clips; i += 6) {
             if (kind == QLatin1String("video") || kind == QLatin1String("audio")) {
                 const qint64 in = (qint64(i) * 137000) % std::max<ornik::TimeUs>(1, kMediaUs - kClipUs) * kFps / 1000000;
                 args << media << QStringLiteral("in=%1").arg(in) << QStringLiteral("out=%1").arg(in + clipFrames - 1);
@@ -345,6 +347,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int clips = argc > 2 ? std::max(6, std::atoi(argv[2])) : kDefaultClips;
     const QString ornik = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/ornik"));
     if (!QFile::exists(ornik)) {
         std::printf("failed: no %s\n", qPrintable(ornik));
@@ -356,11 +359,11 @@ int main(int argc, char** argv)
          "sine=frequency=330:sample_rate=48000:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
          "yuv420p", "-c:a", "aac", "-ac", "2", "-shortest"});
     QTemporaryDir dir;
-    const QString bundle = dir.filePath(QStringLiteral("many-%1.ornik").arg(kClips));
-    const QString mlt = dir.filePath(QStringLiteral("many-%1.mlt").arg(kClips));
+    const QString bundle = dir.filePath(QStringLiteral("many-%1.ornik").arg(clips));
+    const QString mlt = dir.filePath(QStringLiteral("many-%1.mlt").arg(clips));
     if (media.isEmpty() || !dir.isValid()
-        || !ManyClipsProject::writeBundle(bundle, ManyClipsProject::make(kClips, media, kMediaUs))
-        || !writeMeltProject(media, mlt)) {
+        || !ManyClipsProject::writeBundle(bundle, ManyClipsProject::make(clips, media, kMediaUs))
+        || !writeMeltProject(clips, media, mlt)) {
         std::printf("failed: the projects could not be written\n");
         return 1;
     }
@@ -390,14 +393,15 @@ int main(int argc, char** argv)
             std::printf("round %d %-8s %.2f s", round + 1, oursNow ? "ours" : "Shotcut", run.seconds);
             if (oursNow)
                 std::printf(" (window %.2f s, open %.2f s)", run.windowSeconds, run.seconds - run.windowSeconds);
-            std::printf(", peak RSS %.0f MB, Select all %.0f ms, playback start %.0f ms, load %.1f\n", run.peakMb,
-                        run.selectAllSeconds * 1000, run.playStartSeconds * 1000, run.load);
+            std::printf(", peak RSS %.0f MB, Select all %.0f ms (settled %.0f ms), playback start %.0f ms, load %.1f\n",
+                        run.peakMb, run.selectAllSeconds * 1000, run.selectAllSettledSeconds * 1000,
+                        run.playStartSeconds * 1000, run.load);
             std::fflush(stdout);
             (oursNow ? ours : shotcut).push_back(run);
         }
     }
 
-    std::printf("\n%d clips on 6 tracks, %d interleaved rounds:\n", kClips, rounds);
+    std::printf("\n%d clips on 6 tracks, %d interleaved rounds:\n", clips, rounds);
     printSide("ours", ours);
     printSide("Shotcut", shotcut);
     std::vector<double> timeRatios;
@@ -410,11 +414,15 @@ int main(int argc, char** argv)
     printRatio("memory", memoryRatios);
     std::vector<double> selectRatios;
     std::vector<double> playRatios;
-    std::vector<double> oursSelect, shotcutSelect, oursPlay, shotcutPlay;
+    std::vector<double> settledRatios;
+    std::vector<double> oursSelect, shotcutSelect, oursSettled, shotcutSettled, oursPlay, shotcutPlay;
     for (int i = 0; i < rounds; ++i) {
         const Run& a = ours[size_t(i)];
         const Run& b = shotcut[size_t(i)];
         selectRatios.push_back(a.selectAllSeconds / b.selectAllSeconds);
+        settledRatios.push_back(a.selectAllSettledSeconds / b.selectAllSettledSeconds);
+        oursSettled.push_back(a.selectAllSettledSeconds * 1000);
+        shotcutSettled.push_back(b.selectAllSettledSeconds * 1000);
         playRatios.push_back(a.playStartSeconds / b.playStartSeconds);
         oursSelect.push_back(a.selectAllSeconds * 1000);
         shotcutSelect.push_back(b.selectAllSeconds * 1000);
@@ -424,6 +432,9 @@ int main(int argc, char** argv)
     std::printf("Select all: ours median %.0f ms, Shotcut %.0f ms (a frame of the recording is %.0f ms)\n",
                 BenchMedia::median(oursSelect), BenchMedia::median(shotcutSelect), 1000.0 / kGrabFps);
     printRatio("Select all", selectRatios);
+    std::printf("Select all settled: ours median %.0f ms, Shotcut %.0f ms\n", BenchMedia::median(oursSettled),
+                BenchMedia::median(shotcutSettled));
+    printRatio("settled", settledRatios);
     std::printf("Playback start: ours median %.0f ms, Shotcut %.0f ms\n", BenchMedia::median(oursPlay),
                 BenchMedia::median(shotcutPlay));
     printRatio("playback start", playRatios);
