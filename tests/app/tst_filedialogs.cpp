@@ -271,10 +271,17 @@ void TestFileDialogs::focusReturnsToTheWindowItWasOpenedFrom()
     window.show();
     window.requestActivate();
     QTRY_COMPARE(QGuiApplication::focusWindow(), &window);
+    // Closed once it has taken the focus (its activation may come after it shows).
     bool dialogHadFocus = false;
     DialogDriver driver([&](QFileDialog* dialog) {
-        dialogHadFocus = QGuiApplication::focusWindow() != &window;
-        dialog->reject();
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog] {
+            if (QGuiApplication::focusWindow() == &window)
+                return;
+            dialogHadFocus = true;
+            dialog->reject();
+        });
+        poll->start(10);
     });
     dialogs_.openFile(QStringLiteral("Open"), {});
     QVERIFY(driver.drove());
