@@ -2,7 +2,7 @@
 
 #include "library/AssetLibrary.h"
 #include "model/JsonRead.h"
-#include "model/ProjectFps.h"
+#include "model/ProjectLimits.h"
 
 #include <QtNumeric>
 
@@ -14,9 +14,6 @@ using namespace ornik;
 
 namespace {
 
-constexpr int kMinSide = 16;
-constexpr int kMaxWidth = 7680;
-constexpr int kMaxHeight = 4320;
 constexpr double kMaxBlurStrength = 200.0;
 // Below this a crop offset counts as none.
 constexpr double kNoOffset = 1e-12;
@@ -26,7 +23,7 @@ constexpr double kAspectTolerance = 0.02;
 // A crop side in pixels: rounded half away from zero, then clamped. `side` must be finite.
 int croppedSide(double side, int maxSide)
 {
-    return int(std::clamp(std::round(side), double(kMinSide), double(maxSide)));
+    return int(std::clamp(std::round(side), double(kMinProjectSide), double(maxSide)));
 }
 
 QString aspectLabel(int width, int height)
@@ -59,8 +56,8 @@ bool holdsVideoOrImage(const Project& project)
 
 void AppController::setProjectSetup(int width, int height, int fps)
 {
-    width = std::clamp(width, kMinSide, kMaxWidth);
-    height = std::clamp(height, kMinSide, kMaxHeight);
+    width = std::clamp(width, kMinProjectSide, kMaxProjectWidth);
+    height = std::clamp(height, kMinProjectSide, kMaxProjectHeight);
     fps = std::clamp(fps, kMinProjectFps, kMaxProjectFps);
     if (width == project_.width && height == project_.height && fps == project_.fps)
         return;
@@ -85,8 +82,8 @@ void AppController::applyCanvasCrop(double x, double y, double width, double hei
     // NaN or infinity would reach every clip's position keys, and a NaN side has no integer size.
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
         return;
-    const int newWidth = croppedSide(width, kMaxWidth);
-    const int newHeight = croppedSide(height, kMaxHeight);
+    const int newWidth = croppedSide(width, kMaxProjectWidth);
+    const int newHeight = croppedSide(height, kMaxProjectHeight);
     if (newWidth == project_.width && newHeight == project_.height && std::abs(x) <= kNoOffset
         && std::abs(y) <= kNoOffset)
         return;

@@ -1,6 +1,6 @@
 #include "model/JsonRead.h"
 #include "model/Project.h"
-#include "model/ProjectFps.h"
+#include "model/ProjectLimits.h"
 #include "model/ProjectJsonInternal.h"
 #include "model/TrackHeightScale.h"
 
@@ -159,9 +159,9 @@ Project Project::fromJson(const QJsonObject& o, QString* error)
 
     p.projectName = json::string(o, L1("projectName"), p.projectName);
     p.fps = std::clamp(json::integer(o, L1("fps"), 30), kMinProjectFps, kMaxProjectFps);
-    p.height = json::integer(o, L1("height"), 1080);
-    p.width = json::integer(o, L1("width"), 1920);
-    p.sampleRate = json::integer(o, L1("sampleRate"), 48000);
+    p.height = std::clamp(json::integer(o, L1("height"), 1080), kMinProjectSide, kMaxProjectHeight);
+    p.width = std::clamp(json::integer(o, L1("width"), 1920), kMinProjectSide, kMaxProjectWidth);
+    p.sampleRate = std::clamp(json::integer(o, L1("sampleRate"), 48000), kMinProjectSampleRate, kMaxProjectSampleRate);
     p.background = backgroundFromJson(json::object(o, L1("background")));
 
     for (const QJsonValue& element : o.value(L1("assets")).toArray())

@@ -82,15 +82,23 @@ void TestProjectJson::numbers_data()
     QTest::addColumn<int>("fps");
     QTest::addColumn<int>("width");
     QTest::addColumn<double>("heightScale");
-    QTest::newRow("fps 0") << QByteArray(R"({"fps":0})") << 1 << 1920 << 1.0;
-    QTest::newRow("fps -5") << QByteArray(R"({"fps":-5})") << 1 << 1920 << 1.0;
-    QTest::newRow("fps 2147483647") << QByteArray(R"({"fps":2147483647})") << 240 << 1920 << 1.0;
-    QTest::newRow("fps 29.97") << QByteArray(R"({"fps":29.97})") << 30 << 1920 << 1.0;
-    QTest::newRow("width 1920.5") << QByteArray(R"({"width":1920.5})") << 30 << 1920 << 1.0;
-    QTest::newRow("width 640") << QByteArray(R"({"width":640})") << 30 << 640 << 1.0;
-    QTest::newRow("heightScale 0.1") << QByteArray(R"({"tracks":[{"heightScale":0.1}]})") << 30 << 1920 << 0.6;
-    QTest::newRow("heightScale 9") << QByteArray(R"({"tracks":[{"heightScale":9}]})") << 30 << 1920 << 4.0;
-    QTest::newRow("heightScale missing") << QByteArray(R"({"tracks":[{}]})") << 30 << 1920 << 1.0;
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("sampleRate");
+    QTest::newRow("fps 0") << QByteArray(R"({"fps":0})") << 1 << 1920 << 1.0 << 1080 << 48000;
+    QTest::newRow("fps -5") << QByteArray(R"({"fps":-5})") << 1 << 1920 << 1.0 << 1080 << 48000;
+    QTest::newRow("fps 2147483647") << QByteArray(R"({"fps":2147483647})") << 240 << 1920 << 1.0 << 1080 << 48000;
+    QTest::newRow("fps 29.97") << QByteArray(R"({"fps":29.97})") << 30 << 1920 << 1.0 << 1080 << 48000;
+    QTest::newRow("width 1920.5") << QByteArray(R"({"width":1920.5})") << 30 << 1920 << 1.0 << 1080 << 48000;
+    QTest::newRow("width 640") << QByteArray(R"({"width":640})") << 30 << 640 << 1.0 << 1080 << 48000;
+    QTest::newRow("heightScale 0.1") << QByteArray(R"({"tracks":[{"heightScale":0.1}]})") << 30 << 1920 << 0.6 << 1080 << 48000;
+    QTest::newRow("heightScale 9") << QByteArray(R"({"tracks":[{"heightScale":9}]})") << 30 << 1920 << 4.0 << 1080 << 48000;
+    QTest::newRow("a canvas of 2147483647 x 0")
+        << QByteArray(R"({"width":2147483647,"height":0})") << 30 << 7680 << 1.0 << 16 << 48000;
+    QTest::newRow("a canvas of -5 x 99999") << QByteArray(R"({"width":-5,"height":99999})") << 30 << 16 << 1.0 << 4320 << 48000;
+    QTest::newRow("sample rate 2147483647") << QByteArray(R"({"sampleRate":2147483647})") << 30 << 1920 << 1.0 << 1080 << 192000;
+    QTest::newRow("sample rate 0") << QByteArray(R"({"sampleRate":0})") << 30 << 1920 << 1.0 << 1080 << 8000;
+    QTest::newRow("sample rate 44100") << QByteArray(R"({"sampleRate":44100})") << 30 << 1920 << 1.0 << 1080 << 44100;
+    QTest::newRow("heightScale missing") << QByteArray(R"({"tracks":[{}]})") << 30 << 1920 << 1.0 << 1080 << 48000;
 }
 
 void TestProjectJson::numbers()
@@ -99,10 +107,14 @@ void TestProjectJson::numbers()
     QFETCH(int, fps);
     QFETCH(int, width);
     QFETCH(double, heightScale);
+    QFETCH(int, height);
+    QFETCH(int, sampleRate);
     const Project p = Project::fromJson(QJsonDocument::fromJson(json).object(), nullptr);
     QCOMPARE(p.fps, fps);
     QCOMPARE(p.width, width);
     QCOMPARE(p.tracks[0].heightScale, heightScale);
+    QCOMPARE(p.height, height);
+    QCOMPARE(p.sampleRate, sampleRate);
 }
 
 void TestProjectJson::assets()
