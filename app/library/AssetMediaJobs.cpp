@@ -4,6 +4,7 @@
 #include "media/MediaInput.h"
 #include "media/MediaProbe.h"
 #include "media/MediaThumbnail.h"
+#include "media/MediaWaveform.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -87,6 +88,15 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
                              : (record.hasAudio ? ornik::MediaKind::Audio : ornik::MediaKind::Other);
     record.durationUs = info.durationUs;
     record.duration = assetDurationText(info.durationUs);
+    // A sound file whose length is not known is kept when its start decodes; one that holds no samples
+    // at all (a recording stopped before its first) would only give a silent clip of the default length.
+    if (record.kind == ornik::MediaKind::Audio && info.durationUs <= 0
+        && ornik::MediaWaveform::peaksForRange(path, 0.0, 1.0, 10).isEmpty()) {
+        result.ok = false;
+        result.record = ornik::MediaAsset();
+        result.refusal = QStringLiteral("the file holds no sound");
+        return result;
+    }
 
     record.thumbnailPath = ornik::MediaThumbnail::generate(path, ornik::mediaKindToString(record.kind), cancel);
     record.filmstripPath = record.kind == ornik::MediaKind::Video

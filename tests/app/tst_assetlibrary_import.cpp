@@ -390,6 +390,9 @@ private slots:
         QTest::newRow("empty") << "empty.mp4" << QByteArray() << QStringLiteral("the file is empty");
         QTest::newRow("text") << "notes.mkv" << QByteArray("not a video\n") << unreadable;
         QTest::newRow("cut before its index") << "cut.mp4" << cut << unreadable;
+        // A WAV header whose data chunk is empty: 48 kHz stereo 16-bit, no samples.
+        QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x80\xbb\0\0\0\xee\x02\0\x04\0\x10\0data\0\0\0\0", 44);
+        QTest::newRow("sound without samples") << "silence.wav" << wav << QStringLiteral("the file holds no sound");
     }
     void unreadableMediaIsNamed()
     {
