@@ -1145,7 +1145,7 @@ private:
         QString path;
         QList<ornik::bundle::MediaEntry> media;
         quint64 changesAtSnapshot = 0;
-        int loadGeneration = 0; // a new project or an open since the snapshot leaves the open project alone
+        quint64 projectSerial = 0; // a project made, opened or restored since leaves the open project alone
         QString nameOnSuccess; // the name a project without one takes from its file once it is written
         std::shared_ptr<SaveOutcome> outcome;
     };

@@ -55,7 +55,7 @@ void AppController::startSave(const QString& path)
     const bundle::WriteRequest request = buildWriteRequest(false);
     project_.projectName = keptName;
     auto outcome = std::make_shared<SaveOutcome>();
-    activeSave_ = ActiveSave{path, request.media, changeCount_, loadGeneration_, nameOnSuccess, outcome};
+    activeSave_ = ActiveSave{path, request.media, changeCount_, projectSerial_, nameOnSuccess, outcome};
     const ToolJob::Run run = saveJob_.start(projectSerial_);
 
     // Pool thread: writes its own copy of the request through a save file and hands progress and the
@@ -84,8 +84,9 @@ void AppController::finishSave(const std::shared_ptr<SaveOutcome>& outcome)
         return;
     // `saving` ends with the step, after its message.
     const ActiveSave save = *std::exchange(activeSave_, std::nullopt);
-    if (outcome->ok() && save.loadGeneration != loadGeneration_) {
-        // Another project was opened or started meanwhile: the file is written, the open project is not it.
+    if (outcome->ok() && save.projectSerial != projectSerial_) {
+        // Another project was made, opened or restored meanwhile: the file is written, the open project is
+        // not it. An open still under way or refused has replaced nothing.
         const QString done = QStringLiteral("Project saved");
         setLastMessage(done, MessageKind::Success);
         saveJob_.finish();

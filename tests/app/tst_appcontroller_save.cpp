@@ -276,6 +276,40 @@ private slots:
         QVERIFY(c->currentProjectPath().isEmpty());
     }
 
+    // A save that ends after the project was replaced leaves the new one alone; an open refused while
+    // it ran replaced nothing, so the saved project takes its file and is saved.
+    void saveEndingAfterNewOrOpen_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("new project meanwhile") << true;
+        QTest::newRow("refused open meanwhile") << false;
+    }
+
+    void saveEndingAfterNewOrOpen()
+    {
+        QFETCH(bool, replaced);
+        QTemporaryDir folder;
+        auto c = fixture.make();
+        Access::setDirty(*c, true);
+        const QString id = Access::project(*c).id;
+        QSignalSpy finished(c.get(), &AppController::saveFinished);
+        const QString path = folder.filePath(QStringLiteral("saved.ornik"));
+        c->saveProject(QUrl::fromLocalFile(path));
+        if (replaced) {
+            c->newProject();
+            Access::setDirty(*c, true);
+        } else {
+            c->loadProject(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.ornik"))));
+        }
+        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(!c->projectLoading());
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QVERIFY(bundle::readManifest(path, nullptr));
+        QCOMPARE(Access::project(*c).id == id, !replaced);
+        QCOMPARE(c->currentProjectPath(), replaced ? QString() : path);
+        QCOMPARE(c->hasUnsavedChanges(), replaced);
+    }
+
     // A project without a title of its own is named after its file when first saved; a title given
     // in the project properties stays, and a later save elsewhere does not rename.
     void firstSaveNamesAnUntitledProject_data()
