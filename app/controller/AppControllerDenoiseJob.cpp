@@ -136,14 +136,17 @@ bool renderDenoisedAudio(const DenoiseRender& r, const JobEngines& engines, cons
             mono[size_t(i)] = buffer[size_t(i * kChannels + ch)];
         const double base = 0.25 + 0.35 * ch;
         const QString text = ch == 0 ? QStringLiteral("Removing noise (left)…") : QStringLiteral("Removing noise (right)…");
+        // A cancel is what stopped the denoiser only when its progress was refused for it; a failure
+        // before that is the denoiser's own.
+        bool refused = false;
         const std::vector<float> cleaned = engines.denoiser.denoise(mono, [&](double f) {
             post(std::clamp(base + 0.35 * f, 0.0, 1.0), text);
-            return !channel.cancelled();
+            refused = refused || channel.cancelled();
+            return !refused;
         });
         if (cleaned.empty()) {
-            const bool cancelled = channel.cancelled();
-            *error = cancelled ? kCancelledText : engines.denoiser.lastError();
-            *kind = cancelled ? MessageKind::Info : MessageKind::Error;
+            *error = refused ? kCancelledText : engines.denoiser.lastError();
+            *kind = refused ? MessageKind::Info : MessageKind::Error;
             return false;
         }
         const qint64 count = std::min<qint64>(done, qint64(cleaned.size()));

@@ -17,8 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using namespace ornik;
 using Access = AppControllerTestAccess;
@@ -365,6 +368,32 @@ private slots:
         QCOMPARE(c->lastMessageKind(), QStringLiteral("info"));
         QCOMPARE(c->denoiseProgress(), 0.0);
         QCOMPARE(fileSet(), QSet<QString>(pair.begin(), pair.end()));
+    }
+
+    // A denoiser that fails after a cancel was asked for, but before it was told so by its progress,
+    // reports its own failure as an error: the run did not stop for the cancel.
+    void failureBeforeTheCancelIsSeenIsAnError()
+    {
+        denoiseTimeline(*c, noisyClip(0, kSecond));
+        auto entered = std::make_shared<std::atomic<bool>>(false);
+        auto release = std::make_shared<std::atomic<bool>>(false);
+        JobEngines engines = fake->engines();
+        engines.denoiser.denoise = [entered, release](const std::vector<float>&, const std::function<bool(double)>&) {
+            *entered = true;
+            while (!*release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::vector<float>();
+        };
+        c->setJobEngines(engines);
+        QSignalSpy finished(c.get(), &AppController::denoiseFinished);
+        c->applyDenoise(1, 0);
+        QTRY_VERIFY(entered->load());
+        c->cancelDenoise();
+        *release = true;
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first(), (QVariantList{false, QStringLiteral("denoiser error")}));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
+        QCOMPARE(denoisedFiles(), QStringList());
     }
 
     void noWritableFolder()
