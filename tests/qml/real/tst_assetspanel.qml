@@ -177,8 +177,8 @@ TestCase {
         verify(EditorState.selectedClip >= 0)
     }
 
-    // A broken file gets a row at first and loses it once read; the toast waits for that and counts it
-    // as not read, while the known file counts as imported and stays one row.
+    // A broken file gets a row at first and loses it once read; the toast waits for that and names it
+    // with its reason, while the known file counts as imported and stays one row.
     function test_6_newKnownAndBrokenInOneImport() {
         const fresh = RealMode.makeMedia("qml-library-fresh.wav", ["-f", "lavfi", "-i", "sine=frequency=220:duration=1"])
         const broken = RealMode.writeTemporaryText("qml-library-broken.mp4", "")
@@ -187,7 +187,7 @@ TestCase {
         panel.importUrlsReporting([fresh, videoUrl, broken])
         compare(AssetLibrary.count, 5)
         tryCompare(Toasts.model, "count", 1, 20000)
-        compare(newestToast(), ["warning", "Imported 2 of 3 files. 1 could not be read."])
+        compare(newestToast(), ["warning", "Imported 2 of 3 files. Not imported: qml-library-broken.mp4: the file is empty."])
         compare(AssetLibrary.count, 4)
         verify(rowOf("qml-library-fresh.wav") >= 0)
         compare(rowOf("qml-library-broken.mp4"), -1)
