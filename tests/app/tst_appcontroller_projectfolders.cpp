@@ -433,7 +433,8 @@ private slots:
     }
 
     // Two windows (processes) with unsaved work: the second never offers the first one's copy, each
-    // writes its own, and after both are killed each one's work is offered and restored, newest first.
+    // writes its own, and after both are killed each one's work is offered and restored (which comes
+    // first depends on which background write ended last; the order is tested in-process).
     void unsavedWorkOfTwoKilledWindowsSurvives()
     {
         const QString folder = QFileInfo(AppController::recoveryFilePath()).path();
@@ -454,9 +455,11 @@ private slots:
         }
 
         auto first = fixture.make();
-        QCOMPARE(first->recoveryInfo().value("projectName").toString(), QStringLiteral("Work of B"));
         auto second = fixture.make();
-        QCOMPARE(second->recoveryInfo().value("projectName").toString(), QStringLiteral("Work of A"));
+        QStringList offered{first->recoveryInfo().value("projectName").toString(),
+                            second->recoveryInfo().value("projectName").toString()};
+        offered.sort();
+        QCOMPARE(offered, QStringList({"Work of A", "Work of B"}));
         for (AppController* c : {first.get(), second.get()}) {
             const QString name = c->recoveryInfo().value("projectName").toString();
             c->restoreAutosave();
