@@ -83,9 +83,15 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
         if (record.codecName.isEmpty())
             record.codecName = stream.codecName;
     }
+    // Subtitles, data or attachments alone give nothing to show or hear: such a row would be hidden.
+    if (!hasPicture && !record.hasAudio) {
+        result.ok = false;
+        result.record = ornik::MediaAsset();
+        result.refusal = QStringLiteral("the file holds neither video nor sound");
+        return result;
+    }
     record.hasAudioKnown = true;
-    record.kind = hasPicture ? ornik::MediaKind::Video
-                             : (record.hasAudio ? ornik::MediaKind::Audio : ornik::MediaKind::Other);
+    record.kind = hasPicture ? ornik::MediaKind::Video : ornik::MediaKind::Audio;
     record.durationUs = info.durationUs;
     record.duration = assetDurationText(info.durationUs);
     // A sound file whose length is not known is kept when its start decodes; one that holds no samples

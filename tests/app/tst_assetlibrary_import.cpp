@@ -105,6 +105,18 @@ open(sys.argv[1] + '.part', 'wb').write(png)
     return target;
 }
 
+// A Matroska file holding one subtitle stream and nothing else.
+QString subtitleOnlyMatroska()
+{
+    const QString srt = QDir(TestMedia::folder()).filePath(QStringLiteral("captions-only.srt"));
+    QFile file(srt);
+    if (!file.open(QIODevice::WriteOnly) || file.write("1\n00:00:00,500 --> 00:00:01,500\nHello\n\n") < 0)
+        return {};
+    file.close();
+    return TestMedia::make(QStringLiteral("captions-only.mkv"), {QStringLiteral("-i"), srt, QStringLiteral("-c:s"),
+                                                                  QStringLiteral("srt")});
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -233,7 +245,9 @@ private slots:
             QVERIFY(!library.assetAtIndex(row)->hasAudioKnown);
         }
         QVERIFY(waitIdle(library));
-        QCOMPARE(library.assetAt(2).value("kind").toString(), QStringLiteral("other"));
+        // Read as subtitles alone, the file leaves the library.
+        QCOMPARE(library.count(), 2);
+        QCOMPARE(library.assetAt(1).value("path").toString(), jpeg);
         QVERIFY(QDir::setCurrent(previous));
     }
 
@@ -264,8 +278,6 @@ private slots:
                                         << "" << false << 0 << 1;
         QTest::newRow("jpeg turned by its orientation") << turnedJpeg() << "clip.JPEG" << "image" << QSize(32, 64)
                                                         << 0.0 << "" << "" << false << 0 << 1;
-        QTest::newRow("subtitle text") << QString() << "clip.xyz" << "other" << QSize(0, 0) << 0.0 << "" << ""
-                                       << false << 0 << 0;
     }
     void importResults()
     {
@@ -281,8 +293,7 @@ private slots:
         QFETCH(int, pictures);
 
         QTemporaryDir dir;
-        const QByteArray text = fileName.endsWith(QLatin1String(".xyz")) ? kSrtText : QByteArray("not a picture\n");
-        const QString path = placeFile(dir, fileName, source, text);
+        const QString path = placeFile(dir, fileName, source, QByteArray("not a picture\n"));
         QVERIFY(!path.isEmpty());
 
         CheckedLibrary checked;
@@ -393,6 +404,12 @@ private slots:
         // A WAV header whose data chunk is empty: 48 kHz stereo 16-bit, no samples.
         QByteArray wav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x80\xbb\0\0\0\xee\x02\0\x04\0\x10\0data\0\0\0\0", 44);
         QTest::newRow("sound without samples") << "silence.wav" << wav << QStringLiteral("the file holds no sound");
+        // Streams FFmpeg reads, none of them pictures or sound: a row of them would never show.
+        const QString nothingToShow = QStringLiteral("the file holds neither video nor sound");
+        QTest::newRow("subtitle text") << "clip.xyz" << kSrtText << nothingToShow;
+        QFile subtitlesOnly(subtitleOnlyMatroska());
+        QVERIFY(subtitlesOnly.open(QIODevice::ReadOnly));
+        QTest::newRow("subtitles alone in matroska") << "captions.mkv" << subtitlesOnly.readAll() << nothingToShow;
     }
     void unreadableMediaIsNamed()
     {
