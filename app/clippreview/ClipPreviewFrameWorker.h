@@ -18,7 +18,8 @@ public:
     // The frame at a source time fitted into a box, null when none could be decoded; may block.
     using FrameReader = std::function<QImage(const QString& path, ornik::TimeUs sourceUs, int maxWidth, int maxHeight)>;
 
-    // An empty reader reads through ClipReaderPool::readVideoFrame.
+    // An empty reader reads through ClipReaderPool::readVideoFrame, in the shape the file's pictures are
+    // shown at (non-square pixels stretched).
     explicit ClipPreviewFrameWorker(FrameReader reader = {});
 
     // The newest token asked for. Written by the requesting thread before it hands decode() over.
