@@ -12,6 +12,7 @@
 #include "model/ModelId.h"
 #include "model/TimelineOps.h"
 #include "model/TimelinePlacement.h"
+#include "model/TimelineTransitions.h"
 #include "model/TimelineTrim.h"
 #include "model/Transition.h"
 
@@ -77,6 +78,7 @@ std::optional<Project> cutClip(Project& project, int t, int c, TimeUs ts, KeptPa
     if (kept == KeptPart::Right) {
         right.id = newModelId();
         project.tracks[t].clips[c] = right;
+        handTransitionsToTail(project.tracks[t], left.id, right);
     } else {
         project.tracks[t].clips[c] = left;
     }

@@ -2,6 +2,7 @@
 
 #include "model/ModelId.h"
 #include "model/TimelineOps.h"
+#include "model/TimelineTransitions.h"
 
 #include <QSet>
 
@@ -35,6 +36,7 @@ bool splitAt(Project& project, int trackIndex, int clipIndex, TimeUs t, QSet<QSt
     // The right half goes in before the partners are cut: it carries its own link id, so it is no
     // partner of the left half, and the partners' indices are then read from the list as it stands.
     clips.insert(clipIndex + 1, right);
+    handTransitionsToTail(project.tracks[trackIndex], left.id, right);
     splitLinkedPartnerAt(project, left, t, rightLinkId);
     return true;
 }
@@ -68,6 +70,7 @@ void splitLinkedPartnerAt(Project& project, const Clip& clip, TimeUs t, const QS
             QList<Clip>& clips = project.tracks[ref.trackIndex].clips;
             clips[ref.clipIndex] = partner;
             clips.insert(ref.clipIndex + 1, right);
+            handTransitionsToTail(project.tracks[ref.trackIndex], partner.id, right);
             cut = true;
             break;
         }

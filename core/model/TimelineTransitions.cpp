@@ -120,6 +120,18 @@ void separateTransitionClips(Track& track, const Transition& transition)
     }
 }
 
+void handTransitionsToTail(Track& track, const QString& headId, const Clip& tail)
+{
+    const Clip* head = clipById(track, headId);
+    for (Transition& transition : track.transitions) {
+        if (transition.fromClipId != headId)
+            continue;
+        const Clip* to = clipById(track, transition.toClipId);
+        if (to && (!head || !clipsEligibleForTransition(*head, *to)) && clipsEligibleForTransition(tail, *to))
+            transition.fromClipId = tail.id;
+    }
+}
+
 void setTransitionDurationUs(Track& track, int index, TimeUs askedUs)
 {
     const TimeUs wantedUs = std::max(kShortestTransitionUs, askedUs);

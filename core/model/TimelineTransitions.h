@@ -33,6 +33,11 @@ TimeUs addedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs);
 // the left one's end (its partners stay). Nothing otherwise.
 void separateTransitionClips(Track& track, const Transition& transition);
 
+// After clip `headId` was cut and `tail` holds its end, on this track: its outgoing transitions whose
+// right clip now follows the tail and no longer the head leave from the tail, keeping kind, parameters
+// and duration.
+void handTransitionsToTail(Track& track, const QString& headId, const Clip& tail);
+
 // Transition `index` of the track asked to last askedUs (at least 100 ms). When its clips are on the
 // track and overlap, the duration is fitted to them and the right clip moves so that the overlap
 // equals it; when they are apart it is fitted without moving them; with a clip missing it is the

@@ -1,0 +1,165 @@
+import QtQuick
+import QtTest
+import Ornik
+import OrnikTest
+
+// Edits at and near a cut between two clips in the main window, on the real controller, made with the
+// pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo.
+TestCase {
+    id: testCase
+    name: "CutEditsReal"
+    when: windowShown
+    width: 200
+    height: 120
+    visible: true
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    property var window: null
+    property real clipSeconds: 0
+    property url mediaUrl
+
+    function initTestCase() {
+        if (EditorState.recoveryAvailable)
+            EditorState.discardAutosave()
+        EditorState.markProjectLayoutChosen()
+        window = mainComponent.createObject(testCase)
+        verify(window)
+        window.width = 1280
+        window.height = 800
+        verify(TestEnvironment.holdWindowActive(window.contentItem))
+        tryVerify(() => window.contentItem.width === 1280 && window.contentItem.height === 800)
+        mediaUrl = RealMode.makeMedia("qml-cutedits-2s.mp4", ["-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2",
+                                                              "-c:v", "mpeg4", "-q:v", "5"])
+        verify(mediaUrl.toString() !== "")
+        waitForRendering(window.contentItem)
+    }
+
+    function cleanupTestCase() {
+        EditorState.discardUnsavedChanges()
+        window.destroy()
+    }
+
+    function freshProject(url) {
+        EditorState.discardUnsavedChanges()
+        EditorState.newProject()
+        EditorState.markProjectLayoutChosen()
+        const chooser = part(window, "layoutChooserDialog")
+        if (chooser.visible) {
+            chooser.close()
+            tryCompare(chooser, "visible", false)
+        }
+        AssetLibrary.importUrls([url])
+        tryCompare(AssetLibrary, "count", 1, 20000)
+        tryVerify(() => AssetLibrary.assetAt(0).durationSeconds > 1.9, 20000, "the file is probed")
+    }
+
+    function part(root, name) {
+        const item = findChild(root, name)
+        verify(item, name)
+        return item
+    }
+    function timeline() { return part(window, "timelinePanel") }
+    function row(trackIndex) { return part(timeline(), "trackRows").itemAt(trackIndex) }
+    function clipItem(trackIndex, clipIndex) {
+        const item = row(trackIndex).clipItemOf(clipIndex)
+        verify(item, "clip item " + trackIndex + ":" + clipIndex)
+        return item
+    }
+    function region(trackIndex, clipIndex) { return part(row(trackIndex), "regionRepeater").itemAt(clipIndex) }
+    function clipAt(trackIndex, clipIndex) { return EditorState.tracks[trackIndex].clips[clipIndex] }
+    function twoTouchingClips() {
+        freshProject(mediaUrl)
+        EditorState.addClipFromAsset(0)
+        clipSeconds = clipAt(0, 0).duration
+        EditorState.addClipFromAssetAt(0, 0, clipSeconds)
+        compare(EditorState.tracks[0].clips.length, 2)
+        EditorState.clearSelection()
+        timeline().zoom = 1
+        waitForRendering(window.contentItem)
+    }
+
+    // The window point at `seconds` on track `trackIndex`, at the row's vertical `fy`.
+    function timePoint(trackIndex, seconds, fy) {
+        const r = row(trackIndex)
+        return r.mapToItem(window.contentItem, seconds * timeline().pxPerSecond, r.height * fy)
+    }
+
+    function pressKey(key) {
+        keyClick(key)
+        waitForRendering(window.contentItem)
+    }
+
+    // A click of a cut tool (chosen on the toolbar) at `seconds` on the first row.
+    function cutWithTool(buttonName, seconds) {
+        const panel = timeline()
+        mouseClick(part(panel, buttonName))
+        verify(panel.timelineTool !== "", buttonName)
+        const p = timePoint(0, seconds, 0.5)
+        mouseMove(window.contentItem, p.x, p.y)
+        mouseClick(window.contentItem, p.x, p.y)
+        waitForRendering(window.contentItem)
+        pressKey(Qt.Key_V)
+        compare(panel.timelineTool, "")
+    }
+
+    // "Split at current time" from the right-clicked clip's menu.
+    function splitFromMenu(trackIndex, clipIndex) {
+        const item = clipItem(trackIndex, clipIndex)
+        mouseClick(item, item.width / 2, item.height / 2, Qt.RightButton)
+        const menu = findChild(item, "clipContextMenu")
+        verify(menu)
+        tryCompare(menu, "opened", true)
+        const entry = findChild(menu, "menuSplit")
+        verify(entry)
+        mouseClick(entry)
+        tryCompare(menu, "visible", false)
+        waitForRendering(window.contentItem)
+    }
+
+    function test_1_aCutInsideAClipKeepsTheTransitionAtItsEnd_data() {
+        return [
+            { tag: "split tool", how: "tool", button: "cutToolButton", clipsAfter: 3, leftOfCut: 1 },
+            { tag: "split at the playhead from the menu", how: "menu", clipsAfter: 3, leftOfCut: 1 },
+            { tag: "trim-start tool", how: "tool", button: "trimStartToolButton", clipsAfter: 2, leftOfCut: 0 },
+        ]
+    }
+
+    // Two touching clips joined by a tuned iris; the first is cut 1 s in: the part that still ends
+    // at the cut keeps the transition, with its id, duration and parameters, and undo and redo, twice,
+    // step between the two states.
+    function test_1_aCutInsideAClipKeepsTheTransitionAtItsEnd(data) {
+        twoTouchingClips()
+        EditorState.addTransition(0, 0, "iris", 0.5)
+        const id = EditorState.transitionBetweenClips(0, 0).id
+        compare(EditorState.transitionBetweenClips(0, 0).kind, "iris")
+        EditorState.setTransitionDuration(0, id, 0.8)
+        EditorState.setTransitionParam(0, id, "softness", 0.3)
+        const tuned = EditorState.transitionBetweenClips(0, 0)
+        fuzzyCompare(tuned.duration, 0.8, 1e-6)
+        EditorState.clearSelection()
+        EditorState.playheadSeconds = 1
+        if (data.how === "tool")
+            cutWithTool(data.button, 1)
+        else
+            splitFromMenu(0, 0)
+        for (let round = 0; round < 2; ++round) {
+            const label = data.tag + ", round " + round
+            compare(EditorState.tracks[0].clips.length, data.clipsAfter, label)
+            const kept = EditorState.transitionBetweenClips(0, data.leftOfCut)
+            compare(kept.id, id, label + ": the transition at the cut")
+            fuzzyCompare(kept.duration, 0.8, 1e-6, label)
+            fuzzyCompare(kept.start, clipSeconds - 0.4, 1e-6, label)
+            compare(kept.kind, "iris", label)
+            fuzzyCompare(kept.params.find(p => p.key === "softness").value, 0.3, 1e-6, label)
+            verify(region(0, data.leftOfCut).hasTransition && region(0, data.leftOfCut).visible, label)
+            EditorState.undo()
+            compare(EditorState.tracks[0].clips.length, 2, label)
+            compare(EditorState.transitionBetweenClips(0, 0).id, id, label + ", undone")
+            EditorState.redo()
+        }
+    }
+}
