@@ -51,11 +51,16 @@ TimeUs snappedTime(const Project& project, TimeUs us, bool snapEnabled, TimeUs p
 }
 
 // A live edge trim (no project copy, no undo step); with ripple the gap closes as measured from
-// `origin`, the project the gesture started from.
+// `origin`, the project the gesture started from. A transition that an earlier step of the gesture
+// parted comes back once its clips meet again.
 bool liveEdgeTrim(Project& project, const Project& origin, bool ripple, const ClipRef& ref, ClipEdge edge,
                   TimeUs atUs)
 {
-    return ripple ? rippleTrimClipEdge(project, origin, ref, edge, atUs) : trimClipEdge(project, ref, edge, atUs);
+    const bool trimmed = ripple ? rippleTrimClipEdge(project, origin, ref, edge, atUs)
+                                : trimClipEdge(project, ref, edge, atUs);
+    if (trimmed && &origin != &project)
+        restoreTransitionsFrom(project, origin);
+    return trimmed;
 }
 
 enum class KeptPart { Left, Right };

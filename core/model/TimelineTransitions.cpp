@@ -132,6 +132,35 @@ void handTransitionsToTail(Track& track, const QString& headId, const Clip& tail
     }
 }
 
+void restoreTransitionsFrom(Project& project, const Project& origin)
+{
+    bool restored = false;
+    const qsizetype trackCount = std::min(project.tracks.size(), origin.tracks.size());
+    for (qsizetype i = 0; i < trackCount; ++i) {
+        const Track& before = origin.tracks.at(i);
+        if (!trackTakesTransitions(before.type) || project.tracks.at(i).type != before.type)
+            continue;
+        for (qsizetype k = 0; k < before.transitions.size(); ++k) {
+            const Transition& lost = before.transitions.at(k);
+            const Track& now = project.tracks.at(i);
+            const bool present = std::any_of(now.transitions.cbegin(), now.transitions.cend(),
+                                              [&lost](const Transition& t) { return t.id == lost.id; });
+            const Clip* from = present ? nullptr : clipById(now, lost.fromClipId);
+            const Clip* to = from ? clipById(now, lost.toClipId) : nullptr;
+            if (!to || !clipsEligibleForTransition(*from, *to))
+                continue;
+            QList<Transition>& transitions = project.tracks[i].transitions;
+            transitions.removeIf([&lost](const Transition& t) {
+                return t.fromClipId == lost.fromClipId && t.toClipId == lost.toClipId;
+            });
+            transitions.insert(std::min(k, transitions.size()), lost);
+            restored = true;
+        }
+    }
+    if (restored)
+        syncOverlapTransitions(project);
+}
+
 void setTransitionDurationUs(Track& track, int index, TimeUs askedUs)
 {
     const TimeUs wantedUs = std::max(kShortestTransitionUs, askedUs);

@@ -38,6 +38,12 @@ void separateTransitionClips(Track& track, const Transition& transition);
 // and duration.
 void handTransitionsToTail(Track& track, const QString& headId, const Clip& tail);
 
+// During a live gesture that started from `origin`: each transition of origin that the project lost,
+// whose two clips are on the same track again and may be joined, comes back with its id, kind,
+// parameters and place in the list, instead of any crossfade since added between the same clips; then
+// the crossfades are synced. Tracks are matched by index and type.
+void restoreTransitionsFrom(Project& project, const Project& origin);
+
 // Transition `index` of the track asked to last askedUs (at least 100 ms). When its clips are on the
 // track and overlap, the duration is fitted to them and the right clip moves so that the overlap
 // equals it; when they are apart it is fitted without moving them; with a clip missing it is the

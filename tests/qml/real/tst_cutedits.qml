@@ -4,7 +4,8 @@ import Ornik
 import OrnikTest
 
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
-// pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo.
+// pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
+// that part the clips of a transition and bring them together again.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -161,5 +162,54 @@ TestCase {
             compare(EditorState.transitionBetweenClips(0, 0).id, id, label + ", undone")
             EditorState.redo()
         }
+    }
+
+    // Presses at `dx` px from the time `seconds` on the first row, at the row's vertical `fy`, goes
+    // `by` px away in four steps (each longer than the snap reach) and comes back to `back` px from the
+    // time in four more, then releases.
+    function dragOutAndBack(seconds, dx, fy, by, back) {
+        const p = timePoint(0, seconds, fy)
+        mouseMove(window.contentItem, p.x + dx, p.y)
+        mousePress(window.contentItem, p.x + dx, p.y)
+        for (let step = 1; step <= 4; ++step)
+            mouseMove(window.contentItem, p.x + dx + by * step / 4, p.y)
+        for (let step = 1; step <= 4; ++step)
+            mouseMove(window.contentItem, p.x + dx + by + (back - dx - by) * step / 4, p.y)
+        mouseRelease(window.contentItem, p.x + back, p.y)
+        waitForRendering(window.contentItem)
+    }
+
+    function test_2_aTrimThatPartsTheClipsAndMeetsAgainKeepsTheTransition_data() {
+        return [
+            { tag: "first clip's end, touching", overlap: 0, end: "first", dx: -7, by: -60 },
+            { tag: "second clip's start, touching", overlap: 0, end: "second", dx: 7, by: 60 },
+            { tag: "second clip's start, overlapping", overlap: 0.6, end: "second", dx: 7, by: 60 },
+        ]
+    }
+
+    // One trim gesture that parts the two clips of a transition and brings the trimmed end back where it
+    // was: the transition is the one it was, kind and id, and not a new crossfade or none.
+    function test_2_aTrimThatPartsTheClipsAndMeetsAgainKeepsTheTransition(data) {
+        twoTouchingClips()
+        if (data.overlap > 0)
+            EditorState.moveClip(0, 1, clipSeconds - data.overlap)
+        else
+            EditorState.addTransition(0, 0, "iris", 0.5)
+        const before = EditorState.transitionBetweenClips(0, 0)
+        verify(before.id, "a transition")
+        EditorState.setTransitionKind(0, before.id, "iris")
+        const secondStart = clipAt(0, 1).start
+        EditorState.clearSelection()
+        if (data.end === "first")
+            dragOutAndBack(clipSeconds, data.dx, 0.6, data.by, 0)
+        else
+            dragOutAndBack(secondStart, data.dx, 0.6, data.by, 0)
+        // Back within a pixel of where it was (on it where a snap holds it).
+        fuzzyCompare(clipAt(0, 0).duration, clipSeconds, 0.021, data.tag)
+        fuzzyCompare(clipAt(0, 1).start, secondStart, 0.021, data.tag)
+        const after = EditorState.transitionBetweenClips(0, 0)
+        compare(after.id, before.id, data.tag)
+        compare(after.kind, "iris", data.tag)
+        fuzzyCompare(after.duration, before.duration, 0.021, data.tag)
     }
 }
