@@ -4,6 +4,7 @@
 #include "media/FfmpegError.h"
 #include "media/FfmpegPtr.h"
 #include "media/MediaInput.h"
+#include "media/MediaReadableEnd.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -106,6 +107,21 @@ MediaInfo MediaProbe::probe(const QString& path, const JobToken* cancel)
     info.streams.reserve(int(format->nb_streams));
     for (unsigned i = 0; i < format->nb_streams; ++i)
         info.streams.append(streamInfo(format.get(), format->streams[i]));
+
+    // A file cut short is as long as what it holds, not as its header or index says.
+    const TimeUs readableEnd = readableEndUs(format.get());
+    if (readableEnd >= 0) {
+        const TimeUs start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+        info.durationUs = std::max<TimeUs>(0, readableEnd - start);
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVStream* stream = format->streams[i];
+            const TimeUs streamStart = stream->start_time != AV_NOPTS_VALUE
+                                           ? av_rescale_q(stream->start_time, stream->time_base, AV_TIME_BASE_Q)
+                                           : start;
+            TimeUs& duration = info.streams[int(i)].durationUs;
+            duration = std::clamp<TimeUs>(readableEnd - streamStart, 0, duration);
+        }
+    }
     info.ok = true;
     return info;
 }

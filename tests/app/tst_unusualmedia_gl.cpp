@@ -133,6 +133,16 @@ class TestUnusualMedia : public QObject
                 = work.filePath(QString::fromUtf8("a \"quoted\" 'clip' ünïcødé 日本語 видео ") + QString(120, 'x') + ".mp4");
             return QFile::copy(source, target) ? target : QString();
         }
+        if (name == "cut short, index in front") {
+            QFile whole(TestMedia::make("unusual-faststart-4s.mp4",
+                                        lavfi(cornerGraph("320x240", 4)) + lavfi("sine=f=440:r=48000:d=4") + kX264
+                                            + QStringList{"-c:a", "aac", "-movflags", "+faststart"}));
+            QFile cut(work.filePath("cut short.mp4"));
+            if (!whole.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly)
+                || cut.write(whole.read(whole.size() * 60 / 100)) < 0)
+                return {};
+            return cut.fileName();
+        }
         return {};
     }
 
@@ -171,6 +181,8 @@ private slots:
         QTest::newRow("5.1 at 22.05 kHz") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
         QTest::newRow("photo turned by its tag") << "image" << QSize(32, 64) << 5.0 << 0.5 << "TR" << false;
         QTest::newRow("long name") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
+        // Its index, in front, promises 4 s; the packets it holds end at 2.2 s, where ffprobe's do.
+        QTest::newRow("cut short, index in front") << "video" << QSize(320, 240) << 2.2 << 0.5 << "TL" << true;
     }
 
     void importPlaceShowExport()

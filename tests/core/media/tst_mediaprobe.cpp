@@ -1,6 +1,12 @@
 #include "media/MediaProbe.h"
 
 #include "MediaFixtures.h"
+#include "TestMedia.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 #include <QJsonArray>
 #include <QtTest>
@@ -17,6 +23,10 @@ class TestMediaProbe : public QObject
 private slots:
     void matchesFfprobe_data();
     void matchesFfprobe();
+    void cutShortFilesEndWhereTheirPacketsDo_data();
+    void cutShortFilesEndWhereTheirPacketsDo();
+    void wholeFilesKeepTheirStatedLength_data();
+    void wholeFilesKeepTheirStatedLength();
     void containerWithoutStreams();
     void failures_data();
     void failures();
@@ -48,6 +58,38 @@ double rateFromFfprobe(const QString& rate)
 }
 
 qint64 microseconds(const QJsonValue& seconds) { return std::llround(seconds.toString().toDouble() * 1e6); }
+
+// The first `percent` of `source`'s bytes, as a fixture named `name`: a copy or download that stopped.
+QString cutCopy(const QString& source, const QString& name, int percent)
+{
+    const QString target = QDir(TestMedia::folder()).filePath(name);
+    QFile whole(source);
+    if (source.isEmpty() || !whole.open(QIODevice::ReadOnly))
+        return {};
+    QSaveFile cut(target);
+    if (!cut.open(QIODevice::WriteOnly))
+        return {};
+    cut.write(whole.read(whole.size() * percent / 100));
+    return cut.commit() ? target : QString();
+}
+
+// Where ffprobe's packets of `path` end: the latest pts + duration, from the container's start time.
+qint64 packetsEndUs(const QString& path)
+{
+    bool ok = false;
+    const QByteArray json = TestMedia::run(QStringLiteral("ffprobe"),
+                                           {"-v", "quiet", "-show_entries", "packet=pts_time,duration_time:format=start_time",
+                                            "-of", "json", path},
+                                           &ok);
+    const QJsonObject probe = QJsonDocument::fromJson(json).object();
+    qint64 end = -1;
+    for (const QJsonValue& packet : probe.value(QLatin1String("packets")).toArray()) {
+        const QJsonObject fields = packet.toObject();
+        end = std::max(end, microseconds(fields.value(QLatin1String("pts_time")))
+                                + microseconds(fields.value(QLatin1String("duration_time"))));
+    }
+    return end - microseconds(probe.value(QLatin1String("format")).toObject().value(QLatin1String("start_time")));
+}
 
 } // namespace
 
@@ -115,6 +157,96 @@ void TestMediaProbe::matchesFfprobe()
         QCOMPARE(stream.channels, audio ? expected.value(QLatin1String("channels")).toInt() : 0);
         QCOMPARE(stream.rotationDegrees, 0);
     }
+}
+
+void TestMediaProbe::cutShortFilesEndWhereTheirPacketsDo_data()
+{
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("cut");
+
+    const QStringList lavfi{"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=4", "-f", "lavfi", "-i", "sine=d=4"};
+    const QStringList x264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25"};
+    const QString mp4 = TestMedia::make(QStringLiteral("cut-source-faststart.mp4"),
+                                        lavfi + x264 + QStringList{"-c:a", "aac", "-movflags", "+faststart"});
+    const QString mkv = TestMedia::make(QStringLiteral("cut-source.mkv"), lavfi + x264 + QStringList{"-c:a", "aac"});
+    const QString webm = TestMedia::make(QStringLiteral("cut-source.webm"),
+                                         lavfi + QStringList{"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used",
+                                                             "8", "-g", "25", "-c:a", "libopus"});
+    const QString flac = TestMedia::make(QStringLiteral("cut-source.flac"),
+                                         {"-f", "lavfi", "-i", "sine=d=10", "-c:a", "flac"});
+    // Index (MP4) or header (Matroska, WebM, FLAC) promise the whole length.
+    QTest::newRow("MP4 with its index in front") << mp4 << cutCopy(mp4, QStringLiteral("cut-60.mp4"), 60);
+    QTest::newRow("Matroska") << mkv << cutCopy(mkv, QStringLiteral("cut-60.mkv"), 60);
+    QTest::newRow("WebM") << webm << cutCopy(webm, QStringLiteral("cut-50.webm"), 50);
+    QTest::newRow("FLAC") << flac << cutCopy(flac, QStringLiteral("cut-50.flac"), 50);
+}
+
+// A file cut short is as long as the packets it holds, as ffprobe reads them, however long its header
+// or index says it is; the whole file keeps the length ffprobe states.
+void TestMediaProbe::cutShortFilesEndWhereTheirPacketsDo()
+{
+    QFETCH(QString, whole);
+    QFETCH(QString, cut);
+    QVERIFY2(!whole.isEmpty() && !cut.isEmpty(), "fixture");
+
+    const MediaInfo wholeInfo = MediaProbe::probe(whole);
+    QVERIFY(wholeInfo.ok);
+    const qint64 stated = microseconds(MediaFixtures::ffprobe(whole).value(QLatin1String("format")).toObject()
+                                           .value(QLatin1String("duration")));
+    QVERIFY(qAbs(wholeInfo.durationUs - stated) <= 1);
+
+    const MediaInfo info = MediaProbe::probe(cut);
+    QVERIFY(info.ok);
+    // ffprobe still states the promised length.
+    const qint64 promised = microseconds(MediaFixtures::ffprobe(cut).value(QLatin1String("format")).toObject()
+                                             .value(QLatin1String("duration")));
+    const qint64 held = packetsEndUs(cut);
+    QVERIFY2(held > 0 && held < promised - 1000000, qPrintable(QStringLiteral("%1 of %2 us").arg(held).arg(promised)));
+    QVERIFY2(qAbs(info.durationUs - held) <= 100000,
+             qPrintable(QStringLiteral("%1 us, packets end at %2 us").arg(info.durationUs).arg(held)));
+    for (const StreamInfo& stream : info.streams)
+        QVERIFY2(stream.durationUs <= info.durationUs, qPrintable(QString::number(stream.durationUs)));
+}
+
+void TestMediaProbe::wholeFilesKeepTheirStatedLength_data()
+{
+    QTest::addColumn<QString>("path");
+
+    // Past the few megabytes whose packets are read when no index tells, so that the read starts within.
+    const QStringList lavfi{"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=6", "-f", "lavfi", "-i", "sine=d=6",
+                            "-b:v", "12M"};
+    const QStringList tone{"-f", "lavfi", "-i", "sine=d=120", "-ac", "2", "-b:a", "320k"};
+    // MP4 and MOV are judged by their index alone: small files do.
+    const QStringList small{"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=6", "-f", "lavfi", "-i", "sine=d=6"};
+    const auto row = [](const char* name, const QString& fileName, const QStringList& args) {
+        QTest::newRow(name) << TestMedia::make(fileName, args);
+    };
+    row("AVI", "whole720-mpeg4.avi", lavfi + QStringList{"-c:v", "mpeg4", "-c:a", "mp3"});
+    row("MPEG-TS", "whole720-h264.ts", lavfi + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "mp2"});
+    row("MPEG-PS", "whole720-mpeg2.mpg", lavfi + QStringList{"-c:v", "mpeg2video", "-c:a", "mp2"});
+    row("FLV", "whole720-h264.flv", lavfi + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+    row("ASF", "whole720-wmv2.wmv", lavfi + QStringList{"-c:v", "wmv2", "-c:a", "wmav2"});
+    row("Ogg Theora", "whole720-theora.ogv", lavfi + QStringList{"-c:v", "libtheora", "-s", "640x360", "-c:a", "libvorbis"});
+    row("Matroska", "whole720-h264.mkv", lavfi + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+    row("MP3", "whole120s.mp3", tone + QStringList{"-c:a", "libmp3lame"});
+    row("Ogg Vorbis", "whole120s.ogg", tone + QStringList{"-c:a", "libvorbis"});
+    row("M4A", "whole6s.m4a", QStringList{"-f", "lavfi", "-i", "sine=d=6", "-c:a", "aac"});
+    row("WAV", "whole120s.wav", tone);
+    row("FLAC", "whole120s.flac", tone + QStringList{"-c:a", "flac"});
+    row("AIFF", "whole120s.aiff", tone);
+    row("MOV ProRes", "whole240-prores.mov", small + QStringList{"-c:v", "prores_ks", "-c:a", "pcm_s16le"});
+}
+
+// A whole file of any common container keeps the length ffprobe states.
+void TestMediaProbe::wholeFilesKeepTheirStatedLength()
+{
+    QFETCH(QString, path);
+    QVERIFY2(!path.isEmpty(), "fixture");
+    const MediaInfo info = MediaProbe::probe(path);
+    QVERIFY(info.ok);
+    const qint64 stated = microseconds(MediaFixtures::ffprobe(path).value(QLatin1String("format")).toObject()
+                                           .value(QLatin1String("duration")));
+    QVERIFY2(qAbs(info.durationUs - stated) <= 1, qPrintable(QStringLiteral("%1 of %2 us").arg(info.durationUs).arg(stated)));
 }
 
 void TestMediaProbe::containerWithoutStreams()

@@ -1,0 +1,127 @@
+#include "media/MediaReadableEnd.h"
+
+#include "media/FfmpegPtr.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <limits>
+
+namespace ornik {
+
+namespace {
+
+// The tail read when no index tells: enough to hold a whole Matroska cluster of most files.
+constexpr std::int64_t kTailBytes = 4 * 1024 * 1024;
+// Stops a tail of tiny packets from being read for long.
+constexpr int kMaxTailPackets = 50000;
+// Packets ending this much short of the promised end count as a cut; less is taken as the usual
+// spread of stream ends and estimated lengths.
+constexpr TimeUs kCutToleranceUs = 500000;
+
+constexpr TimeUs kNone = std::numeric_limits<TimeUs>::min();
+
+TimeUs toUs(std::int64_t value, AVRational timeBase)
+{
+    return av_rescale_q(value, timeBase, AV_TIME_BASE_Q);
+}
+
+TimeUs promisedEndUs(const AVFormatContext* format)
+{
+    if (format->duration == AV_NOPTS_VALUE || format->duration <= 0)
+        return kNone;
+    return (format->start_time != AV_NOPTS_VALUE ? format->start_time : 0) + format->duration;
+}
+
+bool isCoverPicture(const AVStream* stream)
+{
+    return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+}
+
+// The end the streams' own index gives, when some entry of it lies past the file's end: a cut stream
+// ends at its first missing entry, a whole one where its duration says. kNone when every entry is there.
+TimeUs endFromIndex(AVFormatContext* format, std::int64_t fileSize)
+{
+    bool cut = false;
+    TimeUs end = kNone;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        if (isCoverPicture(stream))
+            continue;
+        const int count = avformat_index_get_entries_count(stream);
+        std::int64_t firstMissing = std::numeric_limits<std::int64_t>::max();
+        for (int k = 0; k < count; ++k) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, k);
+            if (entry && entry->pos + entry->size > fileSize)
+                firstMissing = std::min(firstMissing, entry->timestamp);
+        }
+        if (firstMissing != std::numeric_limits<std::int64_t>::max()) {
+            cut = true;
+            end = std::max(end, toUs(firstMissing, stream->time_base));
+        } else if (count > 0 && stream->duration != AV_NOPTS_VALUE && stream->start_time != AV_NOPTS_VALUE) {
+            end = std::max(end, toUs(stream->start_time + stream->duration, stream->time_base));
+        }
+    }
+    return cut ? end : kNone;
+}
+
+// Demuxers whose packets carry their own times when reading starts at a byte position (clusters, pages,
+// frame headers, PES headers). Others (AVI, MP3, WAV, AIFF, ...) count times from where they began, so
+// their packets after such a jump would tell a wrong end.
+bool timesItsPacketsAnywhere(const AVInputFormat* input)
+{
+    static const char* const names[] = {"matroska,webm", "flac", "ogg", "flv", "asf", "mpegts", "mpeg"};
+    if (input->flags & AVFMT_NO_BYTE_SEEK)
+        return false;
+    return std::any_of(std::begin(names), std::end(names),
+                       [input](const char* name) { return std::strcmp(input->name, name) == 0; });
+}
+
+// The latest packet end among the file's last kTailBytes; kNone when no packet there has a timestamp.
+TimeUs endFromTail(AVFormatContext* format, std::int64_t fileSize)
+{
+    if (!timesItsPacketsAnywhere(format->iformat))
+        return kNone;
+    if (av_seek_frame(format, -1, std::max<std::int64_t>(0, fileSize - kTailBytes), AVSEEK_FLAG_BYTE) < 0)
+        return kNone;
+    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    if (!packet)
+        return kNone;
+    TimeUs end = kNone;
+    for (int read = 0; read < kMaxTailPackets && av_read_frame(format, packet.get()) >= 0; ++read) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        if (packet->pts != AV_NOPTS_VALUE && !isCoverPicture(stream))
+            end = std::max(end, toUs(packet->pts + std::max<std::int64_t>(0, packet->duration), stream->time_base));
+        av_packet_unref(packet.get());
+    }
+    return end;
+}
+
+} // namespace
+
+TimeUs readableEndUs(AVFormatContext* format)
+{
+    if (!format || !format->pb || !format->iformat)
+        return -1;
+    const TimeUs promised = promisedEndUs(format);
+    const std::int64_t fileSize = avio_size(format->pb);
+    if (promised == kNone || fileSize <= 0)
+        return -1;
+    // An entry past the file's end is certain; a tail's packets only tell beyond the usual spread.
+    TimeUs end = endFromIndex(format, fileSize);
+    if (end == kNone) {
+        end = endFromTail(format, fileSize);
+        if (end != kNone && end >= promised - kCutToleranceUs)
+            return -1;
+    }
+    if (end == kNone || end >= promised)
+        return -1;
+    return std::max<TimeUs>(0, end);
+}
+
+} // namespace ornik
