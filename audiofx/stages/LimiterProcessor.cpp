@@ -13,7 +13,9 @@ void LimiterProcessor::setDriveLinear(float newDrive)
 
 void LimiterProcessor::setCeilingLinear(float ceiling)
 {
-    limiter.setThreshold(audiofx::linearToDecibels(ceiling));
+    const float thresholdDb = audiofx::linearToDecibels(ceiling);
+    limiter.setThreshold(thresholdDb);
+    ceilingGain.setTargetValue(juce::Decibels::decibelsToGain(thresholdDb, -100.0f));
 }
 
 void LimiterProcessor::prepare(const juce::dsp::ProcessSpec& spec)
@@ -22,6 +24,8 @@ void LimiterProcessor::prepare(const juce::dsp::ProcessSpec& spec)
     driveRamp.setCurrentAndTarget(drive);
     limiter.prepare(spec);
     limiter.setRelease(kReleaseMs);
+    sampleRate = spec.sampleRate;
+    ceilingGain.reset(sampleRate, kCeilingGlideSeconds);
     preparedChannels = spec.numChannels;
 }
 
@@ -32,12 +36,19 @@ void LimiterProcessor::process(juce::dsp::AudioBlock<float>& block)
         return;
     audiofx::multiplyByRamp(prepared, driveRamp);
     limiter.process(juce::dsp::ProcessContextReplacing<float>(prepared));
+    const size_t channels = prepared.getNumChannels();
+    for (size_t i = 0; i < prepared.getNumSamples(); ++i) {
+        const float g = ceilingGain.getNextValue();
+        for (size_t c = 0; c < channels; ++c)
+            prepared.getChannelPointer(c)[i] *= g;
+    }
 }
 
 void LimiterProcessor::reset()
 {
     driveRamp.setCurrentAndTarget(drive);
     limiter.reset();
+    ceilingGain.reset(sampleRate, kCeilingGlideSeconds);
 }
 
 } // namespace ornik

@@ -8,8 +8,10 @@
 namespace ornik {
 
 // A drive gain (gliding over 20 ms once prepared) into JUCE's limiter with a 50 ms release, whose
-// threshold is the ceiling; the output stays within [-1, 1]. Runs the channels the last `prepare`
-// named; further channels of a block pass unchanged.
+// threshold is the ceiling. JUCE's limiter lifts its threshold to full scale (and clips there); its
+// output is scaled back by the ceiling, gliding as JUCE glides its own output gain, so that peaks stay
+// within the ceiling. Runs the channels the last `prepare` named; further channels of a block pass
+// unchanged.
 class LimiterProcessor final : public AudioEffectProcessor
 {
 public:
@@ -26,9 +28,13 @@ public:
 
 private:
     static constexpr float kReleaseMs = 50.0f;
+    static constexpr double kCeilingGlideSeconds = 0.001; // as JUCE's limiter glides its output gain
 
     audiofx::RampedValue driveRamp;
     juce::dsp::Limiter<float> limiter;
+    // JUCE's own default threshold, -10 dB, until a ceiling is set.
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> ceilingGain { 0.31622777f };
+    double sampleRate = 48000.0;
     float drive = 1.0f;
     size_t preparedChannels = 0;
 };

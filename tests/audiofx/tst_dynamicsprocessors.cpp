@@ -230,10 +230,15 @@ void TestDynamicsProcessors::limiterMatchesJuce()
             v *= driveGain;
     StageHarness::run(stage, audio);
     runJuce(reference, expected);
+    // JUCE's limiter lifts its threshold to full scale; the stage brings it back to the ceiling.
+    const float ceilingGain = juce::Decibels::decibelsToGain(juceThresholdDb, -100.0f);
+    for (auto& channel : expected)
+        for (float& v : channel)
+            v *= ceilingGain;
     QVERIFY(audio == expected);
     for (const auto& channel : audio)
         for (float v : channel)
-            QVERIFY(std::abs(v) <= 1.0f);
+            QVERIFY(std::abs(v) <= ceilingGain);
 }
 
 void TestDynamicsProcessors::makeupRamp()
