@@ -48,7 +48,7 @@ struct AudioEffectRack::Impl
 {
     QString signature; // rate, then "|" and the processor id of each spec
     int sampleRate = 0;
-    int primeFrames = 0;
+    qint64 longestPreroll = 0; // frames
     qint64 lastTimelineEndUs = -1;
     std::vector<std::unique_ptr<ChainProcessor>> chains;
     std::vector<float> scratch; // kChannels x kBlockFrames, channel after channel
@@ -76,20 +76,25 @@ struct AudioEffectRack::Impl
         chains.clear();
         sampleRate = rate;
         scratch.assign(std::size_t(kChannels) * kBlockFrames, 0.0f);
-        qint64 latency = 0;
-        qint64 longestPreroll = 0;
+        longestPreroll = 0;
         for (const AudioEffectSpec& spec : specs) {
             std::unique_ptr<ChainProcessor> chain = audiofx::createProcessor(spec.processor);
             if (!chain)
                 continue;
             audiofx::prepareChain(*chain, double(rate), kBlockFrames, kChannels);
             settle(*chain);
-            latency += chain->latencySamples();
             const qint64 prerollMs = std::clamp<qint64>(spec.prerollMs, 0, kMaxPrerollMs);
             longestPreroll = std::max(longestPreroll, prerollMs * rate / 1000);
             chains.push_back(std::move(chain));
         }
-        primeFrames = int(std::clamp<qint64>(std::max(latency, longestPreroll), 0, INT_MAX));
+    }
+
+    qint64 latency() const
+    {
+        qint64 sum = 0;
+        for (const auto& chain : chains)
+            sum += std::max(chain->latencySamples(), 0);
+        return sum;
     }
 
     void applyParameters(const QList<AudioEffectSpec>& specs)
@@ -144,7 +149,7 @@ bool AudioEffectRack::configure(const QList<AudioEffectSpec>& specs, int sampleR
         d->resetChains();
         d->chains.clear();
         d->signature.clear();
-        d->primeFrames = 0;
+        d->longestPreroll = 0;
         return false;
     }
 
@@ -170,7 +175,12 @@ bool AudioEffectRack::configure(const QList<AudioEffectSpec>& specs, int sampleR
 
 int AudioEffectRack::primeFrames() const
 {
-    return d->chains.empty() ? 0 : d->primeFrames;
+    return d->chains.empty() ? 0 : int(std::clamp<qint64>(std::max(d->latency(), d->longestPreroll), 0, INT_MAX));
+}
+
+int AudioEffectRack::latencyFrames() const
+{
+    return int(std::min<qint64>(d->latency(), INT_MAX));
 }
 
 void AudioEffectRack::warmUp(const float* interleaved, int frames)

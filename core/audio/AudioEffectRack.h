@@ -32,6 +32,9 @@ public:
     // Frames to warm the chains up with after a reset: the larger of the chains' summed latency and
     // the longest pre-roll (bounded to 0 ... 10 s). 0 without chains.
     int primeFrames() const;
+    // Frames by which the chains delay the audio at their present settings (a pitch shifter's latency
+    // follows its ratio). 0 without chains.
+    int latencyFrames() const;
 
     // Runs the chains over the frames and drops the output; the input is left as it is. Allocates
     // nothing. Does nothing for a null buffer, frames <= 0 or no chains.

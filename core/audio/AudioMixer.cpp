@@ -377,18 +377,21 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
         const qint64 lastEndUs = rack.lastTimelineEndUs();
         const bool continuous = lastEndUs >= 0 && std::abs(startUs - lastEndUs) <= kContinuityUs;
         const bool active = rack.configure(state->effectSpecs(clip.audioEffects), sampleRate);
+        // A chain that delays its audio (a pitch shifter) is fed that much ahead, so that what comes out
+        // is the block's own time: in step with the picture and heard to the clip's end.
+        const qint64 aheadUs = active ? qint64(rack.latencyFrames()) * kUsPerSecond / sampleRate : 0;
         if (active && !continuous) {
-            // Settle the chains on the audio just before the block (silence before the clip's start).
+            // Settle the chains on the audio just before what they are fed (silence before the clip's start).
             rack.reset();
             const int prime = rack.primeFrames();
             if (prime > 0) {
                 warmSamples.assign(2 * size_t(prime), 0.0f);
-                readClipInto(clip, startUs - qint64(prime) * kUsPerSecond / sampleRate, prime, sampleRate,
+                readClipInto(clip, startUs + aheadUs - qint64(prime) * kUsPerSecond / sampleRate, prime, sampleRate,
                              warmSamples.data(), stretch, ahead);
                 rack.warmUp(warmSamples.data(), prime);
             }
         }
-        readClipInto(clip, startUs, frames, sampleRate, samples, stretch, ahead);
+        readClipInto(clip, startUs + aheadUs, frames, sampleRate, samples, stretch, ahead);
         if (active)
             rack.process(samples, frames);
         rack.setLastTimelineEndUs(endUs);
