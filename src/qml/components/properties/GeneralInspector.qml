@@ -74,6 +74,11 @@ Item {
 
     Component.onCompleted: refreshFields()
 
+    FieldLeaveWatch {
+        scope: root
+        onFocusLeft: root.refreshFields()
+    }
+
     Column {
         id: contentCol
         objectName: "contentCol"

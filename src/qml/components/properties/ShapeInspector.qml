@@ -58,6 +58,11 @@ InspectorBody {
     // Every selection, clip-data and project change bumps the revision (InspectorBody).
     onClipDataRevisionChanged: refreshFields()
 
+    FieldLeaveWatch {
+        scope: root
+        onFocusLeft: root.refreshFields()
+    }
+
     Component.onCompleted: {
         _catalog = EditorState.builtinShapes()
         refreshFields()

@@ -294,6 +294,11 @@ Item {
         }
     }
 
+    FieldLeaveWatch {
+        scope: root
+        onFocusLeft: root.refreshFields()
+    }
+
     Connections {
         target: EditorState
 

@@ -138,6 +138,11 @@ Item {
         _kindBoxReady = true
     }
 
+    FieldLeaveWatch {
+        scope: inspector
+        onFocusLeft: inspector.refreshFields()
+    }
+
     Connections {
         target: EditorState
 
