@@ -89,6 +89,9 @@ Item {
             event.accepted = popup.visible
             if (popup.visible)
                 popup.close()
+        } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            // The focus moves on and takes the list with it: no list stays open that no key closes.
+            popup.close()
         }
     }
 
