@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace ornik {
 
@@ -84,6 +86,46 @@ bool isIndexLine(const QString& line)
     return true;
 }
 
+// A timing line whose two times both read: where a cue begins even without a blank line before it.
+bool isCueTimingLine(const QString& line)
+{
+    if (!line.contains(QLatin1String("-->")))
+        return false;
+    const QRegularExpressionMatch m = timingExpression().match(line.trimmed());
+    TimeUs unused = 0;
+    return m.hasMatch() && readTimestamp(m.captured(1), &unused) && readTimestamp(m.captured(2), &unused);
+}
+
+// Puts a blank line before each cue that follows the previous one's text directly (files written
+// without the blank line, or whose separator line holds spaces), so every cue is a block of its own.
+QString separateCues(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = lines.size() - 1; i > 0; --i) {
+        if (!isCueTimingLine(lines.at(i)))
+            continue;
+        const qsizetype first = isIndexLine(lines.at(i - 1)) ? i - 1 : i;
+        if (first > 0 && !lines.at(first - 1).isEmpty())
+            lines.insert(first, QString());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The text of a subtitle file: UTF-8, UTF-16 or UTF-32 when a byte order mark says so, else UTF-8 and
+// Latin-1 when the bytes are no UTF-8.
+QString decodeSubtitleBytes(const QByteArray& bytes)
+{
+    const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
+    if (marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        return decoder.decode(bytes);
+    }
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar(QChar::ReplacementCharacter)))
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
 } // namespace
 
 bool parseSrt(const QString& input, QList<SubtitleCue>* out, QString* error)
@@ -98,6 +140,7 @@ bool parseSrt(const QString& input, QList<SubtitleCue>* out, QString* error)
     text = text.trimmed();
     if (text.isEmpty())
         return fail(error, "Subtitle file is empty");
+    text = separateCues(text);
 
     QList<SubtitleCue> cues;
     const QStringList blocks = text.split(QLatin1String("\n\n"), Qt::SkipEmptyParts);
@@ -161,11 +204,7 @@ bool parseSrtFile(const QString& path, QList<SubtitleCue>* out, QString* error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, "Could not open subtitle file");
-    const QByteArray bytes = file.readAll();
-    QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar(QChar::ReplacementCharacter)))
-        text = QString::fromLatin1(bytes);
-    return parseSrt(text, out, error);
+    return parseSrt(decodeSubtitleBytes(file.readAll()), out, error);
 }
 
 bool writeSrtFile(const QString& path, const QList<SubtitleCue>& cues, QString* error)

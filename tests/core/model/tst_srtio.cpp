@@ -3,6 +3,7 @@
 #include "TestMedia.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +64,14 @@ void TestSrtIO::parse_data()
                                                    << Cues{{kMaxTimelineUs - 1000, kMaxTimelineUs, "x"}};
     QTest::newRow("digits as text") << "00:00:01,000 --> 00:00:02,000\n42" << Cues{{1000000, 2000000, "42"}};
     QTest::newRow("no text lines") << "7\n00:00:01,000 --> 00:00:02,000" << Cues{{1000000, 2000000, ""}};
+    // ffmpeg reads a cue at every timing line, whatever stands on the line before it.
+    QTest::newRow("separator line of spaces") << "1\n00:00:01,000 --> 00:00:02,000\nOne\n  \t\n2\n00:00:03,000 --> 00:00:04,000\nTwo"
+                                              << Cues{{1000000, 2000000, "One"}, {3000000, 4000000, "Two"}};
+    QTest::newRow("no blank line between cues")
+        << "1\n00:00:01,000 --> 00:00:02,000\nOne\n2\n00:00:03,000 --> 00:00:04,000\nTwo\n00:00:05,000 --> 00:00:06,000\nThree"
+        << Cues{{1000000, 2000000, "One"}, {3000000, 4000000, "Two"}, {5000000, 6000000, "Three"}};
+    QTest::newRow("arrow in the text") << "00:00:01,000 --> 00:00:02,000\nleft --> right\n  \nstill text"
+                                       << Cues{{1000000, 2000000, "left --> right\n  \nstill text"}};
 }
 
 void TestSrtIO::parse()
@@ -182,6 +191,19 @@ void TestSrtIO::files()
     latin.close();
     QVERIFY(parseSrtFile(latin.fileName(), &back, &error));
     QCOMPARE(back.first().text, QStringLiteral("caf\u00e9 cr\u00e8me"));
+
+    // Text editors' other encodings, told by their byte order marks, as ffmpeg reads them.
+    const QString unicode = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nGr\u00fc\u00dfe \u65e5\u672c\r\n");
+    for (const QStringConverter::Encoding encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE,
+                                                      QStringConverter::Utf32LE, QStringConverter::Utf8}) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        QFile marked(dir.filePath("marked.srt"));
+        QVERIFY(marked.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        marked.write(encoder.encode(unicode));
+        marked.close();
+        QVERIFY2(parseSrtFile(marked.fileName(), &back, &error), qPrintable(error));
+        QCOMPARE(back, (Cues{{1000000, 2000000, QStringLiteral("Gr\u00fc\u00dfe \u65e5\u672c")}}));
+    }
 
     QVERIFY(!parseSrtFile(dir.filePath("missing.srt"), &back, &error));
     QCOMPARE(error, QStringLiteral("Could not open subtitle file"));
