@@ -93,11 +93,11 @@ private slots:
         QCOMPARE(c->transitionCategories().size(), 5);
 
         const QVariantList effects = c->effectCatalog();
-        QCOMPARE(effects.size(), 21);
+        QCOMPARE(effects.size(), 22);
         int gpu = 0;
         for (const EffectPresetEntry& entry : effectCatalog())
             gpu += entry.isGpu ? 1 : 0;
-        QCOMPARE(gpu, 17);
+        QCOMPARE(gpu, 18);
         QSet<QString> effectCategories;
         for (const QVariant& row : effects)
             effectCategories.insert(row.toMap().value(QStringLiteral("category")).toString());

@@ -285,6 +285,15 @@ const std::vector<Case>& cases()
                 return expect(std::abs(luma(left) - luma(third)) < 20 && qBlue(left) > qRed(left), "left edge",
                     luma(left));
             } });
+        add({ "Gaussian blur loses detail", "builtin.effects.gaussian_blur", {}, 0, Picture::Detail,
+            both([](const Seen& s) { return expect(detailOf(s.after) < 0.4 * detailOf(s.before), "detail kept", detailOf(s.after)); },
+                sameMean(1.5)) });
+        add({ "Gaussian blur grows with its radius", "builtin.effects.gaussian_blur", { { "u_blurRadius", 2.0 } }, 0,
+            Picture::Detail,
+            [](const Seen& s) { return expect(detailOf(s.other) < 0.8 * detailOf(s.after), "radius 30 as sharp", detailOf(s.other)); },
+            { { "u_blurRadius", 30.0 } } });
+        add({ "Gaussian blur radius 0 leaves it", "builtin.effects.gaussian_blur", { { "u_blurRadius", 0.0 } }, 0,
+            Picture::Detail, unchanged() });
         add({ "denoise smooths noise", "denoise", {}, 0, Picture::Noisy,
             both([](const Seen& s) { return expect(detailOf(s.after) < 0.7 * detailOf(s.before), "noise kept", detailOf(s.after)); },
                 sameMean(2.0)) });

@@ -1,6 +1,7 @@
 // Every text animation on a text clip through the frame compositor (the export's own road), judged by
 // what its name says: a quarter of the way in, the text is where, as large, as clear and as visible as
 // the name promises, compared with the same text at rest; on the way out it carries the motion on.
+#include "addons/EffectCatalog.h"
 #include "render/FrameCompositor.h"
 #include "render/GpuCompositor.h"
 
@@ -8,6 +9,7 @@
 #include "GlTestMain.h"
 #include "NamedCases.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -140,8 +142,11 @@ const std::vector<Case>& cases()
         add({ "slide left comes from the right", "slideLeft", TextAnimKind::SlideLeft, false, in, q, moved(1, 0) });
         add({ "slide right comes from the left", "slideRight", TextAnimKind::SlideRight, false, in, q, moved(-1, 0) });
         add({ "pop grows into place", "pop", TextAnimKind::Pop, false, in, q, both(smaller(0.7, 0.95), moved(0, 0)) });
-        add({ "blur comes into focus", "blur", TextAnimKind::Blur, false, in, q,
-            [](const Seen& s) { return expect(s.at.detail < 0.6 * s.rest.detail, "detail share", s.at.detail / s.rest.detail); } });
+        add({ "blur comes into focus", "blur", TextAnimKind::Blur, false, in, q, [](const Seen& s) {
+                // Sharpness for the light drawn: a fade alone keeps it, a blur lowers it.
+                const double sharpness = (s.at.detail / std::max(s.at.total, 1.0)) / (s.rest.detail / std::max(s.rest.total, 1.0));
+                return expect(sharpness < 0.6, "sharpness against at rest", sharpness);
+            } });
         add({ "rise comes up from below, growing", "rise", TextAnimKind::Rise, false, in, q,
             both(moved(0, 1), smaller(0.85, 0.99)) });
         add({ "bounce lands from below, already opaque", "bounce", TextAnimKind::Bounce, false, in, q,
@@ -201,6 +206,8 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(GpuCompositor::isAvailable());
+        // The shipped effects, as the program finds them beside itself: the text blur is one of them.
+        reloadEffectCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("effects")) });
     }
 
     void everyKindHasACase()

@@ -13,7 +13,7 @@ import os
 import shutil
 import sys
 
-from shaders import EFFECT_PRELUDE, EFFECTS, HELPERS, TRANSITION_PRELUDE, TRANSITIONS
+from shaders import BLUR_PASSES, EFFECT_PRELUDE, EFFECTS, HELPERS, TRANSITION_PRELUDE, TRANSITIONS
 
 
 def param(key, label, lo, hi, default, kind=None):
@@ -54,6 +54,10 @@ GPU_EFFECTS = [
     ("flash", "Flash", "impact", 30, [param("amount", "Amount", 0, 1, 0.8), param("rate", "Flashes per second", 0.1, 8, 1)]),
     ("strobe", "Strobe", "impact", 40, [param("rate", "Rate", 0.5, 15, 4), param("amount", "Amount", 0, 1, 0.6)]),
 ]
+
+# The Gaussian blur: the compositor blurs animated text with it, by this id and the parameter
+# "u_blurRadius" (pixels); two passes through a buffer.
+BLUR_EFFECT = ("builtin.effects.gaussian_blur", "Gaussian Blur", "dreamy", 5, [param("u_blurRadius", "Radius", 0, 60, 8)])
 
 # FFmpeg-kind effects: id, name, category, order, manifest members (filter and parameters).
 LIBAV_EFFECTS = [
@@ -223,13 +227,13 @@ def fresh_folder(path):
     os.makedirs(path)
 
 
-def write_package(kind_folder, manifest_name, manifest, shader=None):
-    """One package folder named after the manifest's id; `shader` is (file name, source) or None."""
+def write_package(kind_folder, manifest_name, manifest, *shaders):
+    """One package folder named after the manifest's id, with its shaders: (file name, source) each."""
     folder = os.path.join(kind_folder, manifest["id"])
     os.makedirs(folder)
-    if shader:
-        with open(os.path.join(folder, shader[0]), "w", encoding="utf-8") as out:
-            out.write(shader[1])
+    for file_name, source in shaders:
+        with open(os.path.join(folder, file_name), "w", encoding="utf-8") as out:
+            out.write(source)
     write_json(os.path.join(folder, manifest_name), manifest)
 
 
@@ -247,6 +251,17 @@ def main(root):
                       {"backend": "gpu", "id": effect_id, "displayName": name, "category": category,
                        "order": ordered("effects", category, order), "parameters": params, "pipeline": gpu_pipeline("effect.frag", False)},
                       ("effect.frag", EFFECT_PRELUDE + HELPERS + EFFECTS[effect_id]))
+    effect_id, name, category, order, params = BLUR_EFFECT
+    files = list(BLUR_PASSES)
+    write_package(effects, "effect.json",
+                  {"backend": "gpu", "id": effect_id, "displayName": name, "category": category,
+                   "order": ordered("effects", category, order), "parameters": params,
+                   "pipeline": {"intermediateBuffers": [{"id": "across", "scale": 1.0}],
+                                "passes": [{"fragmentShader": files[0], "inputs": [{"type": "source_texture", "index": 0}],
+                                            "output": {"type": "buffer", "id": "across"}},
+                                           {"fragmentShader": files[1], "inputs": [{"type": "buffer", "id": "across"}],
+                                            "output": {"type": "canvas"}}]}},
+                  *[(f, EFFECT_PRELUDE + BLUR_PASSES[f]) for f in files])
     for effect_id, name, category, order, members in LIBAV_EFFECTS:
         write_package(effects, "effect.json",
                       {"backend": "libav", "id": effect_id, "displayName": name, "category": category,

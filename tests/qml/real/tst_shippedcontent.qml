@@ -47,7 +47,7 @@ TestCase {
 
     function test_1_catalogs() {
         compare(EditorState.transitionKinds().length, 16)
-        compare(EditorState.effectCatalog().length, 21)
+        compare(EditorState.effectCatalog().length, 22)
         compare(EditorState.effectTemplateCatalog().length, 6)
         compare(EditorState.builtinStickers().length, 30)
         compare(EditorState.emojiFontFamily(), "Noto Color Emoji")
