@@ -205,8 +205,14 @@ void paintStyledWords(QPainter& painter, const QList<StyledWord>& words, const T
         for (qsizetype i = 0; i < words.size(); ++i) {
             const StyledWord& word = words.at(i);
             const bool accentOutline = word.accented && style.accent.outlineEnabled;
-            if (accentOutline ? style.accent.outlineWidth > 0.0 : style.outlineWidth > 0.0)
-                painter.fillPath(shapes.at(i), accentOutline ? style.accent.outlineColor : style.outlineColor);
+            if (!(accentOutline ? style.accent.outlineWidth > 0.0 : style.outlineWidth > 0.0))
+                continue;
+            // An opaque fill covers the outline's inner half; under a see-through fill only the ring
+            // outside the glyphs is the outline, so the fill shows what lies beneath.
+            const bool accentColor = word.accented && style.accent.colorEnabled;
+            const bool opaqueFill = (accentColor ? style.accent.color : style.color).alpha() == 255;
+            painter.fillPath(opaqueFill ? shapes.at(i) : shapes.at(i).subtracted(word.path),
+                             accentOutline ? style.accent.outlineColor : style.outlineColor);
         }
     }
     if (layers == PaintLayers::Under)
