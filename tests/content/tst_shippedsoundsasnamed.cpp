@@ -402,7 +402,14 @@ const std::vector<Case>& cases()
         add({ "Muffled cuts the highs", "muffled", {}, Signal::Tones,
             both(gainAt(100, -1, 1), both(gainAt(1000, -200, -3), gainAt(8000, -200, -30))) });
         add({ "Muffled gain", "muffled", { { "gain", 2.0 } }, Signal::Tones, gainAt(100, 4.5, 7.5) });
-        add({ "Underwater cuts the highs", "underwater", { { "wet", 0.0 } }, Signal::Tones, gainAt(8000, -200, -25) });
+        add({ "Underwater cuts the highs", "underwater", {}, Signal::Tones,
+            both(gainAt(8000, -200, -25), gainAt(100, -8, 2)) });
+        add({ "Underwater level", "underwater", { { "wet", 0.3 } }, Signal::Low, [](const Heard& h) {
+                // Half the default level of 0.6: 6 dB below the default's sound.
+                Heard atDefault { h.dry, mixClip(Signal::Low, { namedcases::catalogEffect("underwater", {}) }) };
+                const double below = gainDb(atDefault.wet, h.wet, 60);
+                return expect(std::abs(below + 6.02) < 1.0, "dB against the default level", below);
+            } });
         add({ "Vinyl keeps the middle", "vinyl", { { "flutter", 0.0 } }, Signal::Tones,
             both(gainAt(1000, -3, 1), both(gainAt(100, -200, -3), gainAt(8000, -200, -3))) });
         add({ "Vinyl low cut", "vinyl", { { "flutter", 0.0 } }, Signal::Low, gainAt(60, -200, -10) });

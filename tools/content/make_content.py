@@ -145,7 +145,7 @@ AUDIO_EFFECTS = [
     ("muffled", "Muffled", "space", 10, "door-closed",
      [param("cutoff", "Cut-off (Hz)", 100, 4000, 800), param("gain", "Gain", 0, 2, 1)], 0),
     ("underwater", "Underwater", "space", 20, "droplets",
-     [param("cutoff", "Cut-off (Hz)", 100, 2000, 500), param("wet", "Wet", 0, 1, 0.6), param("motion", "Motion (Hz)", 0.1, 5, 0.5)], 0),
+     [param("cutoff", "Cut-off (Hz)", 100, 2000, 500), param("wet", "Level", 0, 1, 0.6), param("motion", "Motion (Hz)", 0.1, 5, 0.5)], 0),
     ("echo", "Echo", "space", 30, "repeat",
      [param("delay", "Delay (ms)", 1, 1000, 250), param("decay", "Decay", 0, 1, 0.4),
       param("in_gain", "Input gain", 0, 1, 0.8), param("out_gain", "Output gain", 0, 1, 0.9)], 0),
