@@ -110,6 +110,8 @@ TestCase {
               stored: clip("duration") },
             { tag: "trim end past the source", kind: "video", tab: "general", field: "outPointField", typed: "99",
               stored: clip("outPoint") },
+            { tag: "transition longer than the clips", kind: "video", tab: "transition", withTransition: true,
+              field: "transitionDurationField", typed: "30", stored: () => EditorState.transitionBetweenClips(0, 0).duration },
             { tag: "text size below the style's", kind: "text", tab: "text", field: "pixelSizeField", typed: "0.5",
               stored: style("", "pixelSize") },
             { tag: "entrance longer than the style holds", kind: "text", tab: "text", field: "animInDurationField",
@@ -120,7 +122,14 @@ TestCase {
     // Return, then Tab to the next field: the controller stored another number than the one typed, and the
     // field shows that number once it has lost the focus.
     function test_aFieldLeftShowsWhatWasStored(data) {
-        const properties = twoClips(data.kind, data.tab)
+        const properties = twoClips(data.kind, data.withTransition ? "general" : data.tab)
+        if (data.withTransition) {
+            // The clips touch; the crossfade between them is selected and its tab shows.
+            EditorState.setClipStart(0, 1, 2)
+            EditorState.addTransition(0, 0, "crossfade", 0.5)
+            compare(EditorState.transitionBetweenClips(0, 0).kind, "crossfade")
+            tryCompare(properties, "currentTabId", data.tab)
+        }
         const field = part(properties, data.field)
         tryVerify(() => field.visible && field.width > 0, 3000)
         bringIntoView(properties, field)
