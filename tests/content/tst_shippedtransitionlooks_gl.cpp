@@ -361,6 +361,38 @@ private slots:
         const QString fault = c.judge(seen);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
+
+    // Each declared parameter's default lies in its range, and the parameter changes the middle of the
+    // transition (or, for a circular range, its middle value does).
+    void parametersAnswer_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("key");
+        for (const TransitionPresetEntry& entry : transitionCatalog()) {
+            for (const EffectParamSpec& spec : entry.params)
+                QTest::newRow(qPrintable(entry.id + '.' + spec.key)) << entry.id << spec.key;
+        }
+    }
+
+    void parametersAnswer()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, key);
+        const TransitionPresetEntry* entry = transitionDefForId(id);
+        QVERIFY(entry);
+        const auto spec = std::find_if(entry->params.cbegin(), entry->params.cend(),
+            [&](const EffectParamSpec& s) { return s.key == key; });
+        QVERIFY(spec != entry->params.cend());
+        QVERIFY(spec->minValue < spec->maxValue);
+        QVERIFY(spec->defaultValue >= spec->minValue && spec->defaultValue <= spec->maxValue);
+        // A little before the middle, where every shipped transition still shows some of both pictures.
+        const TimeUs at = kSecond + 2 * kSecond / 5;
+        const QImage low = render(id, { { key, spec->minValue } }, at);
+        const QImage middle = render(id, { { key, (spec->minValue + spec->maxValue) / 2 } }, at);
+        const QImage high = render(id, { { key, spec->maxValue } }, at);
+        const double moved = std::max(difference(low, high), difference(low, middle));
+        QVERIFY2(moved > 0.5, qPrintable(QStringLiteral("the parameter moves the picture by %1").arg(moved)));
+    }
 };
 
 ORNIK_GL_TEST_MAIN(TestShippedTransitionLooks)
