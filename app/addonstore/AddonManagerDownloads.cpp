@@ -155,13 +155,25 @@ void settleBody(AddonManager::Transfer& transfer)
     }
 }
 
+// The entry's size when it bounds the download, that is when it and its margin stay below the ceiling
+// of a download without a size; else 0 (a size of 1e19 bytes is bounded by the ceiling alone).
+qint64 listedBoundBytes(const AddonManager::Transfer& transfer)
+{
+    if (!(transfer.totalBytes > 0))
+        return 0;
+    const double margin = std::max(double(AddonManager::kDownloadMarginBytes), transfer.totalBytes / 100);
+    if (!(transfer.totalBytes + margin < double(AddonManager::kMaxUnsizedDownloadBytes)))
+        return 0;
+    return std::max<qint64>(1, qint64(transfer.totalBytes));
+}
+
 // The most bytes the ".part" file may reach: the entry's size and a margin, or a ceiling without one.
 qint64 maxDownloadBytes(const AddonManager::Transfer& transfer)
 {
-    if (!(transfer.totalBytes > 0))
+    if (listedBoundBytes(transfer) == 0)
         return AddonManager::kMaxUnsizedDownloadBytes;
     const double margin = std::max(double(AddonManager::kDownloadMarginBytes), transfer.totalBytes / 100);
-    return qint64(std::min(transfer.totalBytes + margin, double(AddonManager::kMaxUnsizedDownloadBytes)));
+    return qint64(transfer.totalBytes + margin);
 }
 
 // Appends what arrived; an answer that would take the ".part" file past its bound is stopped there, its
@@ -218,10 +230,11 @@ void AddonManager::finishDownload(const QString& id)
     if (transfer->oversized) {
         // What came is not the package the entry names: the next attempt starts from nothing.
         QFile::remove(transfer->file.fileName());
-        failTransfer(id, transfer->totalBytes > 0
+        const qint64 listed = listedBoundBytes(*transfer);
+        failTransfer(id, listed > 0
                              ? QStringLiteral("The download was stopped: it is larger than the %1 bytes the store "
                                               "listed for it")
-                                   .arg(qint64(transfer->totalBytes))
+                                   .arg(listed)
                              : QStringLiteral("The download was stopped: it is larger than %1 GiB")
                                    .arg(kMaxUnsizedDownloadBytes >> 30));
         return;

@@ -105,6 +105,7 @@ private slots:
     void unsafeIdsAndAddressesAreRefused();
     void packageUnlikeItsEntryIsRefused_data();
     void packageUnlikeItsEntryIsRefused();
+    void downloadPastItsListedSizeStops_data();
     void downloadPastItsListedSizeStops();
 
 private:
@@ -600,14 +601,38 @@ void TestAddonManagerInstall::packageUnlikeItsEntryIsRefused()
     QCOMPARE(TestPackageWriter::readTree(appData), before);
 }
 
-// A package listed at 1,000 bytes whose answer runs on is stopped past the listed size and a small margin:
-// no more than that reaches the disk, the row fails with a sentence that says so, and the bytes go.
+// A package whose answer runs on past its bound is stopped there: no more than that reaches the disk, the
+// row fails with a sentence that says so, and the bytes go. The bound is the listed size and a small
+// margin, or the ceiling of a download without a size when the listed size lies beyond it (the ".part"
+// file left at the ceiling, sparse, so that the answer's first bytes pass it).
+void TestAddonManagerInstall::downloadPastItsListedSizeStops_data()
+{
+    QTest::addColumn<double>("listedSize");
+    QTest::addColumn<qint64>("partBytes");
+    QTest::addColumn<qint64>("bound");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("1,000 bytes listed") << 1000.0 << qint64(0) << 1000 + AddonManager::kDownloadMarginBytes
+                                        << "The download was stopped: it is larger than the 1000 bytes the store listed for it";
+    QTest::newRow("1e19 bytes listed") << 1e19 << AddonManager::kMaxUnsizedDownloadBytes
+                                       << AddonManager::kMaxUnsizedDownloadBytes
+                                       << "The download was stopped: it is larger than 4 GiB";
+}
+
 void TestAddonManagerInstall::downloadPastItsListedSizeStops()
 {
-    const double listedSize = 1000;
-    const QString error = QStringLiteral("The download was stopped: it is larger than the 1000 bytes the store listed for it");
+    QFETCH(double, listedSize);
+    QFETCH(qint64, partBytes);
+    QFETCH(qint64, bound);
+    QFETCH(QString, error);
     const QByteArray body(3 * 1024 * 1024, 'x');
-    fixture_.peer->setResponse(kPackagePath, ok(body, true));
+    if (partBytes > 0) {
+        QVERIFY(writeFile(partPath("big"), {}));
+        QFile part(partPath("big"));
+        QVERIFY(part.resize(partBytes));
+        fixture_.peer->setResponse(kPackagePath, status(206, body));
+    } else {
+        fixture_.peer->setResponse(kPackagePath, ok(body, true));
+    }
     QJsonObject listed = entry("big", body);
     listed.insert("downloadSize", listedSize);
     AddonManager& manager = startWith({ listed });
@@ -621,7 +646,7 @@ void TestAddonManagerInstall::downloadPastItsListedSizeStops()
     QCOMPARE(row.value("state").toString(), QStringLiteral("failed"));
     QCOMPARE(row.value("error").toString(), error);
     QCOMPARE(manager.status(), error);
-    QVERIFY2(largestPart <= qint64(listedSize) + AddonManager::kDownloadMarginBytes, qPrintable(QString::number(largestPart)));
+    QVERIFY2(largestPart <= bound, qPrintable(QString::number(largestPart)));
     QVERIFY(!QFile::exists(partPath("big")));
     QVERIFY(!QFile::exists(partPath("big").chopped(5)));
     QVERIFY(!ornik::addon::installedAddon("big"));
