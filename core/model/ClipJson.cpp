@@ -1,5 +1,6 @@
 #include "model/JsonRead.h"
 #include "model/ProjectJsonInternal.h"
+#include "model/ValueRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,23 +73,32 @@ QJsonObject maskToJson(const Mask& m)
                        {QStringLiteral("matteSrcOffsetUs"), qint64(m.matteSrcOffsetUs)}};
 }
 
+// A mask number kept within the field's range, as the editing commands keep it: a file's feather of 1e6
+// would cost the renderer a window of that radius, one of 1e308 has no radius at all.
+double maskNumber(const QJsonObject& o, const char* key, double fallback)
+{
+    return maskFieldRange(QLatin1String(key))->clamp(json::number(o, L1(key), fallback));
+}
+
 Mask maskFromJson(const QJsonObject& o)
 {
     Mask m;
     if (o.isEmpty())
         return m;
     m.shape = maskShapeFromString(json::string(o, L1("shape")));
-    m.x = json::number(o, L1("x"), m.x);
-    m.y = json::number(o, L1("y"), m.y);
-    m.w = json::number(o, L1("w"), m.w);
-    m.h = json::number(o, L1("h"), m.h);
-    m.rotation = json::number(o, L1("rotation"), m.rotation);
-    m.feather = json::number(o, L1("feather"), m.feather);
+    m.x = maskNumber(o, "x", m.x);
+    m.y = maskNumber(o, "y", m.y);
+    m.w = maskNumber(o, "w", m.w);
+    m.h = maskNumber(o, "h", m.h);
+    m.rotation = maskNumber(o, "rotation", m.rotation);
+    m.feather = maskNumber(o, "feather", m.feather);
     m.invert = json::boolean(o, L1("invert"), m.invert);
     for (const QJsonValue& element : o.value(L1("points")).toArray()) {
         const QJsonArray pair = element.toArray();
-        if (pair.size() >= 2)
-            m.points.append(QPointF(pair.at(0).toDouble(0.0), pair.at(1).toDouble(0.0)));
+        if (pair.size() >= 2) {
+            m.points.append(QPointF(kMaskPointRange.clamp(pair.at(0).toDouble(0.0)),
+                                    kMaskPointRange.clamp(pair.at(1).toDouble(0.0))));
+        }
     }
     m.mattePath = json::string(o, L1("mattePath"));
     m.matteSrcOffsetUs = json::wholeTime(o, L1("matteSrcOffsetUs"), 0);

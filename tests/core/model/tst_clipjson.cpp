@@ -215,6 +215,18 @@ void TestClipJson::maskAndShape()
     QCOMPARE(c.mask.points, (QList<QPointF>{QPointF(0.1, 0.2), QPointF(0.0, 0.5)}));
     QCOMPARE(c.mask.shape, MaskShape::None);
     QCOMPARE(c.mask.w, 0.6);
+    // A file's mask numbers stay within the ranges the editing commands keep them in: no feather radius
+    // the renderer cannot count, no shape centred a googol of pictures away.
+    const Clip far = read(R"({"mask":{"shape":"freeform","x":1e308,"y":-1e308,"w":-0.0,"h":1e-300,"rotation":-1e308,
+        "feather":1e308,"points":[[1e308,-1e308],[0.25,0.75]]}})");
+    QCOMPARE(far.mask.x, 1.0);
+    QCOMPARE(far.mask.y, 0.0);
+    QCOMPARE(far.mask.w, 0.0);
+    QCOMPARE(far.mask.h, 1e-300);
+    QCOMPARE(far.mask.rotation, -360.0);
+    QCOMPARE(far.mask.feather, 64.0);
+    QCOMPARE(far.mask.points, (QList<QPointF>{QPointF(1.0, 0.0), QPointF(0.25, 0.75)}));
+    QCOMPARE(read(R"({"mask":{"feather":3000}})").mask.feather, 64.0);
     ShapeStyle stroke;
     stroke.strokeWidth = 8;
     QCOMPARE(c.shapeStyle, stroke);
