@@ -37,7 +37,8 @@ double Clip::fadeGainAt(TimeUs timelineUs) const
 TimeUs Clip::timelineToSourceUs(TimeUs timelineUs) const
 {
     // Clamped before subtracting, so that times far outside the clip cannot overflow: the distance
-    // past the start is taken unsigned, where it always fits.
+    // past the start is taken unsigned, where it always fits. A constant speed carries the source at most
+    // the timeline's length past srcInUs (a speed of 1e308 has no 64-bit offset).
     TimeUs local = 0;
     if (timelineUs > timelineStartUs && timelineDurationUs > 0) {
         const quint64 pastStart = quint64(timelineUs) - quint64(timelineStartUs);
@@ -48,7 +49,7 @@ TimeUs Clip::timelineToSourceUs(TimeUs timelineUs) const
     if (speedCurve.isActive())
         sourceOffset = speedCurve.sourceOffsetForTimelineOffset(local, span);
     else if (speed > 0.0)
-        sourceOffset = std::llround(double(local) * speed);
+        sourceOffset = std::llround(std::min(double(local) * speed, double(kMaxTimelineUs)));
     else
         sourceOffset = local;
 

@@ -133,6 +133,19 @@ void TestClip::timelineToSource_data()
     fast.speed = 2.0;
     QTest::newRow("constant speed not clamped") << fast << qint64(1500000) << qint64(3000000);
 
+    // The offset of a huge constant speed ends at the timeline's length past the source start.
+    for (const double speed : {1e12, 1e308}) {
+        Clip racing = sourceClip(0, kMaxTimelineUs, -kMaxTimelineUs, kMaxTimelineUs);
+        racing.speed = speed;
+        QTest::addRow("speed %g", speed) << racing << qint64(kMaxTimelineUs) << qint64(0);
+        racing.srcInUs = kMaxTimelineUs;
+        QTest::addRow("speed %g from the latest source time", speed) << racing << qint64(1000000)
+                                                                   << qint64(2 * kMaxTimelineUs);
+    }
+    Clip crawling = sourceClip(0, kMaxTimelineUs, 0, 10);
+    crawling.speed = 1e-12;
+    QTest::newRow("speed 1e-12") << crawling << qint64(kMaxTimelineUs) << qint64(4);
+
     Clip negative = sourceClip(0, -5, 100, 200);
     QTest::newRow("negative duration") << negative << qint64(50) << qint64(100);
 
