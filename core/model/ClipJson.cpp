@@ -1,3 +1,4 @@
+#include "model/ClipTiming.h"
 #include "model/JsonRead.h"
 #include "model/ProjectJsonInternal.h"
 #include "model/ValueRange.h"
@@ -227,7 +228,11 @@ Clip clipFromJsonV2(const QJsonObject& o, int projectWidth, int projectHeight)
     c.filmstripPath = json::string(o, L1("filmstripPath"));
     c.emoji = json::string(o, L1("emoji"));
     c.blendMode = blendModeFromString(json::string(o, L1("blendMode")));
+    // A positive speed is kept within the speed command's range: a file's 1e12 would have the mixer read
+    // a block's source by the petabyte. Zero and below count as 1 wherever a speed is used.
     c.speed = json::number(o, L1("speed"), 1.0);
+    if (c.speed > 0.0)
+        c.speed = clampedClipSpeed(c.speed);
     c.speedCurve = SpeedCurve::fromJson(o.value(L1("speedCurve")).toArray());
     c.reverse = json::boolean(o, L1("reverse"), false);
     c.flipH = json::boolean(o, L1("flipH"), false);

@@ -207,6 +207,12 @@ void TestClipJson::timesAndOffsets()
     QCOMPARE(read(R"({"timelineStartUs":5000,"timelineDurationUs":1e300})").timelineDurationUs, limit - 5000);
     QCOMPARE(read(R"({"timelineStartUs":-5000,"timelineDurationUs":1e300})").timelineDurationUs, limit);
     QCOMPARE(huge.timelineDurationUs, TimeUs(0));
+
+    // A positive speed keeps to the speed command's range; zero and below are kept, and count as 1.
+    const QList<std::pair<const char*, double>> speeds{{"1e12", 4.0}, {"1e308", 4.0}, {"1e-12", 0.25},
+        {"2.5", 2.5}, {"0", 0.0}, {"-0.0", 0.0}, {"-1e308", -1e308}};
+    for (const auto& [text, speed] : speeds)
+        QCOMPARE(read((QByteArray(R"({"speed":)") + text + '}').constData()).speed, speed);
 }
 
 void TestClipJson::maskAndShape()
