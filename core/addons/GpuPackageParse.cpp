@@ -180,6 +180,8 @@ bool loadGpuPipeline(const QJsonObject& manifest, const QString& packageDir, int
             return fail(QStringLiteral("intermediate buffer missing id"));
         if (!(buffer.scale > 0.0))
             return fail(QStringLiteral("intermediate buffer scale must be > 0"));
+        if (buffer.scale > kMaxBufferScale)
+            return fail(QStringLiteral("intermediate buffer scale must be at most %1").arg(kMaxBufferScale));
         def.buffers.append(buffer);
         bufferIds.insert(buffer.id);
     }

@@ -50,11 +50,14 @@ bool parseParameters(
 // An empty file gives an empty text and leaves *error alone.
 QString readTextFile(const QString& path, QString* error);
 
+// Largest intermediate buffer scale: a buffer covers at most four times the area of the effect's output.
+inline constexpr double kMaxBufferScale = 2.0;
+
 // Reads the "pipeline" member of a package manifest into `definition` (a fresh one whose packageDir the
 // caller has set), resolving and reading every shader file relative to `packageDir`. Source-texture
-// inputs may use indices 0..maxSourceIndex (effects 0, transitions 1). True with `valid` set when the
-// whole pipeline was read; otherwise false with the first fault in *error, `valid` false and the records
-// read before the fault left in place.
+// inputs may use indices 0..maxSourceIndex (effects 0, transitions 1); an intermediate buffer's scale is
+// above 0 and at most kMaxBufferScale. True with `valid` set when the whole pipeline was read; otherwise
+// false with the first fault in *error, `valid` false and the records read before the fault left in place.
 bool loadGpuPipeline(const QJsonObject& manifest, const QString& packageDir, int maxSourceIndex,
     ornik::GpuEffectDefinition* definition, QString* error);
 

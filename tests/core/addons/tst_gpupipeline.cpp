@@ -153,6 +153,13 @@ void TestGpuPipeline::faults_data()
     row("scale -0.5",
         R"({"intermediateBuffers": [{"id": "b", "scale": -0.5}], "passes": [{"fragmentShader": "main.frag"}]})", 0,
         "intermediate buffer scale must be > 0");
+    // A buffer covers at most four times the output's area: a scale of 1e308 sizes no buffer at all, one of
+    // 8 a gigabyte for a 1080p frame.
+    row("scale 2.5", R"({"intermediateBuffers": [{"id": "b", "scale": 2.5}], "passes": [{"fragmentShader": "main.frag"}]})",
+        0, "intermediate buffer scale must be at most 2");
+    row("scale 1e308",
+        R"({"intermediateBuffers": [{"id": "b", "scale": 1e308}], "passes": [{"fragmentShader": "main.frag"}]})", 0,
+        "intermediate buffer scale must be at most 2");
     row("texture without file", R"({"textures": [{"id": "t"}], "passes": [{"fragmentShader": "main.frag"}]})", 0,
         "texture needs both id and file");
     row("missing texture",
