@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <optional>
 
 namespace ornik {
@@ -95,11 +96,12 @@ bool loadTemplate(const QString& packageDir, EffectTemplateEntry* entry, QString
 
     const QJsonObject clones = manifest.value(QLatin1String("clones")).toObject();
     if (!clones.isEmpty()) {
-        entry->clones.count = clones.value(QLatin1String("count")).toInt(0);
+        // A count of 2^31 would have the apply add as many tracks, a scale of 1e308 a copy of no size.
+        entry->clones.count = std::clamp(clones.value(QLatin1String("count")).toInt(0), 0, kMaxTemplateClones);
         for (const QJsonValue& value : clones.value(QLatin1String("opacity")).toArray())
-            entry->clones.opacity.append(value.toDouble(0.0));
+            entry->clones.opacity.append(std::clamp(value.toDouble(0.0), 0.0, 1.0));
         for (const QJsonValue& value : clones.value(QLatin1String("scale")).toArray())
-            entry->clones.scale.append(value.toDouble(0.0));
+            entry->clones.scale.append(std::clamp(value.toDouble(0.0), 0.0, kMaxTemplateCloneScale));
     }
     entry->speedPulse = readSpeedPulse(manifest.value(QLatin1String("speedPulse")).toObject());
 

@@ -43,7 +43,13 @@ struct EffectTemplateTrack
     EffectTemplateSpeedPulse speedPulse;
 };
 
-// Copies of the cut-out subject; the i-th uses the i-th opacity and scale where the lists reach.
+// Most copies of the subject a template makes, and the largest size of a copy against the clip's.
+inline constexpr int kMaxTemplateClones = 8;
+inline constexpr double kMaxTemplateCloneScale = 4.0;
+
+// Copies of the cut-out subject; the i-th uses the i-th opacity and scale where the lists reach. The
+// catalog keeps `count` within 0..kMaxTemplateClones, opacities within 0..1 and scales within
+// 0..kMaxTemplateCloneScale.
 struct EffectTemplateClones
 {
     int count = 0;

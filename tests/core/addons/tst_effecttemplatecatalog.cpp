@@ -235,6 +235,16 @@ void TestEffectTemplateCatalog::values()
     QCOMPARE(effectTemplateCategoryLabel("misc"), QStringLiteral("Misc"));
     QCOMPARE(effectTemplateCategoryLabel("rhythm"), QStringLiteral("Hype"));
     QCOMPARE(effectTemplateCategoryLabel(QString()), QStringLiteral("Other"));
+
+    // Clones within what an apply can make: no more than eight, each opaque at most and at most four
+    // times the clip's size.
+    const EffectTemplateEntry* many = only("many", R"({"id": "many", "layers": [{"effectId": "glow"}],
+        "clones": {"count": 2147483647, "opacity": [1e308, -1e308, 0.5], "scale": [1e308, -0.0, -1e308, 2]}})");
+    QVERIFY(many);
+    QCOMPARE(many->clones.count, 8);
+    QCOMPARE(many->clones.opacity, QList<double>({ 1.0, 0.0, 0.5 }));
+    QCOMPARE(many->clones.scale, QList<double>({ 4.0, 0.0, 0.0, 2.0 }));
+    QCOMPARE(only("none", R"({"id": "none", "layers": [{"effectId": "glow"}], "clones": {"count": -5}})")->clones.count, 0);
 }
 
 void TestEffectTemplateCatalog::categories()
