@@ -148,6 +148,20 @@ void readEarlierLayout(const QJsonObject& o, int projectWidth, int projectHeight
         track->setEasing(0, mode);
 }
 
+// The keys of one of the clip's own property tracks kept within the property's range and their handles
+// within its span, as the keyframe commands keep them: a height of 1e308 sizes no picture. The earlier
+// layout form's infinities can meet in a position that is no number; it reads as 0.
+void keepWithinRange(KeyframeTrack<double>& track, const char* name)
+{
+    const ValueRange range = *clipPropertyRange(QLatin1String(name));
+    const double span = range.max - range.min;
+    for (Keyframe<double>& key : track.keyframes) {
+        key.value = range.clamp(std::isnan(key.value) ? 0.0 : key.value);
+        key.inDy = std::clamp(key.inDy, -span, span);
+        key.outDy = std::clamp(key.outDy, -span, span);
+    }
+}
+
 // A clip read from a file ends by the latest timeline time at the latest.
 TimeUs boundedDuration(TimeUs startUs, TimeUs durationUs)
 {
@@ -266,6 +280,11 @@ Clip clipFromJsonV2(const QJsonObject& o, int projectWidth, int projectHeight)
     } else {
         readEarlierLayout(o, projectWidth, projectHeight, c);
     }
+    const std::pair<KeyframeTrack<double>*, const char*> properties[] = {{&c.volume, "volume"},
+        {&c.opacity, "opacity"}, {&c.x, "x"}, {&c.y, "y"}, {&c.width, "width"}, {&c.height, "height"},
+        {&c.rotation, "rotation"}};
+    for (const auto& [track, name] : properties)
+        keepWithinRange(*track, name);
     return c;
 }
 

@@ -159,6 +159,26 @@ void TestClipJson::pictureBox()
     QVERIFY(onlyX.y.keyframes.isEmpty() && onlyX.width.keyframes.isEmpty() && onlyX.height.keyframes.isEmpty());
     const Clip onlyWidth = read(R"({"width":{"keyframes":[]},"scale":{"keyframes":[{"value":0.5}]}})");
     QVERIFY(onlyWidth.x.keyframes.isEmpty() && onlyWidth.width.keyframes.isEmpty());
+
+    // A file's property keys keep to the ranges the keyframe commands keep them in, handles to the span.
+    const Clip far = read(R"({"x":{"keyframes":[{"value":-1e308}]},"y":{"keyframes":[{"value":1e308}]},
+        "width":{"keyframes":[{"value":-5}]},"height":{"keyframes":[{"timeUs":0,"value":1e308},{"timeUs":9,"value":2}]},
+        "rotation":{"keyframes":[{"value":1e308}]},"volume":{"keyframes":[{"value":1e308}]},
+        "opacity":{"keyframes":[{"value":7,"inDx":0,"inDy":-1e308,"outDx":4,"outDy":1e308}]}})");
+    QCOMPARE(keysOf(far.x), (Keys{{0, -1e6}}));
+    QCOMPARE(keysOf(far.y), (Keys{{0, 1e6}}));
+    QCOMPARE(keysOf(far.width), (Keys{{0, 1.0}}));
+    QCOMPARE(keysOf(far.height), (Keys{{0, 1e6}, {9, 2.0}}));
+    QCOMPARE(keysOf(far.rotation), (Keys{{0, 360000.0}}));
+    QCOMPARE(keysOf(far.volume), (Keys{{0, 2.0}}));
+    QCOMPARE(keysOf(far.opacity), (Keys{{0, 1.0}}));
+    QCOMPARE(far.opacity.keyframes.value(0).inDy, -1.0);
+    QCOMPARE(far.opacity.keyframes.value(0).outDy, 1.0);
+    QCOMPARE(keysOf(read(R"({"volume":-1e308})").volume), (Keys{{0, 0.0}}));
+    const Clip earlier = read(R"({"posX":{"keyframes":[{"value":1e308}]},"scale":{"keyframes":[{"value":1e308}]}})");
+    QCOMPARE(keysOf(earlier.width), (Keys{{0, 1e6}}));
+    QCOMPARE(keysOf(earlier.x), (Keys{{0, 0.0}})); // infinity minus half of it
+    QCOMPARE(keysOf(earlier.y), (Keys{{0, -1e6}}));
 }
 
 void TestClipJson::earlierLayout()
