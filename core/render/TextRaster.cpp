@@ -241,6 +241,8 @@ void paintStyledWords(QPainter& painter, const QList<StyledWord>& words, const T
 
 QImage transparentImage(int width, int height)
 {
+    if (width > kMaxTextPictureSide || height > kMaxTextPictureSide)
+        return {};
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (!image.isNull())
         image.fill(Qt::transparent);
@@ -323,10 +325,13 @@ QList<TextSpanRaster> offsetSpans(const QList<TextSpanRaster>& spans, const QPoi
     return moved;
 }
 
-// Padding of a picture around what it shows, in output pixels.
+// Padding of a picture around what it shows, in output pixels; within kMaxTextPictureSide, whatever
+// the style's outline, shadow or box sizes add up to (a file may hold any of them).
 int padFor(const TextStyle& style, double scale)
 {
-    return int(std::ceil(bleedFor(style) * scale)) + 2;
+    const double bleed = bleedFor(style) * scale;
+    const double limit = kMaxTextPictureSide;
+    return int(std::ceil(std::isnan(bleed) ? 0.0 : std::clamp(bleed, -limit, limit))) + 2;
 }
 
 } // namespace

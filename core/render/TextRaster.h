@@ -18,6 +18,10 @@ namespace ornik {
 // are locked only to look up and to store. Lengths of a TextStyle are pixels at scale 1; `rect` and
 // every result are in output pixels.
 
+// Largest side of a text picture in output pixels: a larger one is not drawn (a box of 30000 pixels would
+// cost gigabytes, and none is shown by a texture of that size).
+inline constexpr int kMaxTextPictureSide = 8192;
+
 // One picture of a whole text. Null image and zero rect when there is nothing to draw.
 struct TextRaster
 {

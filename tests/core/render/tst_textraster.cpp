@@ -104,6 +104,8 @@ private slots:
     void geometry();
     void nothingToDraw_data();
     void nothingToDraw();
+    void hostileSizes_data();
+    void hostileSizes();
     void shadowLayer();
     void opacityRules();
     void accentWithoutOutline();
@@ -188,6 +190,42 @@ void TestTextRaster::nothingToDraw()
     QCOMPARE(textCacheSize(), 0);
     QVERIFY(rasterizeTextSpans(clip, text, rect, 1.0, TextAnimUnit::Word, -1).isEmpty());
     QCOMPARE(spanCacheSize(), 0);
+}
+
+// Sizes a file may hold: padding that no integer holds, or that would take the picture past
+// kMaxTextPictureSide, draws nothing; sizes that cancel out, or sum to no number, pad as the default.
+void TestTextRaster::hostileSizes_data()
+{
+    QTest::addColumn<TextStyle>("style");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QSize>("size"); // empty: nothing drawn
+
+    const QRectF rect(0, 0, 200, 100);
+    TextStyle outline;
+    outline.outlineWidth = 1e308;
+    QTest::newRow("outline 1e308") << outline << rect << QSize();
+    TextStyle box;
+    box.boxEnabled = true;
+    box.boxPadding = 1e308;
+    box.boxRadius = -1e308;
+    QTest::newRow("box padding and radius cancel out") << box << rect << QSize(204, 104);
+    TextStyle nan;
+    nan.shadowEnabled = true;
+    nan.shadowBlur = 1e308;
+    nan.underlineEnabled = true;
+    nan.underlineOffset = -1e308;
+    nan.underlineWidth = -1e308;
+    QTest::newRow("infinite shadow and underline") << nan << rect << QSize(204, 104);
+    QTest::newRow("box of 30000 pixels") << TextStyle() << QRectF(0, 0, 30000, 100) << QSize();
+}
+
+void TestTextRaster::hostileSizes()
+{
+    QFETCH(TextStyle, style);
+    QFETCH(QRectF, rect);
+    QFETCH(QSize, size);
+    const TextRaster raster = rasterizeText(clipWith(style), rect, 1.0, -1);
+    QCOMPARE(raster.image.size(), size.isEmpty() ? QSize(0, 0) : size);
 }
 
 void TestTextRaster::shadowLayer()
