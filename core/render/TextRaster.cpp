@@ -595,8 +595,9 @@ QImage blurredShapeLayer(const QList<QPainterPath>& paths, const QSize& size, co
         for (const QPainterPath& path : paths)
             painter.fillPath(path, brush);
     }
-    const qint64 r = std::isfinite(radius) ? qRound64(std::min(radius, double(std::numeric_limits<int>::max())))
-                                           : 0;
+    const qint64 r = std::isfinite(radius)
+        ? qRound64(std::clamp(radius, 0.0, double(std::numeric_limits<int>::max())))
+        : 0;
     if (r <= 0)
         return layer;
     QImage between(layer.size(), QImage::Format_ARGB32_Premultiplied);

@@ -216,6 +216,11 @@ void TestTextRaster::hostileSizes_data()
     nan.underlineOffset = -1e308;
     nan.underlineWidth = -1e308;
     QTest::newRow("infinite shadow and underline") << nan << rect << QSize(204, 104);
+    TextStyle glow;
+    glow.glowEnabled = true;
+    glow.glowRadius = -1e308;
+    // A negative size takes from the padding as every negative size does, down to a 1-pixel picture.
+    QTest::newRow("glow radius -1e308") << glow << rect << QSize(1, 1);
     QTest::newRow("box of 30000 pixels") << TextStyle() << QRectF(0, 0, 30000, 100) << QSize();
 }
 
