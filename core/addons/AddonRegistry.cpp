@@ -2,6 +2,7 @@
 
 #include "addons/AddonFolders.h"
 #include "addons/Snapshot.h"
+#include "fs/FileLock.h"
 #include "fs/StaleSaveFiles.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace ornik::addon {
 
@@ -34,6 +37,43 @@ Snapshot<AddonList>& registry()
 QString registryFilePath()
 {
     return QDir(addonsDir()).filePath(QStringLiteral("installed.json"));
+}
+
+// Which file stood under the registry's name: every write replaces it with a new one (a save file), so
+// another file there, or one changed since (a freed inode may be taken again), means another process
+// wrote it since.
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 changedNs = 0;
+    qint64 modifiedNs = 0;
+    bool exists = false;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Only a regular file counts: what else stands there reads as no file.
+FileStamp stampOf(const struct stat& status)
+{
+    if (!S_ISREG(status.st_mode))
+        return {};
+    const auto ns = [](const timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    return { status.st_dev, status.st_ino, status.st_size, ns(status.st_ctim), ns(status.st_mtim), true };
+}
+
+FileStamp stampAtPath(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? stampOf(status) : FileStamp {};
+}
+
+// The file the published list was read from or written to. Guarded by the registry's writer lock.
+FileStamp& knownFile()
+{
+    static FileStamp stamp;
+    return stamp;
 }
 
 bool fail(QString* error, const QString& text)
@@ -64,8 +104,12 @@ AddonList rebuildLocked()
 {
     AddonList addons;
     QFile file(registryFilePath());
+    knownFile() = {};
     if (!file.open(QIODevice::ReadOnly))
         return addons;
+    struct stat status {};
+    if (::fstat(file.handle(), &status) == 0)
+        knownFile() = stampOf(status);
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     if (root.value(QLatin1String("schema")).toInt(0) != kSchema)
         return addons;
@@ -139,6 +183,7 @@ bool writeRegistryLocked(const AddonList& addons, QString* error)
     }
     if (!file.commit())
         return fail(error, QStringLiteral("cannot write installed.json: %1").arg(file.errorString()));
+    knownFile() = stampAtPath(registryFilePath());
     return true;
 }
 
@@ -152,6 +197,24 @@ AddonList loadLocked()
         recoverInterruptedInstalls();
     }
     return rebuildLocked();
+}
+
+// Runs `change` on the list, then writes it, with the file's lock held, so that the windows of other
+// processes, which change the same file, lose none of each other's changes: a list another process wrote
+// since this one last read or wrote the file is read again first. The lock is best effort: without a
+// folder for it the write fails on its own.
+template <typename Change> bool changeRegistry(Change&& change, QString* error)
+{
+    return registry().update(loadLocked, [&](AddonList& addons) {
+        fs::FileLock lock;
+        if (QDir().mkpath(addonsDir()))
+            lock.lock(QDir(addonsDir()).filePath(QStringLiteral(".installed.json.lock")), fs::FileLock::Mode::Exclusive,
+                      true);
+        if (stampAtPath(registryFilePath()) != knownFile())
+            addons = rebuildLocked();
+        change(addons);
+        return writeRegistryLocked(addons, error);
+    });
 }
 
 const AddonList& currentAddons()
@@ -222,23 +285,23 @@ bool recordInstalledAddon(const PackageInfo& info, QString* error)
     for (const PackageProvide& provide : info.provides)
         entry.provides.append({ provide.kind, installDir.filePath(provide.root) });
 
-    return registry().update(loadLocked, [&](AddonList& addons) {
-        const auto same = std::find_if(
-            addons.begin(), addons.end(), [&](const InstalledAddon& addon) { return addon.id == entry.id; });
-        if (same != addons.end())
-            *same = entry;
-        else
-            addons.append(entry);
-        return writeRegistryLocked(addons, error);
-    });
+    return changeRegistry(
+        [&](AddonList& addons) {
+            const auto same = std::find_if(
+                addons.begin(), addons.end(), [&](const InstalledAddon& addon) { return addon.id == entry.id; });
+            if (same != addons.end())
+                *same = entry;
+            else
+                addons.append(entry);
+        },
+        error);
 }
 
 bool forgetInstalledAddon(const QString& id, QString* error)
 {
-    return registry().update(loadLocked, [&](AddonList& addons) {
-        addons.removeIf([&](const InstalledAddon& addon) { return addon.id == id; });
-        return writeRegistryLocked(addons, error);
-    });
+    return changeRegistry(
+        [&](AddonList& addons) { addons.removeIf([&](const InstalledAddon& addon) { return addon.id == id; }); },
+        error);
 }
 
 } // namespace ornik::addon

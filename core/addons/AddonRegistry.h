@@ -13,7 +13,9 @@ namespace ornik::addon {
 // run on any thread. The first call loads the file (concurrent first callers wait for it), after
 // recoverInterruptedInstalls() has put the add-ons folder in order; after that lookups take no lock and
 // never wait for a load or a write. Changes (record, forget, reload) are serialised among themselves and
-// publish a new list.
+// publish a new list. Record and forget also take a lock on the file that other processes of the program
+// take too, and start from the file as another process last wrote it, so no process drops what another
+// recorded or brings back what it forgot.
 //
 // What a lookup returns (a reference, a pointer) stays valid for the rest of the process and shows the
 // registry as it was at the call; later changes do not alter it. Look again to see them.
