@@ -1,5 +1,6 @@
 #include "render/Exporter.h"
 
+#include "fs/FileLock.h"
 #include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
 #include "model/Project.h"
@@ -418,8 +419,15 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
         run.muxer.reset(format);
     }
 
+    // The part file stays locked until it is renamed into place or removed: another export to the same
+    // output (from another window) is refused instead of writing into it.
     const QString partPath = outputPath + QStringLiteral(".part");
-    QFile::remove(partPath);
+    fs::FileLock partLock;
+    const fs::FileLock::Outcome locked = partLock.lock(partPath, fs::FileLock::Mode::Exclusive, false);
+    if (locked == fs::FileLock::Outcome::Busy)
+        return fail(QStringLiteral("Another export is writing to that file"));
+    if (locked != fs::FileLock::Outcome::Locked)
+        QFile::remove(partPath);
 
     bool cancelled = false;
     const bool complete = exportInto(run, project, settings, *videoRow, videoCodec, *audioRow, audioCodec, plan,

@@ -60,7 +60,9 @@ public:
                     QString* error, const std::function<bool(double)>& progress);
 
     // Writes the whole project into `outputPath` with the frames and sound of `source`, through
-    // "<outputPath>.part", which replaces the output only once complete. `progress`, when set, is called
+    // "<outputPath>.part", which replaces the output only once complete; while a run (of any process)
+    // writes it, another run to the same output fails at once with "Another export is writing to that
+    // file". `progress`, when set, is called
     // before each frame with the fraction done (never 1.0) and cancels the export by returning false.
     // On failure returns false with a fixed message in `error` (may be null); an existing file at
     // `outputPath` is left as it was. Runs on the calling thread, but for the pictures and the sound:

@@ -493,6 +493,60 @@ private slots:
         QCOMPARE(streamOf(probe(out), "video").value("nb_read_frames").toString(), QStringLiteral("15"));
     }
 
+    // A second export to the output of a running one (another window's) is refused at once; the first
+    // writes its file whole.
+    void secondExportToTheSameOutputIsRefused()
+    {
+        const QString out = path("both.mp4");
+        const Project project = projectOf(320, 180, 30, 500000);
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool halfway = false;
+        bool secondDone = false;
+        QString firstError;
+        bool firstOk = false;
+        std::thread first([&] {
+            ToneSource red(solid(320, 180, Qt::red));
+            firstOk = Exporter::run(project, settingsFor("h264", "aac", "ultrafast"), out, &firstError,
+                                    [&](double p) {
+                                        if (p >= 0.5) {
+                                            std::unique_lock lock(mutex);
+                                            halfway = true;
+                                            changed.notify_all();
+                                            changed.wait(lock, [&] { return secondDone; });
+                                        }
+                                        return true;
+                                    },
+                                    red);
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return halfway; });
+        }
+        ToneSource blue(solid(320, 180, Qt::blue));
+        QString error;
+        const bool secondOk = Exporter::run(project, settingsFor("h264", "aac", "ultrafast"), out, &error, {}, blue);
+        {
+            const std::lock_guard lock(mutex);
+            secondDone = true;
+        }
+        changed.notify_all();
+        first.join();
+        QVERIFY(!secondOk);
+        QCOMPARE(error, QStringLiteral("Another export is writing to that file"));
+        QVERIFY2(firstOk, qPrintable(firstError));
+        QVERIFY(!QFile::exists(out + ".part"));
+        QCOMPARE(streamOf(probe(out), "video").value("nb_read_frames").toString(), QStringLiteral("15"));
+        bool ok = false;
+        const QByteArray rgb = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-vf", "select=eq(n\\,14)",
+                                                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+                                              &ok);
+        QVERIFY(ok && rgb.size() == 320 * 180 * 3);
+        const int centre = (90 * 320 + 160) * 3;
+        QVERIFY2(uchar(rgb[centre]) >= 245 && uchar(rgb[centre + 2]) <= 10,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(uchar(rgb[centre])).arg(uchar(rgb[centre + 1])).arg(uchar(rgb[centre + 2]))));
+    }
+
     void failedRenameKeepsTarget()
     {
         // A folder at the output path cannot be replaced by a file.
