@@ -10,6 +10,7 @@
 #include "controller/RecoveryWriter.h"
 #include "controller/SaveOutcome.h"
 #include "controller/ToolJob.h"
+#include "fs/FileIdentity.h"
 #include "fs/FolderLock.h"
 #include "models/ClipListModel.h"
 #include "models/TimelineModel.h"
@@ -899,6 +900,9 @@ private:
     void reportMissingAddons(const QList<ornik::bundle::AddonRef>& refs);
     // The save worker (AppControllerSave.cpp): snapshot and write, the finish step, and the wait at quit.
     void startSave(const QString& path);
+    // False, once, when another window wrote the project's file since this one read or wrote it.
+    bool mayReplaceProjectFile();
+    void setProjectFileIdentity(const ornik::fs::FileIdentity& identity);
     void finishSave(const std::shared_ptr<SaveOutcome>& outcome);
     void waitForSaves();
     // The recovery writer's outcome of one write, on the GUI thread: says once that crash protection is
@@ -1123,6 +1127,11 @@ private:
     bool onsetsVisible_ = false;
     QList<ornik::TimeUs> beatSnapTargets_;
     QString currentProjectPath_;
+    // The project's file as this window last read or wrote it: another one at its path when the window
+    // saves there was written by another window meanwhile. A save is then refused once; the next save to
+    // that same file (`replaceConsent_`) replaces it.
+    ornik::fs::FileIdentity projectFileIdentity_;
+    std::optional<ornik::fs::FileIdentity> replaceConsent_;
     bool hasUnsavedChanges_ = false;
     quint64 changeCount_ = 0; // advanced by every setDirty(true)
     std::atomic<int> extractionStopRequested_{0}; // set only by the destructor

@@ -287,6 +287,7 @@ void AppController::newProject()
     clearSelection();
     setPlayheadUs(0);
     setCurrentProjectPath(QString());
+    setProjectFileIdentity({});
     setDirty(false);
     deleteRecoveryFile();
 
@@ -326,6 +327,7 @@ void AppController::loadProject(const QUrl& url)
         QHash<QString, QString> pathMap;    // media path in the project -> unpacked copy
         QHash<QString, QByteArray> digests; // unpacked copy -> SHA-256 from the bundle
         std::shared_ptr<fs::FolderLock> folderLock; // on "projects/<id>" while media were unpacked there
+        fs::FileIdentity file; // the bundle as it was when its manifest was read
         QString error;
     };
 
@@ -352,6 +354,7 @@ void AppController::loadProject(const QUrl& url)
             }
         }
         setCurrentProjectPath(path);
+        setProjectFileIdentity(loaded.file);
         // The recent list (a settings write, and the switcher's rows) follows one turn later, so the
         // turn that takes in the tracks does no more than it must.
         QTimer::singleShot(0, this, [this, path] { addRecentProject(path); });
@@ -373,6 +376,8 @@ void AppController::loadProject(const QUrl& url)
     startPoolJob([this, path, appData, recoveryFolder, token, mediaToken = openMediaToken_, finish = std::move(finish)] {
         auto loaded = std::make_shared<Loaded>();
         std::optional<bundle::BundleInfo>& info = loaded->manifest;
+        // Taken first: a write after it shows as another file when this window saves.
+        loaded->file = fs::FileIdentity::of(path);
         info = bundle::readManifest(path, &loaded->error);
         if (info && projectExtractionDir(appData, info->projectId).isEmpty()) {
             info.reset();
@@ -520,6 +525,12 @@ void AppController::setProjectName(const QString& name)
     setDirty(true);
     emit projectNameChanged();
     emit projectMetadataChanged();
+}
+
+void AppController::setProjectFileIdentity(const fs::FileIdentity& identity)
+{
+    projectFileIdentity_ = identity;
+    replaceConsent_.reset();
 }
 
 void AppController::setCurrentProjectPath(const QString& path)

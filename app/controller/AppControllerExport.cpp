@@ -1,5 +1,7 @@
 #include "controller/AppController.h"
 
+#include "controller/ProjectMediaFiles.h"
+#include "fs/FileIdentity.h"
 #include "render/Exporter.h"
 #include "thread/QueuedCall.h"
 
@@ -91,6 +93,14 @@ void AppController::exportWithSettings(const QUrl& outputUrl, const QVariantMap&
     }
     if (exportJob_.running()) {
         setLastMessage(QStringLiteral("Export already in progress"), MessageKind::Warning);
+        return;
+    }
+    // Its own file or one of its media would be replaced by the export.
+    const fs::FileIdentity target = fs::FileIdentity::of(path);
+    if (target.isSameFileAs(fs::FileIdentity::of(currentProjectPath_)) || isProjectMediaFile(project_, path)) {
+        setLastMessage(QStringLiteral("That file is used by this project \u2014 choose another name for the export"),
+                       MessageKind::Error);
+        emit exportFinished(false);
         return;
     }
     const ExportSettings settings = Exporter::settingsFromMap(settingsMap);

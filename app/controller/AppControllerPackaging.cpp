@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "controller/ProjectMediaFiles.h"
 
 #include "project/ProjectBundle.h"
 #include "thread/QueuedCall.h"
@@ -18,6 +19,10 @@ void AppController::packageProject(const QUrl& url)
         return;
     if (saveJob_.running()) {
         setLastMessage(QStringLiteral("Already saving"), MessageKind::Warning);
+        return;
+    }
+    if (isProjectMediaFile(project_, path)) {
+        setLastMessage(mediaFileRefusal(), MessageKind::Error);
         return;
     }
     project_.modifiedAt = QDateTime::currentDateTimeUtc();
@@ -44,6 +49,7 @@ void AppController::packageProject(const QUrl& url)
         }
         rememberEmbeddedSources(request.media);
         setCurrentProjectPath(path);
+        setProjectFileIdentity(fs::FileIdentity::of(path));
         addRecentProject(path);
         if (changeCount_ == changesAtRequest) {
             setDirty(false);

@@ -39,7 +39,8 @@ void AppController::writeRecoveryFile()
     recoveryFiles_.claimOwn();
     recoveryWriter_.write({recoveryFiles_.ownPath(), project_.detachedCopy(), playheadUs_, snapEnabled_, rippleEnabled_,
                            currentProjectPath_, project_.projectName,
-                           QDateTime::currentDateTime().toString(Qt::ISODate), embedded, digests});
+                           QDateTime::currentDateTime().toString(Qt::ISODate), embedded, digests,
+                           projectFileIdentity_});
 }
 
 void AppController::detectRecoveryFile()
@@ -108,6 +109,11 @@ void AppController::restoreAutosave()
         }
     }
     setCurrentProjectPath(originalPath);
+    // A save of the work refuses once to replace a file another window wrote after the copy's window
+    // read or wrote it (copies that do not say which file that was take the file as it is now).
+    const QJsonValue originalFile = facts.value(QStringLiteral("originalFile"));
+    setProjectFileIdentity(originalFile.isObject() ? RecoveryWriter::identityFromJson(originalFile.toObject())
+                                                   : ornik::fs::FileIdentity::of(originalPath));
     setDirty(true);
     recoveryAvailable_ = false;
     recoveryInfo_.clear();

@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "controller/ProjectMediaFiles.h"
 
 #include "project/ProjectBundle.h"
 #include "thread/QueuedCall.h"
@@ -34,7 +35,32 @@ void AppController::saveProject(const QUrl& url)
         queuedSaveUrl_ = url;
         return;
     }
+    if (isProjectMediaFile(project_, path)) {
+        const QString refused = mediaFileRefusal();
+        setLastMessage(refused, MessageKind::Error);
+        emit saveFinished(false, refused);
+        return;
+    }
+    if (path == currentProjectPath_ && !mayReplaceProjectFile()) {
+        const QString refused = QStringLiteral("\u201c%1\u201d was saved by another window since this one opened it. "
+                                               "Save again to replace that work with this window\u2019s, or save a "
+                                               "shareable copy to keep both.")
+                                    .arg(QFileInfo(path).fileName());
+        setLastMessage(refused, MessageKind::Error);
+        emit saveFinished(false, refused);
+        return;
+    }
     startSave(path);
+}
+
+bool AppController::mayReplaceProjectFile()
+{
+    const fs::FileIdentity onDisk = fs::FileIdentity::of(currentProjectPath_);
+    // Gone (deleted or renamed away) or as this window left it: nothing of another window's is lost.
+    if (!onDisk.exists || onDisk == projectFileIdentity_ || onDisk == replaceConsent_)
+        return true;
+    replaceConsent_ = onDisk;
+    return false;
 }
 
 void AppController::startSave(const QString& path)
@@ -99,6 +125,7 @@ void AppController::finishSave(const std::shared_ptr<SaveOutcome>& outcome)
         }
         rememberEmbeddedSources(save.media);
         setCurrentProjectPath(save.path);
+        setProjectFileIdentity(fs::FileIdentity::of(save.path));
         addRecentProject(save.path);
         // Edits made while the file was written are not in it.
         if (changeCount_ == save.changesAtSnapshot) {

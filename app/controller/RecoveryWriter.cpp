@@ -67,11 +67,38 @@ bool writeTemporary(const RecoveryWriter::Snapshot& snapshot, const QString& tem
                               {QStringLiteral("projectName"), snapshot.projectName},
                               {QStringLiteral("savedAt"), snapshot.savedAt},
                               {QStringLiteral("embeddedSources"), QJsonArray::fromStringList(snapshot.embeddedSources)},
-                              {QStringLiteral("embeddedDigests"), digests}});
+                              {QStringLiteral("embeddedDigests"), digests},
+                              {QStringLiteral("originalFile"), RecoveryWriter::identityToJson(snapshot.originalFile)}});
     return writeWhole(temporary, QJsonDocument(object).toJson(QJsonDocument::Indented), reason);
 }
 
 } // namespace
+
+QJsonObject RecoveryWriter::identityToJson(const ornik::fs::FileIdentity& identity)
+{
+    if (!identity.exists)
+        return {};
+    const auto text = [](auto number) { return QString::number(number); };
+    return {{QStringLiteral("device"), text(qint64(identity.device))},
+            {QStringLiteral("inode"), text(qint64(identity.inode))},
+            {QStringLiteral("size"), text(qint64(identity.size))},
+            {QStringLiteral("changedNs"), text(identity.changedNs)},
+            {QStringLiteral("modifiedNs"), text(identity.modifiedNs)}};
+}
+
+ornik::fs::FileIdentity RecoveryWriter::identityFromJson(const QJsonObject& object)
+{
+    bool ok = true;
+    const auto number = [&](const char* key) {
+        bool read = false;
+        const qint64 value = object.value(QLatin1String(key)).toString().toLongLong(&read);
+        ok = ok && read;
+        return value;
+    };
+    ornik::fs::FileIdentity identity{dev_t(number("device")), ino_t(number("inode")), off_t(number("size")),
+                                     number("changedNs"), number("modifiedNs"), true};
+    return ok ? identity : ornik::fs::FileIdentity{};
+}
 
 RecoveryWriter::~RecoveryWriter()
 {

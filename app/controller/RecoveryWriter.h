@@ -1,10 +1,12 @@
 #pragma once
 
+#include "fs/FileIdentity.h"
 #include "model/Project.h"
 #include "model/TimeUs.h"
 #include "thread/WorkerThread.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -44,7 +46,13 @@ public:
         QString savedAt;
         QStringList embeddedSources; // media a save keeps inside the bundle
         QHash<QString, QString> embeddedDigests; // of those, path -> SHA-256 (hex) recorded for it
+        ornik::fs::FileIdentity originalFile; // the original as the window last read or wrote it
     };
+
+    // "__recovery"."originalFile": the identity's numbers as decimal texts; an empty identity for an
+    // object that does not hold them all.
+    static QJsonObject identityToJson(const ornik::fs::FileIdentity& identity);
+    static ornik::fs::FileIdentity identityFromJson(const QJsonObject& object);
 
     RecoveryWriter() = default;
     // Finishes the write running and the one waiting, so that a copy handed over at quit reaches disk.

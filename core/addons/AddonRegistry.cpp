@@ -2,6 +2,7 @@
 
 #include "addons/AddonFolders.h"
 #include "addons/Snapshot.h"
+#include "fs/FileIdentity.h"
 #include "fs/FileLock.h"
 #include "fs/StaleSaveFiles.h"
 
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include <sys/stat.h>
 
 namespace ornik::addon {
 
@@ -39,41 +38,13 @@ QString registryFilePath()
     return QDir(addonsDir()).filePath(QStringLiteral("installed.json"));
 }
 
-// Which file stood under the registry's name: every write replaces it with a new one (a save file), so
-// another file there, or one changed since (a freed inode may be taken again), means another process
-// wrote it since.
-struct FileStamp
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 changedNs = 0;
-    qint64 modifiedNs = 0;
-    bool exists = false;
-
-    bool operator==(const FileStamp&) const = default;
-};
-
-// Only a regular file counts: what else stands there reads as no file.
-FileStamp stampOf(const struct stat& status)
-{
-    if (!S_ISREG(status.st_mode))
-        return {};
-    const auto ns = [](const timespec& time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
-    return { status.st_dev, status.st_ino, status.st_size, ns(status.st_ctim), ns(status.st_mtim), true };
-}
-
-FileStamp stampAtPath(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? stampOf(status) : FileStamp {};
-}
-
 // The file the published list was read from or written to. Guarded by the registry's writer lock.
-FileStamp& knownFile()
+// Every write replaces the file with a new one (a save file), so another identity there means another
+// process wrote it since.
+fs::FileIdentity& knownFile()
 {
-    static FileStamp stamp;
-    return stamp;
+    static fs::FileIdentity identity;
+    return identity;
 }
 
 bool fail(QString* error, const QString& text)
@@ -107,9 +78,7 @@ AddonList rebuildLocked()
     knownFile() = {};
     if (!file.open(QIODevice::ReadOnly))
         return addons;
-    struct stat status {};
-    if (::fstat(file.handle(), &status) == 0)
-        knownFile() = stampOf(status);
+    knownFile() = fs::FileIdentity::ofOpen(file.handle());
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     if (root.value(QLatin1String("schema")).toInt(0) != kSchema)
         return addons;
@@ -183,7 +152,7 @@ bool writeRegistryLocked(const AddonList& addons, QString* error)
     }
     if (!file.commit())
         return fail(error, QStringLiteral("cannot write installed.json: %1").arg(file.errorString()));
-    knownFile() = stampAtPath(registryFilePath());
+    knownFile() = fs::FileIdentity::of(registryFilePath());
     return true;
 }
 
@@ -210,7 +179,7 @@ template <typename Change> bool changeRegistry(Change&& change, QString* error)
         if (QDir().mkpath(addonsDir()))
             lock.lock(QDir(addonsDir()).filePath(QStringLiteral(".installed.json.lock")), fs::FileLock::Mode::Exclusive,
                       true);
-        if (stampAtPath(registryFilePath()) != knownFile())
+        if (fs::FileIdentity::of(registryFilePath()) != knownFile())
             addons = rebuildLocked();
         change(addons);
         return writeRegistryLocked(addons, error);

@@ -97,6 +97,64 @@ private slots:
         QCOMPARE(c->exportSaveFilters("mkv"), Exporter::saveFilters("mkv"));
     }
 
+    // An export onto a file the project needs (its own file, a clip's source, a mask's matte, by its
+    // name or through a link) would replace it: refused before anything runs, the file as it was. A new
+    // name beside them exports.
+    void exportOntoTheProjectsFilesIsRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the project's file") << "project.ornik";
+        QTest::newRow("a clip's source") << "source.mp4";
+        QTest::newRow("a mask's matte") << "matte.mkv";
+        QTest::newRow("a link to a source") << "link.mp4";
+        QTest::newRow("a new file") << "new.mp4";
+    }
+
+    void exportOntoTheProjectsFilesIsRefused()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir folder;
+        for (const QString name : {"source.mp4", "matte.mkv"}) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) > 0);
+        }
+        QVERIFY(QFile::link(folder.filePath("source.mp4"), folder.filePath("link.mp4")));
+        auto c = fixture.make();
+        Access::project(*c).tracks[0].clips = {clipOf("c", 0, 2 * kSecond)};
+        Access::project(*c).tracks[0].clips[0].path = folder.filePath("source.mp4");
+        Access::project(*c).tracks[0].clips[0].mask.mattePath = folder.filePath("matte.mkv");
+        QSignalSpy saved(c.get(), &AppController::saveFinished);
+        c->saveProject(QUrl::fromLocalFile(folder.filePath("project.ornik")));
+        QVERIFY(saved.wait(20000) && saved.at(0).at(0).toBool());
+        const QByteArray projectBytes = [&] {
+            QFile file(folder.filePath("project.ornik"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        QVERIFY(!projectBytes.isEmpty());
+
+        RunLog log;
+        log.release = true;
+        Access::setExportRun(*c, blockingRun(log));
+        QSignalSpy running(c.get(), &AppController::exportInProgressChanged);
+        QSignalSpy finished(c.get(), &AppController::exportFinished);
+        c->exportProject(QUrl::fromLocalFile(folder.filePath(target)));
+        if (target == "new.mp4") {
+            QTRY_COMPARE(finished.count(), 1);
+            QVERIFY(finished.at(0).at(0).toBool());
+            QCOMPARE(log.outputPath, folder.filePath(target));
+            return;
+        }
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+        QCOMPARE(c->lastMessage(), QString::fromUtf8("That file is used by this project \u2014 choose another name for the export"));
+        QCOMPARE(c->lastMessageKind(), QStringLiteral("error"));
+        QCOMPARE(running.count(), 0);
+        QCOMPARE(log.calls.load(), 0);
+        QFile project(folder.filePath("project.ornik"));
+        QVERIFY(project.open(QIODevice::ReadOnly));
+        QCOMPARE(project.readAll(), projectBytes);
+    }
+
     void emptyUrlIsRefused()
     {
         auto c = fixture.make();

@@ -11,6 +11,7 @@
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
+#include "app/ProjectFileSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,31 +80,6 @@ bool writeBundle(const QString& path, const QString& id, const QStringList& medi
 QString clipFile(AppController& c, int clip = 0)
 {
     return Access::project(c).tracks.value(0).clips.value(clip).path;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 20000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-bool loaded(AppController& c, const QString& path)
-{
-    c.loadProject(QUrl::fromLocalFile(path));
-    return waitFor([&] { return !c.projectLoading(); }) && c.currentProjectPath() == path;
-}
-
-bool saved(AppController& c, const QString& path)
-{
-    QSignalSpy finished(&c, &AppController::saveFinished);
-    c.saveProject(QUrl::fromLocalFile(path));
-    return (!finished.isEmpty() || finished.wait(60000)) && finished.at(0).at(0).toBool();
 }
 
 // The bytes a saved bundle holds for the media file `originalPath`, unpacked into `folder` and judged
