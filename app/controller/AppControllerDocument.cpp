@@ -11,6 +11,7 @@
 #include "addons/EmojiCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TransitionCatalog.h"
+#include "fs/FileLock.h"
 #include "fs/FolderLock.h"
 #include "fs/RemovePath.h"
 #include "fs/SafePath.h"
@@ -559,13 +560,23 @@ void AppController::addRecentProject(const QString& path)
 {
     if (path.isEmpty())
         return;
-    QSettings settings;
-    QStringList list = settings.value(kRecentProjectsKey).toStringList();
-    list.removeAll(path);
-    list.prepend(path);
-    while (list.size() > kMaxRecentProjects)
-        list.removeLast();
-    settings.setValue(kRecentProjectsKey, list);
+    {
+        // Windows of other processes change the same list: it is read and written back under a lock
+        // they take too, so that none of them drops an entry another one put in meanwhile.
+        const QString appData = appDataPath();
+        fs::FileLock lock;
+        if (!appData.isEmpty() && QDir().mkpath(appData))
+            lock.lock(QDir(appData).filePath(QStringLiteral(".recent-projects.lock")), fs::FileLock::Mode::Exclusive,
+                      true);
+        QSettings settings;
+        QStringList list = settings.value(kRecentProjectsKey).toStringList();
+        list.removeAll(path);
+        list.prepend(path);
+        while (list.size() > kMaxRecentProjects)
+            list.removeLast();
+        settings.setValue(kRecentProjectsKey, list);
+        settings.sync();
+    }
     emit recentProjectsChanged();
 }
 

@@ -8,11 +8,17 @@ import Ornik
 Popup {
     id: root
 
-    // A tooltip shown before opening would stay over the popup.
-    onAboutToShow: ToolTips.hideAll()
+    // A tooltip shown before opening would stay over the popup. The recent list is read again: another
+    // window may have changed it, and files may have gone, since it was last read.
+    onAboutToShow: {
+        ToolTips.hideAll()
+        ++root._opening
+    }
 
+    // Counts the openings; the list below is read again at each.
+    property int _opening: 0
     // The controller's recent list, newest first: maps of path, name and exists (as found when read).
-    readonly property var items: EditorState.recentProjects
+    readonly property var items: root._opening >= 0 ? EditorState.recentProjects : []
     readonly property string currentPath: EditorState.currentProjectPath || ""
     readonly property bool currentSaved: !EditorState.hasUnsavedChanges
     // The recent entries other than the open project's file (exact comparison), in the order of items.

@@ -43,6 +43,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -311,6 +312,13 @@ public:
     {
         if (scriptedExport_)
             scriptedExport_->end(ok);
+    }
+
+    // Stores the recent-projects list as another window of the program does, unseen by this window's
+    // controller until it reads the list again.
+    Q_INVOKABLE void storeRecentProjectsElsewhere(const QStringList& paths) const
+    {
+        QSettings().setValue(QStringLiteral("recentProjects"), paths);
     }
 
     // Writes `text` as UTF-8 to `fileName` in this run's temporary folder; its file URL, or empty.

@@ -93,6 +93,39 @@ TestCase {
         compare(EditorState.currentProjectPath, second)
     }
 
+    // Another window saved a project of its own and one of the files went meanwhile, then another window
+    // cleared the list: the switcher, opened again, shows the list as it stands.
+    function test_reopenedSwitcherShowsWhatChangedElsewhere() {
+        const first = saveAs("First", "elsewhere-first.ornik")
+        const second = saveAs("Second", "elsewhere-second.ornik")
+        const popup = switcher()
+        openFromPill()
+        compare(titleOf(rowAt(0)), "elsewhere-first.ornik")
+        keyClick(Qt.Key_Escape)
+        tryCompare(popup, "visible", false)
+
+        const other = RealMode.writeTemporaryText("elsewhere-other.ornik", "another window's project")
+        verify(String(other) !== "")
+        const otherPath = RealMode.temporaryPath("elsewhere-other.ornik")
+        verify(RealMode.removeTemporaryFile("elsewhere-first.ornik"))
+        RealMode.storeRecentProjectsElsewhere([otherPath, second, first])
+        openFromPill()
+        compare(popup.previousItems.map(e => e.path), [otherPath, first])
+        compare(titleOf(rowAt(0)), "elsewhere-other.ornik")
+        verify(rowAt(0).interactive)
+        compare(titleOf(rowAt(1)), "elsewhere-first.ornik (missing)")
+        verify(!rowAt(1).interactive)
+        const image = grabImage(testCase)
+        image.save(TestEnvironment.artifactPath("project-switcher-elsewhere.png"))
+        keyClick(Qt.Key_Escape)
+        tryCompare(popup, "visible", false)
+
+        RealMode.storeRecentProjectsElsewhere([])
+        openFromPill()
+        compare(popup.previousItems.length, 0)
+        compare(findChild(popup.contentItem, "previousList").count, 0)
+    }
+
     // Opening a previous project through the popup: the header's gate passes (no unsaved changes) and
     // the controller loads it.
     function test_openPreviousProject() {
