@@ -3,6 +3,7 @@
 #include "media/ColourScaler.h"
 #include "media/DisplayRotation.h"
 #include "media/FfmpegPtr.h"
+#include "media/MediaFileStamp.h"
 #include "media/MediaInput.h"
 #include "media/VideoColour.h"
 
@@ -63,10 +64,14 @@ QString existingAbsolutePath(const QString& path)
     return absolute;
 }
 
+// The path's hash and the hash of the file's size and modification time: a file replaced or rewritten
+// under the same name has pictures of its own, under names of their own.
 QString cacheKey(const QString& absolutePath)
 {
-    return QString::number(qHash(QStringView(absolutePath), size_t(0))) + QStringLiteral("_v")
-           + QString::number(kFormatVersion);
+    const MediaFileStamp stamp = MediaFileStamp::of(absolutePath);
+    const size_t version = qHashMulti(size_t(0), stamp.size, stamp.modifiedNs);
+    return QString::number(qHash(QStringView(absolutePath), size_t(0))) + QLatin1Char('_') + QString::number(version)
+           + QStringLiteral("_v") + QString::number(kFormatVersion);
 }
 
 QString cacheFile(const QString& absolutePath, const QString& suffix)

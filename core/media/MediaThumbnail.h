@@ -15,7 +15,9 @@ class JobToken;
 // Stateless and synchronous: each call opens its own FFmpeg demuxer and decoder, writes its file and
 // returns the file's path, or an empty string when nothing could be made (nothing is logged or thrown).
 // Safe to call in parallel from any thread. A cached file counts as present only when it is larger
-// than 128 bytes; a present file is answered by one file-system check without opening the media.
+// than 128 bytes; a present file is answered by file-system checks without opening the media. The
+// names hold the media file's size and modification time, so a file replaced or rewritten under the
+// same name gets new pictures under new names.
 // Only regular files are read (MediaInput); every open and decoding step has a time limit, and a cancel
 // of the token given to generate() or generateFilmstrip() (may be null) stops them at once.
 class MediaThumbnail

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ornik;
@@ -38,6 +39,7 @@ private slots:
     void noPicture_data();
     void noPicture();
     void damagedFileIsMadeAgain();
+    void replacedFileGetsNewPictures();
     void deletedFolderIsMadeAgain();
     void stillReplacesTheOldFileWhole();
     void stripShowsKeyFramesAcrossTheDuration();
@@ -133,7 +135,14 @@ void TestMediaThumbnail::initTestCase()
 
 QString TestMediaThumbnail::key(const QString& path) const
 {
-    return QString::number(qHash(QStringView(QFileInfo(path).absoluteFilePath()), size_t(0))) + QStringLiteral("_v3");
+    // The path's hash, then the hash of the file's size and modification time.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    struct stat info {};
+    const bool exists = ::stat(QFile::encodeName(absolute).constData(), &info) == 0;
+    const qint64 size = exists ? qint64(info.st_size) : 0;
+    const qint64 modifiedNs = exists ? qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec : 0;
+    return QString::number(qHash(QStringView(absolute), size_t(0))) + QLatin1Char('_')
+           + QString::number(qHashMulti(size_t(0), size, modifiedNs)) + QStringLiteral("_v3");
 }
 
 QString TestMediaThumbnail::cacheFile(const QString& path, const QString& suffix) const
@@ -307,6 +316,52 @@ void TestMediaThumbnail::damagedFileIsMadeAgain()
     QCOMPARE(QFileInfo(poster).size(), 129);
     QVERIFY(QImage(poster).isNull());
     QVERIFY(QFile::remove(poster));
+}
+
+// A file replaced under the same name gets pictures of every kind under new names, so that a view
+// showing the old picture by its name loads the new one; the old file's pictures are left as they were.
+void TestMediaThumbnail::replacedFileGetsNewPictures()
+{
+    const auto colourVideo = [](const char* colour) {
+        return TestMedia::make(QStringLiteral("thumb-flat-%1.mp4").arg(colour),
+                               {"-f", "lavfi", "-i", QStringLiteral("color=%1:s=160x90:r=10:d=2").arg(colour), "-c:v",
+                                "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    };
+    const QString red = colourVideo("red");
+    const QString blue = colourVideo("blue");
+    QVERIFY(!red.isEmpty() && !blue.isEmpty());
+    const QString clip = home_->filePath(QStringLiteral("replaced.mp4"));
+    QFile::remove(clip);
+    QVERIFY(QFile::copy(red, clip));
+
+    const auto pictures = [&clip] {
+        QStringList made{MediaThumbnail::generate(clip, QStringLiteral("video")),
+                         MediaThumbnail::generateFilmstrip(clip, QStringLiteral("video")),
+                         MediaThumbnail::generateAtTime(clip, 1.0)};
+        if (MediaThumbnail::generateTiles(clip, 0, {1}) == QList<qint64>{1})
+            made.append(MediaThumbnail::tilePath(clip, 0, 1));
+        return made;
+    };
+    const QStringList before = pictures();
+    QCOMPARE(before.size(), 4);
+    QCOMPARE(pictures(), before);
+    for (const QString& picture : before)
+        QVERIFY2(centreRed(QImage(picture)) > 200, qPrintable(picture));
+
+    // Replaced by a copy of another file, dated a moment later (as a new render leaves it).
+    QVERIFY(QFile::remove(clip));
+    QVERIFY(QFile::copy(blue, clip));
+    QFile replaced(clip);
+    QVERIFY(replaced.open(QIODevice::ReadWrite));
+    QVERIFY(replaced.setFileTime(QDateTime::currentDateTime().addSecs(2), QFileDevice::FileModificationTime));
+    replaced.close();
+    const QStringList after = pictures();
+    QCOMPARE(after.size(), 4);
+    for (int i = 0; i < after.size(); ++i) {
+        QVERIFY2(after.at(i) != before.at(i), qPrintable(after.at(i)));
+        QVERIFY2(centreRed(QImage(after.at(i))) < 60, qPrintable(after.at(i)));
+        QVERIFY2(centreRed(QImage(before.at(i))) > 200, qPrintable(before.at(i)));
+    }
 }
 
 // The cache folder deleted while the program runs comes back with the next picture.
