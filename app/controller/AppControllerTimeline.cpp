@@ -45,9 +45,40 @@ bool isClipAt(const Project& project, const ClipRef& ref)
 // A time snapped as ornik::snapTime does. Below 0 every answer is 0: starting there keeps the snap
 // distances inside the 64-bit range.
 TimeUs snappedTime(const Project& project, TimeUs us, bool snapEnabled, TimeUs playheadUs,
-                   const QList<TimeUs>& extraTargets)
+                   const QList<TimeUs>& extraTargets, const QSet<QString>& ignoredClipIds = {})
 {
-    return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets);
+    return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets, ignoredClipIds);
+}
+
+// The clips whose edges move with a trimmed edge of clip `ref`: the clip, its linked partners and, with
+// ripple, the clips after it on its track with their partners.
+QSet<QString> clipsMovingWithTrim(const Project& project, const ClipRef& ref, bool ripple)
+{
+    const Track& track = project.tracks.at(ref.trackIndex);
+    const Clip& trimmed = track.clips.at(ref.clipIndex);
+    QSet<QString> ids{trimmed.id};
+    QSet<QString> linkIds;
+    const auto add = [&](const Clip& clip) {
+        ids.insert(clip.id);
+        if (!clip.linkId.isEmpty())
+            linkIds.insert(clip.linkId);
+    };
+    add(trimmed);
+    if (ripple) {
+        for (const Clip& later : track.clips) {
+            if (later.timelineStartUs > trimmed.timelineStartUs)
+                add(later);
+        }
+    }
+    if (linkIds.isEmpty())
+        return ids;
+    for (const Track& other : project.tracks) {
+        for (const Clip& clip : other.clips) {
+            if (!clip.linkId.isEmpty() && linkIds.contains(clip.linkId))
+                ids.insert(clip.id);
+        }
+    }
+    return ids;
 }
 
 // A live edge trim (no project copy, no undo step); with ripple the gap closes as measured from
@@ -430,7 +461,8 @@ void AppController::trimClipLeft(int trackIndex, int clipIndex, double newStart)
     const std::optional<TimeUs> wantedUs = commandTimeUs(newStart);
     if (!wantedUs)
         return;
-    const TimeUs startUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const TimeUs startUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_,
+                                       clipsMovingWithTrim(project_, {trackIndex, clipIndex}, rippleEnabled_));
     if (liveEdgeTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, rippleEnabled_,
                      {trackIndex, clipIndex}, ClipEdge::Start, startUs))
         emit tracksChanged();
@@ -443,7 +475,8 @@ void AppController::trimClipRight(int trackIndex, int clipIndex, double newEnd)
     const std::optional<TimeUs> wantedUs = commandTimeUs(newEnd);
     if (!wantedUs)
         return;
-    const TimeUs endUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    const TimeUs endUs = snappedTime(project_, *wantedUs, snapEnabled_, playheadUs_, beatSnapTargets_,
+                                     clipsMovingWithTrim(project_, {trackIndex, clipIndex}, rippleEnabled_));
     if (liveEdgeTrim(project_, previewDragActive_ ? previewDragBefore_ : project_, rippleEnabled_,
                      {trackIndex, clipIndex}, ClipEdge::End, endUs))
         emit tracksChanged();

@@ -88,6 +88,12 @@ TimeUs sourceDurationForClip(const Project& project, const Clip& clip)
 TimeUs snapTime(const Project& project, TimeUs t, bool snapEnabled, TimeUs playheadUs,
                 const QList<TimeUs>& extraTargets)
 {
+    return snapTime(project, t, snapEnabled, playheadUs, extraTargets, {});
+}
+
+TimeUs snapTime(const Project& project, TimeUs t, bool snapEnabled, TimeUs playheadUs,
+                const QList<TimeUs>& extraTargets, const QSet<QString>& ignoredClipIds)
+{
     if (!snapEnabled)
         return std::max<TimeUs>(t, 0);
     TimeUs best = t;
@@ -103,6 +109,8 @@ TimeUs snapTime(const Project& project, TimeUs t, bool snapEnabled, TimeUs playh
     consider(playheadUs);
     for (const Track& track : project.tracks) {
         for (const Clip& clip : track.clips) {
+            if (!ignoredClipIds.isEmpty() && ignoredClipIds.contains(clip.id))
+                continue;
             consider(clip.timelineStartUs);
             consider(clip.timelineEndUs());
         }

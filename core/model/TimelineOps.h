@@ -31,6 +31,10 @@ TimeUs sourceDurationForClip(const Project& project, const Clip& clip);
 // 150 ms; the first in that order wins a tie); never negative.
 TimeUs snapTime(const Project& project, TimeUs t, bool snapEnabled, TimeUs playheadUs,
                 const QList<TimeUs>& extraTargets);
+// The same without the edges of the clips in ignoredClipIds: those that move with the edge being
+// placed, which would otherwise hold it where it is.
+TimeUs snapTime(const Project& project, TimeUs t, bool snapEnabled, TimeUs playheadUs,
+                const QList<TimeUs>& extraTargets, const QSet<QString>& ignoredClipIds);
 // The snapped start, moved later past every clip of the track it would overlap (the clip at
 // ignoreClipIndex excepted) until it fits.
 TimeUs resolveClipStart(const Project& project, const Track& track, int ignoreClipIndex, TimeUs desiredStartUs,

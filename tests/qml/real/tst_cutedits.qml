@@ -5,7 +5,7 @@ import OrnikTest
 
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
-// that part the clips of a transition and bring them together again.
+// that part the clips of a transition and bring them together again; slow trims at any zoom.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -211,5 +211,44 @@ TestCase {
         compare(after.id, before.id, data.tag)
         compare(after.kind, "iris", data.tag)
         fuzzyCompare(after.duration, before.duration, 0.021, data.tag)
+    }
+
+    function test_3_aSlowTrimFollowsThePointer_data() {
+        return [
+            { tag: "start, zoom 1", zoom: 1, end: "start", inward: 1 },
+            { tag: "end, zoom 1", zoom: 1, end: "end", inward: -1 },
+            { tag: "start, zoom 6", zoom: 6, end: "start", inward: 1 },
+            { tag: "end, zoom 6", zoom: 6, end: "end", inward: -1 },
+        ]
+    }
+
+    // A trim end dragged a pixel at a time, as a slow hand does, stays under the pointer at every step,
+    // at any zoom: the edge it moves is no target it snaps back to.
+    function test_3_aSlowTrimFollowsThePointer(data) {
+        twoTouchingClips()
+        EditorState.moveClip(0, 1, 3)
+        EditorState.selectClip(0, 1)
+        timeline().zoom = data.zoom
+        const pps = timeline().pxPerSecond
+        const clip = clipAt(0, 1)
+        const edgeSeconds = data.end === "start" ? clip.start : clip.start + clip.duration
+        const flick = part(timeline(), "flick")
+        flick.contentX = Math.max(0, edgeSeconds * pps - 300)
+        tryVerify(() => !flick.moving && row(0).clipItemOf(1) !== null && row(0).clipItemOf(1).visible)
+        waitForRendering(window.contentItem)
+        const edge = timePoint(0, edgeSeconds, 0.6)
+        const x0 = edge.x + data.inward * 5
+        mouseMove(window.contentItem, x0, edge.y)
+        mousePress(window.contentItem, x0, edge.y)
+        for (let step = 1; step <= 30; ++step) {
+            const x = x0 + data.inward * step
+            mouseMove(window.contentItem, x, edge.y)
+            const now = clipAt(0, 1)
+            const seconds = data.end === "start" ? now.start : now.start + now.duration
+            const at = timePoint(0, seconds, 0.6).x
+            verify(Math.abs(at - x) <= 1.5, data.tag + ", step " + step + ": the edge is at " + at + ", the pointer at " + x)
+        }
+        mouseRelease(window.contentItem, x0 + data.inward * 30, edge.y)
+        timeline().zoom = 1
     }
 }
