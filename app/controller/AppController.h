@@ -690,6 +690,9 @@ public:
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
     Q_INVOKABLE double snapTime(double seconds) const;
+    // snapTime for a clip being moved: the edges of the clips a move of it carries (the selection when it
+    // holds the clip, else the clip, and their linked partners) are no targets.
+    Q_INVOKABLE double snapMoveTime(double seconds, int trackIndex, int clipIndex) const;
 
     // Waveform peaks for QML (AppControllerWaveform.cpp): lists of values in 0..1 answered from what is
     // cached, empty while missing; a missing result starts at most one pool job per key, and its ready
@@ -912,6 +915,8 @@ private:
     // Cuts the clip at the project frame nearest `atUs`, keeping the part after it (`keepRight`) or
     // before it in its place; one undo step, then the clip is selected. Nothing when the cut is refused.
     void splitKeepingOnePart(int trackIndex, int clipIndex, ornik::TimeUs atUs, bool keepRight);
+    // The clips a move of (trackIndex, clipIndex) carries: the selection when it holds the clip, else the clip.
+    QList<ornik::ClipRef> clipsMovedWith(int trackIndex, int clipIndex) const;
     // The end of every adding command (AppControllerAddClips.cpp): `clip` placed on the track from the
     // requested start without overlap, appended, one undo entry from `before`, then selected. Returns
     // its clip index.

@@ -50,35 +50,44 @@ TimeUs snappedTime(const Project& project, TimeUs us, bool snapEnabled, TimeUs p
     return ornik::snapTime(project, std::max<TimeUs>(0, us), snapEnabled, playheadUs, extraTargets, ignoredClipIds);
 }
 
-// The clips whose edges move with a trimmed edge of clip `ref`: the clip, its linked partners and, with
-// ripple, the clips after it on its track with their partners.
-QSet<QString> clipsMovingWithTrim(const Project& project, const ClipRef& ref, bool ripple)
+// The ids of the clips at `refs` (valid ones) and of every clip linked to one of them.
+QSet<QString> idsWithPartners(const Project& project, const QList<ClipRef>& refs)
 {
-    const Track& track = project.tracks.at(ref.trackIndex);
-    const Clip& trimmed = track.clips.at(ref.clipIndex);
-    QSet<QString> ids{trimmed.id};
+    QSet<QString> ids;
     QSet<QString> linkIds;
-    const auto add = [&](const Clip& clip) {
+    for (const ClipRef& ref : refs) {
+        if (!isClipAt(project, ref))
+            continue;
+        const Clip& clip = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
         ids.insert(clip.id);
         if (!clip.linkId.isEmpty())
             linkIds.insert(clip.linkId);
-    };
-    add(trimmed);
-    if (ripple) {
-        for (const Clip& later : track.clips) {
-            if (later.timelineStartUs > trimmed.timelineStartUs)
-                add(later);
-        }
     }
     if (linkIds.isEmpty())
         return ids;
-    for (const Track& other : project.tracks) {
-        for (const Clip& clip : other.clips) {
+    for (const Track& track : project.tracks) {
+        for (const Clip& clip : track.clips) {
             if (!clip.linkId.isEmpty() && linkIds.contains(clip.linkId))
                 ids.insert(clip.id);
         }
     }
     return ids;
+}
+
+// The clips whose edges move with a trimmed edge of clip `ref`: the clip, its linked partners and, with
+// ripple, the clips after it on its track with their partners.
+QSet<QString> clipsMovingWithTrim(const Project& project, const ClipRef& ref, bool ripple)
+{
+    QList<ClipRef> refs{ref};
+    const QList<Clip>& clips = project.tracks.at(ref.trackIndex).clips;
+    if (ripple) {
+        const TimeUs startUs = clips.at(ref.clipIndex).timelineStartUs;
+        for (int i = 0; i < clips.size(); ++i) {
+            if (clips.at(i).timelineStartUs > startUs)
+                refs.append({ref.trackIndex, i});
+        }
+    }
+    return idsWithPartners(project, refs);
 }
 
 // A live edge trim (no project copy, no undo step); with ripple the gap closes as measured from
@@ -172,12 +181,11 @@ void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
     const std::optional<TimeUs> wantedUs = commandTimeUs(newStart);
     if (!wantedUs)
         return;
-    const ClipRef anchor{trackIndex, clipIndex};
-    const QList<ClipRef> moving = selection_.contains(anchor) ? selection_ : QList<ClipRef>{anchor};
+    const QList<ClipRef> moving = clipsMovedWith(trackIndex, clipIndex);
     const Clip& leader = project_.tracks.at(trackIndex).clips.at(clipIndex);
-    // Where the drag showed the clip landing: snapped by the edge nearer a target.
-    const TimeUs landingUs =
-        snapSpanStart(project_, *wantedUs, leader.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    // Where the drag showed the clip landing: snapped by the edge nearer a target that stays.
+    const TimeUs landingUs = snapSpanStart(project_, *wantedUs, leader.timelineDurationUs, snapEnabled_, playheadUs_,
+                                           beatSnapTargets_, idsWithPartners(project_, moving));
     // The selection moves as a whole, and its partners clear the clips of their tracks.
     TimeUs deltaUs = groupShiftUs(project_, moving, landingUs - leader.timelineStartUs);
     deltaUs = groupShiftUs(project_, moving, partnersClearShiftUs(project_, moving, deltaUs));
@@ -209,9 +217,9 @@ void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackI
     if (!project_.tracks.at(newTrackIndex).allowsClipType(clip.type))
         return;
     const Project before = project_;
-    // Snapped by the edge nearer a target, as the drag showed it, then past the clips in the way.
-    const TimeUs landingUs =
-        snapSpanStart(project_, *wantedUs, clip.timelineDurationUs, snapEnabled_, playheadUs_, beatSnapTargets_);
+    // Snapped by the edge nearer a target that stays, as the drag showed it, then past the clips in the way.
+    const TimeUs landingUs = snapSpanStart(project_, *wantedUs, clip.timelineDurationUs, snapEnabled_, playheadUs_,
+                                           beatSnapTargets_, idsWithPartners(project_, {{trackIndex, clipIndex}}));
     project_.tracks[trackIndex].clips.removeAt(clipIndex);
     clip.timelineStartUs = boundedStartUs(resolveClipStart(project_, project_.tracks.at(newTrackIndex), -1, landingUs,
                                                            clip.timelineDurationUs, false, playheadUs_, beatSnapTargets_),
@@ -368,6 +376,21 @@ double AppController::snapTime(double seconds) const
     if (!us)
         return 0.0;
     return double(snappedTime(project_, *us, snapEnabled_, playheadUs_, beatSnapTargets_)) / double(kUsPerSecond);
+}
+
+QList<ClipRef> AppController::clipsMovedWith(int trackIndex, int clipIndex) const
+{
+    const ClipRef anchor{trackIndex, clipIndex};
+    return selection_.contains(anchor) ? selection_ : QList<ClipRef>{anchor};
+}
+
+double AppController::snapMoveTime(double seconds, int trackIndex, int clipIndex) const
+{
+    const std::optional<TimeUs> us = secondsToUs(seconds);
+    if (!us)
+        return 0.0;
+    const QSet<QString> moving = idsWithPartners(project_, clipsMovedWith(trackIndex, clipIndex));
+    return double(snappedTime(project_, *us, snapEnabled_, playheadUs_, beatSnapTargets_, moving)) / double(kUsPerSecond);
 }
 
 bool AppController::trackAcceptsAsset(int trackIndex, int assetIndex) const

@@ -56,14 +56,14 @@ TimeUs groupShiftUs(const Project& project, const QList<ClipRef>& clips, TimeUs 
 }
 
 TimeUs snapSpanStart(const Project& project, TimeUs startUs, TimeUs durationUs, bool snapEnabled,
-                     TimeUs playheadUs, const QList<TimeUs>& extraTargets)
+                     TimeUs playheadUs, const QList<TimeUs>& extraTargets, const QSet<QString>& ignoredClipIds)
 {
     const TimeUs start = std::max<TimeUs>(0, startUs);
     if (!snapEnabled)
         return start;
     const TimeUs end = start + std::max<TimeUs>(0, durationUs);
-    const TimeUs left = snapTime(project, start, true, playheadUs, extraTargets);
-    const TimeUs right = snapTime(project, end, true, playheadUs, extraTargets);
+    const TimeUs left = snapTime(project, start, true, playheadUs, extraTargets, ignoredClipIds);
+    const TimeUs right = snapTime(project, end, true, playheadUs, extraTargets, ignoredClipIds);
     const bool leftSnapped = left != start;
     const bool rightSnapped = right != end;
     if (leftSnapped && (!rightSnapped || distanceUs(left, start) <= distanceUs(right, end)))

@@ -23,8 +23,9 @@ TimeUs groupShiftUs(const Project& project, const QList<ClipRef>& clips, TimeUs 
 // Where the span [startUs, startUs + durationUs) comes to rest with snapping: each edge is snapped as
 // snapTime does, and the edge that moved less lands on its target (the start on a tie); startUs itself
 // when neither edge snaps or snapping is off. Never below 0.
+// The edges of the clips in ignoredClipIds (those that move with the span) are no targets.
 TimeUs snapSpanStart(const Project& project, TimeUs startUs, TimeUs durationUs, bool snapEnabled,
-                     TimeUs playheadUs, const QList<TimeUs>& extraTargets);
+                     TimeUs playheadUs, const QList<TimeUs>& extraTargets, const QSet<QString>& ignoredClipIds = {});
 
 // resolveClipStart for the clip at `ref` together with its linked partners: the snapped start, moved
 // later until the clip fits its track and every partner fits its own track (each ignoring itself).

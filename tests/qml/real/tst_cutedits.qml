@@ -5,7 +5,8 @@ import OrnikTest
 
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
-// that part the clips of a transition and bring them together again; slow trims at any zoom.
+// that part the clips of a transition and bring them together again; slow trims and small moves
+// at any zoom.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -249,6 +250,43 @@ TestCase {
             verify(Math.abs(at - x) <= 1.5, data.tag + ", step " + step + ": the edge is at " + at + ", the pointer at " + x)
         }
         mouseRelease(window.contentItem, x0 + data.inward * 30, edge.y)
+        timeline().zoom = 1
+    }
+
+    function test_4_aSmallMoveLandsWhereItWasDropped_data() {
+        return [
+            { tag: "zoom 1, 6 px", zoom: 1, by: 6 },
+            { tag: "zoom 6, 30 px", zoom: 6, by: 30 },
+            { tag: "zoom 6, -30 px", zoom: 6, by: -30 },
+        ]
+    }
+
+    // A clip carried a little way, less than the snap reach from where it started and with no other
+    // target near: the landing outline follows it and it lands there, not back on its own place.
+    function test_4_aSmallMoveLandsWhereItWasDropped(data) {
+        twoTouchingClips()
+        EditorState.moveClip(0, 1, 3)
+        EditorState.clearSelection()
+        timeline().zoom = data.zoom
+        const pps = timeline().pxPerSecond
+        const flick = part(timeline(), "flick")
+        flick.contentX = Math.max(0, 4 * pps - 400)
+        tryVerify(() => !flick.moving && row(0).clipItemOf(1) !== null && row(0).clipItemOf(1).visible)
+        waitForRendering(window.contentItem)
+        const p = timePoint(0, 4, 0.6)
+        const state = timeline().dragState
+        // Past the 8 px threshold, then the way in pixel steps.
+        const threshold = data.by > 0 ? 9 : -9
+        mouseMove(window.contentItem, p.x, p.y)
+        mousePress(window.contentItem, p.x, p.y)
+        mouseMove(window.contentItem, p.x + threshold, p.y)
+        const steps = Math.abs(data.by)
+        for (let step = 1; step <= steps; ++step)
+            mouseMove(window.contentItem, p.x + threshold + Math.sign(data.by) * step, p.y)
+        fuzzyCompare(state.dropStartSeconds, 3 + data.by / pps, 1.5 / pps, data.tag + ": the outline")
+        mouseRelease(window.contentItem, p.x + threshold + data.by, p.y)
+        waitForRendering(window.contentItem)
+        fuzzyCompare(clipAt(0, 1).start, 3 + data.by / pps, 1.5 / pps, data.tag)
         timeline().zoom = 1
     }
 }

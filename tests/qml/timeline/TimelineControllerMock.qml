@@ -35,12 +35,25 @@ MockController {
     // The 150 ms rule on whole microseconds: candidates 0, the playhead, then every clip's start and
     // end in track order; the first nearest one strictly closer than 150 ms wins. Never below 0.
     function snapTime(seconds) {
+        return _snapTimeSkipping(seconds, () => false)
+    }
+    // The same for a moving clip: the clips the move carries (the selection when it holds the clip,
+    // else the clip) are no targets.
+    function snapMoveTime(seconds, trackIndex, clipIndex) {
+        const carried = selectionContains(trackIndex, clipIndex) ? _selection : [{ track: trackIndex, clip: clipIndex }]
+        return _snapTimeSkipping(seconds, (t, c) => carried.some(pair => pair.track === t && pair.clip === c))
+    }
+    function _snapTimeSkipping(seconds, skipped) {
         const timeUs = Math.trunc(seconds * 1e6)
         if (!snapEnabled)
             return Math.max(0, timeUs) / 1e6
         const candidates = [0, Math.trunc(playheadSeconds * 1e6)]
-        for (const track of _tracks) {
-            for (const clip of (track.clips || [])) {
+        for (let t = 0; t < _tracks.length; ++t) {
+            const clips = _tracks[t].clips || []
+            for (let c = 0; c < clips.length; ++c) {
+                if (skipped(t, c))
+                    continue
+                const clip = clips[c]
                 const startUs = Math.round(clip.start * 1e6)
                 candidates.push(startUs, startUs + Math.round(clip.duration * 1e6))
             }

@@ -35,13 +35,17 @@ QtObject {
 
     // Where a span [desiredStart, desiredStart + duration] comes to rest: snapped by the edge that
     // lies nearer to a snap target (the start on a tie), {start, guide}; guide -1 when neither snaps.
-    // Differences up to half a millisecond come from the controller's whole microseconds.
+    // While a clip moves, the clips it carries are no targets. Differences up to half a millisecond
+    // come from the controller's whole microseconds.
     function snapClipStart(desiredStart, duration) {
         if (!EditorState.snapEnabled)
             return { start: desiredStart, guide: -1 }
         const desiredEnd = desiredStart + duration
-        const left = EditorState.snapTime(desiredStart)
-        const right = EditorState.snapTime(desiredEnd)
+        const moving = moveFollowActive
+        const left = moving ? EditorState.snapMoveTime(desiredStart, moveLeaderTrack, moveLeaderClip)
+                            : EditorState.snapTime(desiredStart)
+        const right = moving ? EditorState.snapMoveTime(desiredEnd, moveLeaderTrack, moveLeaderClip)
+                             : EditorState.snapTime(desiredEnd)
         const leftOff = Math.abs(left - desiredStart)
         const rightOff = Math.abs(right - desiredEnd)
         const leftSnapped = leftOff > 0.0005
