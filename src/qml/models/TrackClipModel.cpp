@@ -601,6 +601,18 @@ int TrackClipModel::transitionLeftClipAt(double seconds) const
     return best;
 }
 
+bool TrackClipModel::endBeneath(int clipIndex, double seconds, double reachSeconds) const
+{
+    const int below = std::min<int>(clipIndex, int(spans_.size()));
+    for (int i = 0; i < below; ++i) {
+        const Span& span = spans_.at(i);
+        if (span.start <= seconds && seconds < span.end
+            && (seconds < span.start + reachSeconds || seconds >= span.end - reachSeconds))
+            return true;
+    }
+    return false;
+}
+
 int TrackClipModel::partnerOf(int clipIndex) const
 {
     return clipIndex >= 0 && clipIndex < partners_.size() ? partners_.at(clipIndex) : -1;

@@ -133,6 +133,9 @@ public:
     // The partner of `clipIndex`: the clip starting earliest at or after its start and at most 1 ms
     // after its end (whole microseconds), the lowest index among equal starts; -1 none.
     Q_INVOKABLE int partnerOf(int clipIndex) const;
+    // Whether a clip listed before `clipIndex` (drawn beneath it) holds `seconds` within `reachSeconds`
+    // of one of its ends: where a later clip covers that end, the end keeps its trim there.
+    Q_INVOKABLE bool endBeneath(int clipIndex, double seconds, double reachSeconds) const;
 
 signals:
     void countChanged();

@@ -6,7 +6,7 @@ import OrnikTest
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
 // that part the clips of a transition and bring them together again; slow trims and small moves
-// at any zoom.
+// at any zoom; the ends of overlapping clips.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -81,6 +81,9 @@ TestCase {
         compare(EditorState.tracks[0].clips.length, 2)
         EditorState.clearSelection()
         timeline().zoom = 1
+        const flick = part(timeline(), "flick")
+        flick.contentX = 0
+        tryVerify(() => !flick.moving && flick.contentX === 0 && row(0).clipItemOf(1) !== null)
         waitForRendering(window.contentItem)
     }
 
@@ -288,5 +291,56 @@ TestCase {
         waitForRendering(window.contentItem)
         fuzzyCompare(clipAt(0, 1).start, 3 + data.by / pps, 1.5 / pps, data.tag)
         timeline().zoom = 1
+    }
+
+    function test_5_anEndUnderTheOtherClipOfAnOverlapTrims_data() {
+        return [
+            // The first clip's end lies under the second, drawn over it.
+            { tag: "end of the clip beneath", beneathStart: 0, topStart: 1.4, end: "end", by: -25 },
+            // The clip listed first lies to the right: its start lies under the one listed after it.
+            { tag: "start of the clip beneath", beneathStart: 1.4, topStart: 0, end: "start", by: 25 },
+        ]
+    }
+
+    // Two clips overlapping by 0.6 s with their crossfade: a press on the end strip of the clip drawn
+    // beneath trims that clip, as it does at a cut, and the clip on top stays; a press just past that
+    // end, on the clip on top alone, still moves the clip on top.
+    function test_5_anEndUnderTheOtherClipOfAnOverlapTrims(data) {
+        twoTouchingClips()
+        EditorState.snapEnabled = false
+        EditorState.moveClip(0, 0, data.beneathStart)
+        EditorState.moveClip(0, 1, data.topStart)
+        verify(EditorState.transitionBetweenClips(0, data.beneathStart < data.topStart ? 0 : 1).id, "a crossfade")
+        EditorState.clearSelection()
+        waitForRendering(window.contentItem)
+        const beneath = clipAt(0, 0)
+        const top = clipAt(0, 1)
+        const edge = data.end === "end" ? beneath.start + beneath.duration : beneath.start
+        const inside = data.end === "end" ? -7 : 7
+        const p = timePoint(0, edge, 0.6)
+        dragPointer(p.x + inside, p.y, data.by)
+        const trimmed = clipAt(0, 0)
+        const trimmedEdge = data.end === "end" ? trimmed.start + trimmed.duration : trimmed.start
+        fuzzyCompare(trimmedEdge, edge + (inside + data.by) / timeline().pxPerSecond, 0.03, data.tag)
+        fuzzyCompare(clipAt(0, 1).start, top.start, 1e-6, data.tag + ": the clip on top stays")
+        verify(EditorState.selectionContains(0, 0), data.tag + ": the trimmed clip is selected")
+        EditorState.undo()
+
+        // Just past the end, over the clip on top alone: it moves.
+        dragPointer(p.x - inside, p.y, data.by)
+        fuzzyCompare(clipAt(0, 0).start, beneath.start, 1e-6, data.tag)
+        fuzzyCompare(clipAt(0, 0).duration, beneath.duration, 1e-6, data.tag)
+        verify(Math.abs(clipAt(0, 1).start - top.start) > 0.2, data.tag + ": the clip on top moved")
+        EditorState.snapEnabled = true
+    }
+
+    // A left-button drag from a window point, `by` px along in ten steps.
+    function dragPointer(x, y, by) {
+        mouseMove(window.contentItem, x, y)
+        mousePress(window.contentItem, x, y)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(window.contentItem, x + by * step / 10, y)
+        mouseRelease(window.contentItem, x + by, y)
+        waitForRendering(window.contentItem)
     }
 }

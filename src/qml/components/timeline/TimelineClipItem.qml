@@ -148,6 +148,18 @@ Item {
         return geometry.trackIndexAtY(centre.y)
     }
 
+    // Whether a point of clipMouse takes a press: inside it, and off the end strips of the clips drawn
+    // beneath this one.
+    function _bodyHolds(point: point): bool {
+        if (point.x < 0 || point.y < 0 || point.x >= clipMouse.width || point.y >= clipMouse.height)
+            return false
+        if (!geometry || clipIndex <= 0 || clipMouse.drag.active)
+            return true
+        const model = geometry.trackModel.clipModel(trackIndex)
+        const seconds = (x + clipMouse.x + point.x) / _pxPerSecond
+        return !model || !model.endBeneath(clipIndex, seconds, clipMouse.anchors.leftMargin / _pxPerSecond)
+    }
+
     // Followers and landing outline from the item's current position, only while this clip moves.
     function updateMovePreview() {
         if (!clipMouse.moving || !dragState)
@@ -393,6 +405,13 @@ Item {
         property real moveOriginX: 0
         property bool didDrag: false
         property bool moving: false
+
+        // Where this clip covers the end strip of a clip beneath it (an overlap), that end keeps its trim.
+        containmentMask: QtObject {
+            function contains(point: point): bool {
+                return clipItem._bodyHolds(point)
+            }
+        }
 
         drag.target: clipItem
         drag.threshold: 8
