@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -19,6 +20,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -76,9 +78,47 @@ AddonManager::AddonManager(const QString& indexUrl, const QString& clientToken, 
     if (cache.open(QIODevice::ReadOnly) && cache.size() <= kMaxIndexBytes)
         applyIndex(cache.read(kMaxIndexBytes), true);
     refresh(false);
+    takenIn_ = ornik::addon::installedAddons();
+    // The user comes back from another window, which may have installed or removed add-ons.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                takeInOtherWindowsChanges();
+        });
+    }
 }
 
 AddonManager::~AddonManager() = default;
+
+void AddonManager::takeInOtherWindowsChanges()
+{
+    ornik::addon::reloadAddonRegistryIfChanged();
+    // Against the list taken in last, not the file: a change of this window's own may have read the
+    // other windows' entries in already, without their catalogues.
+    const QList<ornik::addon::InstalledAddon> now = ornik::addon::installedAddons();
+    const auto sameInstall = [](const ornik::addon::InstalledAddon& a, const ornik::addon::InstalledAddon& b) {
+        return a.id == b.id && a.version == b.version && a.installedAt == b.installedAt;
+    };
+    QStringList kinds;
+    const auto collect = [&](const QList<ornik::addon::InstalledAddon>& from,
+                             const QList<ornik::addon::InstalledAddon>& in) {
+        for (const ornik::addon::InstalledAddon& addon : from) {
+            if (std::any_of(in.cbegin(), in.cend(), [&](const auto& other) { return sameInstall(addon, other); }))
+                continue;
+            for (const ornik::addon::InstalledProvide& provide : addon.provides) {
+                if (!kinds.contains(provide.kind))
+                    kinds.append(provide.kind);
+            }
+        }
+    };
+    collect(takenIn_, now);
+    collect(now, takenIn_);
+    takenIn_ = now;
+    if (kinds.isEmpty())
+        return;
+    reloadForKinds(kinds);
+    emit catalogChanged();
+}
 
 void AddonManager::setRuntimeVariantSource(RuntimeVariantSource source)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "addons/InstalledAddon.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -65,6 +67,10 @@ public:
     Q_INVOKABLE bool hasKind(const QString& kind) const;
     Q_INVOKABLE QString firstAddonForKind(const QString& kind) const;
     Q_INVOKABLE bool runtimeRestartRequired() const { return restartRequired_; }
+    // Takes in what windows of other processes installed or removed since this one last looked: reloads
+    // the catalogues of the kinds concerned and announces them as an install or removal here does. Runs
+    // each time the application becomes active again.
+    void takeInOtherWindowsChanges();
 
     // Inference acceleration choice (AddonManagerAcceleration.cpp): a runtime is loaded or installed; the
     // option rows {"value", "label", "available"}, "auto" and "cpu" first; the stored preference
@@ -131,6 +137,9 @@ private:
     QHash<QString, QString> failures_;
     QStringList pendingIds_;
     QSet<QString> forbiddenRetried_;
+    // The registry as this manager last took it in from other windows (at its start, then at each time
+    // the application became active).
+    QList<ornik::addon::InstalledAddon> takenIn_;
     bool restartRequired_ = false;
     QNetworkAccessManager* network_ = nullptr;
     RuntimeVariantSource runtimeVariant_;

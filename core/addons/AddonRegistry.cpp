@@ -239,6 +239,16 @@ void reloadAddonRegistry()
     registry().rebuild(loadLocked);
 }
 
+bool reloadAddonRegistryIfChanged()
+{
+    return registry().updateIf(loadLocked, [](AddonList& addons) {
+        if (fs::FileIdentity::of(registryFilePath()) == knownFile())
+            return false;
+        addons = rebuildLocked();
+        return true;
+    });
+}
+
 bool recordInstalledAddon(const PackageInfo& info, QString* error)
 {
     if (!isValidAddonId(info.id))

@@ -36,6 +36,10 @@ const InstalledAddon* addonForPath(const QString& path);
 // Loads the list from the file again. Entries whose install folder is gone are dropped.
 void reloadAddonRegistry();
 
+// Loads the list again only when another process wrote the file since this one last read or wrote it;
+// true when it did.
+bool reloadAddonRegistryIfChanged();
+
 // Records an installed package (replacing the first entry of its id in place, else appending) and
 // writes the file. Writes remove QSaveFile temporaries older than a minute from the add-ons folder. An id that cannot name a folder is refused: "invalid add-on id '%1'". Write
 // failures ("cannot create %1", "cannot write installed.json: %1") return false; the cached list keeps

@@ -78,6 +78,19 @@ public:
         }
     }
 
+    // As update, but the copy is published only when change(T&) returns true (or when no value was
+    // published before); returns what `change` returned. Thread: any.
+    template <typename Build, typename Change> bool updateIf(Build&& build, Change&& change)
+    {
+        std::lock_guard lock(writerMutex_);
+        const T* current = current_.load(std::memory_order_relaxed);
+        T next = current ? *current : std::forward<Build>(build)();
+        const bool changed = change(next);
+        if (changed || !current)
+            publishLocked(std::move(next));
+        return changed;
+    }
+
 private:
     const T& publishLocked(T&& value)
     {
