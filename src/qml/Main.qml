@@ -107,10 +107,13 @@ ApplicationWindow {
         return key === "esc" || key === "escape"
     }
 
-    // The first clear-selection while a cut tool is active on the visible timeline only leaves the tool.
+    // The clear-selection key while a clip is dragged on the visible timeline only stops the drag; the
+    // first one while a cut tool is active only leaves the tool.
     // A file command chorded from a text input ends its edit first (leaving a field commits it), so that
     // a save holds what the field shows and a later Escape cannot take back what was saved.
     function _runAction(actionId) {
+        if (actionId === "clearSelection" && timelinePanel.visible && timelinePanel.dragState.cancelGesture())
+            return
         if (actionId === "clearSelection" && timelinePanel.visible && timelinePanel.timelineTool !== "") {
             timelinePanel.timelineTool = ""
             return

@@ -6,7 +6,7 @@ import OrnikTest
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
 // that part the clips of a transition and bring them together again; slow trims and small moves
-// at any zoom; the ends of overlapping clips.
+// at any zoom; the ends of overlapping clips; Escape during a drag.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -342,5 +342,71 @@ TestCase {
             mouseMove(window.contentItem, x + by * step / 10, y)
         mouseRelease(window.contentItem, x + by, y)
         waitForRendering(window.contentItem)
+    }
+    function test_6_escapeStopsAClipDrag_data() {
+        return [
+            { tag: "move of two selected clips", gesture: "move" },
+            { tag: "trim of the first clip's end", gesture: "trim" },
+            { tag: "fade-out dot", gesture: "fade" },
+        ]
+    }
+
+    // Escape in the middle of a drag stops it: the clips are where they were, the selection stays, the
+    // outline and the followers are gone, and the pointer's further way and release change nothing. The
+    // next Escape clears the selection as usual.
+    function test_6_escapeStopsAClipDrag(data) {
+        twoTouchingClips()
+        EditorState.moveClip(0, 1, 3)
+        EditorState.selectClip(0, 0)
+        if (data.gesture === "move")
+            EditorState.addToSelection(0, 1)
+        waitForRendering(window.contentItem)
+        const before = [clipAt(0, 0), clipAt(0, 1)]
+        const selected = EditorState.selection.length
+        let from
+        if (data.gesture === "move") {
+            from = timePoint(0, 4, 0.6)
+        } else if (data.gesture === "trim") {
+            from = timePoint(0, clipSeconds, 0.6)
+            from.x -= 7
+        } else {
+            const dot = clipItem(0, 0).fadeOutDot
+            verify(dot, "the fade-out dot")
+            from = dot.mapToItem(window.contentItem, dot.width / 2, dot.height / 2)
+        }
+        const state = timeline().dragState
+        // Shift keeps the selection: both clips move.
+        const modifiers = data.gesture === "move" ? Qt.ShiftModifier : Qt.NoModifier
+        mouseMove(window.contentItem, from.x, from.y)
+        mousePress(window.contentItem, from.x, from.y, Qt.LeftButton, modifiers)
+        for (let step = 1; step <= 6; ++step)
+            mouseMove(window.contentItem, from.x - 6 * step, from.y, -1, Qt.LeftButton, modifiers)
+        if (data.gesture === "move")
+            verify(state.moveFollowActive && state.dropTrackIndex === 0 && clipItem(0, 0).followOffsetX < -20,
+                   "the move shows its outline and the other clip follows")
+        else if (data.gesture === "trim")
+            verify(clipAt(0, 0).duration < before[0].duration - 0.3, "the trim goes on")
+        else
+            verify(clipAt(0, 0).fadeOut > 0.3, "the fade goes on")
+        keyClick(Qt.Key_Escape)
+        for (let step = 7; step <= 12; ++step)
+            mouseMove(window.contentItem, from.x - 6 * step, from.y, -1, Qt.LeftButton, modifiers)
+        mouseRelease(window.contentItem, from.x - 72, from.y, Qt.LeftButton, modifiers)
+        waitForRendering(window.contentItem)
+        for (const i of [0, 1]) {
+            const clip = clipAt(0, i)
+            fuzzyCompare(clip.start, before[i].start, 1e-9, data.tag + ": clip " + i)
+            fuzzyCompare(clip.duration, before[i].duration, 1e-9, data.tag + ": clip " + i)
+            fuzzyCompare(clip.fadeOut || 0, before[i].fadeOut || 0, 1e-9, data.tag + ": clip " + i)
+        }
+        compare(EditorState.selection.length, selected, data.tag + ": the selection stays")
+        verify(!state.moveFollowActive && state.dropTrackIndex === -1, data.tag + ": no outline left")
+        for (const i of [0, 1]) {
+            const item = clipItem(0, i)
+            fuzzyCompare(item.x, item._bodyX, 0.5, data.tag + ": item " + i + " is back on its clip")
+            compare(item.followOffsetX, 0, data.tag)
+        }
+        keyClick(Qt.Key_Escape)
+        compare(EditorState.selection.length, 0, data.tag + ": the second Escape clears the selection")
     }
 }

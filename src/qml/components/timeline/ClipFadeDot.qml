@@ -37,7 +37,7 @@ Rectangle {
     Binding {
         target: dot
         property: "x"
-        when: !fadeMouse.pressed
+        when: !fadeMouse.pressed || (dot.owner !== null && dot.owner.gestureStopped)
         value: {
             // A hidden dot follows nothing, so a zoom does not move every clip's dots.
             if (!dot.visible)
@@ -67,10 +67,11 @@ Rectangle {
         onPressed: (mouse) => {
             mouse.accepted = true
             EditorState.beginPreviewDrag("Adjust fade")
+            dot.owner.holdGesture(true)
         }
 
         onPositionChanged: (mouse) => {
-            if (!pressed)
+            if (!pressed || dot.owner.gestureStopped)
                 return
             const item = dot.owner
             const data = item.clipData || {}
@@ -85,8 +86,16 @@ Rectangle {
             }
         }
 
-        onReleased: (mouse) => EditorState.commitPreviewDrag()
-        onCanceled: EditorState.cancelPreviewDrag()
+        onReleased: (mouse) => {
+            const stopped = dot.owner.gestureStopped
+            dot.owner.holdGesture(false)
+            if (!stopped)
+                EditorState.commitPreviewDrag()
+        }
+        onCanceled: {
+            dot.owner.holdGesture(false)
+            EditorState.cancelPreviewDrag()
+        }
 
         // Made while the pointer holds the dot: Select all makes dots on every clip in view, but no tips.
         LazyItem {

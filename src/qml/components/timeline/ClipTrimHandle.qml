@@ -111,10 +111,11 @@ Item {
             if (!item.selected)
                 EditorState.selectClip(item.trackIndex, item.clipIndex)
             EditorState.beginPreviewDrag()
+            item.holdGesture(true)
         }
 
         onPositionChanged: (mouse) => {
-            if (!pressed)
+            if (!pressed || handle.clipItem.gestureStopped)
                 return
             const item = handle.clipItem
             const data = item.clipData || {}
@@ -128,7 +129,15 @@ Item {
             }
         }
 
-        onReleased: (mouse) => EditorState.commitPreviewDrag()
-        onCanceled: EditorState.cancelPreviewDrag()
+        onReleased: (mouse) => {
+            const stopped = handle.clipItem.gestureStopped
+            handle.clipItem.holdGesture(false)
+            if (!stopped)
+                EditorState.commitPreviewDrag()
+        }
+        onCanceled: {
+            handle.clipItem.holdGesture(false)
+            EditorState.cancelPreviewDrag()
+        }
     }
 }

@@ -118,16 +118,44 @@ Item {
     Binding {
         target: clipItem
         property: "x"
-        when: !clipMouse.drag.active
+        when: !clipMouse.drag.active || clipItem.gestureStopped
         value: clipItem._bodyX
         restoreMode: Binding.RestoreNone
     }
     Binding {
         target: clipItem
         property: "y"
-        when: !clipMouse.drag.active
+        when: !clipMouse.drag.active || clipItem.gestureStopped
         value: clipItem._ring
         restoreMode: Binding.RestoreNone
+    }
+
+    // Set by cancelGesture until the press ends: the areas holding the pointer let its further way and
+    // its release go by.
+    property bool gestureStopped: false
+
+    // Stops the move, trim or fade drag in progress as a cancel of the pointer does: a move lands
+    // nowhere and the item goes back to its clip; a trim or fade drag puts the clip back.
+    function cancelGesture() {
+        if (gestureStopped)
+            return
+        gestureStopped = true
+        if (clipMouse.pressed)
+            clipMouse.endMove()
+        else
+            EditorState.cancelPreviewDrag()
+    }
+
+    // The item holds the pointer for a gesture (true), or the press has ended (false).
+    function holdGesture(held: bool) {
+        if (!held)
+            gestureStopped = false
+        if (!dragState)
+            return
+        if (held)
+            dragState.gestureItem = clipItem
+        else if (dragState.gestureItem === clipItem)
+            dragState.gestureItem = null
     }
 
     function openContextMenu() {
@@ -413,7 +441,7 @@ Item {
             }
         }
 
-        drag.target: clipItem
+        drag.target: clipItem.gestureStopped ? null : clipItem
         drag.threshold: 8
         drag.minimumX: Theme.clipSelectionRingWidth
         drag.minimumY: -Math.max(clipItem.trackRow ? clipItem.trackRow.height : 0,
@@ -433,6 +461,7 @@ Item {
                 clipItem.openContextMenu()
                 return
             }
+            clipItem.holdGesture(true)
             if (mouse.modifiers & Qt.ShiftModifier)
                 EditorState.addToSelection(clipItem.trackIndex, clipItem.clipIndex)
             else
@@ -440,7 +469,7 @@ Item {
         }
 
         onPositionChanged: (mouse) => {
-            if (!drag.active || !clipItem.dragState)
+            if (!drag.active || !clipItem.dragState || clipItem.gestureStopped)
                 return
             didDrag = true
             if (!moving) {
@@ -450,7 +479,21 @@ Item {
             clipItem.dragState.updateMoveFollow(clipItem.x - moveOriginX)
         }
 
+        // The move's followers and outline go; no controller call.
+        function endMove() {
+            didDrag = false
+            moving = false
+            if (!clipItem.dragState)
+                return
+            clipItem.dragState.clearMoveFollow()
+            clipItem.dragState.clearLandingPreview()
+        }
+
         onReleased: (mouse) => {
+            const stopped = clipItem.gestureStopped
+            clipItem.holdGesture(false)
+            if (stopped)
+                return
             const moved = drag.active || didDrag
             didDrag = false
             moving = false
@@ -470,12 +513,8 @@ Item {
         }
 
         onCanceled: {
-            didDrag = false
-            moving = false
-            if (!clipItem.dragState)
-                return
-            clipItem.dragState.clearMoveFollow()
-            clipItem.dragState.clearLandingPreview()
+            clipItem.holdGesture(false)
+            endMove()
         }
 
         // The context menu, made at the first right press: a menu per clip item would cost every

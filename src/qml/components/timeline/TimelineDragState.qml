@@ -27,6 +27,20 @@ QtObject {
     // The clip an effect drag would land on; both -1 when none.
     property int effectDropTrackIndex: -1
     property int effectDropClipIndex: -1
+    // The clip item whose pointer gesture (a move, trim or fade drag) is in progress; null when none.
+    property Item gestureItem: null
+
+    // Escape during a clip gesture: the gesture stops as if the pointer had been taken away (a move
+    // lands nowhere, a trim or fade drag puts the clip back). False when no gesture was in progress.
+    function cancelGesture(): bool {
+        const item = gestureItem as TimelineClipItem
+        gestureItem = null
+        if (!item)
+            return false
+        item.cancelGesture()
+        return true
+    }
+
     // A clip move in progress: the selected clips other than the leader ride along by the delta (px).
     property bool moveFollowActive: false
     property int moveLeaderTrack: -1
