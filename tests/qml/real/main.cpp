@@ -321,6 +321,15 @@ public:
         QSettings().setValue(QStringLiteral("recentProjects"), paths);
     }
 
+    // The first bytes of `fileName` in this run's temporary folder as UTF-8 text; empty when it is not there.
+    Q_INVOKABLE QString readTemporaryText(const QString& fileName) const
+    {
+        QFile file(temporaryPath(fileName));
+        if (fileName.contains(QLatin1Char('/')) || !file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.read(64));
+    }
+
     // Writes `text` as UTF-8 to `fileName` in this run's temporary folder; its file URL, or empty.
     Q_INVOKABLE QUrl writeTemporaryText(const QString& fileName, const QString& text) const
     {

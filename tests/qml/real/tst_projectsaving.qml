@@ -5,7 +5,8 @@ import OrnikTest
 
 // Saving in the main window on the real controller: the first save that succeeds names an untitled
 // project after its file and shows as a success; a failed save shows why as an error notice that stays
-// until dismissed.
+// until dismissed; a save over what another window saved to the file meanwhile is refused once, and the
+// next save replaces it.
 TestCase {
     id: tests
     name: "ProjectSaving"
@@ -86,5 +87,36 @@ TestCase {
         verify(dismiss)
         mouseClick(dismiss)
         tryCompare(Toasts.model, "count", 0)
+    }
+
+    function test_3_saveOverAnotherWindowsSaveAsksFirst() {
+        const path = RealMode.temporaryPath("firstvideo.ornik")
+        compare(EditorState.currentProjectPath, path)
+        verify(EditorState.hasUnsavedChanges)
+        // Another window writes the file meanwhile.
+        verify(String(RealMode.writeTemporaryText("firstvideo.ornik", "another window's work")) !== "")
+        saves.clear()
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryCompare(saves, "count", 1)
+        compare(saves.signalArguments[0][0], false)
+        const refusal = "\u201cfirstvideo.ornik\u201d was saved by another window since this one opened it. Save again to "
+                      + "replace that work with this window\u2019s, or save a shareable copy to keep both."
+        compare(toastRows(), [["error", refusal, 0]])
+        verify(EditorState.hasUnsavedChanges)
+        compare(RealMode.readTemporaryText("firstvideo.ornik"), "another window's work")
+        tryVerify(() => findChild(window.contentItem, "dismissButton") !== null)
+        wait(600) // the notice's entry
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("save-over-another-window-notice.png"))
+
+        // Saving again replaces it with this window's work.
+        Toasts.clear()
+        saves.clear()
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryCompare(saves, "count", 1, 20000)
+        compare(saves.signalArguments[0][0], true)
+        compare(toastRows(), [["success", "Project saved", Toasts.defaultTimeout]])
+        verify(!EditorState.hasUnsavedChanges)
+        verify(RealMode.readTemporaryText("firstvideo.ornik") !== "another window's work")
+        Toasts.clear()
     }
 }
