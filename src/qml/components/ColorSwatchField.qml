@@ -12,6 +12,9 @@ Row {
     // "#RRGGBB" or "#AARRGGBB".
     property string hex: "#ffffffff"
     property string tooltip: qsTr("Choose colour")
+    // Whose colour `hex` is (a clip's id). When it changes, the field shows `hex` again unless it is
+    // being typed in, so a text typed for one clip does not stay for another of the same colour.
+    property string subject: ""
 
     signal edited(string value)
 
@@ -34,6 +37,12 @@ Row {
             return false
         root.edited(value)
         return true
+    }
+
+    function _showHex() {
+        _sent = ""
+        if (!hexField.activeFocus)
+            hexField.text = hex
     }
 
     spacing: 6
@@ -97,11 +106,8 @@ Row {
 
     Connections {
         target: root
-        function onHexChanged() {
-            root._sent = ""
-            if (!hexField.activeFocus)
-                hexField.text = root.hex
-        }
+        function onHexChanged() { root._showHex() }
+        function onSubjectChanged() { root._showHex() }
     }
 
     ColorDialog {

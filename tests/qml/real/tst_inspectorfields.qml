@@ -3,9 +3,10 @@ import QtTest
 import Ornik
 import OrnikTest
 
-// Number fields of the inspectors in the main window on the real controller, typed into as a user does:
-// once the focus has left a field, it shows what the controller stored, also where the controller kept
-// the number within narrower limits than the field's or moved the clip elsewhere.
+// Number and colour fields of the inspectors in the main window on the real controller, typed into as a
+// user does: once the focus has left a field, it shows what the controller stored, also where the
+// controller kept the number within narrower limits than the field's or moved the clip elsewhere; and a
+// colour text typed for one clip does not stay when another clip is selected.
 TestCase {
     id: testCase
     name: "InspectorFieldsReal"
@@ -49,7 +50,7 @@ TestCase {
     }
 
     // A new project with two clips of `kind` on track 0, 0 to 2 s and 3 to 5 s for the video, at 0 and
-    // 6 s for titles; the second one selected by a click, its `tab` open.
+    // 6 s for titles and shapes; the second one selected by a click, its `tab` open.
     function twoClips(kind, tab) {
         EditorState.discardUnsavedChanges()
         EditorState.newProject()
@@ -59,7 +60,10 @@ TestCase {
             chooser.close()
             tryCompare(chooser, "visible", false)
         }
-        if (kind === "video") {
+        if (kind === "shape") {
+            EditorState.addShapeClip("rectangle", 0)
+            EditorState.addShapeClip("rectangle", 6)
+        } else if (kind === "video") {
             AssetLibrary.importUrls([mediaUrl])
             tryCompare(AssetLibrary, "count", 1, 20000)
             tryVerify(() => AssetLibrary.assetAt(0).durationSeconds > 1.9, 20000, "the file is probed")
@@ -73,10 +77,7 @@ TestCase {
         EditorState.clearSelection()
         part(window, "timelinePanel").zoom = 1
         waitForRendering(window.contentItem)
-        const item = part(part(window, "timelinePanel"), "trackRows").itemAt(0).clipItemOf(1)
-        verify(item)
-        mouseClick(item, Math.min(20, item.width / 2), item.height / 2)
-        verify(EditorState.selectionContains(0, 1))
+        clickClip(1)
         const properties = part(window, "propertiesPanel")
         waitForRendering(window.contentItem)
         if (properties.currentTabId !== tab) {
@@ -84,6 +85,13 @@ TestCase {
             tryCompare(properties, "currentTabId", tab)
         }
         return properties
+    }
+
+    function clickClip(clipIndex) {
+        const item = part(part(window, "timelinePanel"), "trackRows").itemAt(0).clipItemOf(clipIndex)
+        verify(item)
+        mouseClick(item, Math.min(20, item.width / 2), item.height / 2)
+        verify(EditorState.selectionContains(0, clipIndex))
     }
 
     // Scrolls the properties page until `item` shows near its top.
@@ -147,5 +155,46 @@ TestCase {
         compare(data.stored(), stored, "leaving the field wrote again")
         waitForRendering(window.contentItem)
         grabImage(window.contentItem).save(TestEnvironment.artifactPath("inspector-field-left-" + data.field + ".png"))
+    }
+
+    function test_aColourTypedForOneClipStaysWithIt_data() {
+        return [
+            { tag: "shape fill", kind: "shape", tab: "shape", swatch: "fillColorField",
+              hex: () => EditorState.selectedClipData.shapeStyle.fill },
+            { tag: "text glow", kind: "text", tab: "text", swatch: "glowColorSwatch", glow: true,
+              hex: () => EditorState.selectedClipData.textStyle.glowColor },
+        ]
+    }
+
+    // A colour text the field refuses stays while its clip is shown, and goes when another clip of the
+    // same colour is selected: the field then shows that clip's colour, without the message.
+    function test_aColourTypedForOneClipStaysWithIt(data) {
+        const properties = twoClips(data.kind, data.tab)
+        if (data.glow) {
+            for (const clip of [0, 1])
+                EditorState.setTextStyle(0, clip, { glowEnabled: true })
+        }
+        const swatch = part(properties, data.swatch)
+        tryVerify(() => swatch.visible && swatch.width > 0, 3000)
+        const field = part(swatch, "hexField")
+        bringIntoView(properties, field)
+        const stored = data.hex()
+        compare(field.text, stored)
+        mouseClick(field)
+        keySequence("Ctrl+A")
+        for (const ch of "#FFF")
+            keyClick(ch)
+        keyClick(Qt.Key_Tab)
+        verify(!field.activeFocus)
+        compare(field.text, "#FFF")
+        verify(field.hasError)
+        compare(data.hex(), stored, "a refused text wrote nothing")
+
+        clickClip(0)
+        compare(data.hex(), stored, "both clips have the same colour")
+        tryCompare(field, "text", stored)
+        verify(!field.hasError)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("inspector-colour-other-clip-" + data.swatch + ".png"))
     }
 }

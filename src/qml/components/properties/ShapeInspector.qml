@@ -15,6 +15,8 @@ InspectorBody {
         headSize: 0.4, thickness: 0.4, tailX: 0.25, tailSize: 0.2
     })
     readonly property var shapeStyle: hasShapeStyle ? clipData.shapeStyle : placeholderStyle
+    readonly property string clipId: hasSelection && clipData.id !== undefined && clipData.id !== null
+                                     ? String(clipData.id) : ""
     // Read once, at creation.
     property var _catalog: []
     readonly property var shapeCatalog: _catalog
@@ -131,6 +133,7 @@ InspectorBody {
             }
             ColorSwatchField {
                 objectName: "fillColorField"
+                subject: root.clipId
                 visible: root.fillKind !== "none"
                 hex: String(root.shapeStyle.fill)
                 tooltip: root.fillKind === "solid" ? qsTr("Choose fill colour") : qsTr("Choose the gradient's start colour")
@@ -138,6 +141,7 @@ InspectorBody {
             }
             ColorSwatchField {
                 objectName: "fillSecondaryField"
+                subject: root.clipId
                 visible: root.fillKind === "linear" || root.fillKind === "radial"
                 hex: String(root.shapeStyle.fillSecondary)
                 tooltip: qsTr("Choose the gradient's end colour")
@@ -186,6 +190,7 @@ InspectorBody {
             }
             ColorSwatchField {
                 objectName: "strokeColorField"
+                subject: root.clipId
                 visible: root.strokeStyle !== "none"
                 hex: String(root.shapeStyle.stroke)
                 tooltip: qsTr("Choose stroke colour")

@@ -57,6 +57,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             visible: switchRow.isOn
             hex: switchRow.hex
+            subject: rows.styleHost ? rows.styleHost.subject : ""
             onEdited: (value) => switchRow.colorEdited(value)
         }
     }

@@ -39,6 +39,7 @@ Column {
 
         ColorSwatchField {
             id: swatchField
+            subject: rows.styleHost ? rows.styleHost.subject : ""
             onEdited: (value) => colorColumn.edited(value)
         }
     }

@@ -148,6 +148,7 @@ Item {
     // The style, choice lists and patch functions the style rows use.
     readonly property TextStyleHost styleHost: TextStyleHost {
         textStyle: root.textStyle
+        subject: target.clipId
         availableWeights: root.availableWeights
         weightLabels: root.weightLabels
         familyHasItalic: root.familyHasItalic

@@ -4,6 +4,8 @@ import QtQml
 // of its menus, and one request signal per patch function, which the inspector answers at once.
 QtObject {
     property var textStyle: ({})
+    // Id of the clip whose style this is.
+    property string subject: ""
     property var availableWeights: []
     property var weightLabels: ({})
     property bool familyHasItalic: true
