@@ -34,20 +34,18 @@ Rectangle {
     border.color: Theme.onMedia
     visible: owner !== null && owner.timelineFadeHandles && owner.selected && owner.width > 26
 
-    Binding {
-        target: dot
-        property: "x"
-        when: !fadeMouse.pressed || (dot.owner !== null && dot.owner.gestureStopped)
-        value: {
-            // A hidden dot follows nothing, so a zoom does not move every clip's dots.
-            if (!dot.visible)
-                return 0
-            const w = dot.owner ? dot.owner.width : 0
-            const centre = dot.fadeIn ? dot._fadeSeconds * dot._pxPerSecond : w - dot._fadeSeconds * dot._pxPerSecond
-            return Math.max(0, Math.min(w - 13, centre - 6.5))
-        }
-        restoreMode: Binding.RestoreNone
+    // Where the model puts the dot; while the dot is pressed it stays where the pointer holds it, until
+    // Escape stops the drag.
+    readonly property real _restX: {
+        // A hidden dot follows nothing, so a zoom does not move every clip's dots.
+        if (!visible)
+            return 0
+        const w = owner ? owner.width : 0
+        const centre = fadeIn ? _fadeSeconds * _pxPerSecond : w - _fadeSeconds * _pxPerSecond
+        return Math.max(0, Math.min(w - 13, centre - 6.5))
     }
+    property real _dragX: 0
+    x: fadeMouse.pressed && !(owner !== null && owner.gestureStopped) ? _dragX : _restX
 
     MouseArea {
         id: fadeMouse
@@ -66,6 +64,7 @@ Rectangle {
 
         onPressed: (mouse) => {
             mouse.accepted = true
+            dot._dragX = dot._restX
             EditorState.beginPreviewDrag("Adjust fade")
             dot.owner.holdGesture(true)
         }
@@ -77,10 +76,10 @@ Rectangle {
             const data = item.clipData || {}
             const px = Math.max(0, Math.min(item.width, mapToItem(item, mouse.x, mouse.y).x))
             if (dot.fadeIn) {
-                dot.x = Math.min(item.width - 13, px - 6.5)
+                dot._dragX = Math.min(item.width - 13, px - 6.5)
                 EditorState.previewSetClipFade(item.trackIndex, item.clipIndex, px / dot._pxPerSecond, data.fadeOut || 0)
             } else {
-                dot.x = Math.max(0, px - 6.5)
+                dot._dragX = Math.max(0, px - 6.5)
                 EditorState.previewSetClipFade(item.trackIndex, item.clipIndex, data.fadeIn || 0,
                                                Math.max(0, (item.width - px) / dot._pxPerSecond))
             }

@@ -62,14 +62,14 @@ Item {
             anchors.bottom: parent.bottom
             anchors.left: handle.leftEnd ? parent.left : undefined
             anchors.right: handle.leftEnd ? undefined : parent.right
-            width: handle.active ? Math.max(2, Theme.clipTrimHandleWidth * 0.35) : Theme.clipTrimHandleWidth
+            // 0 at rest, 1 while the end is active; width and opacity follow it, so that one animation
+            // (not one per property) is made for every bar Select all shows.
+            property real narrowing: handle.active ? 1 : 0
+            width: Theme.clipTrimHandleWidth * (1 - narrowing) + Math.max(2, Theme.clipTrimHandleWidth * 0.35) * narrowing
             color: Theme.primary
-            opacity: handle.active ? 1.0 : 0.85
+            opacity: 0.85 * (1 - narrowing) + narrowing
 
-            Behavior on width {
-                NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
-            }
-            Behavior on opacity {
+            Behavior on narrowing {
                 NumberAnimation { duration: Theme.durationFast; easing.type: Theme.easing }
             }
 
