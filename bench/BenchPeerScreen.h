@@ -2,7 +2,7 @@
 
 // Two desktop programs side by side from outside, as a user sees them: each on an X server of its own
 // (Xvfb, 1600 x 1000) with an empty home, its screen recorded by ffmpeg's x11grab (grey, 400 x 250, 50
-// frames a second), driven by xdotool. Needs Xvfb, ffmpeg and xdotool.
+// frames a second, at a raised priority where allowed), driven by xdotool. Needs Xvfb, ffmpeg and xdotool.
 
 #include "BenchMedia.h"
 
@@ -90,8 +90,10 @@ class Recording
 public:
     Recording(const QString& display, Clock::time_point start) : start_(start)
     {
-        grabber_.start(QStringLiteral("ffmpeg"),
-                       {"-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-framerate", QString::number(kGrabFps), "-video_size",
+        // Ahead of both programs on the processor (where the user may raise it), so that a loaded machine
+        // delays the frames it records, not its recording of them.
+        grabber_.start(QStringLiteral("nice"),
+                       {"-n", "-10", "ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-framerate", QString::number(kGrabFps), "-video_size",
                         "1600x1000", "-i", display, "-vf", QStringLiteral("scale=%1:%2").arg(kGrabWidth).arg(kGrabHeight),
                         "-pix_fmt", "gray", "-f", "rawvideo", "-flush_packets", "1", "-"});
         grabber_.waitForStarted();

@@ -1,31 +1,33 @@
-// Opening a project of 300 clips (or as many as the second argument says) on six tracks, our program against the peer editor Shotcut, each a program
-// of its own on an X server of its own (Xvfb, 1600 x 1000), from launch to the window painting the timeline
-// with its clips, and the peak resident memory of each (VmHWM). Our project is the bundle ManyClipsProject
-// writes; Shotcut's the same clips on the same six tracks written by `melt` itself (its XML consumer; the
-// tractor is marked as a Shotcut timeline so that the project opens in the timeline, not as one clip), so
-// that nothing of theirs is read. Every run starts from an empty home.
-//
+// Opening a project of 300 clips (or as many as the second argument says) on six tracks, our program against
+// the peer editor Shotcut, each a program of its own on an X server of its own (Xvfb, 1600 x 1000), from
+// launch to the window painting the timeline with its clips, and the peak resident memory of each (VmHWM).
+// Our project is the bundle ManyClipsProject writes; Shotcut's the same clips on the same six tracks written
+// by `melt` itself (its XML consumer; the tractor is marked as a Shotcut timeline so that the project opens
+// in the timeline, not as one clip), so that nothing of theirs is read. Every run starts from an empty home.
 // The screen is recorded by ffmpeg's x11grab at 50 frames a second (grey, 400 x 250) from before the launch.
 // A program is painted when its picture has settled: the time is that of the first recorded frame from which
 // every later frame stays within 2 % of the pixels of the last one, the program having been still for 3 s.
 // Shotcut opens the project named on its command line. Our program takes no arguments: it is launched, its
-// first window is timed to its settled picture, then the project is opened through its Open dialog
-// (Escape, Ctrl+O, the path typed, Return by xdotool) and timed from the Return to the settled timeline; the
-// two times are added, so the typing is left out. With the timeline painted and its notices gone, each
-// side then gets Ctrl+A (Shotcut after a click on its timeline; ours where the Open dialog left it),
-// timed from the key to the first frame that shows a change and to the settled picture, and Space, timed
-// to the first frame that changes (playback's first new frame); both are printed with their ratios, and
-// the Select all pictures are saved. The runs alternate (ours, Shotcut, Shotcut, ours, ...),
-// `rounds` pairs (3 unless given as the first argument); the load average is printed with every run (ours
-// with its window and open parts), the median and the range of each side and of the rounds' ratios at the
-// end. A run whose editor stops by itself is run again (at most twice) rather than waited on. The frames
-// found to be the painted ones and the last ones are written as PNG into the media folder, to be looked at.
-// Needs Xvfb, ffmpeg, melt, shotcut and xdotool; build/app/ornik is found next to this program's folder.
+// first window is timed to its settled picture, then the project is opened through its Open dialog (Escape,
+// Ctrl+O and the path typed by xdotool, then Return) and timed from the Return to the settled timeline; the
+// two times are added, so the typing is left out. The timed keys (that Return, Ctrl+A and Space) are sent
+// through the X server's test extension from this process, on a connection opened before the clock starts,
+// so that no tool's start-up is counted. With the timeline painted and its notices gone, each side then gets
+// Ctrl+A (Shotcut after a click on its timeline; ours where the Open dialog left it), timed from the key to
+// the first frame that shows a change and to the settled picture, and Space, timed to the first frame that
+// changes (playback's first new frame); both are printed with their ratios, and the Select all pictures are
+// saved. The runs alternate (ours, Shotcut, Shotcut, ours, ...), `rounds` pairs (3 unless given as the first
+// argument); the load average is printed with every run (ours with its window and open parts), the median
+// and the range of each side and of the rounds' ratios at the end. A run whose editor stops by itself is run
+// again (at most twice) rather than waited on. The frames found to be the painted ones and the last ones are
+// written as PNG into the media folder, to be looked at. Needs Xvfb with XTEST, ffmpeg, melt, shotcut and
+// xdotool; build/app/ornik is found next to this program's folder.
 
 #include "app/ManyClipsProject.h"
 
 #include "BenchMedia.h"
 #include "BenchPeerScreen.h"
+#include "BenchXKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,14 +158,16 @@ struct Session
 // its keys go there). Nothing on success, else what failed.
 const char* userSteps(Session& session, const char* focus, int round, const QString& side, Run* run)
 {
-    const QStringList play{"key", "space"};
     const QString display = session.screen.name();
     if (focus && !xdotool(display, QStringList{"mousemove"} + QString::fromLatin1(focus).split(' ') + QStringList{"click", "1"}))
         return "xdotool failed";
+    BenchXKeys keys(display);
+    if (!keys.isOpen())
+        return "the X server's test extension is missing";
     const QByteArray before = session.recording.settledAfter(session.now(), kBeforeKeysStillSeconds);
     double pressed = session.now();
-    if (before.isEmpty() || !xdotool(display, {"key", "ctrl+a"}))
-        return "xdotool failed";
+    if (before.isEmpty() || !keys.press(QStringLiteral("ctrl+a")))
+        return "the key was not sent";
     const QByteArray selected = session.recording.settledAfter(pressed, kSelectStillSeconds);
     if (selected.isEmpty() || difference(before, selected) <= kStill)
         return "Select all changed nothing";
@@ -174,10 +178,10 @@ const char* userSteps(Session& session, const char* focus, int round, const QStr
     session.recording.save(mediaPath(QStringLiteral("openpeer-%1-selectall-%2.png").arg(side).arg(round)));
     run->selectAllSeconds = *shown - pressed;
     pressed = session.now();
-    if (!xdotool(display, play))
-        return "xdotool failed";
+    if (!keys.press(QStringLiteral("space")))
+        return "the key was not sent";
     const std::optional<double> moved = session.recording.changedFrom(pressed, selected);
-    xdotool(display, play);
+    keys.press(QStringLiteral("space"));
     if (!moved)
         return session.failure("playback never showed a new frame");
     run->playStartSeconds = *moved - pressed;
@@ -212,10 +216,9 @@ Run runOurs(const QString& program, const QString& bundle, int round, Pictures* 
     session.recording.settledAfter(session.now(), kStepStillSeconds);
     if (!xdotool(display, {"type", "--delay", "2", bundle}))
         return run;
-    // Taken before xdotool starts, so its own start-up (some 25 ms before the key reaches the server)
-    // counts against us rather than for us.
+    BenchXKeys keys(display);
     const double opened = session.now();
-    if (!xdotool(display, {"key", "Return"}))
+    if (!keys.press(QStringLiteral("Return")))
         return run;
     run.failure = "the timeline never showed its picture";
     const std::optional<double> timeline

@@ -30,8 +30,9 @@ packages=(
   fonts-inter fonts-dejavu-core
   # the emoji pack that comes with the program (and its stickers' source)
   fonts-noto-color-emoji
-  # the benchmarks' library: the configure step looks for it, so the program's build folder is the tests'
-  libbenchmark-dev
+  # the benchmarks' library and the X test extension their timed keys use: the configure step looks for
+  # them, so the program's build folder is the tests'
+  libbenchmark-dev libxtst-dev
 )
 
 if [ "$mode" = all ]; then
