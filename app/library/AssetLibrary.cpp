@@ -195,6 +195,8 @@ void AssetLibrary::forgetJobs()
     thumbInFlight_.clear();
     audioProbeInFlight_.clear();
     openImports_.clear();
+    readStamps_.clear();
+    rereading_.clear();
     ++jobGeneration_;
     jobsToken_->cancel();
     jobsToken_ = std::make_shared<ornik::JobToken>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaFileStamp.h"
 #include "model/MediaAsset.h"
 #include "thread/JobToken.h"
 
@@ -125,6 +126,9 @@ private:
     friend class AssetLibraryTestAccess;
 
     void startImportJob(const QString& assetId, const QString& path, bool isImage);
+    // Whether the asset's file was replaced or rewritten since it was read (false when that is not known:
+    // the file's state now is taken as the one read).
+    bool changedSinceRead(const QString& assetId, const QString& path);
     // `refusal`: "<file name>: <reason>" for a refused picture, else "".
     void applyImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok,
                            const QString& refusal = {});
@@ -164,6 +168,10 @@ private:
     };
     QHash<int, OpenImport> openImports_;
     int nextImportId_ = 1;
+    // Each asset's file as its last reading found it: imported again after a change, it is read again.
+    QHash<QString, ornik::MediaFileStamp> readStamps_;
+    // Assets being read again: a failed reading leaves them as they were.
+    QSet<QString> rereading_;
 
     // Counts of jobs started, for tests.
     int importJobsStarted_ = 0;

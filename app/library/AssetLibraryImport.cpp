@@ -70,10 +70,17 @@ int AssetLibrary::importFiles(const QStringList& paths)
         if (known >= 0) {
             // A row still being read counts once its result shows whether it stays.
             const QString knownId = project_->assetOrder.at(known);
-            if (importInFlight_.contains(knownId))
+            if (importInFlight_.contains(knownId)) {
                 open.pending.insert(knownId, true);
-            else
+            } else if (changedSinceRead(knownId, absolute)) {
+                // Replaced under the same name: read again, pictures included.
+                open.pending.insert(knownId, true);
+                rereading_.insert(knownId);
+                startImportJob(knownId, absolute, AssetFileKind::isImagePath(absolute));
+                continue;
+            } else {
                 ++open.known;
+            }
             refreshMediaAt(known);
             continue;
         }
@@ -141,6 +148,7 @@ void AssetLibrary::startImportJob(const QString& assetId, const QString& path, b
     if (assetId.isEmpty() || importInFlight_.contains(assetId))
         return;
     importInFlight_.insert(assetId);
+    readStamps_.insert(assetId, ornik::MediaFileStamp::of(path));
     ++importJobsStarted_;
     const QString fileName = QFileInfo(path).fileName();
     runJob([path, fileName, isImage, token = jobsToken_] {
@@ -160,9 +168,25 @@ void AssetLibrary::applyImportResult(const QString& assetId, const ornik::MediaA
     settleImports(assetId, storeImportResult(assetId, record, ok), refusal);
 }
 
+bool AssetLibrary::changedSinceRead(const QString& assetId, const QString& path)
+{
+    const ornik::MediaFileStamp now = ornik::MediaFileStamp::of(path);
+    const auto read = readStamps_.constFind(assetId);
+    if (read == readStamps_.cend()) {
+        readStamps_.insert(assetId, now);
+        return false;
+    }
+    return read.value() != now;
+}
+
 bool AssetLibrary::storeImportResult(const QString& assetId, const ornik::MediaAsset& record, bool ok)
 {
+    const bool reread = rereading_.remove(assetId);
     if (!project_ || indexOfId(assetId) < 0)
+        return false;
+    // A file that no longer reads keeps the asset it was (its clips and pictures stay as they are); the
+    // call names it as refused.
+    if (!ok && reread)
         return false;
     if (!ok) {
         project_->assets.remove(assetId);

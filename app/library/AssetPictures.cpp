@@ -1,6 +1,7 @@
 #include "library/AssetPictures.h"
 
 #include "library/AssetMediaJobs.h"
+#include "media/MediaThumbnail.h"
 #include "thread/JobToken.h"
 
 #include <QFileInfo>
@@ -14,14 +15,26 @@ bool pictureExists(const QString& path)
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 
+// A picture on disk that shows the media file as it is now: a picture the cache names by another state
+// of the file (replaced or rewritten under the same name since) is made again, while that of a file
+// that is gone is kept.
+bool showsCurrentFile(const QString& picture, const QString& current, const QString& mediaPath)
+{
+    return pictureExists(picture)
+           && (picture == current || !QFileInfo::exists(mediaPath)
+               || QFileInfo(picture).path() != QFileInfo(current).path());
+}
+
 } // namespace
 
 Wanted wanted(const ornik::MediaAsset& asset)
 {
-    const bool hasThumbnail = pictureExists(asset.thumbnailPath);
+    const bool hasThumbnail
+        = showsCurrentFile(asset.thumbnailPath, ornik::MediaThumbnail::posterPath(asset.path), asset.path);
     if (asset.kind != ornik::MediaKind::Video)
         return Wanted{!hasThumbnail, false};
-    return Wanted{!hasThumbnail, !pictureExists(asset.filmstripPath)};
+    return Wanted{!hasThumbnail,
+                  !showsCurrentFile(asset.filmstripPath, ornik::MediaThumbnail::stripPath(asset.path), asset.path)};
 }
 
 bool filmstripFromThumbnail(const ornik::MediaAsset& asset)

@@ -393,7 +393,7 @@ QString MediaThumbnail::generate(const QString& path, const QString& kind, const
     const QString absolute = existingAbsolutePath(path);
     if (absolute.isEmpty())
         return {};
-    const QString target = cacheFile(absolute, QStringLiteral(".jpg"));
+    const QString target = posterPath(absolute);
     if (isPresent(target))
         return target;
     return isImage ? imagePoster(absolute, target) : videoPoster(absolute, target, cancel);
@@ -408,7 +408,7 @@ QString MediaThumbnail::generateFilmstrip(const QString& path, const QString& ki
     const QString absolute = existingAbsolutePath(path);
     if (absolute.isEmpty())
         return {};
-    const QString target = cacheFile(absolute, QStringLiteral("_strip.jpg"));
+    const QString target = stripPath(absolute);
     if (isPresent(target))
         return target;
 
@@ -460,6 +460,16 @@ bool MediaThumbnail::opensVideo(const QString& path)
     const QString absolute = existingAbsolutePath(path);
     ThumbnailVideo video;
     return !absolute.isEmpty() && video.open(absolute);
+}
+
+QString MediaThumbnail::posterPath(const QString& path)
+{
+    return path.isEmpty() ? QString() : cacheFile(QFileInfo(path).absoluteFilePath(), QStringLiteral(".jpg"));
+}
+
+QString MediaThumbnail::stripPath(const QString& path)
+{
+    return path.isEmpty() ? QString() : cacheFile(QFileInfo(path).absoluteFilePath(), QStringLiteral("_strip.jpg"));
 }
 
 QString MediaThumbnail::tilePath(const QString& path, int level, qint64 index)

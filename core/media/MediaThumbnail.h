@@ -47,6 +47,10 @@ public:
     // Whether the file exists and its first video stream opens with a decoder.
     static bool opensVideo(const QString& path);
 
+    // Files of the poster and of the strip of the file as it is now (made or not); "" for an empty path.
+    static QString posterPath(const QString& path);
+    static QString stripPath(const QString& path);
+
     // File of tile `index` at zoom `level` (the frame at index x 2^level seconds); it may not exist.
     // "" for an empty path.
     static QString tilePath(const QString& path, int level, qint64 index);

@@ -7,6 +7,7 @@
 #include "app/AssetLibraryTestAccess.h"
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -430,6 +431,76 @@ private slots:
         QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{fileName + QStringLiteral(": ") + reason});
         QCOMPARE(finished.at(0), (QVariantList{importId, 1, 0, 0}));
         QCOMPARE(library.count(), 0);
+    }
+
+    // A file replaced under the same name gets new pictures when they are asked for, and is read again
+    // when it is imported again; a replacement that does not read leaves the asset as it was and is named.
+    void replacedFileIsReadAgain()
+    {
+        const QString longer = TestMedia::make(QStringLiteral("replacement-640x360-4s.mp4"),
+                                               lavfi(QStringLiteral("testsrc2=s=640x360:r=25:d=4"))
+                                                   + lavfi(QStringLiteral("sine=d=4"))
+                                                   + QStringList{"-c:v", "libx264", "-preset", "ultrafast",
+                                                                 "-pix_fmt", "yuv420p", "-c:a", "aac"});
+        QVERIFY(!longer.isEmpty());
+        QTemporaryDir dir;
+        const QString path = placeFile(dir, QStringLiteral("clip.mp4"), silentVideo());
+        int secondsLater = 0;
+        const auto replaceWith = [&](const QString& source, const QByteArray& bytes) {
+            QFile::remove(path);
+            if (placeFile(dir, QStringLiteral("clip.mp4"), source, bytes).isEmpty())
+                return false;
+            QFile file(path);
+            secondsLater += 2;
+            return file.open(QIODevice::ReadWrite)
+                   && file.setFileTime(QDateTime::currentDateTime().addSecs(secondsLater),
+                                       QFileDevice::FileModificationTime);
+        };
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        QSignalSpy finished(&library, &AssetLibrary::importFinished);
+        QSignalSpy refused(&library, &AssetLibrary::importRefused);
+        library.importFiles({path});
+        QVERIFY(waitIdle(library));
+        const ornik::MediaAsset first = *library.assetAtIndex(0);
+        QCOMPARE(QSize(first.width, first.height), QSize(320, 240));
+
+        // Unchanged: known, and nothing is read again.
+        library.importFiles({path});
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() == 2; }, 5000));
+        QCOMPARE(finished.last().mid(1), (QVariantList{1, 0, 1}));
+        QCOMPARE(AssetLibraryTestAccess::jobsStarted(library), 1);
+
+        QVERIFY(replaceWith(longer, {}));
+        library.ensureMedia(0);
+        QVERIFY(waitIdle(library));
+        const QString poster = library.assetAtIndex(0)->thumbnailPath;
+        QVERIFY(poster != first.thumbnailPath);
+        QCOMPARE(QImage(poster).size(), QSize(320, 180));
+        QVERIFY(library.assetAtIndex(0)->filmstripPath != first.filmstripPath);
+
+        library.importFiles({path});
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() == 3; }, 60000));
+        QCOMPARE(finished.last().mid(1), (QVariantList{1, 0, 1}));
+        QCOMPARE(library.count(), 1);
+        const ornik::MediaAsset second = *library.assetAtIndex(0);
+        QCOMPARE(second.id, first.id);
+        QCOMPARE(QSize(second.width, second.height), QSize(640, 360));
+        QVERIFY(second.durationUs >= 4000000 && second.durationUs < 4100000);
+        QCOMPARE(second.duration, QStringLiteral("00:04"));
+        QVERIFY(second.hasAudio);
+        QCOMPARE(second.thumbnailPath, poster);
+
+        QVERIFY(replaceWith({}, QByteArray("not a video any more\n")));
+        library.importFiles({path});
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() == 4; }, 60000));
+        QCOMPARE(finished.last().mid(1), (QVariantList{1, 0, 0}));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().at(1).toStringList(),
+                 QStringList{QStringLiteral("clip.mp4: not a video or sound file that can be read; it may be "
+                                            "damaged or incomplete")});
+        QCOMPARE(library.count(), 1);
+        QCOMPARE(library.assetAtIndex(0)->durationUs, second.durationUs);
     }
 
     void unprobeableFileLeavesTheLibrary()
