@@ -1,6 +1,7 @@
 #include "addons/AddonFolders.h"
 #include "fs/AppFolders.h"
 
+#include "fs/FileLock.h"
 #include "fs/RemovePath.h"
 #include "fs/SafePath.h"
 
@@ -58,9 +59,22 @@ bool isValidAddonVersion(const QString& version)
     return fs::isSafeFileName(version);
 }
 
+QString installsLockName()
+{
+    return QStringLiteral(".installs.lock");
+}
+
 void recoverInterruptedInstalls()
 {
     const QDir dir(addonsDir());
+    // What an install running in another window works in is not left over.
+    fs::FileLock alone;
+    const fs::FileLock::Outcome locked
+        = alone.lock(dir.filePath(installsLockName()), fs::FileLock::Mode::Exclusive, false);
+    if (locked == fs::FileLock::Outcome::Busy) {
+        qInfo("AddonFolders: an install is running in another window; leftovers are looked at later");
+        return;
+    }
     const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     // Set-aside copies first: one whose install folder is missing is the only copy left.
     for (const QString& name : names) {

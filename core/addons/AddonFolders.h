@@ -30,8 +30,14 @@ bool isValidAddonVersion(const QString& version);
 // Puts the add-ons folder in order after an install was interrupted: an install folder that exists
 // only as its copy set aside (addonInstallDir(id) + ".previous") is renamed back; every other
 // ".previous" entry, and every ".partial" entry (an unfinished unpack, or an old copy swapped out),
-// is removed. Unlike the functions above it changes the disk. Run it only while no install is running:
-// the registry runs it once per process, before its first load.
+// is removed. Unlike the functions above it changes the disk. It runs only while no install is running
+// in any process (installs hold installsLockName() in the folder they install into, shared); while one
+// is, it leaves everything for a later start. The registry runs it once per process, before its first
+// load.
 void recoverInterruptedInstalls();
+
+// The lock file, in the folder an install unpacks into, that every install holds shared from its
+// staging folder's creation until its folder is in place.
+QString installsLockName();
 
 } // namespace ornik::addon

@@ -1,6 +1,8 @@
 #include "addons/PackageInstaller.h"
 
+#include "addons/AddonFolders.h"
 #include "addons/SigningPublicKey.h"
+#include "fs/FileLock.h"
 #include "fs/RemovePath.h"
 #include "fs/ReplaceFolder.h"
 #include "fs/SafePath.h"
@@ -384,6 +386,12 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
     // before anything moves into place.
     const QString target = QDir::cleanPath(destDir);
     const QString staging = target + QStringLiteral(".partial");
+    // Held until the folder is in place, so that the start-up repair of another window leaves the staging
+    // and set-aside folders of this install alone. Best effort: a parent that cannot be made fails below.
+    fs::FileLock installing;
+    const QString parent = QFileInfo(target).absolutePath();
+    if (QDir().mkpath(parent))
+        installing.lock(QDir(parent).filePath(installsLockName()), fs::FileLock::Mode::Shared, true);
     // A staging folder left by an interrupted install is rebuilt from nothing.
     if (!fs::removePath(staging) || !QDir().mkpath(staging))
         return fail(error, QStringLiteral("cannot create %1").arg(staging));

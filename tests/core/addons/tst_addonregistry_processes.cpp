@@ -1,7 +1,9 @@
 #include "addons/AddonFolders.h"
 #include "addons/AddonRegistry.h"
+#include "addons/PackageInstaller.h"
 
 #include "RunningChild.h"
+#include "addons/TestPackageWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +15,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace ornik::addon;
 
-// Windows of several processes record and forget add-ons in one registry file. Another process is this
-// executable started with "--record <prefix> <count>" (records the add-ons "<prefix>0", "<prefix>1", …)
-// or "--forget <id>", each after loading the registry as a window does at start-up.
+// Windows of several processes record and forget add-ons in one registry file, or install while another
+// window starts. Another process is this executable started with "--record <prefix> <count>" (records the
+// add-ons "<prefix>0", "<prefix>1", …), "--forget <id>" or "--start" (nothing more), each after loading
+// the registry as a window does at start-up.
 
 namespace {
 
@@ -69,6 +75,8 @@ int childMain(int argc, char** argv)
         }
         return 0;
     }
+    if (qstrcmp(argv[1], "--start") == 0)
+        return 0;
     if (qstrcmp(argv[1], "--forget") == 0 && argc == 3) {
         if (!forgetInstalledAddon(QString::fromLocal8Bit(argv[2]), &error)) {
             std::fprintf(stderr, "forget failed: %s\n", qPrintable(error));
@@ -89,6 +97,7 @@ private slots:
     void initTestCase();
     void changesOfAnotherProcessAreKept();
     void processesRecordingAtOnceLoseNothing();
+    void startOfAnotherWindowLeavesARunningInstallAlone();
 
 private:
     ChildResult runChild(const QStringList& args);
@@ -165,9 +174,60 @@ void TestAddonRegistryProcesses::processesRecordingAtOnceLoseNothing()
     QCOMPARE(written, expected);
 }
 
+// Another window starts while this one unpacks an add-on (its folders "busy.partial" and, for a new
+// version, "busy.previous" stand): the start's repair of interrupted installs leaves them alone, and
+// the install ends whole.
+void TestAddonRegistryProcesses::startOfAnotherWindowLeavesARunningInstallAlone()
+{
+    TestPackageWriter writer;
+    writer.metadata.insert(QStringLiteral("id"), QStringLiteral("busy"));
+    for (int i = 0; i < 6; ++i)
+        writer.add(QStringLiteral("part%1.bin").arg(i), TestPackageWriter::randomBytes(512 * 1024, quint32(i)));
+    QTemporaryDir packages;
+    const QString package = packages.filePath(QStringLiteral("busy.ornikpkg"));
+    QVERIFY(writer.write(package));
+    const QString target = addonInstallDir(QStringLiteral("busy"));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool unpacking = false;
+    bool started = false;
+    bool ok = false;
+    QString error;
+    std::thread install([&] {
+        PackageInfo info;
+        ok = ornik::addon::install(
+            package, target,
+            [&](qint64, qint64) {
+                std::unique_lock lock(mutex);
+                unpacking = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return started; });
+                return true;
+            },
+            &info, &error);
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return unpacking; });
+    }
+    QVERIFY(QFileInfo(target + QStringLiteral(".partial")).isDir());
+    const ChildResult other = runChild({ QStringLiteral("--start") });
+    {
+        const std::lock_guard lock(mutex);
+        started = true;
+    }
+    changed.notify_all();
+    install.join();
+    QVERIFY2(other.succeeded(), other.standardError.constData());
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(TestPackageWriter::readTree(target), writer.installedTree());
+}
+
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (qstrcmp(argv[1], "--record") == 0 || qstrcmp(argv[1], "--forget") == 0))
+    if (argc > 1
+        && (qstrcmp(argv[1], "--record") == 0 || qstrcmp(argv[1], "--forget") == 0 || qstrcmp(argv[1], "--start") == 0))
         return childMain(argc, argv);
     QCoreApplication app(argc, argv);
     TestAddonRegistryProcesses test;
