@@ -915,6 +915,9 @@ private:
     // Cuts the clip at the project frame nearest `atUs`, keeping the part after it (`keepRight`) or
     // before it in its place; one undo step, then the clip is selected. Nothing when the cut is refused.
     void splitKeepingOnePart(int trackIndex, int clipIndex, ornik::TimeUs atUs, bool keepRight);
+    // reselectByIds, then the transition `transitionId` selected at the left clip it now has, when it
+    // is still there (AppControllerSplit.cpp).
+    void reselectAfterSplit(const SelectedIds& ids, const QString& transitionId);
     // The clips a move of (trackIndex, clipIndex) carries: the selection when it holds the clip, else the clip.
     QList<ornik::ClipRef> clipsMovedWith(int trackIndex, int clipIndex) const;
     // The end of every adding command (AppControllerAddClips.cpp): `clip` placed on the track from the

@@ -127,15 +127,16 @@ TestCase {
 
     function test_1_aCutInsideAClipKeepsTheTransitionAtItsEnd_data() {
         return [
-            { tag: "split tool", how: "tool", button: "cutToolButton", clipsAfter: 3, leftOfCut: 1 },
-            { tag: "split at the playhead from the menu", how: "menu", clipsAfter: 3, leftOfCut: 1 },
-            { tag: "trim-start tool", how: "tool", button: "trimStartToolButton", clipsAfter: 2, leftOfCut: 0 },
+            { tag: "split tool", how: "tool", button: "cutToolButton", clipsAfter: 3, leftOfCut: 1, keepsSelection: true },
+            { tag: "split at the playhead from the menu", how: "menu", clipsAfter: 3, leftOfCut: 1, keepsSelection: true },
+            { tag: "trim-start tool", how: "tool", button: "trimStartToolButton", clipsAfter: 2, leftOfCut: 0,
+              keepsSelection: false },
         ]
     }
 
-    // Two touching clips joined by a tuned iris; the first is cut 1 s in: the part that still ends
-    // at the cut keeps the transition, with its id, duration and parameters, and undo and redo, twice,
-    // step between the two states.
+    // Two touching clips joined by a tuned iris, selected; the first is cut 1 s in: the part that still
+    // ends at the cut keeps the transition, with its id, duration and parameters, selected where the cut
+    // leaves the selection, and undo and redo, twice, step between the two states.
     function test_1_aCutInsideAClipKeepsTheTransitionAtItsEnd(data) {
         twoTouchingClips()
         EditorState.addTransition(0, 0, "iris", 0.5)
@@ -145,7 +146,8 @@ TestCase {
         EditorState.setTransitionParam(0, id, "softness", 0.3)
         const tuned = EditorState.transitionBetweenClips(0, 0)
         fuzzyCompare(tuned.duration, 0.8, 1e-6)
-        EditorState.clearSelection()
+        // Selected, as a click on it leaves it.
+        EditorState.selectTransition(0, 0)
         EditorState.playheadSeconds = 1
         if (data.how === "tool")
             cutWithTool(data.button, 1)
@@ -161,6 +163,10 @@ TestCase {
             compare(kept.kind, "iris", label)
             fuzzyCompare(kept.params.find(p => p.key === "softness").value, 0.3, 1e-6, label)
             verify(region(0, data.leftOfCut).hasTransition && region(0, data.leftOfCut).visible, label)
+            if (data.keepsSelection && round === 0) {
+                compare(EditorState.selectedTransitionData.id, id, label + ": still selected")
+                verify(region(0, data.leftOfCut).transitionSelected, label)
+            }
             EditorState.undo()
             compare(EditorState.tracks[0].clips.length, 2, label)
             compare(EditorState.transitionBetweenClips(0, 0).id, id, label + ", undone")
