@@ -332,10 +332,16 @@ void AppController::mergeSelectedClips()
         return;
     const Project before = project_;
     const Clip merged = mergeClips(clips.at(leftIndex), clips.at(rightIndex));
+    const QString rightId = clips.at(rightIndex).id;
     const int lowerIndex = std::min(leftIndex, rightIndex);
-    QList<Clip>& liveClips = project_.tracks[trackIndex].clips;
-    liveClips.removeAt(std::max(leftIndex, rightIndex));
-    liveClips[lowerIndex] = merged;
+    Track& track = project_.tracks[trackIndex];
+    track.clips.removeAt(std::max(leftIndex, rightIndex));
+    track.clips[lowerIndex] = merged;
+    // The cut between the parts goes; the transitions that left the right part leave the merged clip.
+    for (Transition& transition : track.transitions) {
+        if (transition.fromClipId == rightId)
+            transition.fromClipId = merged.id;
+    }
     pushProjectEdit(before, QStringLiteral("Clips merged"));
     selectClipUnannounced(trackIndex, lowerIndex);
     finishEdit(tr("Clips merged"));

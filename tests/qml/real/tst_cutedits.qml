@@ -6,7 +6,7 @@ import OrnikTest
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
 // that part the clips of a transition and bring them together again; slow trims and small moves
-// at any zoom; the ends of overlapping clips; Escape during a drag.
+// at any zoom; the ends of overlapping clips; Escape during a drag; a merge.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -414,5 +414,31 @@ TestCase {
         }
         keyClick(Qt.Key_Escape)
         compare(EditorState.selection.length, 0, data.tag + ": the second Escape clears the selection")
+    }
+
+    // A clip cut in two and joined again with the toolbar's merge: the transition at its end is the one
+    // it had; undo gives the two parts back with the transition on the second.
+    function test_7_aMergeKeepsTheTransitionAtTheEnd() {
+        twoTouchingClips()
+        EditorState.addTransition(0, 0, "iris", 0.5)
+        const id = EditorState.transitionBetweenClips(0, 0).id
+        EditorState.splitClipAt(0, 0, 1)
+        compare(EditorState.transitionBetweenClips(0, 1).id, id)
+        const first = clipItem(0, 0)
+        mouseClick(first, first.width / 2, first.height * 0.6)
+        const second = clipItem(0, 1)
+        mouseClick(second, second.width / 2, second.height * 0.6, Qt.LeftButton, Qt.ShiftModifier)
+        compare(EditorState.selection.length, 2)
+        const merge = part(timeline(), "mergeButton")
+        verify(merge.visible && merge.enabled, "the merge button")
+        mouseClick(merge)
+        compare(EditorState.tracks[0].clips.length, 2)
+        fuzzyCompare(clipAt(0, 0).duration, clipSeconds, 1e-6)
+        const kept = EditorState.transitionBetweenClips(0, 0)
+        compare(kept.id, id, "the transition after the merge")
+        compare(kept.kind, "iris")
+        EditorState.undo()
+        compare(EditorState.tracks[0].clips.length, 3)
+        compare(EditorState.transitionBetweenClips(0, 1).id, id, "undone")
     }
 }
