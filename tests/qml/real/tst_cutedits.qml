@@ -330,6 +330,8 @@ TestCase {
         fuzzyCompare(trimmedEdge, edge + (inside + data.by) / timeline().pxPerSecond, 0.03, data.tag)
         fuzzyCompare(clipAt(0, 1).start, top.start, 1e-6, data.tag + ": the clip on top stays")
         verify(EditorState.selectionContains(0, 0), data.tag + ": the trimmed clip is selected")
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("cutedits-overlap-" + data.end + "-trimmed.png"))
         EditorState.undo()
 
         // Just past the end, over the clip on top alone: it moves.
