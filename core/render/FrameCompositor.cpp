@@ -642,7 +642,8 @@ double opacityForClip(const Clip& clip, TimeUs t)
 
 QImage shapeImageForClip(const Clip& clip, int width, int height, double scale)
 {
-    if (clip.type != ClipType::Shape || width < 1 || height < 1)
+    if (clip.type != ClipType::Shape || width < 1 || height < 1 || width > kMaxTextPictureSide
+        || height > kMaxTextPictureSide)
         return {};
     QImage image(width, height, QImage::Format_RGBA8888);
     if (image.isNull())

@@ -65,7 +65,8 @@ namespace detail {
 
 // Opacity of a clip at timeline time t: its keyframes times the fade-in and fade-out factors.
 double opacityForClip(const ornik::Clip& clip, ornik::TimeUs t);
-// The shape clip's raster of width x height (RGBA8888); null for other clip types.
+// The shape clip's raster of width x height (RGBA8888); null for other clip types, and, as for text,
+// past kMaxTextPictureSide a side (a box of a million pixels would take minutes and gigabytes to paint).
 QImage shapeImageForClip(const ornik::Clip& clip, int width, int height, double scale);
 // A still picture fitted into the bound (RGBA8888) through the process-wide still cache; null when the
 // file cannot be read.

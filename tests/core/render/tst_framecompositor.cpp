@@ -5,6 +5,7 @@
 #include "TestFonts.h"
 #include "TestMedia.h"
 #include "render/FaceTrack.h"
+#include "render/TextRaster.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -787,6 +788,10 @@ void TestFrameCompositor::shapeRasters()
     QCOMPARE(image.pixelColor(50, 30).alpha(), 0);
 
     QVERIFY(shapeImageForClip(clip(ClipType::Image, "i", 0, 1), 10, 10, 1.0).isNull());
+    // A box the size range allows but no picture needs is not painted.
+    QVERIFY(!shapeImageForClip(c, 10, ornik::kMaxTextPictureSide, 1.0).isNull());
+    QVERIFY(shapeImageForClip(c, 100, 1000000, 1.0).isNull());
+    QVERIFY(shapeImageForClip(c, ornik::kMaxTextPictureSide + 1, 10, 1.0).isNull());
 }
 
 void TestFrameCompositor::twoCompositorsAtOnce()
