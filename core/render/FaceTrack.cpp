@@ -21,6 +21,8 @@ namespace ornik {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// Largest magnitude of a stored face number.
+constexpr double kMaxFaceTrackNumber = 1e6;
 
 // The 23 numbers after `valid`, in file order.
 std::array<double*, 23> numbersOf(FaceAnchors& f)
@@ -187,8 +189,12 @@ bool readFaceTrack(const QString& path, FaceTrack* track, QString* error)
             FaceAnchors face;
             face.valid = numbers.at(0).toInt(0) != 0;
             const auto fields = numbersOf(face);
-            for (std::size_t k = 0; k < fields.size(); ++k)
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                // Fractions of the frame and radians: 1e308 next to -1e308 would sample as no number.
                 *fields[k] = numbers.at(qsizetype(k) + 1).toDouble(0.0);
+                if (!(std::abs(*fields[k]) <= kMaxFaceTrackNumber))
+                    return fail(error, QStringLiteral("Face track %1 has a malformed entry").arg(path));
+            }
             frame.faces.append(face);
         }
         out.frames.append(frame);

@@ -172,6 +172,9 @@ void TestFaceTrack::readErrors_data()
     QTest::newRow("version 2") << QByteArray(R"({"version":2,"fps":10})") << "Face track %1 has an unsupported format version";
     QTest::newRow("23 numbers") << QByteArray(R"({"version":1,"fps":10,"frames":[[)" + slot23 + "]]}")
                                 << "Face track %1 has a malformed entry";
+    QTest::newRow("a number past a million")
+        << QByteArray(R"({"version":1,"fps":10,"frames":[[[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-1e308,0]]]})")
+        << "Face track %1 has a malformed entry";
     QTest::newRow("no frame rate") << QByteArray(R"({"version":1,"fps":0,"frames":[[]]})") << "Face track %1 has no frame rate";
 }
 
