@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -274,6 +275,16 @@ void TestAudioEffectCatalog::specs()
     QCOMPARE(specs.at(1), (AudioEffectSpec { "pitch", 0, {} }));
     QCOMPARE(specs.at(2).params.value("mix", -1.0f), 0.0f);
     QVERIFY(audioEffectSpecsFor({}).isEmpty());
+
+    // Numbers no float holds become the largest float of their sign; a text "nan" counts as no number.
+    const float largest = std::numeric_limits<float>::max();
+    const QList<std::pair<QVariant, float>> narrowed { { 1e308, largest }, { -1e308, -largest },
+        { QStringLiteral("inf"), largest }, { QStringLiteral("-inf"), -largest }, { QStringLiteral("nan"), 0.0f },
+        { 1e-320, 0.0f } };
+    for (const auto& [stored, expected] : narrowed) {
+        const QList<AudioEffectSpec> one = audioEffectSpecsFor({ effect("mixed", { { "mix", stored } }) });
+        QCOMPARE(one.at(0).params.value("mix", -1.0f), expected);
+    }
 }
 
 // Mixing threads turn effects into specs while another thread reloads between two folder sets.
