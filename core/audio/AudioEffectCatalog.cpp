@@ -4,6 +4,7 @@
 #include "addons/GpuPackageParse.h"
 #include "addons/PackageFolders.h"
 #include "addons/Snapshot.h"
+#include "model/ValueRange.h"
 
 #include "AudioEffectFactory.h"
 
@@ -14,10 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace ornik {
 
@@ -178,20 +175,6 @@ QVariantMap resolvedAudioEffectParameters(const ornik::Effect& effect, const Aud
     return values;
 }
 
-namespace {
-
-// A parameter as a float: a file's 1e308 (or a text "inf") has no float and becomes the largest one of
-// its sign, a text "nan" counts as a text that does not convert.
-float narrowedParameter(double value)
-{
-    if (std::isnan(value))
-        return 0.0f;
-    const double largest = std::numeric_limits<float>::max();
-    return float(std::clamp(value, -largest, largest));
-}
-
-} // namespace
-
 QList<AudioEffectSpec> audioEffectSpecsFor(const QList<ornik::Effect>& effects)
 {
     QList<AudioEffectSpec> specs;
@@ -208,7 +191,7 @@ QList<AudioEffectSpec> audioEffectSpecsFor(const QList<ornik::Effect>& effects)
         for (const EffectParamSpec& param : entry->parameters) {
             const auto it = effect.parameters.constFind(param.key);
             const double value = it != effect.parameters.constEnd() ? it.value().toDouble() : param.defaultValue;
-            spec.params.insert(param.key, narrowedParameter(value));
+            spec.params.insert(param.key, finiteFloat(value));
         }
         specs.append(std::move(spec));
     }

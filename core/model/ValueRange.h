@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 // The ranges that numbers entering the project from the interface are kept within: a clip's own
@@ -36,5 +38,15 @@ std::optional<ValueRange> clipPropertyRange(const QString& name);
 // degrees, "feather" in pixels); the freeform points lie within the frame, [0, 1] on both axes.
 std::optional<ValueRange> maskFieldRange(const QString& key);
 inline constexpr ValueRange kMaskPointRange{0.0, 1.0};
+
+// A parameter value as the float a processor or shader takes: one beyond float's range (a file's 1e308,
+// a text "inf") is the largest float of its sign, and one that is no number (a text "nan") is 0.
+inline float finiteFloat(double value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    const double largest = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -largest, largest));
+}
 
 } // namespace ornik

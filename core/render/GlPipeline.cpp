@@ -3,6 +3,7 @@
 #include "addons/GpuEffectDefinition.h"
 #include "render/GlImageUpload.h"
 #include "render/GlRuntime.h"
+#include "model/ValueRange.h"
 
 #include <QColor>
 #include <QOpenGLShaderProgram>
@@ -55,11 +56,11 @@ void setParameterUniform(QOpenGLShaderProgram* program, int location, const QStr
         } else if (name == QLatin1String("position") || name == QLatin1String("blendMode")) {
             program->setUniformValue(location, modeCode(text));
         } else {
-            program->setUniformValue(location, text.toFloat());
+            program->setUniformValue(location, finiteFloat(text.toDouble()));
         }
         return;
     }
-    program->setUniformValue(location, float(value.toDouble()));
+    program->setUniformValue(location, finiteFloat(value.toDouble()));
 }
 
 // Uniform name of the sampler on texture unit `unit`.

@@ -291,6 +291,13 @@ void TestGlPipeline::parameterUniforms_data()
     QTest::newRow("double") << "float amount"
                             << "vec3(amount)"
                             << "amount" << QVariant(0.75) << grey(0.75);
+    // Numbers no float holds arrive as the largest float of their sign, a text "nan" as 0: never as an
+    // infinity or no number, which would spread through the effect's pixels.
+    const QString finite = QStringLiteral("vec3(isinf(amount) || isnan(amount) ? 1.0 : 0.5 + sign(amount) / 4.0)");
+    QTest::newRow("double 1e308") << "float amount" << finite << "amount" << QVariant(1e308) << grey(0.75);
+    QTest::newRow("double -1e308") << "float amount" << finite << "amount" << QVariant(-1e308) << grey(0.25);
+    QTest::newRow("text inf") << "float amount" << finite << "amount" << QVariant(QStringLiteral("inf")) << grey(0.75);
+    QTest::newRow("text nan") << "float amount" << finite << "amount" << QVariant(QStringLiteral("nan")) << grey(0.5);
 
     // Reserved names keep the runtime's value (progress 0.25 at time 0) or their default 0.
     QTest::newRow("reserved u_texture2") << "float u_texture2"
