@@ -32,6 +32,7 @@ bool isReservedUniform(const QString& key)
         QStringLiteral("u_progress"),
         QStringLiteral("u_fromTexture"),
         QStringLiteral("u_toTexture"),
+        QStringLiteral("u_renderScale"),
     };
     return exact.contains(key) || key.startsWith(QLatin1String("u_texture")) || key.startsWith(QLatin1String("u_face"));
 }

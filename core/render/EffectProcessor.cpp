@@ -3,6 +3,7 @@
 #include "addons/EffectCatalog.h"
 #include "render/CpuFilterGraph.h"
 #include "render/FilterGraphCache.h"
+#include "render/FilterPixelScale.h"
 #include "render/GpuEffectExecutor.h"
 #include "render/LayerEffect.h"
 
@@ -33,7 +34,7 @@ QImage runUncachedBatch(const QImage& current, const QList<ornik::Effect>& batch
 }
 
 QImage applyInOrder(const QImage& image, const QList<ornik::LayerEffect>& effects, qint64 timeUs,
-    const QString* graphKey)
+    const QString* graphKey, double renderScale = 1.0)
 {
     if (image.isNull() || effects.isEmpty())
         return image;
@@ -44,7 +45,7 @@ QImage applyInOrder(const QImage& image, const QList<ornik::LayerEffect>& effect
     const auto runChain = [&] {
         if (chain.isEmpty())
             return;
-        current = GpuEffectExecutor::instance().applyChain(chain, current, timeUs);
+        current = GpuEffectExecutor::instance().applyChain(chain, current, timeUs, renderScale);
         chain.clear();
     };
     const auto runBatch = [&] {
@@ -66,7 +67,7 @@ QImage applyInOrder(const QImage& image, const QList<ornik::LayerEffect>& effect
             break;
         case ornik::LayerEffect::Kind::Ffmpeg:
             runChain();
-            batch.append(effect.effect);
+            batch.append(ornik::effectAtRenderScale(effect.effect, renderScale));
             break;
         case ornik::LayerEffect::Kind::Skipped:
             break;
@@ -106,10 +107,10 @@ QImage EffectProcessor::applyEffects(const QImage& image, const QList<ornik::Eff
     return applyInOrder(image, resolvedWithFaces(effects, faces), timeUs, &graphKey);
 }
 
-QImage EffectProcessor::applyResolvedEffects(
-    const QImage& image, const QList<ornik::LayerEffect>& effects, qint64 timeUs, const QString& graphKey)
+QImage EffectProcessor::applyResolvedEffects(const QImage& image, const QList<ornik::LayerEffect>& effects,
+    qint64 timeUs, const QString& graphKey, double renderScale)
 {
-    return applyInOrder(image, effects, timeUs, &graphKey);
+    return applyInOrder(image, effects, timeUs, &graphKey, renderScale);
 }
 
 bool EffectProcessor::isFfmpegEffect(const ornik::Effect& effect)

@@ -31,9 +31,11 @@ public:
         const QList<ornik::FaceAnchors>& faces, const QString& graphKey);
 
     // The same for effects already looked up (resolveLayerEffects, face uniforms applied), as a layer of
-    // the scene carries them; graphs kept under `graphKey`.
+    // the scene carries them; graphs kept under `graphKey`. `renderScale` is the picture's pixels per pixel
+    // of the project's frame: GPU effects get it as u_renderScale, FFmpeg lengths in pixels are scaled by it
+    // (effectAtRenderScale).
     static QImage applyResolvedEffects(const QImage& image, const QList<ornik::LayerEffect>& effects, qint64 timeUs,
-        const QString& graphKey);
+        const QString& graphKey, double renderScale = 1.0);
 
     // The effect runs as an FFmpeg filter here: a named effect with no catalog id or one the catalog does
     // not hold (its own filter), or a "libav" catalog entry.

@@ -232,8 +232,8 @@ QImage applyCpuEffects(const QImage& picture, GpuLayer* layer, TimeUs local, con
     const qsizetype count = EffectProcessor::cpuEffectCount(layer->resolvedEffects);
     if (count == 0)
         return picture;
-    const QImage result
-        = EffectProcessor::applyResolvedEffects(picture, layer->resolvedEffects.first(count), local, graphKey);
+    const QImage result = EffectProcessor::applyResolvedEffects(
+        picture, layer->resolvedEffects.first(count), local, graphKey, layer->renderScale);
     layer->resolvedEffects.remove(0, count);
     layer->effects.remove(0, count);
     return result;
@@ -250,6 +250,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
 
     QRectF canvasBox(s * box.x, s * box.y, s * box.width, s * box.height);
     double opacity = ornik::detail::opacityForClip(clip, t);
+    layer.renderScale = s;
     layer.effects = resolvedClipEffects(clip, local);
     layer.resolvedEffects = resolveLayerEffects(layer.effects);
     QImage picture;
@@ -259,7 +260,7 @@ GpuLayer buildGpuLayer(const Clip& clip, TimeUs t, const LayerContext& context)
         canvasBox = animatedBox(raster.rect, sample);
         opacity *= sample.opacity;
         if (sample.blur > 0.5) {
-            layer.effects.append(blurEffect(sample.blur));
+            layer.effects.append(blurEffect(sample.blur / s));
             layer.resolvedEffects.append(resolveLayerEffects({ layer.effects.constLast() }));
         }
     };
@@ -383,6 +384,7 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
         item.blendMode = clip.blendMode;
         GpuLayer& layer = item.layer;
         layer.image = span.image;
+        layer.renderScale = s;
         layer.effects = effects;
         layer.resolvedEffects = resolved;
         QRectF rect = span.rect;
@@ -392,7 +394,7 @@ void appendUnitItems(const Clip& clip, TimeUs t, const LayerContext& context, QL
             rect = animatedBox(rect, sample);
             layer.opacity = opacity * sample.opacity;
             if (sample.blur > 0.5) {
-                layer.effects.append(blurEffect(sample.blur));
+                layer.effects.append(blurEffect(sample.blur / s));
                 layer.resolvedEffects.append(resolveLayerEffects({ layer.effects.constLast() }));
             }
             if (layer.opacity <= 0.001)
@@ -446,10 +448,13 @@ QImage blurredBackgroundSource(const Project& project, TimeUs t, const LayerCont
             if (!picture.isNull() && !effects.isEmpty()) {
                 QList<LayerEffect> resolved = resolveLayerEffects(effects);
                 withFaces(&resolved, faceSlotsForClip(clip, resolved, t));
-                picture = EffectProcessor::applyResolvedEffects(picture, resolved, local, clip.id);
+                picture = EffectProcessor::applyResolvedEffects(picture, resolved, local, clip.id, context.scale);
             }
-            if (!picture.isNull() && clip.mask.shape != MaskShape::None)
-                picture = applyMask(picture, clip.mask, picture.width(), picture.height());
+            if (!picture.isNull() && clip.mask.shape != MaskShape::None) {
+                Mask mask = clip.mask;
+                mask.feather *= context.scale;
+                picture = applyMask(picture, mask, picture.width(), picture.height());
+            }
             if (!picture.isNull())
                 return picture;
         }
@@ -465,7 +470,7 @@ void fillScene(const Project& project, TimeUs t, const FrameCompositor::RenderOp
     if (project.background.kind == 1) {
         scene.backgroundColor = QColor(Qt::black);
         scene.backgroundBlur = true;
-        scene.backgroundBlurRadius = project.background.blurStrength;
+        scene.backgroundBlurRadius = project.background.blurStrength * context.scale;
         scene.backgroundImage = blurredBackgroundSource(project, t, context);
     } else {
         scene.backgroundColor
@@ -489,6 +494,7 @@ void fillScene(const Project& project, TimeUs t, const FrameCompositor::RenderOp
                 item.toLayer = buildGpuLayer(*to, t, context);
                 item.progress = transitionProgress(t, windowStart, windowEnd);
                 item.transitionTimeUs = t - windowStart;
+                item.renderScale = context.scale;
                 const TransitionPresetEntry* entry = transitionDefForId(transition->kind);
                 if (entry && entry->gpuDefinition.valid) {
                     item.transitionId = QStringLiteral("transition:") + transition->kind;

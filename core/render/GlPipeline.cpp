@@ -19,7 +19,7 @@ namespace {
 bool isReservedUniform(const QString& name)
 {
     static const char* const kReserved[] = { "u_resolution", "u_time", "u_timeUs", "u_frameIndex", "u_currentTexture",
-        "u_progress", "u_fromTexture", "u_toTexture" };
+        "u_progress", "u_fromTexture", "u_toTexture", "u_renderScale" };
     if (name.startsWith(QLatin1String("u_texture")))
         return true;
     for (const char* reserved : kReserved) {
@@ -81,7 +81,7 @@ template <typename Value> Value* findById(std::vector<std::pair<QString, Value>>
 } // namespace
 
 void setPackageUniforms(QOpenGLShaderProgram* program, const QMap<QString, QVariant>& parameters, QSize size,
-    qint64 timeUs, double progress)
+    qint64 timeUs, double progress, double renderScale)
 {
     if (!program)
         return;
@@ -93,6 +93,7 @@ void setPackageUniforms(QOpenGLShaderProgram* program, const QMap<QString, QVari
     program->setUniformValue("u_frameIndex", int(std::floor(timeSeconds * 30.f)));
     program->setUniformValue("u_timeUs", float(timeUs));
     program->setUniformValue("u_progress", clampedProgress);
+    program->setUniformValue("u_renderScale", float(renderScale > 0.0 && std::isfinite(renderScale) ? renderScale : 1.0));
 
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it) {
         if (isReservedUniform(it.key()))
@@ -105,7 +106,7 @@ void setPackageUniforms(QOpenGLShaderProgram* program, const QMap<QString, QVari
 
 GlTarget runPipeline(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString& id,
     const ornik::GpuEffectDefinition& definition, const std::vector<const GlTarget*>& sources,
-    const QMap<QString, QVariant>& parameters, qint64 timeUs, double progress, QSize size)
+    const QMap<QString, QVariant>& parameters, qint64 timeUs, double progress, QSize size, double renderScale)
 {
     if (!f)
         return {};
@@ -173,7 +174,7 @@ GlTarget runPipeline(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString
         f->glClearColor(0.f, 0.f, 0.f, 0.f);
         f->glClear(GL_COLOR_BUFFER_BIT);
         program->bind();
-        setPackageUniforms(program, parameters, size, timeUs, progress);
+        setPackageUniforms(program, parameters, size, timeUs, progress, renderScale);
 
         const int inputCount = pass.inputs.isEmpty() ? 1 : int(pass.inputs.size());
         QSize resolution = size;
@@ -218,6 +219,13 @@ GlTarget runPipeline(GlRuntime& runtime, QOpenGLExtraFunctions* f, const QString
                 break;
             f->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
             f->glBindTexture(GL_TEXTURE_2D, texture);
+            // Pooled framebuffers keep the filtering of their last use: every picture is read alike.
+            if (texture && input.kind != ornik::GpuEffectPassInput::Kind::Texture) {
+                f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
             program->setUniformValue(samplerName(unit).constData(), unit);
         }
 

@@ -286,7 +286,10 @@ void drawLayerOnCanvas(GlRuntime& runtime, QOpenGLExtraFunctions* f, GlTarget& c
         maskTexture = matte.isValid() ? matte.texture() : 0;
         maskInvert = layer.mask.invert ? 1.f : 0.f;
     } else if (layer.mask.shape != ornik::MaskShape::None) {
-        maskTexture = shapeMaskTexture(runtime, f, layer.mask, picture.size);
+        // The feather is in project pixels; the alpha map has the picture's pixels.
+        ornik::Mask mask = layer.mask;
+        mask.feather *= layer.renderScale;
+        maskTexture = shapeMaskTexture(runtime, f, mask, picture.size);
     }
     const float hasMask = maskTexture ? 1.f : 0.f;
     const QMatrix4x4 model = layerModel(layer, canvasSize);
@@ -369,7 +372,7 @@ GlTarget buildLayerTarget(GlRuntime& runtime, QOpenGLExtraFunctions* f, const Gp
         if (effect.kind != ornik::LayerEffect::Kind::Gpu)
             continue;
         GlTarget out = ornik::gl::runPipeline(runtime, f, effect.entry->id, effect.entry->gpuDefinition, { &current },
-            effect.parameters, layer.localTimeUs, 0.0, current.size);
+            effect.parameters, layer.localTimeUs, 0.0, current.size, layer.renderScale);
         if (out.isValid()) {
             runtime.releaseTarget(std::move(current));
             current = std::move(out);
@@ -471,7 +474,7 @@ void drawTransition(
         bool drawn = false;
         if (item.transitionDef && item.transitionDef->valid) {
             GlTarget out = ornik::gl::runPipeline(runtime, f, item.transitionId, *item.transitionDef, { &from, &to },
-                item.transitionParams, item.transitionTimeUs, item.progress, canvasSize);
+                item.transitionParams, item.transitionTimeUs, item.progress, canvasSize, item.renderScale);
             if (out.isValid()) {
                 const GpuLayer whole = fullCanvasLayer(canvasSize);
                 drawLayerOnCanvas(

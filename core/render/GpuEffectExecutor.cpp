@@ -67,7 +67,8 @@ bool GpuEffectExecutor::ensureContext()
     return rt && rt->available();
 }
 
-QImage GpuEffectExecutor::applyChain(const QList<ChainStep>& steps, const QImage& image, qint64 timeUs) const
+QImage GpuEffectExecutor::applyChain(
+    const QList<ChainStep>& steps, const QImage& image, qint64 timeUs, double renderScale) const
 {
     if (image.isNull() || steps.isEmpty() || !ensureContext())
         return image;
@@ -85,7 +86,7 @@ QImage GpuEffectExecutor::applyChain(const QList<ChainStep>& steps, const QImage
             if (!step.definition || !step.definition->valid)
                 continue;
             GlTarget out = ornik::gl::runPipeline(
-                *rt, f, step.id, *step.definition, { &target }, step.params, timeUs, 0.0, size);
+                *rt, f, step.id, *step.definition, { &target }, step.params, timeUs, 0.0, size, renderScale);
             if (!out.isValid()) {
                 rt->releaseTarget(std::move(out));
                 continue;

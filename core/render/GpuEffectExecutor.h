@@ -36,7 +36,8 @@ public:
 
     // The image after every step in order, uploaded once and read back once; a step without a valid
     // definition, or whose passes fail, is skipped. The image itself when there is nothing to do or no GPU.
-    QImage applyChain(const QList<ChainStep>& steps, const QImage& image, qint64 timeUs) const;
+    // The passes get `renderScale` as u_renderScale.
+    QImage applyChain(const QList<ChainStep>& steps, const QImage& image, qint64 timeUs, double renderScale = 1.0) const;
 
     // One effect over the inputs (input k is source k of the pipeline, a null input a transparent picture),
     // at the size of the first. *ok (when given) tells whether it ran; otherwise the first input comes back.

@@ -26,6 +26,7 @@ struct GpuItem
     QMap<QString, QVariant> transitionParams;
     double progress = 0.0;
     ornik::TimeUs transitionTimeUs = 0; // since the start of the transition window
+    double renderScale = 1.0; // canvas pixels per project pixel, the transition's u_renderScale
 
     bool operator==(const GpuItem&) const = default;
 };

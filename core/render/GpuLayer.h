@@ -39,6 +39,9 @@ struct GpuLayer
     bool flipV = false;
     double opacity = 1.0;        // a layer at 0 or below draws nothing
     ornik::TimeUs localTimeUs = 0; // timeline time minus the clip's start
+    // Pixels of `image` (or the NV12 picture) per pixel of the project's frame: what the GPU effects
+    // multiply their lengths in project pixels by (u_renderScale).
+    double renderScale = 1.0;
     QList<ornik::FaceAnchors> faces;
     bool valid = false; // set once image or nv12 holds pixels
 

@@ -16,7 +16,7 @@ struct GpuScene
     QSize canvasSize{-1, -1};
     QColor backgroundColor = QColor(Qt::black); // an invalid colour also means black
     bool backgroundBlur = false;
-    double backgroundBlurRadius = 20.0;
+    double backgroundBlurRadius = 20.0; // canvas pixels
     QImage backgroundImage; // source picture of the blurred background
     QList<GpuItem> items;
 

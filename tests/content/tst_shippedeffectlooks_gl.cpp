@@ -364,7 +364,8 @@ const std::vector<Case>& cases()
         add({ "vignette softness widens it", "vignette", { { "amount", 1.0 }, { "softness", 0.05 } }, 0, Picture::Detail,
             [](const Seen& s) { return expect(meanLuma(s.other) < meanLuma(s.after) - 3, "softer as bright", meanLuma(s.other)); },
             { { "amount", 1.0 }, { "softness", 0.75 } } });
-        add({ "scan_lines darken in rows", "scan_lines", {}, 0, Picture::Detail, [](const Seen& s) {
+        // Lines the frame can show: finer ones average to an even grey over each row.
+        add({ "scan_lines darken in rows", "scan_lines", { { "lineCount", 60.0 } }, 0, Picture::Detail, [](const Seen& s) {
                 // Row means of the output go up and down about lineCount / height times per row.
                 double lowest = 1e9, highest = 0;
                 for (int y = 60; y < 70; ++y) {

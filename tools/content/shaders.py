@@ -1,5 +1,7 @@
 """GLSL bodies of the shipped GPU effects and transitions. Each becomes one complete fragment shader
-(prelude + helpers + body) in its package folder; the pass runner's vertex stage hands over v_texCoord."""
+(prelude + helpers + body) in its package folder; the pass runner's vertex stage hands over v_texCoord.
+Lengths in pixels are pixels of the project's frame: a body multiplies them by u_renderScale, the pixels of
+the picture it draws per project pixel, so a reduced preview render looks like the full-size export."""
 
 EFFECT_PRELUDE = """#version 330 core
 in vec2 v_texCoord;
@@ -71,10 +73,11 @@ void main()
 uniform float amount;
 uniform float blockSize;
 uniform float speed;
+uniform float u_renderScale;
 void main()
 {
     float t = floor(u_time * max(speed, 0.01) + 1.0);
-    vec2 block = floor(v_texCoord * u_resolution / max(blockSize, 2.0));
+    vec2 block = floor(v_texCoord * u_resolution / (max(blockSize, 2.0) * u_renderScale));
     float n = hash12(block + t * 13.7);
     vec2 uv = v_texCoord;
     if (n < amount)
@@ -104,7 +107,12 @@ uniform float lineCount;
 void main()
 {
     vec4 c = texture(u_currentTexture, v_texCoord);
-    float wave = 0.5 + 0.5 * sin(v_texCoord.y * lineCount * 6.2831853);
+    // The wave's mean over the pixel's height, so lines finer than the pixels grey out instead of
+    // beating against them.
+    float w = lineCount * 6.2831853;
+    float h = w / u_resolution.y;
+    float wave = h < 0.001 ? 0.5 + 0.5 * sin(v_texCoord.y * w)
+        : 0.5 + 0.5 * (cos(v_texCoord.y * w - 0.5 * h) - cos(v_texCoord.y * w + 0.5 * h)) / h;
     c.rgb *= 1.0 - intensity * wave;
     fragColor = c;
 }
@@ -112,6 +120,7 @@ void main()
     "vhs_tracking": """
 uniform float amount;
 uniform float noise;
+uniform float u_renderScale;
 void main()
 {
     float y = v_texCoord.y;
@@ -123,7 +132,9 @@ void main()
                   texture(u_currentTexture, uv).g,
                   texture(u_currentTexture, uv - vec2(0.004 * amount, 0.0)).b,
                   texture(u_currentTexture, v_texCoord).a);
-    float grain = hash12(v_texCoord * u_resolution + u_time * 60.0) - 0.5;
+    // Grain of one project pixel; a smaller pixel holds the mean of several, which varies less.
+    float grain = (hash12(floor(v_texCoord * u_resolution / u_renderScale) + u_time * 60.0) - 0.5)
+        * min(u_renderScale, 1.0);
     c.rgb += grain * noise * 0.3 + jitter * amount * 0.15;
     c.rgb = mix(c.rgb, vec3(luma(c.rgb)), 0.25 * amount);
     fragColor = vec4(clamp(c.rgb, 0.0, 1.0), c.a);
@@ -132,11 +143,14 @@ void main()
     "film_grain": """
 uniform float amount;
 uniform float size;
+uniform float u_renderScale;
 void main()
 {
     vec4 c = texture(u_currentTexture, v_texCoord);
-    vec2 cell = floor(v_texCoord * u_resolution / max(size, 1.0));
-    float grain = hash12(cell + floor(u_time * 24.0) * 17.0) - 0.5;
+    float cellSize = max(size, 1.0) * u_renderScale;
+    vec2 cell = floor(v_texCoord * u_resolution / cellSize);
+    // A pixel larger than a grain holds the mean of several, which varies less.
+    float grain = (hash12(cell + floor(u_time * 24.0) * 17.0) - 0.5) * min(cellSize, 1.0);
     c.rgb = clamp(c.rgb + grain * amount * 0.5, 0.0, 1.0);
     fragColor = c;
 }
@@ -181,10 +195,11 @@ void main()
     "soft_glow": """
 uniform float intensity;
 uniform float radius;
+uniform float u_renderScale;
 void main()
 {
     vec4 base = texture(u_currentTexture, v_texCoord);
-    vec2 stepUv = radius / u_resolution;
+    vec2 stepUv = radius * u_renderScale / u_resolution;
     vec3 sum = vec3(0.0);
     for (int x = -2; x <= 2; ++x)
         for (int y = -2; y <= 2; ++y)
@@ -198,10 +213,11 @@ void main()
 uniform float threshold;
 uniform float intensity;
 uniform float radius;
+uniform float u_renderScale;
 void main()
 {
     vec4 base = texture(u_currentTexture, v_texCoord);
-    vec2 stepUv = radius / u_resolution;
+    vec2 stepUv = radius * u_renderScale / u_resolution;
     vec3 sum = vec3(0.0);
     for (int x = -3; x <= 3; ++x)
         for (int y = -3; y <= 3; ++y) {
@@ -356,10 +372,11 @@ void main()
 """,
     "blur_through": """
 uniform float radius;
+uniform float u_renderScale;
 void main()
 {
     float p = u_progress;
-    float amount = sin(p * 3.14159265) * radius;
+    float amount = sin(p * 3.14159265) * radius * u_renderScale;
     vec2 stepUv = amount / u_resolution;
     vec4 a = vec4(0.0);
     vec4 b = vec4(0.0);
@@ -419,11 +436,12 @@ void main()
 """,
     "pixelate": """
 uniform float maxBlock;
+uniform float u_renderScale;
 void main()
 {
     float p = u_progress;
     float block = 1.0 + (max(maxBlock, 1.0) - 1.0) * sin(p * 3.14159265);
-    vec2 cells = u_resolution / block;
+    vec2 cells = u_resolution / (block * u_renderScale);
     vec2 uv = block > 1.001 ? (floor(v_texCoord * cells) + 0.5) / cells : v_texCoord;
     fragColor = mix(texture(u_fromTexture, uv), texture(u_toTexture, uv), step(0.5, p));
 }
@@ -450,9 +468,10 @@ void main()
 # alpha, so colours are weighted by their alpha and transparent pixels add no colour to the edges.
 BLUR_BODY = """
 uniform float u_blurRadius;
+uniform float u_renderScale;
 void main()
 {
-    float radius = max(u_blurRadius, 0.0);
+    float radius = max(u_blurRadius, 0.0) * u_renderScale;
     if (radius < 0.5) {
         fragColor = texture(u_currentTexture, v_texCoord);
         return;

@@ -207,6 +207,9 @@ void TestGpuPackageParse::parameters_data()
     QTest::newRow("gpu: u_progress") << QByteArray(R"([{"key": "u_progress"}])") << true
                                      << QStringLiteral("parameter 'u_progress' collides with reserved uniform")
                                      << Specs {};
+    QTest::newRow("gpu: u_renderScale") << QByteArray(R"([{"key": "u_renderScale"}])") << true
+                                        << QStringLiteral("parameter 'u_renderScale' collides with reserved uniform")
+                                        << Specs {};
     QTest::newRow("gpu: near misses") << QByteArray(R"([{"key": "u_Time"}, {"key": "u_times"}, {"key": "time"}])")
                                       << true << QString()
                                       << Specs { spec("u_Time", "u_Time"), spec("u_times", "u_times"),

@@ -127,6 +127,9 @@ private slots:
 
     void standardUniforms_data();
     void standardUniforms();
+    void renderScaleUniform_data();
+    void renderScaleUniform();
+    void sourcesReadLinearWhateverTheirPast();
     void parameterUniforms_data();
     void parameterUniforms();
     void passWithoutInputsSamplesSourceZero();
@@ -147,7 +150,8 @@ private slots:
 private:
     // Runs the definition over solid sources of `size` in the given colours.
     RunResult run(const QString& id, const GpuEffectDefinition& definition, const QList<QColor>& sourceColours,
-        QSize size, const QMap<QString, QVariant>& parameters = {}, qint64 timeUs = 0, double progress = 0.0);
+        QSize size, const QMap<QString, QVariant>& parameters = {}, qint64 timeUs = 0, double progress = 0.0,
+        double renderScale = 1.0);
 
     GlRuntime* rt = nullptr;
     QtMessageHandler previousHandler = nullptr;
@@ -172,7 +176,7 @@ void TestGlPipeline::cleanupTestCase()
 
 RunResult TestGlPipeline::run(const QString& id, const GpuEffectDefinition& definition,
     const QList<QColor>& sourceColours, QSize size, const QMap<QString, QVariant>& parameters, qint64 timeUs,
-    double progress)
+    double progress, double renderScale)
 {
     RunResult result;
     result.ran = rt->exec([&] {
@@ -188,7 +192,8 @@ RunResult TestGlPipeline::run(const QString& id, const GpuEffectDefinition& defi
         for (const GlTarget& source : sources)
             sourcePointers.push_back(&source);
 
-        GlTarget output = runPipeline(*rt, f, id, definition, sourcePointers, parameters, timeUs, progress, size);
+        GlTarget output
+            = runPipeline(*rt, f, id, definition, sourcePointers, parameters, timeUs, progress, size, renderScale);
         result.empty = output.isEmpty();
         if (output.isValid()) {
             result.size = output.size;
@@ -249,6 +254,59 @@ void TestGlPipeline::standardUniforms()
     const QColor right = result.image.pixelColor(63, 31);
     const QColor expectedRight(int(std::lround(expectedProgress * 255.0)), 64, 32);
     QVERIFY2(isNear(right, expectedRight), describe(right, expectedRight));
+}
+
+void TestGlPipeline::renderScaleUniform_data()
+{
+    QTest::addColumn<double>("renderScale");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("quarter") << 0.25 << 0.25;
+    QTest::newRow("whole") << 1.0 << 1.0;
+    QTest::newRow("zero") << 0.0 << 1.0;
+    QTest::newRow("negative") << -0.5 << 1.0;
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << 1.0;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 1.0;
+}
+
+void TestGlPipeline::renderScaleUniform()
+{
+    QFETCH(double, renderScale);
+    QFETCH(double, expected);
+    const GpuEffectDefinition definition = makeDefinition({ makePass(
+        QStringLiteral("uniform float u_renderScale;\nvoid main() { fragColor = vec4(vec3(u_renderScale), 1.0); }\n")) });
+    const RunResult result
+        = run(QStringLiteral("fx.renderscale"), definition, { Qt::white }, QSize(8, 8), {}, 0, 0.0, renderScale);
+    QVERIFY(!result.empty);
+    const QColor actual = result.image.pixelColor(4, 4);
+    QVERIFY2(isNear(actual, grey(expected)), describe(actual, grey(expected)));
+}
+
+// A pooled framebuffer keeps the filtering its last user set; a pass reads its sources linearly anyway,
+// so a sample between two texels is their mix, not whichever is nearer.
+void TestGlPipeline::sourcesReadLinearWhateverTheirPast()
+{
+    const GpuEffectDefinition definition = makeDefinition({ makePass(QStringLiteral(
+        "uniform sampler2D u_currentTexture;\n"
+        "void main() { fragColor = texture(u_currentTexture, vec2(0.5, v_texCoord.y)); }\n")) });
+    QColor seen;
+    QVERIFY(rt->exec([&] {
+        QOpenGLExtraFunctions* f = rt->functions();
+        QImage image(2, 2, QImage::Format_RGBA8888);
+        image.fill(Qt::black);
+        image.setPixelColor(1, 0, Qt::white);
+        image.setPixelColor(1, 1, Qt::white);
+        GlTarget source = promoteImageToTarget(*rt, f, image, image.size());
+        f->glBindTexture(GL_TEXTURE_2D, source.texture());
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        f->glBindTexture(GL_TEXTURE_2D, 0);
+        GlTarget output = runPipeline(*rt, f, QStringLiteral("fx.between"), definition, { &source }, {}, 0, 0.0, QSize(2, 2));
+        if (output.isValid())
+            seen = output.fbo->toImage(false).pixelColor(0, 0);
+        rt->releaseTarget(std::move(output));
+        rt->releaseTarget(std::move(source));
+    }));
+    QVERIFY2(isNear(seen, grey(0.5), 2), describe(seen, grey(0.5)));
 }
 
 void TestGlPipeline::parameterUniforms_data()
@@ -315,6 +373,9 @@ void TestGlPipeline::parameterUniforms_data()
     QTest::newRow("reserved u_timeUs") << "float u_timeUs"
                                        << "vec3(u_timeUs)"
                                        << "u_timeUs" << QVariant(0.5) << grey(0.0);
+    QTest::newRow("reserved u_renderScale") << "float u_renderScale"
+                                            << "vec3(u_renderScale)"
+                                            << "u_renderScale" << QVariant(0.5) << grey(1.0);
 }
 
 void TestGlPipeline::parameterUniforms()

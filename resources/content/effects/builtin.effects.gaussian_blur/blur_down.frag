@@ -7,9 +7,10 @@ out vec4 fragColor;
 #define DIRECTION vec2(0.0, 1.0)
 
 uniform float u_blurRadius;
+uniform float u_renderScale;
 void main()
 {
-    float radius = max(u_blurRadius, 0.0);
+    float radius = max(u_blurRadius, 0.0) * u_renderScale;
     if (radius < 0.5) {
         fragColor = texture(u_currentTexture, v_texCoord);
         return;

@@ -20,10 +20,11 @@ float luma(vec3 c)
 uniform float amount;
 uniform float blockSize;
 uniform float speed;
+uniform float u_renderScale;
 void main()
 {
     float t = floor(u_time * max(speed, 0.01) + 1.0);
-    vec2 block = floor(v_texCoord * u_resolution / max(blockSize, 2.0));
+    vec2 block = floor(v_texCoord * u_resolution / (max(blockSize, 2.0) * u_renderScale));
     float n = hash12(block + t * 13.7);
     vec2 uv = v_texCoord;
     if (n < amount)

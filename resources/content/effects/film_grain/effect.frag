@@ -19,11 +19,14 @@ float luma(vec3 c)
 
 uniform float amount;
 uniform float size;
+uniform float u_renderScale;
 void main()
 {
     vec4 c = texture(u_currentTexture, v_texCoord);
-    vec2 cell = floor(v_texCoord * u_resolution / max(size, 1.0));
-    float grain = hash12(cell + floor(u_time * 24.0) * 17.0) - 0.5;
+    float cellSize = max(size, 1.0) * u_renderScale;
+    vec2 cell = floor(v_texCoord * u_resolution / cellSize);
+    // A pixel larger than a grain holds the mean of several, which varies less.
+    float grain = (hash12(cell + floor(u_time * 24.0) * 17.0) - 0.5) * min(cellSize, 1.0);
     c.rgb = clamp(c.rgb + grain * amount * 0.5, 0.0, 1.0);
     fragColor = c;
 }

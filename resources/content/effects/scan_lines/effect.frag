@@ -22,7 +22,12 @@ uniform float lineCount;
 void main()
 {
     vec4 c = texture(u_currentTexture, v_texCoord);
-    float wave = 0.5 + 0.5 * sin(v_texCoord.y * lineCount * 6.2831853);
+    // The wave's mean over the pixel's height, so lines finer than the pixels grey out instead of
+    // beating against them.
+    float w = lineCount * 6.2831853;
+    float h = w / u_resolution.y;
+    float wave = h < 0.001 ? 0.5 + 0.5 * sin(v_texCoord.y * w)
+        : 0.5 + 0.5 * (cos(v_texCoord.y * w - 0.5 * h) - cos(v_texCoord.y * w + 0.5 * h)) / h;
     c.rgb *= 1.0 - intensity * wave;
     fragColor = c;
 }

@@ -19,10 +19,11 @@ float luma(vec3 c)
 
 uniform float intensity;
 uniform float radius;
+uniform float u_renderScale;
 void main()
 {
     vec4 base = texture(u_currentTexture, v_texCoord);
-    vec2 stepUv = radius / u_resolution;
+    vec2 stepUv = radius * u_renderScale / u_resolution;
     vec3 sum = vec3(0.0);
     for (int x = -2; x <= 2; ++x)
         for (int y = -2; y <= 2; ++y)

@@ -19,6 +19,7 @@ float luma(vec3 c)
 
 uniform float amount;
 uniform float noise;
+uniform float u_renderScale;
 void main()
 {
     float y = v_texCoord.y;
@@ -30,7 +31,9 @@ void main()
                   texture(u_currentTexture, uv).g,
                   texture(u_currentTexture, uv - vec2(0.004 * amount, 0.0)).b,
                   texture(u_currentTexture, v_texCoord).a);
-    float grain = hash12(v_texCoord * u_resolution + u_time * 60.0) - 0.5;
+    // Grain of one project pixel; a smaller pixel holds the mean of several, which varies less.
+    float grain = (hash12(floor(v_texCoord * u_resolution / u_renderScale) + u_time * 60.0) - 0.5)
+        * min(u_renderScale, 1.0);
     c.rgb += grain * noise * 0.3 + jitter * amount * 0.15;
     c.rgb = mix(c.rgb, vec3(luma(c.rgb)), 0.25 * amount);
     fragColor = vec4(clamp(c.rgb, 0.0, 1.0), c.a);

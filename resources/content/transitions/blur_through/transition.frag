@@ -19,10 +19,11 @@ float luma(vec3 c)
 }
 
 uniform float radius;
+uniform float u_renderScale;
 void main()
 {
     float p = u_progress;
-    float amount = sin(p * 3.14159265) * radius;
+    float amount = sin(p * 3.14159265) * radius * u_renderScale;
     vec2 stepUv = amount / u_resolution;
     vec4 a = vec4(0.0);
     vec4 b = vec4(0.0);

@@ -19,11 +19,12 @@ float luma(vec3 c)
 }
 
 uniform float maxBlock;
+uniform float u_renderScale;
 void main()
 {
     float p = u_progress;
     float block = 1.0 + (max(maxBlock, 1.0) - 1.0) * sin(p * 3.14159265);
-    vec2 cells = u_resolution / block;
+    vec2 cells = u_resolution / (block * u_renderScale);
     vec2 uv = block > 1.001 ? (floor(v_texCoord * cells) + 0.5) / cells : v_texCoord;
     fragColor = mix(texture(u_fromTexture, uv), texture(u_toTexture, uv), step(0.5, p));
 }
