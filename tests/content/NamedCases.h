@@ -2,17 +2,41 @@
 
 #include "model/Effect.h"
 
+#include <QImage>
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
 // Helpers of the table tests that judge shipped content by what its name says: each case names a
 // catalog id and a judge that returns an empty text when the result is as named, else what is wrong.
 namespace namedcases {
+
+// The luma of a pixel, 0 to 255 (BT.709 weights).
+inline double luma(QRgb c)
+{
+    return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
+}
+
+// The mean difference of two pictures per colour channel, 0 to 255; 255 when their sizes differ.
+inline double difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    double sum = 0.0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
 
 template <typename Seen> using Judge = std::function<QString(const Seen&)>;
 

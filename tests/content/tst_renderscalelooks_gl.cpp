@@ -24,6 +24,8 @@ using namespace fctest;
 
 namespace {
 
+using namedcases::difference;
+
 constexpr TimeUs kSecond = 1000000;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -77,20 +79,6 @@ struct Pictures
     QString second;
     QString grain;
 };
-
-// Mean absolute difference per channel, 0..255.
-double difference(const QImage& a, const QImage& b)
-{
-    double sum = 0.0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
-}
 
 struct Case
 {

@@ -23,14 +23,12 @@ using namespace fctest;
 
 namespace {
 
+using namedcases::luma;
+using namedcases::difference;
+
 constexpr TimeUs kSecond = 1000000;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-
-double luma(QRgb c)
-{
-    return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
-}
 
 // Eight colour bars from left to right, dark at the top and light at the bottom, under a fine checker:
 // every side differs from its opposite, and there is detail, colour, shadow and highlight.
@@ -141,22 +139,6 @@ double lumaSpread(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             sum += (luma(image.pixel(x, y)) - mean) * (luma(image.pixel(x, y)) - mean);
     return std::sqrt(sum / (double(image.width()) * image.height()));
-}
-
-// Mean absolute channel difference between two pictures of one size.
-double difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    double sum = 0.0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 // How far the picture is from its own mirror image.

@@ -20,6 +20,8 @@ using namespace fctest;
 
 namespace {
 
+using namedcases::luma;
+
 constexpr TimeUs kSecond = 1000000;
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
@@ -33,11 +35,6 @@ struct Light
     QRect box;
     double detail = 0.0; // mean luma step between neighbours inside the box
 };
-
-double luma(QRgb c)
-{
-    return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
-}
 
 Light lightOf(const QImage& image)
 {

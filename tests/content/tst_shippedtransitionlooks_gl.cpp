@@ -22,14 +22,12 @@ using namespace fctest;
 
 namespace {
 
+using namedcases::luma;
+using namedcases::difference;
+
 constexpr TimeUs kSecond = 1000000;
 constexpr int kWidth = 320;
 constexpr int kHeight = 180;
-
-double luma(QRgb c)
-{
-    return 0.2126 * qRed(c) + 0.7152 * qGreen(c) + 0.0722 * qBlue(c);
-}
 
 // The first picture: red and dark under a fine checker; the second: blue and light under a coarser one.
 QImage picture(bool second)
@@ -121,20 +119,6 @@ double flatShare(const QImage& image)
         }
     }
     return double(equal) / pairs;
-}
-
-double difference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return 255.0;
-    double sum = 0.0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 QImage crossfade(const QImage& a, const QImage& b, double weight)
