@@ -1,8 +1,10 @@
 // Every shipped transition between two pictures through the frame compositor (the export's own road),
 // judged by what its name and parameters say at its start, its middle and its end: a dip passes through
 // its colour, an iris opens from the centre, a blur or pixelation is strongest half way, a zoom
-// magnifies, and a parameter at its zero end leaves only the plain mix.
+// magnifies, a spin turns as many times as it says, and a parameter at its zero end leaves only the
+// plain mix. No transition plays both clips' sound at full level at once.
 #include "addons/TransitionCatalog.h"
+#include "model/Transition.h"
 #include "render/FrameCompositor.h"
 #include "render/GpuCompositor.h"
 
@@ -43,6 +45,46 @@ QImage picture(bool second)
         }
     }
     return image;
+}
+
+// Eight sectors of 45 degrees about the centre, each its own colour, sector 0 starting at 3 o'clock
+// and the sectors following clockwise on screen.
+const QRgb kSectorColours[8] = { qRgb(230, 40, 40), qRgb(240, 160, 30), qRgb(230, 230, 40), qRgb(40, 200, 60),
+    qRgb(40, 200, 220), qRgb(40, 70, 230), qRgb(160, 50, 220), qRgb(240, 240, 240) };
+
+double sectorAngle(int sector)
+{
+    return (sector + 0.5) * M_PI / 4.0;
+}
+
+QImage sectorPicture()
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGBA8888);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            double angle = std::atan2(y + 0.5 - kHeight / 2.0, x + 0.5 - kWidth / 2.0);
+            if (angle < 0)
+                angle += 2 * M_PI;
+            image.setPixel(x, y, kSectorColours[int(angle / (M_PI / 4.0)) % 8]);
+        }
+    }
+    return image;
+}
+
+// The sector whose colour is nearest to `c`.
+int sectorOf(QRgb c)
+{
+    int best = 0;
+    int bestDistance = 0;
+    for (int i = 0; i < 8; ++i) {
+        const QRgb s = kSectorColours[i];
+        const int d = std::abs(qRed(c) - qRed(s)) + std::abs(qGreen(c) - qGreen(s)) + std::abs(qBlue(c) - qBlue(s));
+        if (i == 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 struct Region
@@ -224,6 +266,9 @@ const std::vector<Case>& cases()
         add({ "zoom_in strength 0 is a mix", "zoom_in", { { "strength", 0.0 } }, 0.5, plainMix(0.5) });
         add({ "spin turns the picture", "spin", {}, 0.25, notPlainMix(0.0) });
         add({ "spin with no turns still zooms through", "spin", { { "turns", 0.0 } }, 0.5, notPlainMix(0.5) });
+        add({ "spin of half a turn ends upright", "spin", { { "turns", 0.5 } }, 1.0, [](const Seen& s) {
+                return expect(difference(s.at, s.second) < 1.5, "away from the second", difference(s.at, s.second));
+            } });
         add({ "ripple ripples", "ripple", {}, 0.5, notPlainMix(0.5) });
         add({ "ripple amplitude 0 is a mix", "ripple", { { "amplitude", 0.0 } }, 0.5, plainMix(0.5) });
         add({ "film_burn burns bright", "film_burn", {}, 0.5, [](const Seen& s) {
@@ -344,6 +389,67 @@ private slots:
         QCOMPARE(seen.at.size(), QSize(kWidth, kHeight));
         const QString fault = c.judge(seen);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void spinTurnsAsCounted_data()
+    {
+        QTest::addColumn<double>("turns");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<int>("sectors"); // the turn so far, anticlockwise on screen, in eighths of a turn
+        QTest::newRow("one turn, a quarter through") << 1.0 << 0.25 << 2;
+        QTest::newRow("one turn, three quarters through") << 1.0 << 0.75 << 6;
+        QTest::newRow("half a turn, a quarter through") << 0.5 << 0.25 << 1;
+        QTest::newRow("three turns, a twelfth through") << 3.0 << 1.0 / 12 << 2;
+    }
+
+    // A picture of eight coloured sectors on both sides of a spin: a ring about the centre shows each
+    // sector where the picture, turned so far, has brought it.
+    void spinTurnsAsCounted()
+    {
+        QFETCH(double, turns);
+        QFETCH(double, progress);
+        QFETCH(int, sectors);
+        const QString path = dir_.filePath(QStringLiteral("sectors.png"));
+        QVERIFY(sectorPicture().save(path));
+        Track video = track(TrackType::Video, { still("a", 0, path), still("b", kSecond, path) });
+        Transition transition;
+        transition.id = QStringLiteral("t");
+        transition.fromClipId = QStringLiteral("a");
+        transition.toClipId = QStringLiteral("b");
+        transition.kind = QStringLiteral("spin");
+        transition.parameters.insert(QStringLiteral("turns"), turns);
+        video.transitions = { transition };
+        const Project p = project(kWidth, kHeight, { video });
+        FrameCompositor compositor;
+        compositor.project = &p;
+        const QImage frame = compositor.compositeAt(kSecond + TimeUs(std::lround(progress * kSecond)));
+        QString seen;
+        bool asCounted = true;
+        for (int sector = 0; sector < 8; ++sector) {
+            const double angle = sectorAngle(sector);
+            const int x = int(std::lround(kWidth / 2.0 + 30 * std::cos(angle)));
+            const int y = int(std::lround(kHeight / 2.0 + 30 * std::sin(angle)));
+            const int shown = sectorOf(frame.pixel(x, y));
+            seen += QString::number(shown);
+            asCounted = asCounted && shown == (sector + sectors) % 8;
+        }
+        QVERIFY2(asCounted, qPrintable(QStringLiteral("sectors shown from 3 o'clock: %1").arg(seen)));
+    }
+
+    // Through every shipped transition the two clips' gains add up to at most 1, and the sound passes
+    // from the first clip to the second.
+    void soundsCrossOnce()
+    {
+        for (const TransitionPresetEntry& entry : transitionCatalog()) {
+            for (int step = 0; step <= 20; ++step) {
+                const auto [outgoing, incoming] = transitionAudioGains(entry.audioCurve, step / 20.0);
+                QVERIFY2(outgoing + incoming <= 1.0 + 1e-9,
+                    qPrintable(QStringLiteral("%1 at %2: %3 + %4").arg(entry.id).arg(step / 20.0).arg(outgoing).arg(incoming)));
+            }
+            const auto [startOut, startIn] = transitionAudioGains(entry.audioCurve, 0.0);
+            const auto [endOut, endIn] = transitionAudioGains(entry.audioCurve, 1.0);
+            QVERIFY2(startOut == 1.0 && startIn == 0.0 && endOut == 0.0 && endIn == 1.0, qPrintable(entry.id));
+        }
     }
 
     // Each declared parameter's default lies in its range, and the parameter changes the middle of the

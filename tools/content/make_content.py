@@ -92,7 +92,7 @@ TRANSITION_LIST = [
     ("ripple", "Ripple", "liquid", 20, "ripple", "crossfade",
      [param("amplitude", "Amplitude", 0, 0.1, 0.03), param("frequency", "Waves", 5, 80, 40)], {}),
     ("spin", "Spin", "liquid", 30, "spin", "crossfade", [param("turns", "Turns", 0, 3, 1)], {}),
-    ("glitch_cut", "Glitch Cut", "glitch", 10, "glitch_cut", "hold", [param("amount", "Amount", 0, 1, 0.7)], {}),
+    ("glitch_cut", "Glitch Cut", "glitch", 10, "glitch_cut", "crossfade", [param("amount", "Amount", 0, 1, 0.7)], {}),
     ("pixelate", "Pixelate", "glitch", 20, "pixelate", "crossfade", [param("maxBlock", "Block size", 2, 64, 24)], {}),
     ("film_burn", "Film Burn", "cinematic", 10, "film_burn", "crossfade", [param("heat", "Heat", 0, 1.5, 1)], {}),
 ]

@@ -404,16 +404,23 @@ void main()
 """,
     "spin": """
 uniform float turns;
+// Where the picture turned by `angle` radians about the centre shows at this pixel.
+vec2 turned(vec2 d, float angle, vec2 aspect)
+{
+    return clamp(vec2(cos(angle) * d.x - sin(angle) * d.y, sin(angle) * d.x + cos(angle) * d.y) / aspect + 0.5,
+                 0.0, 1.0);
+}
 void main()
 {
     float p = u_progress;
-    float angle = turns * 6.2831853 * p * (1.0 - p) * 2.0;
+    // `turns` whole turns over the transition at an even speed: the first picture starts upright and
+    // the second ends upright, also for a fraction of a turn.
+    float angle = turns * 6.2831853 * p;
     float zoom = 1.0 + sin(p * 3.14159265);
     vec2 aspect = vec2(u_resolution.x / u_resolution.y, 1.0);
     vec2 d = (v_texCoord - 0.5) * aspect / zoom;
-    vec2 r = vec2(cos(angle) * d.x - sin(angle) * d.y, sin(angle) * d.x + cos(angle) * d.y) / aspect + 0.5;
-    vec2 uv = clamp(r, 0.0, 1.0);
-    fragColor = mix(texture(u_fromTexture, uv), texture(u_toTexture, uv), smoothstep(0.35, 0.65, p));
+    fragColor = mix(texture(u_fromTexture, turned(d, angle, aspect)),
+                    texture(u_toTexture, turned(d, angle - turns * 6.2831853, aspect)), smoothstep(0.35, 0.65, p));
 }
 """,
     "glitch_cut": """
