@@ -177,6 +177,49 @@ const FontFace* closestFace(const QList<FontFace>& faces, int wanted, bool itali
     return best;
 }
 
+// Families the built-in text presets name that neither the program nor Debian ships, drawn in a shipped
+// family of the same character while the system has no font of that name: geometric sans in League
+// Spartan, condensed display type in Bebas Neue. A `weight` above 0 stands for the named family's only
+// weight and replaces the style's.
+struct Substitute
+{
+    const char* family;
+    const char* shipped;
+    int weight;
+};
+
+constexpr Substitute kSubstitutes[] = {
+    { "Montserrat", "League Spartan", 0 },
+    { "Poppins", "League Spartan", 0 },
+    { "Archivo Black", "League Spartan", 900 },
+    { "Anton", "Bebas Neue", 700 },
+};
+
+// The generic kind of a named family without a shipped substitute, for Qt's fallback.
+QFont::StyleHint styleHintFor(const QString& family)
+{
+    if (family.compare(QLatin1String("Playfair Display"), Qt::CaseInsensitive) == 0)
+        return QFont::Serif;
+    if (family.compare(QLatin1String("Pacifico"), Qt::CaseInsensitive) == 0)
+        return QFont::Cursive;
+    return QFont::AnyStyle;
+}
+
+// The closest face of `entry` for the weight and slant asked for, as a font of `size` pixels.
+QFont faceFont(const FontFamilyEntry& entry, int weight, bool italic, int size)
+{
+    const FontFace* face = closestFace(entry.faces, weight, italic);
+    if (!face)
+        face = italic ? closestFace(entry.faces, weight, false) : &entry.faces.first();
+
+    QFont font(entry.qtFamily);
+    font.setStyleName(face->styleName);
+    font.setWeight(QFont::Weight(face->weight));
+    font.setItalic(face->italic);
+    font.setPixelSize(size);
+    return font;
+}
+
 } // namespace
 
 void reloadFontCatalog(const QList<QString>& dirs)
@@ -201,25 +244,26 @@ const FontFamilyEntry* fontFamilyForName(const QString& name)
 QFont fontForStyle(const ornik::TextStyle& style, int pixelSize)
 {
     const int size = std::max(pixelSize, 4);
-    const FontFamilyEntry* entry = fontFamilyForName(style.fontFamily);
-    if (!entry) {
-        QFont font(style.fontFamily);
-        font.setPixelSize(size);
-        font.setWeight(QFont::Weight(std::clamp(style.fontWeight, 100, 900)));
-        if (style.italic)
-            font.setItalic(true);
-        return font;
+    if (const FontFamilyEntry* entry = fontFamilyForName(style.fontFamily))
+        return faceFont(*entry, style.fontWeight, style.italic, size);
+
+    if (!QFontDatabase::hasFamily(style.fontFamily)) {
+        for (const Substitute& substitute : kSubstitutes) {
+            if (style.fontFamily.compare(QLatin1String(substitute.family), Qt::CaseInsensitive) != 0)
+                continue;
+            if (const FontFamilyEntry* shipped = fontFamilyForName(QLatin1String(substitute.shipped)))
+                return faceFont(*shipped, substitute.weight > 0 ? substitute.weight : style.fontWeight, style.italic,
+                    size);
+        }
     }
 
-    const FontFace* face = closestFace(entry->faces, style.fontWeight, style.italic);
-    if (!face)
-        face = style.italic ? closestFace(entry->faces, style.fontWeight, false) : &entry->faces.first();
-
-    QFont font(entry->qtFamily);
-    font.setStyleName(face->styleName);
-    font.setWeight(QFont::Weight(face->weight));
-    font.setItalic(face->italic);
+    QFont font(style.fontFamily);
+    if (const QFont::StyleHint hint = styleHintFor(style.fontFamily); hint != QFont::AnyStyle)
+        font.setStyleHint(hint);
     font.setPixelSize(size);
+    font.setWeight(QFont::Weight(std::clamp(style.fontWeight, 100, 900)));
+    if (style.italic)
+        font.setItalic(true);
     return font;
 }
 

@@ -5,15 +5,19 @@
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
 #include "addons/EmojiCatalog.h"
+#include "addons/FontCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TransitionCatalog.h"
 #include "audio/AudioEffectCatalog.h"
 #include "controller/AppController.h"
+#include "model/TextPreset.h"
 
 #include "app/ControllerFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QSet>
 #include <QStandardPaths>
@@ -116,6 +120,58 @@ private slots:
 
         QCOMPARE(c->builtinStickers().size(), 30);
         QCOMPARE(c->builtinStickerCategories().size(), 6);
+    }
+
+    void theShippedFontsAreListed()
+    {
+        QStringList families;
+        for (const FontFamilyEntry& entry : fontCatalog())
+            families << entry.family + QLatin1Char(' ') + QString::number(entry.faces.size());
+        QCOMPARE(families, QStringList({"Bebas Neue 2", "League Spartan 4"}));
+        for (const QVariant& row : c->fontCatalog())
+            QCOMPARE(row.toMap().value(QStringLiteral("categoryLabel")).toString(), QStringLiteral("High-Impact & Bold"));
+    }
+
+    void everyPresetDrawsInItsFamily_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("drawnIn"); // where the system has no font of the preset's family
+        QTest::addColumn<int>("weight");
+        const auto row = [](const char* id, const char* family, int weight) {
+            QTest::newRow(id) << QString::fromLatin1(id) << QString::fromLatin1(family) << weight;
+        };
+        row("title", "League Spartan", 800);
+        row("subtitle", "Inter", 500);
+        row("lower-third", "League Spartan", 700);
+        row("quote", "DejaVu Serif", 500);
+        row("impact", "Bebas Neue", 700);
+        row("neon", "Bebas Neue", 400);
+        row("punchline", "Bebas Neue", 700);
+        row("one-word-color", "League Spartan", 800);
+        row("word-background", "Inter", 800);
+        row("sentence-background", "League Spartan", 800);
+        row("karaoke-pop", "League Spartan", 900);
+        row("karaoke-highlight", "Inter", 800);
+        row("mirage", "League Spartan", 800);
+        row("underline", "League Spartan", 900);
+        row("bulky", "League Spartan", 900);
+        row("word-outline", "League Spartan", 900);
+    }
+
+    // A preset's family that is shipped draws in it at the preset's weight; one that is neither shipped
+    // nor on the system draws in the shipped family of its character, or, for a serif, in a serif.
+    void everyPresetDrawsInItsFamily()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, drawnIn);
+        QFETCH(int, weight);
+        const TextStyle* style = textStyleForPresetId(id);
+        QVERIFY(style);
+        const bool onTheSystem = QFontDatabase::hasFamily(style->fontFamily) && !fontFamilyForName(style->fontFamily);
+        const QFontInfo info(fontForStyle(*style, 64));
+        QCOMPARE(info.family(), onTheSystem ? style->fontFamily : drawnIn);
+        QCOMPARE(info.weight(), weight);
+        QCOMPARE(info.pixelSize(), 64);
     }
 
     // The emoji pack is the colour bitmap font: the picker lists every group, an emoji clip gets a picture.
