@@ -105,6 +105,9 @@ void AddonManager::takeInOtherWindowsChanges()
         for (const ornik::addon::InstalledAddon& addon : from) {
             if (std::any_of(in.cbegin(), in.cend(), [&](const auto& other) { return sameInstall(addon, other); }))
                 continue;
+            // An install here that failed (one refused while the other window held the add-on) is
+            // overtaken by what the other window did.
+            failures_.remove(addon.id);
             for (const ornik::addon::InstalledProvide& provide : addon.provides) {
                 if (!kinds.contains(provide.kind))
                     kinds.append(provide.kind);

@@ -61,6 +61,9 @@ public:
     bool downloadsAvailable() const { return !indexUrl_.isEmpty(); }
 
     Q_INVOKABLE void refresh(bool force = false);
+    // An install holds the add-on's lock (addons/AddonLock) from its download's start to its record; one
+    // started while another window holds it fails at once with AddonLock::busyMessage, and so does a
+    // removal, which leaves the add-on as it was and sets the status to that sentence.
     Q_INVOKABLE void install(const QString& id);
     Q_INVOKABLE void cancel(const QString& id);
     Q_INVOKABLE void uninstall(const QString& id);
@@ -121,6 +124,8 @@ private:
     void finishDownload(const QString& id);
     void beginExtract(const QString& id, const QString& packagePath);
     void finishExtract(const QString& id, const QString& packagePath, QFutureWatcher<InstallResult>* watcher);
+    // Drops the transfer of `id` and the add-on's lock it holds.
+    void endTransfer(const QString& id);
     void failTransfer(const QString& id, const QString& message);
     void reloadForKinds(const QStringList& kinds);
     void sweepDownloadCache();

@@ -12,7 +12,6 @@
 #include "addonstore/AddonTransfer.h"
 #include "ai/OrtRuntime.h"
 #include "audio/AudioEffectCatalog.h"
-#include "fs/RemovePath.h"
 
 #include <QDir>
 #include <QFutureWatcher>
@@ -74,6 +73,8 @@ void AddonManager::install(const QString& id)
 
 void AddonManager::startDownload(const QString& id, bool fromInstall)
 {
+    if (transfers_.contains(id))
+        return;
     // The id names a folder of the add-ons folder, and with the version a file of the download cache.
     if (!ornik::addon::isValidAddonId(id)) {
         failTransfer(id, QStringLiteral("invalid add-on id '%1'").arg(id));
@@ -101,6 +102,11 @@ void AddonManager::startDownload(const QString& id, bool fromInstall)
     }
 
     auto transfer = std::make_shared<Transfer>();
+    if (!transfer->lock.tryLock(id)) {
+        const QString name = entry.value(QLatin1String("name")).toString();
+        failTransfer(id, ornik::addon::AddonLock::busyMessage(name.isEmpty() ? id : name));
+        return;
+    }
     transfer->id = id;
     transfer->version = version;
     transfer->kinds = entryKinds(entry);
@@ -223,7 +229,7 @@ void AddonManager::finishDownload(const QString& id)
     transfer->reply = nullptr;
 
     if (transfer->cancelled) {
-        transfers_.remove(id);
+        endTransfer(id);
         emit catalogChanged();
         return;
     }
@@ -241,7 +247,7 @@ void AddonManager::finishDownload(const QString& id)
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError) {
-        transfers_.remove(id);
+        endTransfer(id);
         if (status == 416) // the server cannot continue these bytes: the next attempt starts over
             QFile::remove(transfer->file.fileName());
         if (status == 403 && !forbiddenRetried_.contains(id)) {
@@ -304,6 +310,8 @@ void AddonManager::finishExtract(const QString& id, const QString& packagePath, 
     watcher->deleteLater();
     const InstallResult result = watcher->result();
     const std::shared_ptr<Transfer> transfer = transfers_.take(id);
+    if (transfer)
+        transfer->lock.unlock();
     QFile::remove(packagePath);
 
     if (result.first) {
@@ -339,22 +347,32 @@ void AddonManager::uninstall(const QString& id)
     if (!ornik::addon::isValidAddonId(id))
         return;
     const ornik::addon::InstalledAddon* installed = ornik::addon::installedAddon(id);
-    if (!installed)
+    if (!installed || transfers_.contains(id))
         return;
     QStringList kinds;
     for (const ornik::addon::InstalledProvide& provide : installed->provides)
         kinds.append(provide.kind);
-    ornik::fs::removePath(ornik::addon::addonInstallDir(id));
-    ornik::addon::forgetInstalledAddon(id, nullptr);
+    QString error;
+    const bool removed = ornik::addon::removeAddon(id, &error);
     ornik::addon::reloadAddonRegistry();
+    if (!removed)
+        setStatus(error);
+    if (ornik::addon::installedAddon(id))
+        return;
     reloadForKinds(kinds);
     failures_.remove(id);
     emit catalogChanged();
 }
 
+void AddonManager::endTransfer(const QString& id)
+{
+    if (const std::shared_ptr<Transfer> transfer = transfers_.take(id))
+        transfer->lock.unlock();
+}
+
 void AddonManager::failTransfer(const QString& id, const QString& message)
 {
-    transfers_.remove(id);
+    endTransfer(id);
     failures_.insert(id, message);
     setStatus(message);
     emit catalogChanged();

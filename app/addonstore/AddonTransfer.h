@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addons/AddonLock.h"
 #include "addonstore/AddonManager.h"
 
 #include <QFile>
@@ -23,6 +24,9 @@ struct AddonManager::Transfer
     QString packagePath; // the finished package in the download cache
     QPointer<QNetworkReply> reply; // null once the reply is gone
     QFile file; // packagePath + ".part", open for appending while downloading
+    // The add-on's own lock, held from the download's start until the install is recorded or the transfer
+    // ends, so that no other window downloads into the same ".part" file, unpacks or removes the add-on.
+    ornik::addon::AddonLock lock;
     std::atomic<bool> cancelled { false }; // set by cancel; read by the install job
     bool extracting = false;
 

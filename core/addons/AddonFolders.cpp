@@ -49,7 +49,8 @@ bool isValidAddonId(const QString& id)
 {
     if (!fs::isSafeFileName(id))
         return false;
-    if (id == QLatin1String("cache") || id == QLatin1String("index.json") || id == QLatin1String("installed.json"))
+    if (id == QLatin1String("cache") || id == QLatin1String("index.json") || id == QLatin1String("installed.json")
+        || id == addonLocksFolderName())
         return false;
     return !id.endsWith(kStagingSuffix) && !id.endsWith(kAsideSuffix);
 }
@@ -57,6 +58,11 @@ bool isValidAddonId(const QString& id)
 bool isValidAddonVersion(const QString& version)
 {
     return fs::isSafeFileName(version);
+}
+
+QString addonLocksFolderName()
+{
+    return QStringLiteral(".locks");
 }
 
 QString installsLockName()

@@ -18,9 +18,9 @@ QString addonDownloadCacheDir();
 
 // Whether `id` can name a folder directly under addonsDir(): one file name (ornik::fs::isSafeFileName:
 // 1 to 255 code units, not "." or "..", free of '/', '\\' and ':'), none of the names the add-ons
-// folder itself uses ("cache", "index.json", "installed.json"), and not ending in ".partial" or
-// ".previous" (the names an install of another id works in). Ids from outside (packages, the add-on
-// index) are checked with it before use.
+// folder itself uses ("cache", "index.json", "installed.json", addonLocksFolderName()), and not ending
+// in ".partial" or ".previous" (the names an install of another id works in). Ids from outside
+// (packages, the add-on index) are checked with it before use.
 bool isValidAddonId(const QString& id);
 
 // Whether `version` can be part of a package file name in the download cache: one file name in the
@@ -35,6 +35,9 @@ bool isValidAddonVersion(const QString& version);
 // is, it leaves everything for a later start. The registry runs it once per process, before its first
 // load.
 void recoverInterruptedInstalls();
+
+// The folder of addonsDir() that holds each add-on's lock (see AddonLock).
+QString addonLocksFolderName();
 
 // The lock file, in the folder an install unpacks into, that every install holds shared from its
 // staging folder's creation until its folder is in place.

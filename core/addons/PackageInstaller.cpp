@@ -1,6 +1,8 @@
 #include "addons/PackageInstaller.h"
 
 #include "addons/AddonFolders.h"
+#include "addons/AddonLock.h"
+#include "addons/AddonRegistry.h"
 #include "addons/SigningPublicKey.h"
 #include "fs/FileLock.h"
 #include "fs/RemovePath.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSysInfo>
+#include <QtDebug>
 #include <QtEndian>
 
 #include <openssl/evp.h>
@@ -444,6 +447,31 @@ bool install(const QString& packagePath, const QString& destDir, const InstallPr
     guard.committed = true;
     if (info)
         *info = package;
+    return true;
+}
+
+bool removeAddon(const QString& id, QString* error)
+{
+    if (!isValidAddonId(id))
+        return fail(error, QStringLiteral("invalid add-on id '%1'").arg(id));
+    AddonLock lock;
+    if (!lock.tryLock(id)) {
+        const InstalledAddon* installed = installedAddon(id);
+        return fail(error, AddonLock::busyMessage(installed && !installed->name.isEmpty() ? installed->name : id));
+    }
+    const QString folder = addonInstallDir(id);
+    // The staging name of this id's installs, which its lock keeps free; a start-up repair removes what a
+    // removal cut short leaves there.
+    const QString aside = folder + QStringLiteral(".partial");
+    const QFileInfo found(folder);
+    if (found.exists() || found.isSymLink()) {
+        if (!fs::removePath(aside) || !QDir().rename(folder, aside))
+            return fail(error, QStringLiteral("cannot remove %1").arg(folder));
+    }
+    if (!forgetInstalledAddon(id, error))
+        return false;
+    if (!fs::removePath(aside))
+        qWarning("removeAddon: could not remove %s", qPrintable(aside));
     return true;
 }
 

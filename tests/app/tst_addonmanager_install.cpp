@@ -1,4 +1,5 @@
 #include "AddonStoreFixture.h"
+#include "addons/AddonLock.h"
 #include "addons/FontCatalog.h"
 #include "addons/StickerCatalog.h"
 #include "addons/TestPackageWriter.h"
@@ -98,6 +99,7 @@ private slots:
     void cancelDownloadKeepsThePart();
     void cancelInstallDeletesThePackage();
     void uninstallRemovesAndReloads();
+    void anotherWindowsInstallHoldsTheAddon();
     void runtimeKindsNeedRestartOnlyWhenLoaded_data();
     void runtimeKindsNeedRestartOnlyWhenLoaded();
     void startupSweepsFinishedPackages();
@@ -464,6 +466,52 @@ void TestAddonManagerInstall::uninstallRemovesAndReloads()
     QVERIFY(!readFile(QDir(ornik::addon::addonsDir()).filePath("installed.json")).contains("\"pack\""));
     QCOMPARE(state("pack"), QStringLiteral("available"));
     QVERIFY(!manager.hasKind("fonts"));
+}
+
+// A second manager stands for another window (its lock meets the first's as another process's would).
+// While the first window downloads an update of an installed add-on, the other's removal and install are
+// refused with a sentence and leave the add-on, its entry and the download alone; once the first is done,
+// the other installs, and when the first window comes back its catalogue shows that.
+void TestAddonManagerInstall::anotherWindowsInstallHoldsTheAddon()
+{
+    const TestPackageWriter writer = packageWriter("pack", { "fonts" });
+    const QByteArray package = writer.build();
+    fixture_.peer->setResponse(kPackagePath, ok(package));
+    AddonManager& first = startWith({ entry("pack", package) });
+    first.install("pack");
+    QVERIFY(waitIdle("pack"));
+    QVERIFY(installedAs("pack", writer));
+
+    TestHttpPeer::Response stall;
+    stall.stall = true;
+    fixture_.peer->enqueueResponse(kPackagePath, stall);
+    first.install("pack");
+    QVERIFY(QTest::qWaitFor([&] { return fixture_.peer->requestCount(kPackagePath) == 2; }, 20000));
+
+    AddonManager other(fixture_.peer->url(QString::fromLatin1(kIndexPath)).toString(), kToken);
+    QVERIFY(QTest::qWaitFor([&] { return !other.refreshing(); }, 20000));
+    other.uninstall("pack");
+    QCOMPARE(other.status(), ornik::addon::AddonLock::busyMessage("Test pack"));
+    QVERIFY(installedAs("pack", writer));
+    QVERIFY(readFile(QDir(ornik::addon::addonsDir()).filePath("installed.json")).contains("\"pack\""));
+    other.install("pack");
+    QCOMPARE(rowFor(other, "pack").value("state").toString(), QStringLiteral("failed"));
+    QCOMPARE(rowFor(other, "pack").value("error").toString(), ornik::addon::AddonLock::busyMessage("pack"));
+    QCOMPARE(fixture_.peer->requestCount(kPackagePath), 2);
+    QCOMPARE(state("pack"), QStringLiteral("downloading"));
+
+    first.cancel("pack");
+    QVERIFY(waitIdle("pack"));
+    other.install("pack");
+    QVERIFY(QTest::qWaitFor([&] { return rowFor(other, "pack").value("state") == QLatin1String("installed"); }, 60000));
+    QVERIFY(installedAs("pack", writer));
+
+    // The first window's own refused removal is overtaken too: it removes now.
+    first.takeInOtherWindowsChanges();
+    QCOMPARE(state("pack"), QStringLiteral("installed"));
+    first.uninstall("pack");
+    QVERIFY(!QFile::exists(ornik::addon::addonInstallDir("pack")));
+    QVERIFY(ornik::addon::installedAddon("pack") == nullptr);
 }
 
 void TestAddonManagerInstall::runtimeKindsNeedRestartOnlyWhenLoaded_data()

@@ -386,6 +386,7 @@ void TestAddonRegistry::recordRefusesInvalidIds_data()
     QTest::newRow("download cache") << QStringLiteral("cache");
     QTest::newRow("index cache") << QStringLiteral("index.json");
     QTest::newRow("registry file") << QStringLiteral("installed.json");
+    QTest::newRow("locks folder") << QStringLiteral(".locks");
     QTest::newRow("too long") << QString(256, QLatin1Char('a'));
 }
 
