@@ -94,6 +94,24 @@ double timedFrame(QQuickWindow* window, Act act, std::vector<double>* callMs = n
     return endMs;
 }
 
+// Like timedFrame, to the end of the first frame after which `done` holds.
+template <typename Act, typename Done>
+double timedUntil(QQuickWindow* window, Act act, Done done)
+{
+    QElapsedTimer timer;
+    double endMs = -1;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (endMs < 0 && done())
+            endMs = double(timer.nsecsElapsed()) / 1e6;
+    });
+    timer.start();
+    act();
+    window->update();
+    waitUntil([&] { return endMs >= 0; }, 10000);
+    QObject::disconnect(connection);
+    return endMs;
+}
+
 // The items named `name` in the tree under `item`.
 qsizetype itemsNamed(const QQuickItem* item, const QString& name)
 {
@@ -164,9 +182,24 @@ int windowMeasures(int rounds)
         for (int c = 0; c < count; ++c)
             everyClip.append(QVariantMap{{QStringLiteral("track"), t}, {QStringLiteral("clip"), c}});
     }
-    std::vector<double> selectAll, band, cleared, selectAllCall;
+    std::vector<double> selectAll, band, cleared, selectAllCall, selectAllParts;
+    // The trim bars and fade dots of the selected clips in view, which follow the frame showing the rings.
+    const auto partsShown = [&] {
+        return itemsNamed(window->contentItem(), QStringLiteral("leftTrimMouseBar"))
+               + itemsNamed(window->contentItem(), QStringLiteral("fadeInHandle"));
+    };
+    controller.selectAllClips();
+    settle(window);
+    const qsizetype partsWhenSelected = partsShown();
+    controller.clearSelection();
+    settle(window);
     for (int round = 0; round < rounds; ++round) {
         selectAll.push_back(timedFrame(window, [&] { controller.selectAllClips(); }, &selectAllCall));
+        settle(window);
+        controller.clearSelection();
+        settle(window);
+        selectAllParts.push_back(timedUntil(window, [&] { controller.selectAllClips(); },
+                                            [&] { return partsShown() >= partsWhenSelected; }));
         settle(window);
         cleared.push_back(timedFrame(window, [&] { controller.clearSelection(); }));
         settle(window);
@@ -177,6 +210,8 @@ int windowMeasures(int rounds)
     }
     printSeries("Select all, 1,000 clips, to the frame showing it", selectAll, 100);
     printSeries("  of which the call itself (the controller and the bindings that follow it)", selectAllCall, 100);
+    std::printf("  (%lld trim bars and fade dots of the clips in view follow that frame)\n", qlonglong(partsWhenSelected));
+    printSeries("  to the frame showing them all", selectAllParts, 0);
     printSeries("Rubber band's setSelection of 1,000 clips, to the frame", band, 100);
     printSeries("Clearing 1,000 selected clips, to the frame", cleared, 100);
 

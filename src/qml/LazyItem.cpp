@@ -1,9 +1,14 @@
 #include "LazyItem.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlInfo>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <deque>
 
 namespace {
 
@@ -17,6 +22,41 @@ QQuickItem* holder()
         item->setParent(QCoreApplication::instance());
     }
     return item;
+}
+
+// Deferred parts made at once in one turn of the event loop, and how long a run of waiting parts
+// may take before the window gets its next turn.
+constexpr int kMadeAtOnce = 8;
+constexpr qint64 kSliceNs = 50'000'000;
+
+struct BulkState {
+    int madeThisTurn = 0;
+    bool turnEndPosted = false;
+    bool runPosted = false;
+    // Which posted run is the current one: a run posted earlier (a fallback timer, a frame of an
+    // earlier batch) does nothing.
+    quint64 generation = 0;
+    std::deque<QPointer<LazyItem>> waiting;
+};
+
+BulkState& bulk()
+{
+    static BulkState state;
+    return state;
+}
+
+// Whether a deferred part may still be made in this turn; counts it if so.
+bool takeTurn()
+{
+    BulkState& state = bulk();
+    if (!state.turnEndPosted) {
+        state.turnEndPosted = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            bulk().madeThisTurn = 0;
+            bulk().turnEndPosted = false;
+        });
+    }
+    return state.madeThisTurn++ < kMadeAtOnce;
 }
 
 } // namespace
@@ -69,21 +109,85 @@ void LazyItem::setParentItem(QQuickItem* item)
     sync();
 }
 
+void LazyItem::setDeferInBulk(bool defer)
+{
+    if (defer == deferInBulk_)
+        return;
+    deferInBulk_ = defer;
+    emit deferInBulkChanged();
+}
+
 void LazyItem::componentComplete()
 {
     complete_ = true;
     sync();
 }
 
+bool LazyItem::wanted() const
+{
+    return complete_ && active_ && component_ && parentItem();
+}
+
 void LazyItem::sync()
 {
     if (!complete_)
         return;
-    const bool wanted = active_ && component_ && parentItem();
-    if (wanted && !item_)
+    const bool want = wanted();
+    if (want && !item_) {
+        // A waiting part is made in its run (or dropped there if no longer wanted).
+        if (waiting_)
+            return;
+        if (deferInBulk_ && !takeTurn()) {
+            waiting_ = true;
+            BulkState& state = bulk();
+            state.waiting.emplace_back(this);
+            if (!state.runPosted)
+                postRun(parentItem()->window());
+            return;
+        }
         make();
-    else if (!wanted && item_)
+    } else if (!want && item_) {
         drop();
+    }
+}
+
+void LazyItem::postRun(QQuickWindow* afterFrameOf)
+{
+    BulkState& state = bulk();
+    state.runPosted = true;
+    const quint64 generation = ++state.generation;
+    const auto run = [generation] {
+        if (generation == bulk().generation && bulk().runPosted)
+            makeWaiting();
+    };
+    // After the frame that shows this turn's changes, when the parts are in a shown window; else after
+    // this turn. A window that draws no frame lets the run start after 100 ms.
+    if (afterFrameOf && afterFrameOf->isVisible()) {
+        connect(afterFrameOf, &QQuickWindow::frameSwapped, QCoreApplication::instance(), run,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(100, QCoreApplication::instance(), run);
+    } else {
+        QTimer::singleShot(0, QCoreApplication::instance(), run);
+    }
+}
+
+void LazyItem::makeWaiting()
+{
+    BulkState& state = bulk();
+    state.runPosted = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (!state.waiting.empty() && timer.nsecsElapsed() < kSliceNs) {
+        QPointer<LazyItem> part = state.waiting.front();
+        state.waiting.pop_front();
+        if (!part)
+            continue;
+        part->waiting_ = false;
+        if (part->wanted() && !part->item_)
+            part->make();
+    }
+    if (!state.waiting.empty())
+        postRun(nullptr);
 }
 
 void LazyItem::make()

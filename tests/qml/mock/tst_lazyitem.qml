@@ -56,9 +56,62 @@ TestCase {
         }
     }
 
+    // Parts that Select all wants in bulk: a few are made in the turn that wants them, the others after.
+    property bool bulkWanted: false
+    property int bulkMadeCount: 0
+    Timer {
+        interval: 10
+        running: true
+        repeat: true
+        onTriggered: testCase.bulkMadeCount = testCase.bulkMade()
+    }
+    Repeater {
+        id: bulkHosts
+        model: 30
+        Item {
+            id: bulkHost
+            required property int index
+            readonly property alias part: bulkPart
+            LazyItem {
+                id: bulkPart
+                deferInBulk: true
+                active: testCase.bulkWanted
+                Item { objectName: "bulkPart" + bulkHost.index }
+            }
+        }
+    }
+
+    function bulkMade() {
+        let made = 0
+        for (let i = 0; i < bulkHosts.count; ++i)
+            made += bulkHosts.itemAt(i).part.item !== null ? 1 : 0
+        return made
+    }
+
     function init() {
         wanted = false
         partWidth = 40
+        bulkWanted = false
+    }
+
+    function test_bulkMadeOverTheFollowingTurns() {
+        bulkWanted = true
+        compare(bulkMade(), 8)
+        tryCompare(testCase, "bulkMadeCount", 30)
+        for (let i = 0; i < bulkHosts.count; ++i)
+            compare(bulkHosts.itemAt(i).part.item.parent, bulkHosts.itemAt(i))
+        bulkWanted = false
+        compare(bulkMade(), 0)
+        // Wanted again and no longer before the run: the waiting ones are never made.
+        wait(150)
+        bulkWanted = true
+        bulkWanted = false
+        compare(bulkMade(), 0)
+        wait(150)
+        compare(bulkMade(), 0)
+        // A single part wanted is made at once, as without deferInBulk.
+        bulkHosts.itemAt(3).part.active = true
+        verify(bulkHosts.itemAt(3).part.item !== null)
     }
 
     function test_madeWhileActiveAndBoundToItsFile() {

@@ -55,6 +55,7 @@ Item {
 
     LazyItem {
         id: barPart
+        deferInBulk: true
         active: handle._shown && (handle.clipItem.partsInView || trimMouse.pressed)
         Rectangle {
             objectName: handle.zoneName + "Bar"

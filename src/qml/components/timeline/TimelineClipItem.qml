@@ -549,9 +549,11 @@ Item {
         anchors.right: clipBackground.right
     }
 
-    // Parts that most clips do not show are made only while they show.
+    // Parts that most clips do not show are made only while they show; Select all makes those of the
+    // clips in view after the frame that shows the selection.
     LazyItem {
         id: fadeInPart
+        deferInBulk: true
         active: clipItem.timelineFadeHandles && clipItem.selected && (clipItem.partsInView || clipItem._fadeDotPressed)
         ClipFadeDot {
             objectName: "fadeInHandle"
@@ -562,6 +564,7 @@ Item {
     }
     LazyItem {
         id: fadeOutPart
+        deferInBulk: true
         active: clipItem.timelineFadeHandles && clipItem.selected && (clipItem.partsInView || clipItem._fadeDotPressed)
         ClipFadeDot {
             objectName: "fadeOutHandle"
