@@ -51,6 +51,7 @@ bool ClipReader::open(const QString& newPath)
 
     if (openMediaInputWithStreams(&formatContext, path, &interrupt) < 0)
         return false;
+    fileStartUs = mediaStartUs(formatContext.get());
 
     for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
         const AVMediaType type = formatContext->streams[i]->codecpar->codec_type;
@@ -78,6 +79,7 @@ void ClipReader::close()
     hwDisabled = false;
     hwScalerDisabled = false;
     untimedVideo = false;
+    fileStartUs = 0;
     displayTurns = 0;
     videoStreamIndex = -1;
     audioStreamIndex = -1;
@@ -208,6 +210,14 @@ TimeUs ClipReader::videoStartUs() const
     if (formatContext->start_time != AV_NOPTS_VALUE)
         return formatContext->start_time;
     return 0;
+}
+
+TimeUs ClipReader::shiftedTime(TimeUs t, TimeUs by)
+{
+    TimeUs sum = 0;
+    if (__builtin_add_overflow(t, by, &sum))
+        return by < 0 ? std::numeric_limits<TimeUs>::min() : std::numeric_limits<TimeUs>::max();
+    return sum;
 }
 
 void ClipReader::dropKeptFrame()
@@ -541,6 +551,11 @@ bool ClipReader::decodeVideoFrameAtOnce(TimeUs t, QImage& out, int maxWidth, int
 
 bool ClipReader::readVideoFrameAt(TimeUs t, QImage& out, int maxWidth, int maxHeight)
 {
+    return readFileVideoFrameAt(fileTimeOf(t), out, maxWidth, maxHeight);
+}
+
+bool ClipReader::readFileVideoFrameAt(TimeUs t, QImage& out, int maxWidth, int maxHeight)
+{
     bool hwFailure = false;
     if (decodeVideoFrameAtOnce(t, out, maxWidth, maxHeight, hwFailure))
         return true;
@@ -554,7 +569,7 @@ void ClipReader::prefetchNextVideoFrame(int maxWidth, int maxHeight)
     if (!videoPositioned || frameDurationUs <= 0)
         return;
     QImage scratch;
-    readVideoFrameAt(lastVideoPtsUs + frameDurationUs, scratch, maxWidth, maxHeight);
+    readFileVideoFrameAt(lastVideoPtsUs + frameDurationUs, scratch, maxWidth, maxHeight);
 }
 
 int ClipReader::sendVideoPacket(AVCodecContext* decoder, const AVPacket* packet)

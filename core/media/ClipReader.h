@@ -25,15 +25,18 @@ namespace ornik {
 // follow the stream's matrix and range (VideoColour::ofFrame): RGBA images are full-range RGB,
 // NV12 frames BT.709 limited range. Heavy
 // streams decode through VAAPI with GPU scaling where a device exists; any failure on that path
-// falls back to software decoding for the rest of the open file. Times are microseconds in the file's own timeline
-// (stream timestamps converted, no start-time offset removed).
+// falls back to software decoding for the rest of the open file. Times asked and answered are source
+// times in microseconds: 0 is the file's first presentable moment, its container's start time (a
+// camera's transport stream starts near 1 s, an edited MP4 where its edit list says), as the ffmpeg
+// tool counts them; internally the reader works in the file's own timeline (stream timestamps
+// converted).
 //
 // Not thread-safe: a reader lives on one decoder thread and every call is made there.
 class ClipReader
 {
 public:
-    // A converted frame; `ptsUs` is the decoded frame's timestamp, not the time that was asked for.
-    // It answers the times [fromUs, untilUs), those nearer to it than to the frames around it.
+    // A converted frame; `ptsUs` is the decoded frame's timestamp in the file's timeline, not the time
+    // asked for. It answers the times [fromUs, untilUs), those nearer to it than to the frames around it.
     struct CachedFrame
     {
         ornik::TimeUs ptsUs = 0;
@@ -159,6 +162,13 @@ private:
     bool seekVideoToFileStart();
     ornik::TimeUs videoStartUs() const;
     void dropKeptFrame();
+    // t + by, saturating at the ends of the range.
+    static ornik::TimeUs shiftedTime(ornik::TimeUs t, ornik::TimeUs by);
+    // The file's time of video source time `t`.
+    ornik::TimeUs fileTimeOf(ornik::TimeUs t) const { return shiftedTime(t, fileStartUs); }
+    bool readFileVideoFrameAt(ornik::TimeUs fileT, QImage& out, int maxWidth, int maxHeight);
+    bool readFileVideoFrameAtNv12(ornik::TimeUs fileT, Nv12Frame& out, int maxWidth, int maxHeight,
+                                  Nv12Frame::Layout layout);
     ornik::TimeUs frameTimestampUs(const AVFrame* frame, bool hasPrevious, ornik::TimeUs previousUs) const;
     bool isHardwareFrame(const AVFrame* frame) const;
     bool convertFrame(const AVFrame* frame, QImage& out, int width, int height);
@@ -194,8 +204,11 @@ private:
     // Reads the stream's first packet once to find encoder priming that the demuxer declares as a
     // late start (see audioPrimingPts).
     void probeAudioPriming();
-    // Output frames at `rate` that the priming shifts the stream against source time.
-    qint64 audioPrimingFrames(int rate) const;
+    // File time of source time 0 for the sound: the file's start, or the first real sample after
+    // priming when that lies later.
+    ornik::TimeUs audioZeroUs() const;
+    // Output frames at `rate` that the sound's file times are shifted by against source time.
+    qint64 audioZeroFrames(int rate) const;
     bool ensureResampler(const AVFrame* frame);
     // Converts a decoded frame and appends it to pendingAudio; false when no resampler can be built.
     bool appendConvertedAudio(const AVFrame* frame);
@@ -213,6 +226,8 @@ private:
     bool fallbackFromHardwareDecoder();
 
     QString path;
+    // File time of source time 0: the container's start time, 0 when it has none.
+    ornik::TimeUs fileStartUs = 0;
     // Stops an open after its time limit and each video read or seek after its own; declared before the
     // context that calls it.
     MediaInterrupt interrupt;

@@ -139,12 +139,20 @@ void ClipReader::probeAudioPriming()
     }
 }
 
-qint64 ClipReader::audioPrimingFrames(int rate) const
+TimeUs ClipReader::audioZeroUs() const
 {
     if (audioPrimingPts == 0)
-        return 0;
-    return av_rescale_q_rnd(audioPrimingPts, formatContext->streams[audioStreamIndex]->time_base, AVRational{1, rate},
-                            AVRounding(AV_ROUND_NEAR_INF));
+        return fileStartUs;
+    return std::max(fileStartUs,
+                    av_rescale_q(audioPrimingPts, formatContext->streams[audioStreamIndex]->time_base, kMicroseconds));
+}
+
+qint64 ClipReader::audioZeroFrames(int rate) const
+{
+    if (audioPrimingPts != 0 && audioZeroUs() != fileStartUs)
+        return av_rescale_q_rnd(audioPrimingPts, formatContext->streams[audioStreamIndex]->time_base, AVRational{1, rate},
+                                AVRounding(AV_ROUND_NEAR_INF));
+    return av_rescale_rnd(fileStartUs, rate, 1000000, AVRounding(AV_ROUND_NEAR_INF));
 }
 
 bool ClipReader::ensureResampler(const AVFrame* frame)
@@ -214,16 +222,14 @@ int ClipReader::readAudioInterleaved(TimeUs sourceStart, int count, int rate, fl
     const int previousRate = audioOutputRate;
     audioOutputRate = rate;
 
-    // Below, times and frames are the stream's: source time shifted by the encoder priming.
-    const qint64 primingFrames = audioPrimingFrames(rate);
-    const TimeUs start = sourceStart
-        + (audioPrimingPts != 0
-               ? av_rescale_q(audioPrimingPts, formatContext->streams[audioStreamIndex]->time_base, kMicroseconds)
-               : 0);
+    // Below, times and frames are the file's: source time shifted by the file's start (or the
+    // encoder priming).
+    const qint64 zeroFrames = audioZeroFrames(rate);
+    const TimeUs start = shiftedTime(sourceStart, audioZeroUs());
 
     // Samples begin at the requested start: continue when it is the position, decode on and drop
     // up to it when it lies a little ahead, seek otherwise.
-    const qint64 startFrame = av_rescale_rnd(sourceStart, rate, 1000000, AVRounding(AV_ROUND_NEAR_INF)) + primingFrames;
+    const qint64 startFrame = av_rescale_rnd(sourceStart, rate, 1000000, AVRounding(AV_ROUND_NEAR_INF)) + zeroFrames;
     const qint64 ahead = startFrame - audioPositionFrames;
     qint64 toDrop = 0;
     bool seeked = false;
@@ -325,7 +331,7 @@ int ClipReader::readAudioInterleaved(TimeUs sourceStart, int count, int rate, fl
         }
         audioPositionFrames += frames;
     }
-    audioPositionUs = framesToUs(audioPositionFrames - primingFrames, rate);
+    audioPositionUs = framesToUs(audioPositionFrames - zeroFrames, rate);
     return int(frames);
 }
 

@@ -174,6 +174,12 @@ bool ClipReader::decodeVideoFrameAtOnceNv12(TimeUs t, Nv12Frame& out, int maxWid
 
 bool ClipReader::readVideoFrameAtNv12(TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight, Nv12Frame::Layout layout)
 {
+    return readFileVideoFrameAtNv12(fileTimeOf(t), out, maxWidth, maxHeight, layout);
+}
+
+bool ClipReader::readFileVideoFrameAtNv12(TimeUs t, Nv12Frame& out, int maxWidth, int maxHeight,
+                                          Nv12Frame::Layout layout)
+{
     if (!inNv12Prefetch)
         readAheadAnchorUs = t;
     bool hwFailure = false;
@@ -200,7 +206,7 @@ bool ClipReader::prefetchNextVideoFrameNv12(int maxWidth, int maxHeight, TimeUs 
         return false;
 
     inNv12Prefetch = true;
-    const bool read = readVideoFrameAtNv12(next, scratch, maxWidth, maxHeight, layout);
+    const bool read = readFileVideoFrameAtNv12(next, scratch, maxWidth, maxHeight, layout);
     inNv12Prefetch = false;
     return read && wantsMoreNv12ReadAhead();
 }

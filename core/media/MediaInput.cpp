@@ -139,4 +139,13 @@ int openMediaInputWithStreams(FfmpegPtr<AVFormatContext>* out, const QString& pa
     return 0;
 }
 
+TimeUs mediaStartUs(const AVFormatContext* format)
+{
+    constexpr TimeUs kMaxStartUs = 86400LL * 1000000;
+    if (!format || format->start_time == AV_NOPTS_VALUE || format->start_time < -kMaxStartUs
+        || format->start_time > kMaxStartUs)
+        return 0;
+    return format->start_time;
+}
+
 } // namespace ornik

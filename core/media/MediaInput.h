@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/FfmpegPtr.h"
+#include "model/TimeUs.h"
 
 #include <QString>
 
@@ -83,5 +84,10 @@ QString mediaInputErrorText(int errorCode);
 // openMediaInput followed by avformat_find_stream_info under the open's time limit. On success the
 // interrupt is left disarmed: later reads arm it for each step (MediaInterrupt::Step).
 int openMediaInputWithStreams(FfmpegPtr<AVFormatContext>* out, const QString& path, MediaInterrupt* interrupt);
+
+// File time in microseconds of a file's source time 0, its first presentable moment: the container's
+// start time (the earliest of its streams), as the ffmpeg tool counts; 0 when the container has none
+// or one beyond a day, which no camera or editor writes.
+ornik::TimeUs mediaStartUs(const AVFormatContext* format);
 
 } // namespace ornik

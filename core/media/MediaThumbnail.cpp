@@ -26,6 +26,7 @@ extern "C" {
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -33,7 +34,9 @@ namespace ornik {
 
 namespace {
 
-constexpr int kFormatVersion = 3;
+// Part of every cached picture's name; raised when the pictures of the same file change (4: times count
+// from the file's start time).
+constexpr int kFormatVersion = 4;
 constexpr qint64 kDamagedFileBytes = 128;
 constexpr int kJpegQuality = 85;
 constexpr int kPosterBox = 320;
@@ -118,6 +121,7 @@ public:
         }
         if (!stream_)
             return false;
+        fileStartUs_ = mediaStartUs(format_.get());
         turns_ = displayQuarterTurns(displayRotationDegrees(stream_));
         const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
         if (!codec)
@@ -141,22 +145,24 @@ public:
 
     void flush() { avcodec_flush_buffers(decoder_.get()); }
 
-    // Positions at the key frame at or before `timeUs` and decodes the first frame delivered there.
+    // Positions at the key frame at or before source time `timeUs` (0 is the file's start) and decodes
+    // the first frame delivered there.
     QImage decodeAt(qint64 timeUs, int width, int height)
     {
         interrupt_.arm(MediaInterrupt::kReadLimitMs);
-        if (!receiveFirstFrameAt(timeUs))
+        if (!receiveFirstFrameAt(fileTimeOf(timeUs)))
             return {};
         QImage image = toImage(frame_.get(), width, height);
         av_frame_unref(frame_.get());
         return image;
     }
 
-    // The frame shown at `timeUs`: decoded forward from the key frame at or before it, the last frame
-    // whose time is not after `timeUs` (the last frame of the stream past its end).
-    QImage decodeShownAt(qint64 timeUs, int width, int height)
+    // The frame shown at source time `sourceUs`: decoded forward from the key frame at or before it,
+    // the last frame whose time is not after it (the last frame of the stream past its end).
+    QImage decodeShownAt(qint64 sourceUs, int width, int height)
     {
         interrupt_.arm(MediaInterrupt::kReadLimitMs);
+        const qint64 timeUs = fileTimeOf(sourceUs);
         FfmpegPtr<AVFrame> shown(av_frame_alloc());
         if (!shown || !receiveFirstFrameAt(timeUs))
             return {};
@@ -188,6 +194,14 @@ private:
     static constexpr qint64 kReseekFirstStepUs = 1000000;
     static constexpr int kMaxReseeks = 4;
     static constexpr qint64 kFrameSlackUs = 1000;
+
+    qint64 fileTimeOf(qint64 sourceUs) const
+    {
+        qint64 fileUs = 0;
+        if (__builtin_add_overflow(sourceUs, fileStartUs_, &fileUs))
+            return fileStartUs_ < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        return fileUs;
+    }
 
     qint64 startUs() const
     {
@@ -311,6 +325,7 @@ private:
     FfmpegPtr<AVPacket> packet_;
     FfmpegPtr<AVFrame> frame_;
     AVStream* stream_ = nullptr;
+    qint64 fileStartUs_ = 0; // file time of source time 0
     int turns_ = 0;
     ColourScaler scaler_;
 };

@@ -335,8 +335,9 @@ QList<float> MediaWaveform::peaksForRange(const QString& path, double startSecon
     float* out = values.data();
 
     // Seeks before the start by the codec's pre-roll, so the first values decode as in a full decode
-    // and an inexact seek (MP3) does not land after the start.
-    const std::int64_t streamStart = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    // and an inexact seek (MP3) does not land after the start. Source time 0 is the file's start, so a
+    // stream that starts after the picture's has its sound drawn where it plays.
+    const std::int64_t streamStart = av_rescale_q(mediaStartUs(format.get()), AVRational{1, 1000000}, stream->time_base);
     const std::int64_t startUs = std::int64_t(start * 1000000.0) - audioSeekPrerollUs(stream->codecpar);
     const std::int64_t seekTarget = av_rescale_q(startUs, AVRational{1, 1000000}, stream->time_base) + streamStart;
     if (av_seek_frame(format.get(), streamIndex, seekTarget, AVSEEK_FLAG_BACKWARD) < 0)

@@ -1,6 +1,8 @@
 #include "controller/AppController.h"
 #include "library/AssetLibrary.h"
 
+#include "media/MediaThumbnail.h"
+#include "media/MediaWaveform.h"
 #include "model/Project.h"
 #include "render/Exporter.h"
 #include "render/FrameCompositor.h"
@@ -69,6 +71,47 @@ double soundLevel(const QString& path)
     return ok && count > 0 ? std::sqrt(sum / double(count)) : -1.0;
 }
 
+// Frame n of 3 s at 25 fps shows n in binary (MediaFixtures::bitCode); the sound is silent until the
+// picture's frame 25 and a tone from there on.
+const QStringList kCodedPictureAndLateTone{
+    "-f", "lavfi", "-i",
+    "color=black:s=320x240:r=25:d=3,format=yuv420p,geq=lum='16+219*mod(floor(N/pow(2\\,floor(X/40)))\\,2)':cb=128:cr=128",
+    "-f", "lavfi", "-i", "aevalsrc=exprs='if(gte(t\\,1)\\,0.5*sin(2*PI*440*t)\\,0)':s=48000:d=3"};
+
+// The code a grey picture of a bit-coded frame shows.
+int codeOf(const QImage& picture)
+{
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    return MediaFixtures::bitCode(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine());
+}
+
+// The code of the frame ffmpeg's decode shows at source time `t`: the nearest frame.
+int codeAt(const MediaFixtures::ShownFrames& shown, TimeUs t)
+{
+    qsizetype best = 0;
+    for (qsizetype i = 1; i < shown.timesUs.size(); ++i) {
+        if (std::abs(shown.timesUs.at(i) - t) < std::abs(shown.timesUs.at(best) - t))
+            best = i;
+    }
+    return shown.codes.value(best, -1);
+}
+
+// Source time in microseconds of the first loud sample of `path` as the ffmpeg tool places it: from
+// the file's start time, a stream that starts later padded with silence; -1 when none is loud.
+TimeUs toneOnsetUs(const QString& path)
+{
+    bool ok = false;
+    const QByteArray pcm = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-vn", "-af", "aresample=async=1:first_pts=0",
+                                                     "-ac", "1", "-ar", "48000", "-f", "f32le", "-"},
+                                          &ok);
+    const auto* samples = reinterpret_cast<const float*>(pcm.constData());
+    for (qsizetype i = 0; ok && i < pcm.size() / qsizetype(sizeof(float)); ++i) {
+        if (std::abs(samples[i]) > 0.1f)
+            return TimeUs(i) * 1000000 / 48000;
+    }
+    return -1;
+}
+
 } // namespace
 
 // Files a user imports that are not plain 16:9 H.264 with stereo sound, each driven as the user does:
@@ -133,6 +176,20 @@ class TestUnusualMedia : public QObject
                 = work.filePath(QString::fromUtf8("a \"quoted\" 'clip' ünïcødé 日本語 видео ") + QString(120, 'x') + ".mp4");
             return QFile::copy(source, target) ? target : QString();
         }
+        if (name == "transport stream from 10 s")
+            return TestMedia::make("unusual-late-ts.ts", kCodedPictureAndLateTone + kX264
+                                       + QStringList{"-g", "25", "-bf", "2", "-c:a", "aac", "-output_ts_offset", "10"});
+        if (name == "camera M2TS")
+            return TestMedia::make("unusual-late-camera.m2ts", kCodedPictureAndLateTone + kX264
+                                       + QStringList{"-g", "25", "-c:a", "ac3", "-mpegts_m2ts_mode", "1", "-f", "mpegts"});
+        if (name == "MP4 from 0.5 s")
+            return TestMedia::make("unusual-late-edit.mp4", kCodedPictureAndLateTone + kX264
+                                       + QStringList{"-g", "25", "-c:a", "aac", "-output_ts_offset", "0.5"});
+        if (name == "Matroska, sound 0.6 s after the picture")
+            return TestMedia::make("unusual-late-sound.mkv",
+                                   QStringList{"-f", "lavfi", "-i", kCodedPictureAndLateTone.at(3), "-itsoffset", "0.6",
+                                               "-f", "lavfi", "-i", kCodedPictureAndLateTone.at(7)}
+                                       + kX264 + QStringList{"-g", "25", "-c:a", "libvorbis"});
         if (name == "cut short, index in front") {
             QFile whole(TestMedia::make("unusual-faststart-4s.mp4",
                                         lavfi(cornerGraph("320x240", 4)) + lavfi("sine=f=440:r=48000:d=4") + kX264
@@ -269,6 +326,87 @@ private slots:
         const double level = soundLevel(out);
         QVERIFY2(sound ? level > 0.03 : (level >= 0 && level < 0.001), qPrintable(QString::number(level)));
         QFile::remove(out);
+    }
+
+    void lateStart_data()
+    {
+        QTest::addColumn<double>("startSeconds"); // ffprobe's start time of the file
+        QTest::newRow("transport stream from 10 s") << 11.4;
+        QTest::newRow("camera M2TS") << 1.4;
+        QTest::newRow("MP4 from 0.5 s") << 0.5;
+        QTest::newRow("Matroska, sound 0.6 s after the picture") << 0.0;
+    }
+
+    // A file whose first timestamp is far from 0 starts at its first frame and keeps its sound with its
+    // picture as ffmpeg does, in the preview, the export, the waveform and the tiles.
+    void lateStart()
+    {
+        QFETCH(double, startSeconds);
+        const QString path = media(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(!path.isEmpty(), "fixture");
+        const double probedStart
+            = MediaFixtures::ffprobe(path).value("format").toObject().value("start_time").toString().toDouble();
+        QVERIFY2(std::abs(probedStart - startSeconds) < 0.1, qPrintable(QString::number(probedStart)));
+        const MediaFixtures::ShownFrames shown = MediaFixtures::shownFrames(path);
+        QCOMPARE(shown.codes.value(0), 0);
+        const TimeUs onsetUs = toneOnsetUs(path);
+        QVERIFY(onsetUs > 900000);
+
+        AssetLibrary library;
+        auto c = fixture.make(&library);
+        QSignalSpy finished(&library, &AssetLibrary::importFinished);
+        library.importUrls({QUrl::fromLocalFile(path)});
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(library.assetAt(0).value("kind").toString(), QStringLiteral("video"));
+        if (c->shouldConfigureProjectForAsset(0))
+            c->setProjectSetup(320, 240, 25);
+        c->addClipFromAsset(0);
+        const Project& project = Access::project(*c);
+        QCOMPARE(QSize(project.width, project.height), QSize(320, 240));
+
+        FrameCompositor compositor;
+        compositor.project = &project;
+        QStringList wrong;
+        for (const TimeUs t : {TimeUs(0), TimeUs(510000), TimeUs(1010000), TimeUs(2010000), TimeUs(2890000)}) {
+            const int code = codeOf(compositor.compositeAt(t));
+            if (code != codeAt(shown, t))
+                wrong << QStringLiteral("preview at %1 us: %2 instead of %3").arg(t).arg(code).arg(codeAt(shown, t));
+        }
+
+        // The sound lies where ffmpeg places it against the picture's source times.
+        const QList<float> peaks = MediaWaveform::peaksForRange(path, 0.0, 2.0, 100);
+        const qsizetype loud = std::find_if(peaks.begin(), peaks.end(), [](float p) { return p > 0.1f; }) - peaks.begin();
+        if (std::abs(TimeUs(loud) * 10000 - onsetUs) > 15000)
+            wrong << QStringLiteral("waveform loud from %1 ms instead of %2").arg(loud * 10).arg(onsetUs / 1000);
+
+        // Quarter-second tiles 1.25 s and 2.25 s show the key frames of 1 s and 2 s.
+        for (const qint64 index : {5, 9})
+            QFile::remove(MediaThumbnail::tilePath(path, -2, index));
+        QCOMPARE(MediaThumbnail::generateTiles(path, -2, {5, 9}), (QList<qint64>{5, 9}));
+        for (const auto& [index, key] : {std::pair{5, 25}, std::pair{9, 50}}) {
+            const int code = codeOf(QImage(MediaThumbnail::tilePath(path, -2, index)));
+            if (code != key)
+                wrong << QStringLiteral("tile %1: %2 instead of %3").arg(index).arg(code).arg(key);
+        }
+
+        const QString out = work.filePath("late-start.mp4");
+        QString error;
+        QVERIFY2(Exporter::run(project, Exporter::defaultSettings(), out, &error, {}), qPrintable(error));
+        const MediaFixtures::ShownFrames exported = MediaFixtures::shownFrames(out);
+        QVERIFY(!exported.codes.isEmpty());
+        // At the exported frames' times, which may lie within a few milliseconds of halfway between two
+        // source frames (a transport stream's picture starts after its sound).
+        for (const qsizetype frame : {0, 25, 50}) {
+            const TimeUs t = exported.timesUs.value(frame);
+            const int code = exported.codes.value(frame);
+            if (code != codeAt(shown, t - 3000) && code != codeAt(shown, t + 3000))
+                wrong << QStringLiteral("export at %1 us: %2 instead of %3").arg(t).arg(code).arg(codeAt(shown, t));
+        }
+        const TimeUs exportedOnsetUs = toneOnsetUs(out);
+        if (std::abs(exportedOnsetUs - onsetUs) > 15000)
+            wrong << QStringLiteral("export sound from %1 ms instead of %2").arg(exportedOnsetUs / 1000).arg(onsetUs / 1000);
+        QFile::remove(out);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 };
 

@@ -233,6 +233,13 @@ ShownFrames shownFrames(const QString& path)
                                              &ok);
     if (!ok)
         return {};
+    // Source times count from the file's start time, as the ffmpeg tool's do.
+    const QByteArray startText = TestMedia::run(QStringLiteral("ffprobe"),
+                                                {"-v", "error", "-show_entries", "format=start_time", "-of", "csv=p=0", path},
+                                                &ok);
+    if (!ok)
+        return {};
+    const double startSeconds = startText.trimmed().toDouble(); // "N/A" gives 0
     ShownFrames shown;
     // Frames without a time (raw elementary streams) follow the previous one at the fixtures' 25 fps.
     for (const QByteArray& line : listed.split('\n')) {
@@ -240,7 +247,7 @@ ShownFrames shownFrames(const QString& path)
         if (text.isEmpty())
             continue;
         bool timed = false;
-        const double seconds = text.toDouble(&timed);
+        const double seconds = text.toDouble(&timed) - startSeconds;
         shown.timesUs.append(timed ? std::llround(seconds * 1e6) : shown.timesUs.isEmpty() ? 0 : shown.timesUs.last() + 40000);
     }
     const QByteArray frames = ffmpegFrames(path, QStringLiteral("gray"));

@@ -57,8 +57,8 @@ int bitCode(const uchar* luma, int width, int height, qsizetype stride);
 // (WebM), "prores" (MOV), "vfr-mkv" and "vfr-mp4" (frames 20 ms apart and farther, about 25 fps on
 // average) and "truncated-mp4" (an MP4 with its index in front, cut off at 85 % of its bytes).
 QString codedClip(const QString& kind);
-// Times in microseconds and codes of the frames ffmpeg's full decode of `path` shows, in display
-// order (frames without a time follow the one before at 25 fps); empty when ffprobe or ffmpeg failed.
+// Source times in microseconds (from the file's start time) and codes of the frames ffmpeg's full
+// decode of `path` shows, in display order (frames without a time follow the one before at 25 fps); empty when ffprobe or ffmpeg failed.
 struct ShownFrames
 {
     QList<qint64> timesUs;

@@ -196,14 +196,15 @@ void TestClipReaderAudio::seekAndRateChange()
     QVERIFY(matches(again, fromTen, frameAt(back, 44100) - 441000, kBlock));
 }
 
-// A stream that starts at 0.5 s, read block after block from 0 as the mixer does: silence up to its
-// first sample, then every sample once.
+// A sound stream that starts 0.5 s after the file's picture, read block after block from 0 as the
+// mixer does: silence up to its first sample, then every sample once.
 void TestClipReaderAudio::laterStream()
 {
     const QString late = TestMedia::make(
-        QStringLiteral("chirp-48000-from-0.5s.mka"),
-        {"-f", "lavfi", "-i", "aevalsrc=exprs=0.5*sin(2*PI*(300+40*t)*t)|0.4*sin(2*PI*(520+25*t)*t):s=48000:d=2",
-         "-output_ts_offset", "0.5", "-c:a", "pcm_s16le"});
+        QStringLiteral("chirp-48000-from-0.5s-after-picture.mkv"),
+        {"-itsoffset", "0.5", "-f", "lavfi", "-i",
+         "aevalsrc=exprs=0.5*sin(2*PI*(300+40*t)*t)|0.4*sin(2*PI*(520+25*t)*t):s=48000:d=2", "-f", "lavfi", "-i",
+         "color=s=64x48:r=25:d=2.5", "-map", "0:a", "-map", "1:v", "-c:a", "pcm_s16le", "-c:v", "libx264"});
     QVERIFY(!late.isEmpty());
     std::vector<float> ref(2 * 24000, 0.0f);
     const std::vector<float> decoded = ffmpegSamples({"-i", late});

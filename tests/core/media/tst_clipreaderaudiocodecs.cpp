@@ -96,22 +96,23 @@ void TestClipReaderAudioCodecs::samples_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QStringList>("encoder");
     QTest::addColumn<bool>("lossy");
-    QTest::addColumn<bool>("gapless"); // sound from source 0; else from the time of the first decoded frame
 
     const QStringList mp3{"-c:a", "libmp3lame", "-b:a", "192k"};
-    QTest::newRow("WAV") << "chirp-codec.wav" << QStringList{"-c:a", "pcm_s16le"} << false << false;
-    QTest::newRow("FLAC") << "chirp-codec.flac" << QStringList{"-c:a", "flac"} << false << false;
-    QTest::newRow("AAC") << "chirp-codec.m4a" << QStringList{"-c:a", "aac", "-b:a", "160k"} << true << false;
+    QTest::newRow("WAV") << "chirp-codec.wav" << QStringList{"-c:a", "pcm_s16le"} << false;
+    QTest::newRow("FLAC") << "chirp-codec.flac" << QStringList{"-c:a", "flac"} << false;
+    QTest::newRow("AAC") << "chirp-codec.m4a" << QStringList{"-c:a", "aac", "-b:a", "160k"} << true;
     // The header's encoder delay (1,105 samples) is skipped: the first sample is the music's first.
-    QTest::newRow("MP3 with encoder delay") << "chirp-codec.mp3" << mp3 << true << true;
-    QTest::newRow("Opus") << "chirp-codec.opus" << QStringList{"-c:a", "libopus", "-b:a", "160k"} << true << false;
+    QTest::newRow("MP3 with encoder delay") << "chirp-codec.mp3" << mp3 << true;
+    QTest::newRow("Opus") << "chirp-codec.opus" << QStringList{"-c:a", "libopus", "-b:a", "160k"} << true;
+    // The file starts with its only stream: its first sample is source time 0.
     QTest::newRow("stream from 0.5 s") << "chirp-codec-from-0.5s.nut"
-                                       << QStringList{"-output_ts_offset", "0.5", "-c:a", "pcm_s16le"} << false << false;
+                                       << QStringList{"-output_ts_offset", "0.5", "-c:a", "pcm_s16le"} << false;
+    // The file starts with the picture: the sound begins 0.5 s into it.
     QTest::newRow("MP3 beside a picture, from 0.5 s")
         << "chirp-codec-after-picture.mp4"
         << QStringList{"-f", "lavfi", "-i", "testsrc2=d=3.5:s=160x120:r=25", "-map", "1:v", "-map", "0:a", "-c:v",
                        "libx264", "-af", "asetpts=PTS+0.5/TB", "-c:a", "libmp3lame", "-b:a", "192k"}
-        << true << false;
+        << true;
 }
 
 void TestClipReaderAudioCodecs::samples()
@@ -119,20 +120,19 @@ void TestClipReaderAudioCodecs::samples()
     QFETCH(QString, fileName);
     QFETCH(QStringList, encoder);
     QFETCH(bool, lossy);
-    QFETCH(bool, gapless);
     const QString path = TestMedia::make(fileName, QStringList{"-f", "lavfi", "-i", kChirp} + encoder);
     QVERIFY(!path.isEmpty());
-    // The full decode begins at the stream's first sample; the tool's -ss counts from the file's start time.
-    Reference ref{ffmpegSamples(path), gapless ? 0 : probedFrame(path, QStringLiteral("frame=best_effort_timestamp_time"))};
+    // The full decode begins at the stream's first sample, which lies that far after the file's start
+    // time, source time 0; the tool's -ss counts from there too.
+    const qint64 fileStart = probedFrame(path, QStringLiteral("format=start_time"));
+    Reference ref{ffmpegSamples(path), probedFrame(path, QStringLiteral("frame=best_effort_timestamp_time")) - fileStart};
     QVERIFY(ref.samples.size() >= size_t(2 * 2 * kRate));
 
     // A lossy codec after a seek decodes within what the tool's own seek, with ample pre-roll, gives.
     float tolerance = 1e-4f;
     if (lossy) {
         const std::vector<float> fromTool = ffmpegSamples(path, 1.0);
-        // The tool's -ss counts from the file's start time, which for a gapless stream is its first sample.
-        const qint64 fileStart = gapless ? 0 : probedFrame(path, QStringLiteral("format=start_time"));
-        const Reference toolRef{fromTool, kRate + fileStart};
+        const Reference toolRef{fromTool, kRate};
         float toolError = 0.0f;
         for (qint64 frame = kRate * 6 / 5; frame < kRate * 2; ++frame) {
             for (int c = 0; c < 2; ++c)

@@ -142,7 +142,7 @@ QString TestMediaThumbnail::key(const QString& path) const
     const qint64 size = exists ? qint64(info.st_size) : 0;
     const qint64 modifiedNs = exists ? qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec : 0;
     return QString::number(qHash(QStringView(absolute), size_t(0))) + QLatin1Char('_')
-           + QString::number(qHashMulti(size_t(0), size, modifiedNs)) + QStringLiteral("_v3");
+           + QString::number(qHashMulti(size_t(0), size, modifiedNs)) + QStringLiteral("_v4");
 }
 
 QString TestMediaThumbnail::cacheFile(const QString& path, const QString& suffix) const
@@ -532,7 +532,8 @@ void TestMediaThumbnail::tilesInTheLastGroupOfATransportStream()
     QVERIFY(!video.isEmpty());
     const MediaFixtures::ShownFrames shown = MediaFixtures::shownFrames(video);
     QVERIFY(!shown.timesUs.isEmpty());
-    const QList<qint64> indices{13, 14, 15, 16, 17}; // 3.25 s to 4.25 s in quarters: the last group starts at 3.48 s
+    // 1.75 s to 2.75 s in quarters of source time: the last group starts at 2 s (the file's 3.48 s).
+    const QList<qint64> indices{7, 8, 9, 10, 11};
     QCOMPARE(MediaThumbnail::generateTiles(video, -2, indices), indices);
     for (qint64 index : indices) {
         const QImage tile = QImage(MediaThumbnail::tilePath(video, -2, index)).convertToFormat(QImage::Format_Grayscale8);
