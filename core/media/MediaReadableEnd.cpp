@@ -20,6 +20,8 @@ namespace {
 constexpr std::int64_t kTailBytes = 4 * 1024 * 1024;
 // Stops a tail of tiny packets from being read for long.
 constexpr int kMaxTailPackets = 50000;
+// Packets read at most through a file whose packets are timed by counting (an MP3 of about 15 hours).
+constexpr int kMaxCountedPackets = 2000000;
 // Packets ending this much short of the promised end count as a cut; less is taken as the usual
 // spread of stream ends and estimated lengths.
 constexpr TimeUs kCutToleranceUs = 500000;
@@ -82,6 +84,24 @@ bool timesItsPacketsAnywhere(const AVInputFormat* input)
                        [input](const char* name) { return std::strcmp(input->name, name) == 0; });
 }
 
+// The latest end of the next `maxPackets` packets, of stream `onlyStream` or (-1) of every stream but
+// cover pictures; kNone when none has a timestamp.
+TimeUs latestPacketEnd(AVFormatContext* format, int maxPackets, int onlyStream)
+{
+    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    if (!packet)
+        return kNone;
+    TimeUs end = kNone;
+    for (int read = 0; read < maxPackets && av_read_frame(format, packet.get()) >= 0; ++read) {
+        const AVStream* stream = format->streams[packet->stream_index];
+        const bool counted = onlyStream < 0 ? !isCoverPicture(stream) : packet->stream_index == onlyStream;
+        if (packet->pts != AV_NOPTS_VALUE && counted)
+            end = std::max(end, toUs(packet->pts + std::max<std::int64_t>(0, packet->duration), stream->time_base));
+        av_packet_unref(packet.get());
+    }
+    return end;
+}
+
 // The latest packet end among the file's last kTailBytes; kNone when no packet there has a timestamp.
 TimeUs endFromTail(AVFormatContext* format, std::int64_t fileSize)
 {
@@ -89,17 +109,38 @@ TimeUs endFromTail(AVFormatContext* format, std::int64_t fileSize)
         return kNone;
     if (av_seek_frame(format, -1, std::max<std::int64_t>(0, fileSize - kTailBytes), AVSEEK_FLAG_BYTE) < 0)
         return kNone;
-    FfmpegPtr<AVPacket> packet(av_packet_alloc());
-    if (!packet)
+    return latestPacketEnd(format, kMaxTailPackets, -1);
+}
+
+// Demuxers whose header states the length (an MP3's Xing or VBRI frame count, AIFF's sample count)
+// and whose packets are timed by counting from where reading began.
+bool countsItsPackets(const AVInputFormat* input)
+{
+    return std::strcmp(input->name, "mp3") == 0 || std::strcmp(input->name, "aiff") == 0;
+}
+
+// For a file whose sound would at its bit rate end well before the stated length, the end of its
+// packets read from the start; kNone when the bytes hold the stated length (tags in front only make
+// them seem to hold more).
+TimeUs endFromCountedPackets(AVFormatContext* format, std::int64_t fileSize, TimeUs promised)
+{
+    if (!countsItsPackets(format->iformat))
         return kNone;
-    TimeUs end = kNone;
-    for (int read = 0; read < kMaxTailPackets && av_read_frame(format, packet.get()) >= 0; ++read) {
-        const AVStream* stream = format->streams[packet->stream_index];
-        if (packet->pts != AV_NOPTS_VALUE && !isCoverPicture(stream))
-            end = std::max(end, toUs(packet->pts + std::max<std::int64_t>(0, packet->duration), stream->time_base));
-        av_packet_unref(packet.get());
-    }
-    return end;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return kNone;
+    const AVStream* stream = format->streams[index];
+    const std::int64_t bitRate = stream->codecpar->bit_rate;
+    if (bitRate <= 0)
+        return kNone;
+    const TimeUs start = stream->start_time != AV_NOPTS_VALUE ? toUs(stream->start_time, stream->time_base) : 0;
+    const TimeUs bytesEnd = start + av_rescale(fileSize, 8 * AV_TIME_BASE, bitRate);
+    if (bytesEnd >= promised - kCutToleranceUs || bytesEnd >= promised - (promised - start) / 20)
+        return kNone;
+    if (av_seek_frame(format, index, stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0, AVSEEK_FLAG_BACKWARD)
+        < 0)
+        return kNone;
+    return latestPacketEnd(format, kMaxCountedPackets, index);
 }
 
 } // namespace
@@ -114,6 +155,8 @@ TimeUs readableEndUs(AVFormatContext* format)
         return -1;
     // An entry past the file's end is certain; a tail's packets only tell beyond the usual spread.
     TimeUs end = endFromIndex(format, fileSize);
+    if (end == kNone)
+        end = endFromCountedPackets(format, fileSize, promised);
     if (end == kNone) {
         end = endFromTail(format, fileSize);
         if (end != kNone && end >= promised - kCutToleranceUs)

@@ -174,11 +174,21 @@ void TestMediaProbe::cutShortFilesEndWhereTheirPacketsDo_data()
                                                              "8", "-g", "25", "-c:a", "libopus"});
     const QString flac = TestMedia::make(QStringLiteral("cut-source.flac"),
                                          {"-f", "lavfi", "-i", "sine=d=10", "-c:a", "flac"});
-    // Index (MP4) or header (Matroska, WebM, FLAC) promise the whole length.
+    const QString mp3 = TestMedia::make(QStringLiteral("cut-source.mp3"),
+                                        {"-f", "lavfi", "-i", "sine=d=10", "-c:a", "libmp3lame", "-b:a", "128k"});
+    const QString vbrWithCover = TestMedia::make(
+        QStringLiteral("cut-source-vbr-cover.mp3"),
+        {"-f", "lavfi", "-i", "sine=d=10", "-f", "lavfi", "-i", "color=s=64x64:d=1", "-map", "0", "-map", "1",
+         "-frames:v", "1", "-c:v", "png", "-disposition:v", "attached_pic", "-c:a", "libmp3lame", "-q:a", "4"});
+    const QString aiff = TestMedia::make(QStringLiteral("cut-source.aiff"), {"-f", "lavfi", "-i", "sine=d=10"});
+    // Index (MP4) or header (Matroska, WebM, FLAC, an MP3's Xing frame count, AIFF) promise the whole length.
     QTest::newRow("MP4 with its index in front") << mp4 << cutCopy(mp4, QStringLiteral("cut-60.mp4"), 60);
     QTest::newRow("Matroska") << mkv << cutCopy(mkv, QStringLiteral("cut-60.mkv"), 60);
     QTest::newRow("WebM") << webm << cutCopy(webm, QStringLiteral("cut-50.webm"), 50);
     QTest::newRow("FLAC") << flac << cutCopy(flac, QStringLiteral("cut-50.flac"), 50);
+    QTest::newRow("MP3") << mp3 << cutCopy(mp3, QStringLiteral("cut-50.mp3"), 50);
+    QTest::newRow("MP3, VBR with a cover") << vbrWithCover << cutCopy(vbrWithCover, QStringLiteral("cut-50-vbr-cover.mp3"), 50);
+    QTest::newRow("AIFF") << aiff << cutCopy(aiff, QStringLiteral("cut-50.aiff"), 50);
 }
 
 // A file cut short is as long as the packets it holds, as ffprobe reads them, however long its header
