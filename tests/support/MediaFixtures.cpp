@@ -205,6 +205,15 @@ QString codedClip(const QString& kind)
     if (kind == QLatin1String("vfr-mp4")) // steps of 20, 20 and 80 ms
         return make(QStringLiteral("vfr2.mp4"), coded + QStringLiteral(",settb=1/1000,setpts='(floor(N/3)*0.12+mod(N\\,3)*0.02)/TB'"),
                     x264 + QStringList{"-fps_mode", "vfr", "-enc_time_base", "1/1000", "-video_track_timescale", "1000"});
+    if (kind == QLatin1String("mp4-edit-list")) {
+        // Copied from 0.5 s, inside a group of pictures: an edit list hides the frames before it.
+        const QString whole = codedClip(QStringLiteral("mp4"));
+        return whole.isEmpty() ? QString()
+                               : TestMedia::make(QStringLiteral("coded-h264-from-0.5s.mp4"),
+                                                 {"-ss", "0.5", "-i", whole, "-c", "copy"});
+    }
+    if (kind == QLatin1String("ts-from-10s"))
+        return make(QStringLiteral("h264-from-10s.ts"), coded, x264 + QStringList{"-output_ts_offset", "10", "-f", "mpegts"});
     if (kind == QLatin1String("truncated-mp4")) {
         const QString whole = make(QStringLiteral("h264-faststart.mp4"), coded, x264 + QStringList{"-movflags", "+faststart"});
         if (whole.isEmpty())

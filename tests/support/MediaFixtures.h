@@ -55,7 +55,9 @@ int bitCode(const uchar* luma, int width, int height, qsizetype stride);
 // "mp4" (H.264 with B-frames), "ts" and "m2ts" (MPEG-TS, H.264 -g 25 -bf 2), "h264" and "hevc" (raw
 // elementary streams), "hevc-open-gop" (x265 defaults, MP4), "h264-open-gop" (x264, Matroska), "vp9"
 // (WebM), "prores" (MOV), "vfr-mkv" and "vfr-mp4" (frames 20 ms apart and farther, about 25 fps on
-// average) and "truncated-mp4" (an MP4 with its index in front, cut off at 85 % of its bytes).
+// average), "truncated-mp4" (an MP4 with its index in front, cut off at 85 % of its bytes),
+// "mp4-edit-list" (the "mp4" copied from 0.5 s, whose edit list hides the frames before) and
+// "ts-from-10s" (as "ts", its times from 10 s on).
 QString codedClip(const QString& kind);
 // Source times in microseconds (from the file's start time) and codes of the frames ffmpeg's full
 // decode of `path` shows, in display order (frames without a time follow the one before at 25 fps); empty when ffprobe or ffmpeg failed.
