@@ -15,6 +15,14 @@ bool strictlyContains(const Clip& clip, TimeUs t)
     return clip.timelineStartUs < t && t < clip.timelineEndUs();
 }
 
+// Both halves of a cut play on: the fade-in stays at the left half's start and the fade-out at the
+// right half's end, so nothing fades at the cut and a merge gives the fades back.
+void keepFadesAtOuterEdges(Clip& left, Clip& right)
+{
+    left.fadeOutUs = 0;
+    right.fadeInUs = 0;
+}
+
 // The cut of one clip and its group. `handledLinkIds`, when given, skips a group already cut and
 // records this one.
 bool splitAt(Project& project, int trackIndex, int clipIndex, TimeUs t, QSet<QString>* handledLinkIds)
@@ -27,6 +35,7 @@ bool splitAt(Project& project, int trackIndex, int clipIndex, TimeUs t, QSet<QSt
     Clip right;
     if (!splitClipAtOffset(left, right, t - left.timelineStartUs))
         return false;
+    keepFadesAtOuterEdges(left, right);
     right.id = newModelId();
     const QString rightLinkId = assignSplitLinkIds(left, right);
     if (handledLinkIds && !left.linkId.isEmpty())
@@ -62,6 +71,7 @@ void splitLinkedPartnerAt(Project& project, const Clip& clip, TimeUs t, const QS
             Clip right;
             if (!splitClipAtOffset(partner, right, t - partner.timelineStartUs))
                 continue;
+            keepFadesAtOuterEdges(partner, right);
             right.id = newModelId();
             if (!linkId.isEmpty())
                 right.linkId = linkId;

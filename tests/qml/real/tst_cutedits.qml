@@ -6,7 +6,8 @@ import OrnikTest
 // Edits at and near a cut between two clips in the main window, on the real controller, made with the
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
 // that part the clips of a transition and bring them together again; slow trims and small moves
-// at any zoom; the ends of overlapping clips; Escape during a drag; a merge.
+// at any zoom; the ends of overlapping clips; Escape during a drag; a merge; the fades of a clip cut in
+// two.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -23,6 +24,7 @@ TestCase {
     property var window: null
     property real clipSeconds: 0
     property url mediaUrl
+    property url toneUrl
 
     function initTestCase() {
         if (EditorState.recoveryAvailable)
@@ -37,6 +39,10 @@ TestCase {
         mediaUrl = RealMode.makeMedia("qml-cutedits-2s.mp4", ["-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2",
                                                               "-c:v", "mpeg4", "-q:v", "5"])
         verify(mediaUrl.toString() !== "")
+        toneUrl = RealMode.makeMedia("qml-cutedits-tone-2s.mp4", ["-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2",
+                                                                 "-f", "lavfi", "-i", "sine=f=440:d=2", "-c:v", "mpeg4",
+                                                                 "-q:v", "5", "-c:a", "aac", "-shortest"])
+        verify(toneUrl.toString() !== "")
         waitForRendering(window.contentItem)
     }
 
@@ -442,5 +448,58 @@ TestCase {
         EditorState.undo()
         compare(EditorState.tracks[0].clips.length, 3)
         compare(EditorState.transitionBetweenClips(0, 1).id, id, "undone")
+    }
+
+    function test_8_aClipCutInTwoFadesOnlyAtItsOuterEnds_data() {
+        return [
+            { tag: "split tool", how: "tool" },
+            { tag: "split at the playhead from the menu", how: "menu" },
+        ]
+    }
+
+    // A clip with a sound of its own separated, faded in and out over 0.5 s, cut 1 s in: the fade-in
+    // stays at the first part's start and the fade-out at the second part's end, on the picture and
+    // on its sound, so the sound plays on through the cut as loud as around it; undo and redo step
+    // between the two states.
+    function test_8_aClipCutInTwoFadesOnlyAtItsOuterEnds(data) {
+        freshProject(toneUrl)
+        EditorState.addClipFromAsset(0)
+        EditorState.selectClip(0, 0)
+        // The first call may only ask the library whether the file has sound.
+        tryVerify(() => {
+            EditorState.separateAudioFromSelection()
+            return EditorState.tracks.length === 2
+        }, 20000, "a sound track")
+        EditorState.beginPreviewDrag("Adjust fade")
+        EditorState.previewSetClipFade(0, 0, 0.5, 0.5)
+        EditorState.commitPreviewDrag()
+        fuzzyCompare(clipAt(1, 0).fadeOut, 0.5, 1e-6, "the sound fades with its picture")
+        timeline().zoom = 1
+        waitForRendering(window.contentItem)
+        const steady = RealMode.mixLevel(0.6, 0.2)
+        verify(steady > 0.05, "the tone plays: " + steady)
+        EditorState.playheadSeconds = 1
+        if (data.how === "tool")
+            cutWithTool("cutToolButton", 1)
+        else
+            splitFromMenu(0, 0)
+        for (let round = 0; round < 2; ++round) {
+            const label = data.tag + ", round " + round
+            for (const t of [0, 1]) {
+                compare(EditorState.tracks[t].clips.length, 2, label)
+                fuzzyCompare(clipAt(t, 0).duration, 1, 1e-6, label)
+                fuzzyCompare(clipAt(t, 0).fadeIn, 0.5, 1e-6, label + ", track " + t + ": the fade-in")
+                fuzzyCompare(clipAt(t, 0).fadeOut, 0, 1e-6, label + ", track " + t + ": no fade-out at the cut")
+                fuzzyCompare(clipAt(t, 1).fadeIn, 0, 1e-6, label + ", track " + t + ": no fade-in at the cut")
+                fuzzyCompare(clipAt(t, 1).fadeOut, 0.5, 1e-6, label + ", track " + t + ": the fade-out")
+            }
+            const atCut = RealMode.mixLevel(0.9, 0.2)
+            verify(Math.abs(atCut - steady) < steady * 0.1, label + ": the level at the cut " + atCut
+                   + ", around it " + steady)
+            EditorState.undo()
+            compare(EditorState.tracks[0].clips.length, 1, label + ", undone")
+            fuzzyCompare(clipAt(0, 0).fadeOut, 0.5, 1e-6, label + ", undone")
+            EditorState.redo()
+        }
     }
 }
