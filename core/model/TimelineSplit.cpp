@@ -23,6 +23,46 @@ void keepFadesAtOuterEdges(Clip& left, Clip& right)
     right.fadeInUs = 0;
 }
 
+void shiftKeys(KeyframeTrack<double>& track, TimeUs byUs)
+{
+    if (track.keyframes.isEmpty())
+        return;
+    QMap<TimeUs, Keyframe<double>> shifted;
+    for (auto it = track.keyframes.cbegin(); it != track.keyframes.cend(); ++it)
+        shifted.insert(it.key() + byUs, it.value());
+    track.keyframes = shifted;
+}
+
+void shiftEffectKeys(QList<Effect>& effects, TimeUs byUs)
+{
+    for (Effect& effect : effects) {
+        for (KeyframeTrack<double>& track : effect.paramKeyframes)
+            shiftKeys(track, byUs);
+    }
+}
+
+// Key times are offsets from a clip's start: the right half's keys move back by the cut's offset, so
+// both halves animate as the clip did and the picture and sound at the cut stay as they were. The keys
+// that fall outside a half stay with it and shape its curve at its ends.
+void keepAnimationInPlace(Clip& right, TimeUs cutOffsetUs)
+{
+    for (KeyframeTrack<double>* track :
+         {&right.opacity, &right.x, &right.y, &right.width, &right.height, &right.rotation, &right.volume})
+        shiftKeys(*track, -cutOffsetUs);
+    shiftEffectKeys(right.effects, -cutOffsetUs);
+    shiftEffectKeys(right.audioEffects, -cutOffsetUs);
+}
+
+// The cut of `left` at its own offset into two halves that both stay on the timeline.
+bool cutInTwo(Clip& left, Clip& right, TimeUs offsetUs)
+{
+    if (!splitClipAtOffset(left, right, offsetUs))
+        return false;
+    keepFadesAtOuterEdges(left, right);
+    keepAnimationInPlace(right, offsetUs);
+    return true;
+}
+
 // The cut of one clip and its group. `handledLinkIds`, when given, skips a group already cut and
 // records this one.
 bool splitAt(Project& project, int trackIndex, int clipIndex, TimeUs t, QSet<QString>* handledLinkIds)
@@ -33,9 +73,8 @@ bool splitAt(Project& project, int trackIndex, int clipIndex, TimeUs t, QSet<QSt
     if (handledLinkIds && !left.linkId.isEmpty() && handledLinkIds->contains(left.linkId))
         return false;
     Clip right;
-    if (!splitClipAtOffset(left, right, t - left.timelineStartUs))
+    if (!cutInTwo(left, right, t - left.timelineStartUs))
         return false;
-    keepFadesAtOuterEdges(left, right);
     right.id = newModelId();
     const QString rightLinkId = assignSplitLinkIds(left, right);
     if (handledLinkIds && !left.linkId.isEmpty())
@@ -69,9 +108,8 @@ void splitLinkedPartnerAt(Project& project, const Clip& clip, TimeUs t, const QS
                 continue;
             visited.insert(partner.id);
             Clip right;
-            if (!splitClipAtOffset(partner, right, t - partner.timelineStartUs))
+            if (!cutInTwo(partner, right, t - partner.timelineStartUs))
                 continue;
-            keepFadesAtOuterEdges(partner, right);
             right.id = newModelId();
             if (!linkId.isEmpty())
                 right.linkId = linkId;

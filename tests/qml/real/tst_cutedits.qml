@@ -7,7 +7,7 @@ import OrnikTest
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
 // that part the clips of a transition and bring them together again; slow trims and small moves
 // at any zoom; the ends of overlapping clips; Escape during a drag; a merge; the fades of a clip cut in
-// two.
+// two, and its keyframes.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -461,7 +461,8 @@ TestCase {
     // stays at the first part's start and the fade-out at the second part's end, on the picture and
     // on its sound, so the sound plays on through the cut as loud as around it; undo and redo step
     // between the two states.
-    function test_8_aClipCutInTwoFadesOnlyAtItsOuterEnds(data) {
+    // One clip of the tone with its sound separated onto a track of its own.
+    function clipWithItsSound() {
         freshProject(toneUrl)
         EditorState.addClipFromAsset(0)
         EditorState.selectClip(0, 0)
@@ -470,6 +471,10 @@ TestCase {
             EditorState.separateAudioFromSelection()
             return EditorState.tracks.length === 2
         }, 20000, "a sound track")
+    }
+
+    function test_8_aClipCutInTwoFadesOnlyAtItsOuterEnds(data) {
+        clipWithItsSound()
         EditorState.beginPreviewDrag("Adjust fade")
         EditorState.previewSetClipFade(0, 0, 0.5, 0.5)
         EditorState.commitPreviewDrag()
@@ -499,6 +504,47 @@ TestCase {
             EditorState.undo()
             compare(EditorState.tracks[0].clips.length, 1, label + ", undone")
             fuzzyCompare(clipAt(0, 0).fadeOut, 0.5, 1e-6, label + ", undone")
+            EditorState.redo()
+        }
+    }
+
+    function test_9_aClipCutInTwoAnimatesAsBefore_data() {
+        return test_8_aClipCutInTwoFadesOnlyAtItsOuterEnds_data()
+    }
+
+    // A clip whose opacity and whose sound's volume change between keys at 0.5 s and 1.5 s, cut 1 s in:
+    // both parts keep the keys at those timeline times, so each part animates as the clip did and
+    // nothing jumps at the cut; undo and redo step between the two states.
+    function test_9_aClipCutInTwoAnimatesAsBefore(data) {
+        clipWithItsSound()
+        const animated = [{ track: 0, prop: "opacity", values: [0.2, 0.8] },
+                          { track: 1, prop: "volume", values: [0.3, 1.2] }]
+        for (const a of animated) {
+            EditorState.setClipKeyframe(a.track, 0, a.prop, 0.5, a.values[0])
+            EditorState.setClipKeyframe(a.track, 0, a.prop, 1.5, a.values[1])
+        }
+        timeline().zoom = 1
+        waitForRendering(window.contentItem)
+        EditorState.playheadSeconds = 1
+        if (data.how === "tool")
+            cutWithTool("cutToolButton", 1)
+        else
+            splitFromMenu(0, 0)
+        for (let round = 0; round < 2; ++round) {
+            for (const a of animated) {
+                compare(EditorState.tracks[a.track].clips.length, 2, data.tag)
+                for (const part of [0, 1]) {
+                    const label = data.tag + ", round " + round + ", " + a.prop + " of part " + part
+                    const keys = EditorState.clipKeyframes(a.track, part, a.prop)
+                    compare(keys.length, 2, label)
+                    for (const i of [0, 1]) {
+                        fuzzyCompare(keys[i].seconds, 0.5 + i, 1e-6, label + ": key " + i)
+                        fuzzyCompare(keys[i].value, a.values[i], 1e-6, label + ": key " + i)
+                    }
+                }
+            }
+            EditorState.undo()
+            compare(EditorState.tracks[0].clips.length, 1, data.tag + ", undone")
             EditorState.redo()
         }
     }
