@@ -1,6 +1,7 @@
 #include "render/ExportRunPlan.h"
 
 #include "model/Project.h"
+#include "model/ProjectLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +25,10 @@ QSize ExportRunPlan::outputSizeFor(int projectWidth, int projectHeight, int targ
 {
     if (projectWidth < 1 || projectHeight < 1)
         return {};
-    const qint64 height = targetHeight >= 1 ? targetHeight : projectHeight;
+    qint64 height = targetHeight >= 1 ? targetHeight : projectHeight;
+    // Scaled up no further than the largest project: a target of 99999 would size frames of gigabytes.
+    const qint64 widestHeight = qint64(kMaxProjectWidth) * projectHeight / projectWidth;
+    height = std::min({height, qint64(kMaxProjectHeight), std::max<qint64>(1, widestHeight)});
     const qint64 width = std::llround(double(projectWidth) * double(height) / double(projectHeight));
     const auto even = [](qint64 v) { return int(std::max<qint64>(2, v & ~qint64(1))); };
     return {even(width), even(height)};

@@ -21,7 +21,8 @@ struct ExportRunPlan
     static ExportRunPlan make(const ornik::Project& project, int targetHeight);
 
     // Output height = targetHeight when at least 1, else the project height; the width keeps the
-    // project's aspect; both even and at least 2. The project size must be at least 1 x 1.
+    // project's aspect; both even and at least 2, and within the largest project size (7680 x 4320), to
+    // which a larger target is lowered. The project size must be at least 1 x 1.
     static QSize outputSizeFor(int projectWidth, int projectHeight, int targetHeight);
 
     // Timeline time of frame i: llround(i x 1 s / F).

@@ -17,6 +17,7 @@ extern "C" {
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace ornik;
 
@@ -77,6 +78,11 @@ private slots:
         QTest::newRow("upscale") << 1280 << 720 << 1080 << QSize(1920, 1080);
         QTest::newRow("1 x 1") << 1 << 1 << 0 << QSize(2, 2);
         QTest::newRow("portrait 480") << 1080 << 1920 << 480 << QSize(270, 480);
+        QTest::newRow("99999 lowered to the largest project") << 1920 << 1080 << 99999 << QSize(7680, 4320);
+        QTest::newRow("int max") << 1920 << 1080 << std::numeric_limits<int>::max() << QSize(7680, 4320);
+        QTest::newRow("portrait 99999") << 1080 << 1920 << 99999 << QSize(2430, 4320);
+        QTest::newRow("wide 99999") << 7680 << 16 << 99999 << QSize(7680, 16);
+        QTest::newRow("1 x 1 at 99999") << 1 << 1 << 99999 << QSize(4320, 4320);
     }
 
     void outputSize()
