@@ -3,6 +3,7 @@
 #include "library/AssetLibrary.h"
 #include "model/JsonRead.h"
 #include "model/ProjectLimits.h"
+#include "model/ValueRange.h"
 
 #include <QtNumeric>
 
@@ -52,6 +53,20 @@ bool holdsVideoOrImage(const Project& project)
     return false;
 }
 
+// Every visual clip's position keys within the range a position may hold.
+void keepPositionsInRange(Project& project)
+{
+    const ValueRange range = *clipPropertyRange(QStringLiteral("x"));
+    for (Track& track : project.tracks) {
+        for (Clip& clip : track.clips) {
+            for (KeyframeTrack<double>* position : {&clip.x, &clip.y}) {
+                for (auto& key : position->keyframes)
+                    key.value = range.clamp(key.value);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void AppController::setProjectSetup(int width, int height, int fps)
@@ -80,8 +95,11 @@ void AppController::setProjectResolution(int width, int height)
 void AppController::applyCanvasCrop(double x, double y, double width, double height)
 {
     // NaN or infinity would reach every clip's position keys, and a NaN side has no integer size.
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height))
+    if (!commandValuesFinite({x, y, width, height}))
         return;
+    // The origin moves every position key by as much: it stays within the positions a clip may hold.
+    x = std::clamp(x, -kMaxCanvasPixels, kMaxCanvasPixels);
+    y = std::clamp(y, -kMaxCanvasPixels, kMaxCanvasPixels);
     const int newWidth = croppedSide(width, kMaxProjectWidth);
     const int newHeight = croppedSide(height, kMaxProjectHeight);
     if (newWidth == project_.width && newHeight == project_.height && std::abs(x) <= kNoOffset
@@ -89,6 +107,7 @@ void AppController::applyCanvasCrop(double x, double y, double width, double hei
         return;
     const Project before = project_;
     rebaseClipLayout(project_, project_.width, project_.height, x, y);
+    keepPositionsInRange(project_);
     project_.width = newWidth;
     project_.height = newHeight;
     pushProjectEdit(before, QStringLiteral("Crop canvas"));

@@ -168,6 +168,9 @@ private slots:
             {"setShapeStyle", [](AppController& c, double v) { c.setShapeStyle(2, 0, {{"gradientAngle", v}}); }},
             {"setClipSpeed", [](AppController& c, double v) { c.setClipSpeed(0, 0, v); }},
             {"previewSetClipSpeed", [](AppController& c, double v) { c.previewSetClipSpeed(0, 0, v); }},
+            {"applyCanvasCrop x", [](AppController& c, double v) { c.applyCanvasCrop(v, 0, 100, 100); }},
+            {"applyCanvasCrop y", [](AppController& c, double v) { c.applyCanvasCrop(0, v, 100, 100); }},
+            {"applyCanvasCrop width", [](AppController& c, double v) { c.applyCanvasCrop(0, 0, v, 100); }},
         };
         const QList<QPair<const char*, double>> values{
             {"NaN", kNaN}, {"+Inf", kInf}, {"-Inf", -kInf}, {"1e13", 1e13}, {"-1e300", -1e300}};
@@ -177,8 +180,9 @@ private slots:
         }
     }
 
-    // A number that is none: nothing changes, no step, "Invalid value". Any other number: one step, and
-    // the document holds no number beyond the timeline's bound (a handle may reach that far).
+    // A number that is none: nothing changes, no step, "Invalid value". Any other number: one step, the
+    // document holds no number beyond the timeline's bound (a handle may reach that far), and it reads
+    // back as it was written.
     void values()
     {
         QFETCH(Command, command);
@@ -199,6 +203,10 @@ private slots:
         QCOMPARE(Access::undoStack(c).count(), steps + 1);
         QVERIFY2(largestNumber(Access::project(c)) <= double(kMaxTimelineUs),
                  qPrintable(QStringLiteral("largest number %1").arg(largestNumber(Access::project(c)))));
+        const QJsonObject saved = Access::project(c).toJson();
+        QString error;
+        QCOMPARE(Project::fromJson(saved, &error).toJson(), saved);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void clampedToTheirRange()
