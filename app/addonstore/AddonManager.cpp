@@ -21,6 +21,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -33,13 +34,15 @@ QString cachedIndexPath()
     return QDir(ornik::addon::addonsDir()).filePath(QStringLiteral("index.json"));
 }
 
+// The items of every provide summed; a count below 0 adds nothing, and the sum stops at the largest int
+// (two counts of 2^31 - 1 would overflow it).
 int itemCount(const QJsonObject& entry)
 {
-    int items = 0;
+    qint64 items = 0;
     const QJsonArray provides = entry.value(QLatin1String("provides")).toArray();
     for (const QJsonValue& provide : provides)
-        items += provide.toObject().value(QLatin1String("items")).toInt();
-    return items;
+        items += std::max(0, provide.toObject().value(QLatin1String("items")).toInt());
+    return int(std::min<qint64>(items, std::numeric_limits<int>::max()));
 }
 
 } // namespace

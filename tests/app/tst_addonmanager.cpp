@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <limits>
+
 using namespace addonstore_test;
 
 class TestAddonManager : public QObject
@@ -291,6 +293,12 @@ void TestAddonManager::catalogueRows()
         QJsonObject { { "id", "both" }, { "platforms", QJsonArray { other, here } }, { "version", "1.10" } },
         QJsonObject { { "id", "bare" } },
         QJsonObject { { "id", "stickers" }, { "kind", "stickers" } },
+        // Counts whose sum no int holds, and one below 0.
+        QJsonObject { { "id", "counts" },
+            { "provides",
+                QJsonArray { QJsonObject { { "items", 2147483647 } }, QJsonObject { { "items", 2147483647 } },
+                    QJsonObject { { "items", -5 } } } } },
+        QJsonObject { { "id", "negative" }, { "provides", QJsonArray { QJsonObject { { "items", -5 } } } } },
     };
 
     // Installed: "full" at 1.2.0, "both" at 1.9, and "local" (not offered) with a fonts folder.
@@ -319,7 +327,9 @@ void TestAddonManager::catalogueRows()
         QCOMPARE(row.toMap().size(), 16);
         ids.append(row.toMap().value("id").toString());
     }
-    QCOMPARE(ids, (QStringList { "full", "both", "bare", "stickers" }));
+    QCOMPARE(ids, (QStringList { "full", "both", "bare", "stickers", "counts", "negative" }));
+    QCOMPARE(rows.at(4).toMap().value("items").toInt(), std::numeric_limits<int>::max());
+    QCOMPARE(rows.at(5).toMap().value("items").toInt(), 0);
 
     const QVariantMap full = rows.at(0).toMap();
     const QVariantMap expectedFull { { "id", "full" }, { "name", "Full" }, { "description", "d" }, { "details", "dd" },
