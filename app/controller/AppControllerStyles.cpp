@@ -122,6 +122,10 @@ void AppController::setTextStyle(int trackIndex, int clipIndex, const QVariantMa
 {
     if (!isValidClipIndex(trackIndex, clipIndex) || !hasTextStyle(project_.tracks.at(trackIndex).clips.at(clipIndex)))
         return;
+    if (!textStylePatchIsFinite(style)) {
+        setLastMessage(invalidValueText(), MessageKind::Error);
+        return;
+    }
     const Project before = project_;
     applyTextStylePatch(project_.tracks[trackIndex].clips[clipIndex].textStyle, style);
     pushProjectEdit(before, QStringLiteral("Edit text style"));

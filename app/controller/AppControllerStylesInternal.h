@@ -28,6 +28,10 @@ QVariantMap textAnimationToMap(const TextAnimation& animation);
 // nested groups apply their own keys present. Then empties packId unless the patch is empty or holds
 // only "align", "valign" and "wordWrap".
 void applyTextStylePatch(TextStyle& style, const QVariantMap& patch);
+// False when a distance of the patch or of its groups (spacing, widths, offsets, blur, padding, radii)
+// is NaN or infinite: such a patch is refused whole. Numbers with a range of their own (sizes,
+// opacities, factors, times) read NaN as the range's low end instead.
+bool textStylePatchIsFinite(const QVariantMap& patch);
 
 // Shape styles (AppControllerStyles.cpp).
 

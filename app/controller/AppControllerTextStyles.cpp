@@ -4,10 +4,13 @@
 #include "controller/StylePatchRead.h"
 
 #include "model/JsonRead.h"
+#include "model/ValueRange.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 namespace ornik {
 
@@ -34,6 +37,20 @@ bool groupOf(const QVariantMap& patch, const char* key, QVariantMap* group)
     return true;
 }
 
+// Whether each of `keys` that `patch` holds reads as a finite number.
+bool numbersFinite(const QVariantMap& patch, std::initializer_list<const char*> keys)
+{
+    return std::all_of(keys.begin(), keys.end(), [&patch](const char* key) {
+        const QVariant* value = stylepatch::find(patch, key);
+        return !value || std::isfinite(value->toDouble());
+    });
+}
+
+bool highlightPatchIsFinite(const QVariantMap& patch)
+{
+    return numbersFinite(patch, {"padding", "radius"});
+}
+
 // Seconds from the patch, clamped to [0, maxSeconds], stored as whole microseconds (truncated).
 void seconds(const QVariantMap& patch, const char* key, TimeUs& fieldUs, double maxSeconds)
 {
@@ -49,8 +66,8 @@ void applyTextHighlightPatch(TextHighlight* highlight, const QVariantMap& patch)
     using namespace stylepatch;
     boolean(patch, "enabled", highlight->enabled);
     color(patch, "color", highlight->color);
-    number(patch, "padding", highlight->padding, 0.0, kNoUpperLimit);
-    number(patch, "radius", highlight->radius, 0.0, kNoUpperLimit);
+    number(patch, "padding", highlight->padding, 0.0, kMaxCanvasPixels);
+    number(patch, "radius", highlight->radius, 0.0, kMaxCanvasPixels);
 }
 
 void applyTextAnimationPatch(TextAnimation* animation, const QVariantMap& patch)
@@ -74,7 +91,7 @@ void applyWordAccentPatch(WordAccent* accent, const QVariantMap& patch)
     color(patch, "color", accent->color);
     number(patch, "sizeScale", accent->sizeScale, 0.25, 4.0);
     boolean(patch, "outlineEnabled", accent->outlineEnabled);
-    number(patch, "outlineWidth", accent->outlineWidth, 0.0, kNoUpperLimit);
+    number(patch, "outlineWidth", accent->outlineWidth, 0.0, kMaxCanvasPixels);
     color(patch, "outlineColor", accent->outlineColor);
     QVariantMap group;
     if (groupOf(patch, "highlight", &group))
@@ -162,6 +179,25 @@ QVariantMap textStyleToMap(const TextStyle& style)
     };
 }
 
+bool textStylePatchIsFinite(const QVariantMap& patch)
+{
+    if (!numbersFinite(patch, {"letterSpacing", "outlineWidth", "shadowOffsetX", "shadowOffsetY", "shadowBlur",
+                               "glowRadius", "boxPadding", "boxRadius", "underlineWidth", "underlineOffset"}))
+        return false;
+    QVariantMap group;
+    if (groupOf(patch, "wordHighlight", &group) && !highlightPatchIsFinite(group))
+        return false;
+    if (groupOf(patch, "accent", &group)) {
+        if (!numbersFinite(group, {"outlineWidth"}))
+            return false;
+        QVariantMap highlight;
+        if (groupOf(group, "highlight", &highlight) && !highlightPatchIsFinite(highlight))
+            return false;
+    }
+    return true;
+}
+
+// Distances (spacing, widths, offsets, blur, padding, radii) stay within kMaxCanvasPixels either way.
 void applyTextStylePatch(TextStyle& style, const QVariantMap& patch)
 {
     using namespace stylepatch;
@@ -174,27 +210,27 @@ void applyTextStylePatch(TextStyle& style, const QVariantMap& patch)
     enumeration(patch, "valign", style.valign, textVAlignFromString);
     boolean(patch, "wordWrap", style.wordWrap);
     number(patch, "lineHeight", style.lineHeight, 0.5, 4.0);
-    number(patch, "letterSpacing", style.letterSpacing);
-    number(patch, "outlineWidth", style.outlineWidth, 0.0, kNoUpperLimit);
+    number(patch, "letterSpacing", style.letterSpacing, -kMaxCanvasPixels, kMaxCanvasPixels);
+    number(patch, "outlineWidth", style.outlineWidth, 0.0, kMaxCanvasPixels);
     color(patch, "outlineColor", style.outlineColor);
     boolean(patch, "shadowEnabled", style.shadowEnabled);
-    number(patch, "shadowOffsetX", style.shadowOffsetX);
-    number(patch, "shadowOffsetY", style.shadowOffsetY);
-    number(patch, "shadowBlur", style.shadowBlur, 0.0, kNoUpperLimit);
+    number(patch, "shadowOffsetX", style.shadowOffsetX, -kMaxCanvasPixels, kMaxCanvasPixels);
+    number(patch, "shadowOffsetY", style.shadowOffsetY, -kMaxCanvasPixels, kMaxCanvasPixels);
+    number(patch, "shadowBlur", style.shadowBlur, 0.0, kMaxCanvasPixels);
     number(patch, "shadowOpacity", style.shadowOpacity, 0.0, 1.0);
     color(patch, "shadowColor", style.shadowColor);
     boolean(patch, "glowEnabled", style.glowEnabled);
     color(patch, "glowColor", style.glowColor);
-    number(patch, "glowRadius", style.glowRadius, 0.0, kNoUpperLimit);
+    number(patch, "glowRadius", style.glowRadius, 0.0, kMaxCanvasPixels);
     number(patch, "glowOpacity", style.glowOpacity, 0.0, 1.0);
     boolean(patch, "boxEnabled", style.boxEnabled);
     color(patch, "boxColor", style.boxColor);
-    number(patch, "boxPadding", style.boxPadding, 0.0, kNoUpperLimit);
-    number(patch, "boxRadius", style.boxRadius, 0.0, kNoUpperLimit);
+    number(patch, "boxPadding", style.boxPadding, 0.0, kMaxCanvasPixels);
+    number(patch, "boxRadius", style.boxRadius, 0.0, kMaxCanvasPixels);
     boolean(patch, "underlineEnabled", style.underlineEnabled);
     color(patch, "underlineColor", style.underlineColor);
-    number(patch, "underlineWidth", style.underlineWidth, 0.0, kNoUpperLimit);
-    number(patch, "underlineOffset", style.underlineOffset);
+    number(patch, "underlineWidth", style.underlineWidth, 0.0, kMaxCanvasPixels);
+    number(patch, "underlineOffset", style.underlineOffset, -kMaxCanvasPixels, kMaxCanvasPixels);
 
     QVariantMap group;
     if (groupOf(patch, "wordHighlight", &group))

@@ -11,23 +11,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace ornik::stylepatch {
-
-inline constexpr double kNoUpperLimit = std::numeric_limits<double>::infinity();
 
 inline const QVariant* find(const QVariantMap& patch, const char* key)
 {
     const auto it = patch.constFind(QLatin1StringView(key));
     return it == patch.constEnd() ? nullptr : &it.value();
-}
-
-// Stored as converted, without a limit.
-inline void number(const QVariantMap& patch, const char* key, double& field)
-{
-    if (const QVariant* value = find(patch, key))
-        field = value->toDouble();
 }
 
 // Clamped to [low, high]; NaN takes `low`.

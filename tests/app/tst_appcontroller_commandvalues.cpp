@@ -166,6 +166,11 @@ private slots:
              }},
             {"previewSetClipMask", [](AppController& c, double v) { c.previewSetClipMask(0, 0, {{"shape", "star"}, {"feather", v}}); }},
             {"setShapeStyle", [](AppController& c, double v) { c.setShapeStyle(2, 0, {{"gradientAngle", v}}); }},
+            {"setTextStyle letterSpacing", [](AppController& c, double v) { c.setTextStyle(1, 0, {{"letterSpacing", v}}); }},
+            {"setTextStyle shadowBlur", [](AppController& c, double v) { c.setTextStyle(1, 0, {{"shadowBlur", v}}); }},
+            {"setTextStyle highlight", [](AppController& c, double v) {
+                 c.setTextStyle(1, 0, {{"accent", QVariantMap{{"highlight", QVariantMap{{"radius", v}}}}}});
+             }},
             {"setClipSpeed", [](AppController& c, double v) { c.setClipSpeed(0, 0, v); }},
             {"previewSetClipSpeed", [](AppController& c, double v) { c.previewSetClipSpeed(0, 0, v); }},
             {"applyCanvasCrop x", [](AppController& c, double v) { c.applyCanvasCrop(v, 0, 100, 100); }},

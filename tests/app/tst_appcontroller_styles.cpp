@@ -95,7 +95,9 @@ private slots:
         row("shadowOpacity below", {{"shadowOpacity", -1}}, "shadowOpacity", 0.0);
         row("glowOpacity above", {{"glowOpacity", 7}}, "glowOpacity", 1.0);
         row("outlineWidth negative", {{"outlineWidth", -3}}, "outlineWidth", 0.0);
-        row("letterSpacing unlimited", {{"letterSpacing", -3}}, "letterSpacing", -3.0);
+        row("letterSpacing negative", {{"letterSpacing", -3}}, "letterSpacing", -3.0);
+        row("letterSpacing far", {{"letterSpacing", -1e300}}, "letterSpacing", -1e6);
+        row("shadowBlur far", {{"shadowBlur", 1e13}}, "shadowBlur", 1e6);
         row("fontFamily", {{"fontFamily", "Noto Sans"}}, "fontFamily", "Noto Sans");
         row("italic", {{"italic", true}}, "italic", true);
         row("align unknown", {{"align", "justify"}}, "align", "center");
