@@ -141,7 +141,9 @@ int openMediaInputWithStreams(FfmpegPtr<AVFormatContext>* out, const QString& pa
 
 TimeUs mediaStartUs(const AVFormatContext* format)
 {
-    constexpr TimeUs kMaxStartUs = 86400LL * 1000000;
+    // MPEG clocks run to 26.5 hours before they wrap and a live stream's recording may start days in;
+    // a start beyond a year is a broken number.
+    constexpr TimeUs kMaxStartUs = 365LL * 86400 * 1000000;
     if (!format || format->start_time == AV_NOPTS_VALUE || format->start_time < -kMaxStartUs
         || format->start_time > kMaxStartUs)
         return 0;

@@ -87,7 +87,7 @@ int openMediaInputWithStreams(FfmpegPtr<AVFormatContext>* out, const QString& pa
 
 // File time in microseconds of a file's source time 0, its first presentable moment: the container's
 // start time (the earliest of its streams), as the ffmpeg tool counts; 0 when the container has none
-// or one beyond a day, which no camera or editor writes.
+// or one beyond a year.
 ornik::TimeUs mediaStartUs(const AVFormatContext* format);
 
 } // namespace ornik

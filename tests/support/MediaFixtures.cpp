@@ -212,8 +212,10 @@ QString codedClip(const QString& kind)
                                : TestMedia::make(QStringLiteral("coded-h264-from-0.5s.mp4"),
                                                  {"-ss", "0.5", "-i", whole, "-c", "copy"});
     }
-    if (kind == QLatin1String("ts-from-10s"))
-        return make(QStringLiteral("h264-from-10s.ts"), coded, x264 + QStringList{"-output_ts_offset", "10", "-f", "mpegts"});
+    if (kind == QLatin1String("ts-from-26h"))
+        return make(QStringLiteral("h264-from-26h.ts"), coded, x264 + QStringList{"-output_ts_offset", "95000", "-f", "mpegts"});
+    if (kind == QLatin1String("ts-wrapping"))
+        return make(QStringLiteral("h264-wrapping.ts"), coded, x264 + QStringList{"-output_ts_offset", "95441", "-f", "mpegts"});
     if (kind == QLatin1String("truncated-mp4")) {
         const QString whole = make(QStringLiteral("h264-faststart.mp4"), coded, x264 + QStringList{"-movflags", "+faststart"});
         if (whole.isEmpty())

@@ -56,8 +56,9 @@ int bitCode(const uchar* luma, int width, int height, qsizetype stride);
 // elementary streams), "hevc-open-gop" (x265 defaults, MP4), "h264-open-gop" (x264, Matroska), "vp9"
 // (WebM), "prores" (MOV), "vfr-mkv" and "vfr-mp4" (frames 20 ms apart and farther, about 25 fps on
 // average), "truncated-mp4" (an MP4 with its index in front, cut off at 85 % of its bytes),
-// "mp4-edit-list" (the "mp4" copied from 0.5 s, whose edit list hides the frames before) and
-// "ts-from-10s" (as "ts", its times from 10 s on).
+// "mp4-edit-list" (the "mp4" copied from 0.5 s, whose edit list hides the frames before),
+// "ts-from-26h" (as "ts", its times from 95,000 s on, a camera clock of a day and more) and
+// "ts-wrapping" (its 33-bit clock wraps to 0 after its first second).
 QString codedClip(const QString& kind);
 // Source times in microseconds (from the file's start time) and codes of the frames ffmpeg's full
 // decode of `path` shows, in display order (frames without a time follow the one before at 25 fps); empty when ffprobe or ffmpeg failed.
