@@ -198,17 +198,28 @@ MediaWaveform::DensePeaks MediaWaveform::densePeaks(const QString& path, int pea
     const int sampleRate = sampleRateOf(codec.get(), stream);
     const int channels = codec->ch_layout.nb_channels;
 
-    // Sample frames the stream should hold, from its own duration, else the container's.
+    // A stream that starts after the file's start (sound after the picture) is silent until then, as
+    // it plays: that lead is counted as samples of silence before its own.
+    std::int64_t lead = 0;
+    if (sampleRate > 0 && stream->start_time != AV_NOPTS_VALUE) {
+        const std::int64_t leadUs
+            = av_rescale_q(stream->start_time, stream->time_base, AVRational{1, 1000000}) - mediaStartUs(format.get());
+        lead = leadUs > 0 ? av_rescale(leadUs, sampleRate, 1000000) : 0;
+    }
+
+    // Sample frames the stream should hold (its lead included), from its own duration, else the
+    // container's, which already spans the lead.
     std::int64_t expected = 0;
     if (sampleRate > 0) {
         if (stream->duration > 0 && stream->time_base.num > 0 && stream->time_base.den > 0)
-            expected = av_rescale_q(stream->duration, stream->time_base, AVRational{1, sampleRate});
+            expected = lead + av_rescale_q(stream->duration, stream->time_base, AVRational{1, sampleRate});
         else if (format->duration > 0)
             expected = av_rescale(format->duration, sampleRate, 1000000);
     }
 
     const bool fixedCount = sampleRate > 0 && expected >= 1;
-    std::int64_t decoded = 0; // F
+    std::int64_t decoded = 0; // F, the lead included
+    bool anyDecoded = false;
     QList<float> values;
     QList<float> dense;
     std::int64_t count = 0; // N
@@ -227,8 +238,10 @@ MediaWaveform::DensePeaks MediaWaveform::densePeaks(const QString& path, int pea
         };
         std::int64_t next = boundary(1);
         float* out = values.data();
+        decoded = std::min(lead, expected - 1);
         decodeFrames(format.get(), streamIndex, codec.get(), true, [&](const AVFrame* frame) {
             visitMagnitudes(frame, channels, [&](int, float m) {
+                anyDecoded = true;
                 while (decoded >= next) {
                     ++index;
                     next = boundary(index + 1);
@@ -241,10 +254,13 @@ MediaWaveform::DensePeaks MediaWaveform::densePeaks(const QString& path, int pea
     } else {
         // 5 ms buckets of the whole stream.
         const int bucketFrames = sampleRate > 0 ? std::max(1, sampleRate / 200) : 1;
+        dense.fill(0.0f, lead / bucketFrames);
+        decoded = lead / bucketFrames * bucketFrames;
         int inBucket = 0;
         float bucketPeak = 0.0f;
         decodeFrames(format.get(), streamIndex, codec.get(), true, [&](const AVFrame* frame) {
             visitMagnitudes(frame, channels, [&](int, float m) {
+                anyDecoded = true;
                 bucketPeak = std::max(bucketPeak, m);
                 if (++inBucket == bucketFrames) {
                     dense.append(bucketPeak);
@@ -261,7 +277,7 @@ MediaWaveform::DensePeaks MediaWaveform::densePeaks(const QString& path, int pea
     codec.reset();
     format.reset();
 
-    if (decoded == 0) {
+    if (!anyDecoded) {
         if (fixedCount) {
             result.peaks.fill(kNothingDecodedLevel, count);
             result.durationSeconds = duration;

@@ -90,6 +90,8 @@ private slots:
     void denseListWithoutDuration_data();
     void denseListWithoutDuration();
     void rangePeaks();
+    void soundAfterThePicture_data();
+    void soundAfterThePicture();
     void rangeAfterSeek_data();
     void rangeAfterSeek();
     void rangeRefusals();
@@ -316,6 +318,35 @@ void TestMediaWaveform::rangePeaks()
     QVERIFY(tail[999] > 0.005f);
     for (int i = 1000; i < tail.size(); ++i)
         QCOMPARE(tail[i], 0.0f);
+}
+
+void TestMediaWaveform::soundAfterThePicture_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QStringList>("codecs");
+    QTest::newRow("Matroska") << QStringLiteral("tone-after-picture.mkv")
+                              << QStringList{"-c:v", "libx264", "-c:a", "pcm_s16le"};
+    QTest::newRow("MP4") << QStringLiteral("tone-after-picture.mp4") << QStringList{"-c:v", "libx264", "-c:a", "aac"};
+}
+
+// A tone that starts 0.5 s after the picture is drawn from 0.5 s on, where it plays, in the whole
+// file's peaks as in a range's.
+void TestMediaWaveform::soundAfterThePicture()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QStringList, codecs);
+    const QString path = TestMedia::make(fileName, QStringList{"-f", "lavfi", "-i", "color=s=64x48:r=25:d=2", "-itsoffset",
+                                                               "0.5", "-f", "lavfi", "-i", "sine=f=440:r=48000:d=1.5"}
+                                                       + codecs);
+    QVERIFY(!path.isEmpty());
+    const MediaWaveform::DensePeaks whole = MediaWaveform::densePeaks(path, 100, 1048576);
+    QVERIFY2(std::abs(whole.durationSeconds - 2.0) < 0.05, qPrintable(QString::number(whole.durationSeconds)));
+    const QList<float> range = MediaWaveform::peaksForRange(path, 0.0, 2.0, 100);
+    QCOMPARE(range.size(), 200);
+    for (const QList<float>& peaks : {whole.peaks, range}) {
+        const qsizetype loud = std::find_if(peaks.begin(), peaks.end(), [](float p) { return p > 0.05f; }) - peaks.begin();
+        QVERIFY2(loud >= 48 && loud <= 53, qPrintable(QStringLiteral("loud from %1 of %2").arg(loud).arg(peaks.size())));
+    }
 }
 
 void TestMediaWaveform::rangeAfterSeek_data()
