@@ -694,6 +694,24 @@ void clearTextCaches()
     g_spanCache.clear();
 }
 
+QList<StyledWord> layoutAtScale(const QString& text, const TextStyle& style, double scale, double boxWidth,
+                                double boxHeight, int activeWordIndex, WordSplit split)
+{
+    const double s = scale > 0.0 && std::isfinite(scale) ? scale : 1.0;
+    const auto [baseFont, accentFont] = fontsForStyle(style, 1.0);
+    QList<StyledWord> words =
+            layoutStyledText(text, style, baseFont, accentFont, boxWidth / s, boxHeight / s, activeWordIndex, split);
+    if (s == 1.0)
+        return words;
+    const QTransform shrink = QTransform::fromScale(s, s);
+    for (StyledWord& word : words) {
+        word.path = shrink.map(word.path);
+        word.cell = shrink.mapRect(word.cell);
+        word.baseline *= s;
+    }
+    return words;
+}
+
 } // namespace detail
 
 using namespace ornik::detail;
@@ -719,11 +737,9 @@ TextRaster rasterizeText(const ornik::Clip& clip, const QString& text, const QRe
             return { hit.value(), placed };
     }
 
-    const auto [baseFont, accentFont] = fontsForStyle(style, scale);
-    const QList<StyledWord> words =
-            translatedWords(layoutStyledText(text, style, baseFont, accentFont, rect.width(), rect.height(),
-                                             activeWordIndex, WordSplit::PerWord),
-                            pad, pad);
+    const QList<StyledWord> words = translatedWords(
+            layoutAtScale(text, style, scale, rect.width(), rect.height(), activeWordIndex, WordSplit::PerWord), pad,
+            pad);
     if (words.isEmpty())
         return {};
 
@@ -777,10 +793,9 @@ QList<TextSpanRaster> rasterizeTextSpans(const ornik::Clip& clip, const QString&
             return offsetSpans(hit.value(), rect.topLeft());
     }
 
-    const auto [baseFont, accentFont] = fontsForStyle(style, scale);
     const QList<StyledWord> words =
-            layoutStyledText(text, style, baseFont, accentFont, rect.width(), rect.height(), activeWordIndex,
-                             unit == TextAnimUnit::Character ? WordSplit::PerCharacter : WordSplit::PerWord);
+            layoutAtScale(text, style, scale, rect.width(), rect.height(), activeWordIndex,
+                          unit == TextAnimUnit::Character ? WordSplit::PerCharacter : WordSplit::PerWord);
     if (words.isEmpty())
         return {};
     const QList<TextSpanRaster> spans = spansForWords(words, style, scale, unit);

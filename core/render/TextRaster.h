@@ -92,6 +92,13 @@ QList<StyledWord> layoutStyledText(const QString& text, const ornik::TextStyle& 
                                    const QFont& accentFont, double boxWidth, double boxHeight,
                                    int activeWordIndex, WordSplit split);
 
+// The words of `text` in a box of boxWidth x boxHeight output pixels at `scale`, as the rasterizer
+// draws them: laid out with the style's own font sizes in the box at project size, then scaled, so that
+// a reduced render breaks its lines, places its words and shapes its glyphs as the full-size frame does
+// (a font rounded to the reduced size, with its hinted advances, sets a wider or narrower text).
+QList<StyledWord> layoutAtScale(const QString& text, const ornik::TextStyle& style, double scale, double boxWidth,
+                                double boxHeight, int activeWordIndex, WordSplit split);
+
 // How far, in style units, painting may reach outside the layout box.
 double bleedFor(const ornik::TextStyle& style);
 

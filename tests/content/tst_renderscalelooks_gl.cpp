@@ -10,6 +10,8 @@
 #include "FrameCompositorFixtures.h"
 #include "GlTestMain.h"
 #include "NamedCases.h"
+#include "TestFonts.h"
+#include "TestMedia.h"
 
 #include <QDir>
 #include <QPainter>
@@ -78,6 +80,7 @@ struct Pictures
     QString first;
     QString second;
     QString grain;
+    QString video; // 320 x 180, smaller than the project
 };
 
 struct Case
@@ -87,7 +90,35 @@ struct Case
     std::function<Project(const Pictures&)> make;
     TimeUs at = kSecond / 2;
     double tolerance = 2.0;                        // mean difference allowed at every reduced scale
+    bool layered = false; // the row's subject is its first (top) track, over the first picture: the row
+                          // shows against the frame without that track, else against the frame without
+                          // effects, transitions, masks and background
 };
+
+// `layer` on the top track over the first picture filling the frame.
+std::function<Project(const Pictures&)> over(std::function<Clip(const Pictures&)> layer)
+{
+    return [layer](const Pictures& pictures) {
+        return project(kWidth, kHeight,
+            { track(TrackType::Video, { layer(pictures) }),
+                track(TrackType::Video,
+                    { boxed(clip(ClipType::Image, QStringLiteral("base"), 0, 2 * kSecond, pictures.first), 0, 0,
+                        kWidth, kHeight) }) });
+    };
+}
+
+// A text clip of two lines of Inter Bold 110 (27.5 pixels at a quarter, a size no font is made at) in a
+// box off the pixel grid of every scale.
+Clip text(const std::function<void(ornik::TextStyle&)>& style)
+{
+    Clip c = boxed(clip(ClipType::Text, QStringLiteral("text"), 0, 2 * kSecond), 141, 97, 1001, 523);
+    c.textContent = QStringLiteral("Render scale\nlooks the same");
+    c.textStyle.fontFamily = QStringLiteral("Inter");
+    c.textStyle.pixelSize = 110;
+    c.textStyle.fontWeight = 700;
+    style(c.textStyle);
+    return c;
+}
 
 Clip picture(const QString& id, TimeUs start, const QString& path)
 {
@@ -159,6 +190,58 @@ const std::vector<Case>& cases()
             p.background.blurStrength = 40.0;
             return p;
         } });
+        const auto textRow = [&t](const char* name, std::function<void(ornik::TextStyle&)> style) {
+            t.push_back({ name, "", over([style](const Pictures&) { return text(style); }), kSecond / 2, 2.0, true });
+        };
+        // A clip smaller than the project in a box off the pixel grid of every scale.
+        const auto smallRow = [&t](const char* name, ClipType type, QString Pictures::*path) {
+            t.push_back({ name, "", over([type, path](const Pictures& pictures) {
+                return boxed(clip(type, QStringLiteral("small"), 0, 2 * kSecond, pictures.*path), 101, 67, 333, 187);
+            }), kSecond / 2, 2.0, true });
+        };
+        smallRow("small picture off the grid", ClipType::Image, &Pictures::second);
+        smallRow("small video off the grid", ClipType::Video, &Pictures::video);
+        t.push_back({ "mask off centre, turned", "", [](const Pictures& pictures) {
+            Clip c = picture(QStringLiteral("a"), 0, pictures.first);
+            c.mask.shape = MaskShape::Rectangle;
+            c.mask.x = 0.31;
+            c.mask.y = 0.62;
+            c.mask.w = 0.35;
+            c.mask.h = 0.3;
+            c.mask.rotation = 25.0;
+            return project(kWidth, kHeight, { track(TrackType::Video, { c }) });
+        } });
+        textRow("text outline and shadow", [](ornik::TextStyle& style) {
+            style.outlineWidth = 8.0;
+            style.outlineColor = QColor(20, 20, 200);
+            style.shadowEnabled = true;
+            style.shadowOffsetX = 10.0;
+            style.shadowOffsetY = 14.0;
+            style.shadowBlur = 16.0;
+            style.shadowOpacity = 1.0;
+        });
+        textRow("text glow", [](ornik::TextStyle& style) {
+            style.glowEnabled = true;
+            style.glowRadius = 40.0;
+            style.glowOpacity = 1.0;
+            style.glowColor = QColor(255, 60, 200);
+        });
+        textRow("text box and word pills", [](ornik::TextStyle& style) {
+            style.boxEnabled = true;
+            style.boxPadding = 24.0;
+            style.boxRadius = 18.0;
+            style.wordHighlight.enabled = true;
+            style.wordHighlight.padding = 10.0;
+            style.wordHighlight.radius = 8.0;
+        });
+        t.push_back({ "shape stroke", "", over([](const Pictures&) {
+            Clip c = boxed(shapeClip(QStringLiteral("shape"), 0, 2 * kSecond, QColor(240, 200, 40)), 213, 151, 501, 305);
+            c.shapeStyle.kind = ornik::ShapeKind::Ellipse;
+            c.shapeStyle.strokeStyle = ornik::ShapeStrokeStyle::Solid;
+            c.shapeStyle.stroke = QColor(200, 30, 30);
+            c.shapeStyle.strokeWidth = 16.0;
+            return c;
+        }), kSecond / 2, 2.0, true });
         return t;
     }();
     return table;
@@ -189,7 +272,11 @@ private slots:
         qputenv("ORNIK_NO_VAAPI", "1");
         QVERIFY(dir_.isValid());
         pictures_ = { dir_.filePath(QStringLiteral("first.png")), dir_.filePath(QStringLiteral("second.png")),
-            dir_.filePath(QStringLiteral("grain.png")) };
+            dir_.filePath(QStringLiteral("grain.png")),
+            TestMedia::make("renderscale_small.mp4",
+                { "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=30", "-t", "2", "-pix_fmt", "yuv420p" }) };
+        QVERIFY(!pictures_.video.isEmpty());
+        QVERIFY(TestFonts::registerInter());
         QVERIFY(scenePicture(false).save(pictures_.first));
         QVERIFY(scenePicture(true).save(pictures_.second));
         QVERIFY(grainPicture().save(pictures_.grain));
@@ -216,6 +303,8 @@ private slots:
         QCOMPARE(full.size(), QSize(kWidth, kHeight));
         // The row proves something only when its effect shows at full size.
         Project plain = p;
+        if (c.layered)
+            plain.tracks.removeFirst();
         for (Track& track : plain.tracks) {
             track.transitions.clear();
             for (Clip& clip : track.clips) {

@@ -40,11 +40,9 @@ QRect inkBounds(const QImage& image)
 // The layout words as rasterizeText places them in its image.
 QList<StyledWord> wordsInImage(const QString& text, const TextStyle& style, const QSizeF& box, double scale)
 {
-    const auto [base, accent] = fontsForStyle(style, scale);
     const double pad = std::ceil(bleedFor(style) * scale) + 2;
-    return translatedWords(layoutStyledText(text, style, base, accent, box.width(), box.height(), -1,
-                                            WordSplit::PerWord),
-                           pad, pad);
+    return translatedWords(layoutAtScale(text, style, scale, box.width(), box.height(), -1, WordSplit::PerWord), pad,
+                           pad);
 }
 
 // Box blurs as written down: three horizontal-then-vertical passes, each output channel the floor of the
