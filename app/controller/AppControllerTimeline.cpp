@@ -127,6 +127,9 @@ std::optional<Project> cutClip(Project& project, int t, int c, TimeUs ts, KeptPa
     } else {
         project.tracks[t].clips[c] = left;
     }
+    // The linked partners lose the same part, as they do in a trim of the clip's end: a clip and its
+    // separated sound stay one clip in time.
+    syncLinkedPartnersFrom(project, Clip(project.tracks.at(t).clips.at(c)), {});
     return before;
 }
 

@@ -2,6 +2,7 @@
 
 #include "library/AssetLibrary.h"
 #include "model/Project.h"
+#include "model/TimelineOps.h"
 
 #include "ClipOpsTestSetup.h"
 #include "app/AppControllerTestAccess.h"
@@ -324,7 +325,11 @@ private slots:
             QCOMPARE(result.timelineDurationUs, duration);
             QCOMPARE(result.srcInUs, srcIn);
             QCOMPARE(result.srcOutUs, srcOut);
-            QVERIFY(clipAt(c, 1, 0) == partnerBefore);
+            // The linked sound keeps the same part.
+            Clip partnerAfter = partnerBefore;
+            if (accepted)
+                syncLinkedTiming(partnerAfter, result);
+            QVERIFY(clipAt(c, 1, 0) == partnerAfter);
             if (!accepted) {
                 probe.expectNothing();
                 continue;

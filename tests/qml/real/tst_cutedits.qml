@@ -7,7 +7,7 @@ import OrnikTest
 // pointer and the keys: cuts inside a clip that holds a transition at its end, with undo and redo; trims
 // that part the clips of a transition and bring them together again; slow trims and small moves
 // at any zoom; the ends of overlapping clips; Escape during a drag; a merge; the fades of a clip cut in
-// two, and its keyframes.
+// two, and its keyframes; the trim tools on a clip with its sound.
 TestCase {
     id: testCase
     name: "CutEditsReal"
@@ -546,6 +546,50 @@ TestCase {
             EditorState.undo()
             compare(EditorState.tracks[0].clips.length, 1, data.tag + ", undone")
             EditorState.redo()
+        }
+    }
+    function test_10_aTrimToolTrimsTheClipsSoundWithIt_data() {
+        return [
+            { tag: "trim-start tool", button: "trimStartToolButton", start: 1, inPoint: 1 },
+            { tag: "trim-end tool", button: "trimEndToolButton", start: 0, inPoint: 0 },
+        ]
+    }
+
+    // A clip with its sound separated, cut 1 s in with a trim tool: the sound loses the same part as
+    // the picture, so the two stay one clip in time, and a move of the sound by the mouse afterwards
+    // carries the trimmed picture with it instead of giving it back its cut part; undo and redo step
+    // between the two states.
+    function test_10_aTrimToolTrimsTheClipsSoundWithIt(data) {
+        clipWithItsSound()
+        EditorState.clearSelection()
+        timeline().zoom = 1
+        waitForRendering(window.contentItem)
+        cutWithTool(data.button, 1)
+        for (let round = 0; round < 2; ++round) {
+            for (const t of [0, 1]) {
+                const label = data.tag + ", round " + round + ", track " + t
+                compare(EditorState.tracks[t].clips.length, 1, label)
+                fuzzyCompare(clipAt(t, 0).start, data.start, 1e-6, label)
+                fuzzyCompare(clipAt(t, 0).duration, 1, 1e-6, label)
+                fuzzyCompare(clipAt(t, 0).inPoint, data.inPoint, 1e-6, label)
+            }
+            EditorState.undo()
+            fuzzyCompare(clipAt(1, 0).duration, clipAt(0, 0).duration, 1e-6, data.tag + ", undone")
+            fuzzyCompare(clipAt(0, 0).duration, 2, 0.05, data.tag + ", undone")
+            EditorState.redo()
+        }
+        // The sound carried about 1 s later (50 px at zoom 1), snapping off.
+        EditorState.snapEnabled = false
+        const sound = clipItem(1, 0)
+        const from = sound.mapToItem(window.contentItem, sound.width / 2, sound.height / 2)
+        dragPointer(from.x, from.y, 50)
+        EditorState.snapEnabled = true
+        verify(clipAt(1, 0).start > data.start + 0.5, data.tag + ": the sound moved to " + clipAt(1, 0).start)
+        for (const t of [0, 1]) {
+            const label = data.tag + ", moved, track " + t
+            fuzzyCompare(clipAt(t, 0).start, clipAt(1, 0).start, 1e-6, label)
+            fuzzyCompare(clipAt(t, 0).duration, 1, 1e-6, label)
+            fuzzyCompare(clipAt(t, 0).inPoint, data.inPoint, 1e-6, label)
         }
     }
 }
