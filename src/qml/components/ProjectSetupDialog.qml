@@ -16,6 +16,9 @@ ThemedDialog {
     property int outFps: 30
     property string aspectMode: "source"
     property string sourceName: ""
+    // The largest project the controller makes; the fields stop there, so no size is cut silently.
+    readonly property int maxWidth: 7680
+    readonly property int maxHeight: 4320
 
     readonly property var aspectPresets: [
         { id: "source", label: qsTr("Match clip") },
@@ -32,10 +35,20 @@ ThemedDialog {
         const s = EditorState.suggestedProjectSetupForAsset(index) || {}
         outWidth = s.width || 1920
         outHeight = s.height || 1080
-        outFps = s.fps || 30
+        _fitSize()
+        outFps = Math.min(240, s.fps || 30)
         aspectMode = s.aspect || "source"
         sourceName = s.name || ""
         open()
+    }
+
+    // A size past the largest project (a 6000 × 8000 photo) scaled down whole, keeping its aspect.
+    function _fitSize() {
+        const scale = Math.min(1, maxWidth / outWidth, maxHeight / outHeight)
+        if (scale < 1) {
+            outWidth = Math.max(16, Math.floor(outWidth * scale + 1e-9))
+            outHeight = Math.max(16, Math.floor(outHeight * scale + 1e-9))
+        }
     }
 
     // Nearest whole number, halves up.
@@ -43,28 +56,21 @@ ThemedDialog {
         return Math.floor(x + 0.5)
     }
 
-    // The width is the anchor: a ratio preset only moves the height.
+    // The width is the anchor: a ratio preset moves the height, and the width only where the height
+    // would pass the largest project height (a 9:16 frame is at most 2430 wide).
     function applyAspectPreset(mode) {
         aspectMode = mode
-        switch (mode) {
-        case "source": {
+        const ratios = { "16:9": 9 / 16, "9:16": 16 / 9, "4:3": 3 / 4, "1:1": 1 }
+        if (mode === "source") {
             const s = EditorState.suggestedProjectSetupForAsset(assetIndex) || {}
             outWidth = s.width || outWidth
             outHeight = s.height || outHeight
-            break
-        }
-        case "16:9":
-            outHeight = Math.max(16, _round(outWidth * 9 / 16))
-            break
-        case "9:16":
-            outHeight = Math.max(16, _round(outWidth * 16 / 9))
-            break
-        case "4:3":
-            outHeight = Math.max(16, _round(outWidth * 3 / 4))
-            break
-        case "1:1":
-            outHeight = outWidth
-            break
+            _fitSize()
+        } else if (ratios[mode] !== undefined) {
+            const ratio = ratios[mode]
+            if (outWidth * ratio > maxHeight)
+                outWidth = Math.floor(maxHeight / ratio + 1e-9)
+            outHeight = Math.max(16, _round(outWidth * ratio))
         }
     }
 
@@ -121,7 +127,7 @@ ThemedDialog {
                 width: (parent.width - Theme.spacingLg) / 2
                 caption: qsTr("Width")
                 from: 16
-                to: 16384
+                to: control.maxWidth
                 step: 2
                 unit: "px"
                 shownValue: control.outWidth
@@ -139,7 +145,7 @@ ThemedDialog {
                 width: (parent.width - Theme.spacingLg) / 2
                 caption: qsTr("Height")
                 from: 16
-                to: 16384
+                to: control.maxHeight
                 step: 2
                 unit: "px"
                 shownValue: control.outHeight

@@ -90,6 +90,14 @@ TestCase {
             { tag: "name as markup", suggestion: { width: 640, height: 480, fps: 30, aspect: "4:3", name: "<b>x</b>" },
               expected: [640, 480, 30, "4:3", "<b>x</b>"],
               intro: "First clip “<b>x</b>”. Choose the video size before it is placed." },
+            // Past the largest project (7680 × 4320): scaled down whole, the aspect kept; the rate stops at 240.
+            { tag: "48-megapixel portrait photo", suggestion: { width: 6000, height: 8000, fps: 1000, aspect: "source",
+                                                                name: "photo.jpg" },
+              expected: [3240, 4320, 240, "source", "photo.jpg"],
+              intro: "First clip “photo.jpg”. Choose the video size before it is placed." },
+            { tag: "panorama", suggestion: { width: 12000, height: 3000, fps: 30, aspect: "source", name: "pano.jpg" },
+              expected: [7680, 1920, 30, "source", "pano.jpg"],
+              intro: "First clip “pano.jpg”. Choose the video size before it is placed." },
         ]
     }
 
@@ -123,7 +131,12 @@ TestCase {
             { tag: "1:1 copies the width", width: 1234, preset: "1:1", expected: [1234, 1234] },
             { tag: "custom changes nothing", width: 1234, preset: "custom", expected: [1234, 999] },
             { tag: "match clip", width: 1234, preset: "source", expected: [1920, 1080] },
-            { tag: "9:16 from the widest", width: 16384, preset: "9:16", expected: [16384, 29127] },
+            // A height past 4320 lowers the width instead, so the project keeps the ratio.
+            { tag: "9:16 from the widest", width: 7680, preset: "9:16", expected: [2430, 4320] },
+            { tag: "9:16 just too wide", width: 2431, preset: "9:16", expected: [2430, 4320] },
+            { tag: "4:3 from the widest", width: 7680, preset: "4:3", expected: [5760, 4320] },
+            { tag: "1:1 from the widest", width: 7680, preset: "1:1", expected: [4320, 4320] },
+            { tag: "16:9 from the widest", width: 7680, preset: "16:9", expected: [7680, 4320] },
         ]
     }
 
@@ -180,15 +193,19 @@ TestCase {
         typeInto(numberField(d, "widthField"), "1000")
         compare([d.outWidth, d.outHeight, d.aspectMode], [1000, 1080, "custom"])
 
-        // The field clamps to its own range; the project's bounds are the controller's.
+        // The fields stop at the largest project, and say so.
         typeInto(numberField(d, "widthField"), "99999")
-        compare(d.outWidth, 16384)
-        compare(numberField(d, "widthField").errorText, "Allowed range: 16 – 16384 px")
+        compare(d.outWidth, 7680)
+        compare(numberField(d, "widthField").errorText, "Allowed range: 16 – 7680 px")
+        typeInto(numberField(d, "heightField"), "1e999")
+        compare(d.outHeight, 4320)
+        compare(numberField(d, "heightField").errorText, "Allowed range: 16 – 4320 px")
+        typeInto(numberField(d, "heightField"), "1080")
         typeInto(numberField(d, "fpsField"), "500")
         compare(d.outFps, 240)
         typeInto(numberField(d, "fpsField"), "0")
         compare(d.outFps, 1)
-        compare(part(d, "summaryLabel").text, "Video: 16384×1080, 1 frames per second")
+        compare(part(d, "summaryLabel").text, "Video: 7680×1080, 1 frames per second")
     }
 
     function test_fractionsAreCutTowardZero() {

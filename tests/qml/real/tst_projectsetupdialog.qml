@@ -148,7 +148,8 @@ TestCase {
         compare(EditorState.projectLayoutChosen, true)
     }
 
-    // The dialog's fields reach 16384; the project stops at 7680 × 4320, each side on its own.
+    // The width field stops at 7680, and 9:16 then lowers the width so that the height fits 4320: the
+    // project is the portrait frame the dialog showed.
     function test_4_widestSizeIsClamped() {
         EditorState.newProject()
         dismissChooser()
@@ -162,13 +163,13 @@ TestCase {
         for (const ch of "16384")
             keyClick(ch)
         keyClick(Qt.Key_Tab)
-        compare([setup.outWidth, setup.outHeight], [16384, 29127])
+        compare([setup.outWidth, setup.outHeight], [2430, 4320])
         tryCompare(setup, "opacity", 1)
         const grab = grabImage(window.contentItem)
         grab.save(TestEnvironment.artifactPath("project-setup-dialog-real.png"))
         click(findChild(setup, "acceptButton"))
         tryCompare(setup, "visible", false)
-        compare([EditorState.projectWidth(), EditorState.projectHeight(), EditorState.projectFps()], [7680, 4320, 25])
+        compare([EditorState.projectWidth(), EditorState.projectHeight(), EditorState.projectFps()], [2430, 4320, 25])
         compare(RealMode.undoTexts()[0], "Project setup")
         compare(clipCount(), 1)
     }
