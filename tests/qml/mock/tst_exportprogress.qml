@@ -115,8 +115,8 @@ TestCase {
         compare(header.exportProgressDismissed, true, "still running when it closed")
     }
 
-    // The dialog's ring and the header's badge paint once for each whole percent of the export, at once
-    // (no sweep), and not for the reports in between.
+    // The dialog's ring and the header's badge cost the window one frame for each whole percent of the
+    // export, at once (no sweep), and none for the reports in between.
     function test_progressPaintsOncePerPercent_data() {
         return [{ tag: "dialog" }, { tag: "badge" }]
     }
@@ -133,25 +133,25 @@ TestCase {
         } else {
             ring = findChild(inside(d, "progressRing"), "ring")
         }
-        const canvas = findChild(ring, "canvas")
         waitForRendering(testCase)
-        wait(100)
-        const paints = createTemporaryObject(paintSpy, testCase, { target: canvas })
+        wait(300)
+        frames = 0
         for (const value of [0.101, 0.102, 0.1035, 0.104])
             EditorState._exportProgress = value
-        waitForRendering(testCase)
-        wait(200)
-        compare(paints.count, 0, "the same percent paints nothing")
+        wait(300)
+        compare(frames, 0, "the same percent draws nothing")
         EditorState._exportProgress = 0.11
         fuzzyCompare(ring.value, 0.11, 1e-9)
-        tryCompare(paints, "count", 1)
+        tryCompare(testCase, "frames", 1)
         wait(300)
-        compare(paints.count, 1, "one paint, no sweep")
+        compare(frames, 1, "one frame, no sweep")
     }
 
-    Component {
-        id: paintSpy
-        SignalSpy { signalName: "painted" }
+    // Frames the window presents.
+    property int frames: 0
+    Connections {
+        target: testCase.Window.window
+        function onFrameSwapped() { testCase.frames++ }
     }
 
     function test_endSeenInAnOpenDialog_data() {

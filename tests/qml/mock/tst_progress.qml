@@ -28,7 +28,13 @@ TestCase {
         }
     }
     Component { id: largeComponent; LabelledProgressRing { x: 20; y: 20 } }
-    Component { id: spyComponent; SignalSpy { signalName: "paint" } }
+
+    // Frames the window presents, counted from framesSince().
+    property int frames: 0
+    Connections {
+        target: testCase.Window.window
+        function onFrameSwapped() { testCase.frames++ }
+    }
 
     PixelProbe { id: probe }
 
@@ -56,8 +62,14 @@ TestCase {
             host.ring[key] = properties[key]
         return host
     }
-    function canvasOf(ring) {
-        return findChild(ring, "canvas")
+    function arcOf(ring) {
+        return findChild(ring, "arc")
+    }
+    // The frames the window presents in `ms`.
+    function framesDuring(ms) {
+        frames = 0
+        wait(ms)
+        return frames
     }
 
     function test_bar() {
@@ -97,10 +109,8 @@ TestCase {
         waitForRendering(host)
         for (const degrees of [10, 20, 45, 70, 100, 135, 190, 225, 280, 315, 350])
             verifyRing(host, degrees, row.arc === "all" || row.arc.indexOf(degrees) >= 0 ? Theme.primary : Theme.panelMuted)
-        // Nothing painted while at rest.
-        const paints = createTemporaryObject(spyComponent, testCase, { target: canvasOf(host.ring) })
-        wait(500)
-        compare(paints.count, 0)
+        // Nothing drawn while at rest.
+        compare(framesDuring(500), 0)
     }
 
     function test_ringSweepsToANewValue() {
@@ -118,12 +128,12 @@ TestCase {
     function test_ringIndeterminate() {
         const host = ringHost({ value: 0.25 })
         tryCompare(host.ring, "value", 0.25)
-        const canvas = canvasOf(host.ring)
+        const arc = arcOf(host.ring)
         host.ring.indeterminate = true
         // A 108° arc from 12 o'clock at the start.
-        verify(canvas.spin < 40, "spin " + canvas.spin)
+        verify(arc.spin < 40, "spin " + arc.spin)
         waitForRendering(host)
-        const startSpin = canvas.spin
+        const startSpin = arc.spin
         verifyRing(host, startSpin + 54, Theme.primary)
         verifyRing(host, startSpin + 200, Theme.panelMuted)
 
@@ -131,12 +141,12 @@ TestCase {
         host.ring.value = 0.9
         compare(host.ring.value, 0.9)
         const t0 = Date.now()
-        const s0 = canvas.spin
+        const s0 = arc.spin
         wait(300)
         const elapsed = Date.now() - t0
-        const turned = (canvas.spin - s0 + 360) % 360
+        const turned = (arc.spin - s0 + 360) % 360
         verify(Math.abs(turned - elapsed * 360 / 1100) < 60, "turned " + turned + "° in " + elapsed + " ms")
-        tryVerify(() => canvas.spin > 200, 1200)
+        tryVerify(() => arc.spin > 200, 1200)
 
         // Determinate again mid-turn: the arc starts at 12 o'clock.
         host.ring.value = 0.25
@@ -151,17 +161,15 @@ TestCase {
 
     function test_ringInAHiddenParentDoesNotTurn() {
         const host = ringHost({ indeterminate: true })
-        const canvas = canvasOf(host.ring)
-        tryVerify(() => canvas.spin > 100, 1200)
+        const arc = arcOf(host.ring)
+        tryVerify(() => arc.spin > 100, 1200)
         host.visible = false
-        const frozen = canvas.spin
-        wait(50) // a paint asked for by the last step of the turn may still land
-        const paints = createTemporaryObject(spyComponent, testCase, { target: canvas })
-        wait(500)
-        compare(canvas.spin, frozen)
-        compare(paints.count, 0)
+        const frozen = arc.spin
+        wait(50) // a frame asked for by the last step of the turn may still land
+        compare(framesDuring(500), 0)
+        compare(arc.spin, frozen)
         host.visible = true
-        verify(canvas.spin < 40, "did not start again from 12 o'clock: " + canvas.spin)
+        verify(arc.spin < 40, "did not start again from 12 o'clock: " + arc.spin)
     }
 
     function test_largeRing_data() {
