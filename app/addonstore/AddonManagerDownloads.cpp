@@ -404,10 +404,29 @@ void AddonManager::reloadForKinds(const QStringList& kinds)
     }
 }
 
+namespace {
+
+// Whether an install of another window may still read the package "<id>-<version>.ornikpkg": the lock of
+// an id its name may start with is held (ids and versions may both hold '-'), or cannot be tried.
+bool packageMayBeInUse(const QString& name)
+{
+    for (qsizetype dash = name.indexOf(QLatin1Char('-')); dash > 0; dash = name.indexOf(QLatin1Char('-'), dash + 1)) {
+        const QString id = name.left(dash);
+        ornik::addon::AddonLock probe;
+        if (ornik::addon::isValidAddonId(id) && !probe.tryLock(id))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void AddonManager::sweepDownloadCache()
 {
     const QDir cache(ornik::addon::addonDownloadCacheDir());
     const QStringList packages = cache.entryList({ QStringLiteral("*.ornikpkg") }, QDir::Files | QDir::Hidden);
-    for (const QString& name : packages)
-        QFile::remove(cache.filePath(name));
+    for (const QString& name : packages) {
+        if (!packageMayBeInUse(name))
+            QFile::remove(cache.filePath(name));
+    }
 }

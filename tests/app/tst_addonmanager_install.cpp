@@ -548,9 +548,14 @@ void TestAddonManagerInstall::startupSweepsFinishedPackages()
     const QDir cache(ornik::addon::addonDownloadCacheDir());
     QVERIFY(writeFile(cache.filePath("old-1.ornikpkg"), "package"));
     QVERIFY(writeFile(cache.filePath("half-1.ornikpkg.part"), "partial"));
+    // Downloaded by another window, whose install holds the add-on and is about to read the package.
+    QVERIFY(writeFile(cache.filePath("busy-pack-2.0-1.ornikpkg"), "package"));
+    ornik::addon::AddonLock installing;
+    QVERIFY(installing.tryLock("busy-pack"));
     fixture_.start();
     QVERIFY(!QFile::exists(cache.filePath("old-1.ornikpkg")));
     QCOMPARE(readFile(cache.filePath("half-1.ornikpkg.part")), QByteArray("partial"));
+    QCOMPARE(readFile(cache.filePath("busy-pack-2.0-1.ornikpkg")), QByteArray("package"));
 }
 
 // Ids and versions from the index name folders and files: unsafe ones are refused before any path is
