@@ -556,18 +556,28 @@ QVariantList AppController::recentProjects() const
     return rows;
 }
 
+namespace {
+
+// Windows of other processes change the same recent list: each change reads and writes it back under
+// this lock, which they take too, so that none of them drops an entry another one put in meanwhile or
+// brings back one another cleared. Best effort: without a data folder the list is changed unlocked.
+fs::FileLock lockRecentList()
+{
+    const QString appData = appDataPath();
+    fs::FileLock lock;
+    if (!appData.isEmpty() && QDir().mkpath(appData))
+        lock.lock(QDir(appData).filePath(QStringLiteral(".recent-projects.lock")), fs::FileLock::Mode::Exclusive, true);
+    return lock;
+}
+
+} // namespace
+
 void AppController::addRecentProject(const QString& path)
 {
     if (path.isEmpty())
         return;
     {
-        // Windows of other processes change the same list: it is read and written back under a lock
-        // they take too, so that none of them drops an entry another one put in meanwhile.
-        const QString appData = appDataPath();
-        fs::FileLock lock;
-        if (!appData.isEmpty() && QDir().mkpath(appData))
-            lock.lock(QDir(appData).filePath(QStringLiteral(".recent-projects.lock")), fs::FileLock::Mode::Exclusive,
-                      true);
+        const fs::FileLock lock = lockRecentList();
         QSettings settings;
         QStringList list = settings.value(kRecentProjectsKey).toStringList();
         list.removeAll(path);
@@ -582,7 +592,12 @@ void AppController::addRecentProject(const QString& path)
 
 void AppController::clearRecentProjects()
 {
-    QSettings().remove(kRecentProjectsKey);
+    {
+        const fs::FileLock lock = lockRecentList();
+        QSettings settings;
+        settings.remove(kRecentProjectsKey);
+        settings.sync();
+    }
     emit recentProjectsChanged();
 }
 

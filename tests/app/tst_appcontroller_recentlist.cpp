@@ -42,6 +42,23 @@ int runWindow(const QStringList& args)
     return 0;
 }
 
+// "--keep-adding <settings folder> <stop file> <prefix>": adds "/<prefix>/0.ornik" … "/<prefix>/4.ornik" in
+// turn, saying "ready" after the first, until the stop file appears.
+int keepAdding(const QStringList& args)
+{
+    useTestSettings(args.value(0), kApplicationName);
+    ControllerFixture fixture;
+    auto c = fixture.make();
+    for (int i = 0; !QFile::exists(args.value(1)); ++i) {
+        c->addRecentProject(QStringLiteral("/%1/%2.ornik").arg(args.value(2)).arg(i % kEach));
+        if (i == 0) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestAppControllerRecentList : public QObject
@@ -89,6 +106,37 @@ private slots:
             }
         }
     }
+
+    // One window clears the list while another keeps adding to it: what was on the list before the
+    // clear never comes back.
+    void clearedEntriesStayGoneWhileAnotherWindowAdds()
+    {
+        ControllerFixture fixture;
+        auto c = fixture.make();
+        for (int round = 0; round < 10; ++round) {
+            for (int i = 0; i < kEach; ++i)
+                c->addRecentProject(QStringLiteral("/old/%1.ornik").arg(i));
+            const QString stop = work.filePath(QStringLiteral("stop-%1").arg(round));
+            RunningChild adder;
+            QVERIFY(adder.start(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--keep-adding"), settingsDir.path(), stop, QStringLiteral("b")}));
+            QVERIFY(adder.waitForOutputEnding("ready\n", 30000));
+            QThread::msleep(5);
+            c->clearRecentProjects();
+            QFile file(stop);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            const ChildResult ended = adder.finish(30000);
+            QVERIFY2(ended.succeeded(), ended.standardError.constData());
+
+            QSettings settings;
+            settings.sync();
+            const QStringList list = settings.value("recentProjects").toStringList();
+            for (const QString& path : list)
+                QVERIFY2(path.startsWith("/b/"),
+                         qPrintable(QStringLiteral("round %1: %2").arg(round).arg(list.join(", "))));
+        }
+    }
 };
 
 int main(int argc, char** argv)
@@ -96,6 +144,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     if (argc >= 5 && qstrcmp(argv[1], kWindowFlag) == 0)
         return runWindow(app.arguments().mid(2));
+    if (argc >= 5 && qstrcmp(argv[1], "--keep-adding") == 0)
+        return keepAdding(app.arguments().mid(2));
     TestAppControllerRecentList test;
     return QTest::qExec(&test, argc, argv);
 }
