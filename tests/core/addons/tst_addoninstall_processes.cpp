@@ -28,7 +28,8 @@ using namespace ornik::addon;
 // manager does: an install takes the add-on's lock, unpacks and records; a removal is removeAddon. The
 // other processes are this executable started with "--install <version> <package> <count>" (installs
 // until it has done so `count` times, checking under the lock that the folder holds exactly its package
-// and the registry file its version) or "--remove <count>" (tries `count` removals). Each prints
+// and the registry file its version) or "--remove <count>" (removes until it has done so `count` times,
+// also when nothing was installed) or "--remove-once" (one removal). Each prints
 // "<done> <busy>" at its end: what it did and how often the lock was held elsewhere.
 
 namespace {
@@ -113,20 +114,25 @@ int installChild(int version, const QString& package, int count)
     return report(done, busy);
 }
 
-int removeChild(int count)
+// Tries removals until `count` succeeded, or, with `once`, a single one.
+int removeChild(int count, bool once)
 {
+    QElapsedTimer clock;
+    clock.start();
     int done = 0;
     int busy = 0;
-    for (int i = 0; i < count; ++i) {
+    while (done < count && clock.elapsed() < kChildBudgetMs) {
         QString error;
         if (removeAddon(kAddonId, &error))
             ++done;
         else if (error.contains(QLatin1String("another window")))
             ++busy;
         else {
-            std::fprintf(stderr, "removal %d failed: %s\n", i, qPrintable(error));
+            std::fprintf(stderr, "removal %d failed: %s\n", done, qPrintable(error));
             return 11;
         }
+        if (once)
+            break;
         pause();
     }
     return report(done, busy);
@@ -140,7 +146,9 @@ int childMain(int argc, char** argv)
     if (argc == 5 && qstrcmp(argv[1], "--install") == 0)
         return installChild(QByteArray(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     if (argc == 3 && qstrcmp(argv[1], "--remove") == 0)
-        return removeChild(QByteArray(argv[2]).toInt());
+        return removeChild(QByteArray(argv[2]).toInt(), false);
+    if (argc == 2 && qstrcmp(argv[1], "--remove-once") == 0)
+        return removeChild(1, true);
     return 10;
 }
 
@@ -196,7 +204,7 @@ void TestAddonInstallProcesses::installsAndRemovalsAtOnceKeepTheAddonWhole()
     std::vector<std::unique_ptr<RunningChild>> running;
     for (const QString& child : std::as_const(children)) {
         QStringList args = child == QLatin1String("-")
-            ? QStringList { QStringLiteral("--remove"), QStringLiteral("60") }
+            ? QStringList { QStringLiteral("--remove"), QStringLiteral("12") }
             : QStringList { QStringLiteral("--install"), child, packages_[child.toInt()], QStringLiteral("12") };
         running.push_back(std::make_unique<RunningChild>());
         QVERIFY(running.back()->start(
@@ -242,7 +250,7 @@ void TestAddonInstallProcesses::removalIsRefusedWhileAnInstallHoldsTheAddon()
     QVERIFY2(install(packages_[1], addonInstallDir(kAddonId), {}, &info, &error), qPrintable(error));
     QVERIFY2(recordInstalledAddon(info, &error), qPrintable(error));
 
-    const ChildResult refused = ChildProcess::run(QCoreApplication::applicationFilePath(), { "--remove", "1" }, 60000);
+    const ChildResult refused = ChildProcess::run(QCoreApplication::applicationFilePath(), { "--remove-once" }, 60000);
     QVERIFY2(refused.succeeded(), refused.standardError.constData());
     QCOMPARE(refused.standardOutput, QByteArray("0 1\n"));
     QVERIFY(!removeAddon(kAddonId, &error));
@@ -251,7 +259,7 @@ void TestAddonInstallProcesses::removalIsRefusedWhileAnInstallHoldsTheAddon()
     QCOMPARE(fileVersion(), QStringLiteral("1"));
 
     lock.unlock();
-    const ChildResult removed = ChildProcess::run(QCoreApplication::applicationFilePath(), { "--remove", "1" }, 60000);
+    const ChildResult removed = ChildProcess::run(QCoreApplication::applicationFilePath(), { "--remove-once" }, 60000);
     QVERIFY2(removed.succeeded(), removed.standardError.constData());
     QCOMPARE(removed.standardOutput, QByteArray("1 0\n"));
     QVERIFY(!QFileInfo::exists(addonInstallDir(kAddonId)));
@@ -260,7 +268,9 @@ void TestAddonInstallProcesses::removalIsRefusedWhileAnInstallHoldsTheAddon()
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && (qstrcmp(argv[1], "--install") == 0 || qstrcmp(argv[1], "--remove") == 0))
+    if (argc > 1
+        && (qstrcmp(argv[1], "--install") == 0 || qstrcmp(argv[1], "--remove") == 0
+            || qstrcmp(argv[1], "--remove-once") == 0))
         return childMain(argc, argv);
     QCoreApplication app(argc, argv);
     TestAddonInstallProcesses test;
