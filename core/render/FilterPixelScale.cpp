@@ -98,6 +98,44 @@ void scaleUnsharpAmounts(const QVariantMap& values, double scale, ornik::Effect*
     }
 }
 
+const PixelOption* pixelOption(const QString& filter, const QString& option)
+{
+    for (const PixelOption& known : kPixelOptions) {
+        if (filter == QLatin1String(known.filter) && option == QLatin1String(known.option))
+            return &known;
+    }
+    return nullptr;
+}
+
+// An add-on's filter-graph template ("gblur=sigma={{radius}}:steps=2"): each parameter that fills a
+// length in pixels whole ("{{radius}}" as the value of sigma) follows the scale. Lengths written into
+// the template as numbers and options given by position are left as written.
+void scaleTemplateParameters(const QString& graphTemplate, const QVariantMap& values, double scale,
+    ornik::Effect* scaled)
+{
+    const qsizetype equals = graphTemplate.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return;
+    const QString filter = graphTemplate.left(equals).trimmed();
+    for (const QString& pair : graphTemplate.mid(equals + 1).split(QLatin1Char(':'))) {
+        const qsizetype at = pair.indexOf(QLatin1Char('='));
+        if (at < 0)
+            continue;
+        const QString value = pair.mid(at + 1).trimmed();
+        if (!value.startsWith(QLatin1String("{{")) || !value.endsWith(QLatin1String("}}")) || value.size() <= 4)
+            continue;
+        const PixelOption* option = pixelOption(filter, pair.left(at).trimmed());
+        const QString key = value.mid(2, value.size() - 4);
+        const auto found = values.constFind(key);
+        if (!option || found == values.constEnd())
+            continue;
+        bool numeric = false;
+        const double number = found.value().toString().toDouble(&numeric);
+        if (numeric && std::isfinite(number))
+            scaled->parameters.insert(key, scaledValue(option->rule, number, scale));
+    }
+}
+
 } // namespace
 
 ornik::Effect effectAtRenderScale(const ornik::Effect& effect, double renderScale)
@@ -105,8 +143,13 @@ ornik::Effect effectAtRenderScale(const ornik::Effect& effect, double renderScal
     if (!(renderScale > 0.0) || !std::isfinite(renderScale) || renderScale == 1.0)
         return effect;
     const EffectPresetEntry* entry = effect.catalogId.isEmpty() ? nullptr : effectDefForId(effect.catalogId);
-    if (entry && (entry->isGpu || entry->compositorOnly || !entry->graphTemplate.isEmpty()))
+    if (entry && (entry->isGpu || entry->compositorOnly))
         return effect;
+    if (entry && !entry->graphTemplate.isEmpty()) {
+        ornik::Effect scaled = effect;
+        scaleTemplateParameters(entry->graphTemplate, resolvedEffectParameters(effect, *entry), renderScale, &scaled);
+        return scaled;
+    }
     const QString filter = entry && !entry->filterName.isEmpty() ? entry->filterName : effect.name;
     const QVariantMap values = entry ? resolvedEffectParameters(effect, *entry) : QVariantMap(effect.parameters);
 

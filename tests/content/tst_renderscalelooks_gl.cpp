@@ -1,7 +1,8 @@
-// Lengths in pixels (blur and glow radii, grain, blocks, kernels, feathers) are pixels of the project's
-// frame: a frame composed at a reduced render scale, as the preview does, must look like the full-size
-// frame the export writes, scaled down. Every case composes one frame through the frame compositor at
-// scale 1, 1/2 and 1/4 and compares the reduced frames with the full one shrunk to their size.
+// Lengths in pixels (blur and glow radii, grain, blocks, kernels, feathers, text and shape strokes,
+// shadows and paddings, boxes of clips smaller than the frame) are pixels of the project's frame: a
+// frame composed at a reduced render scale, as the preview does, must look like the full-size frame the
+// export writes, scaled down. Every case composes one frame through the frame compositor at scale 1,
+// 1/2 and 1/4 and compares the reduced frames with the full one shrunk to their size.
 #include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
 #include "render/FrameCompositor.h"
@@ -171,6 +172,8 @@ const std::vector<Case>& cases()
             kSecond / 2, 4.0 });
         t.push_back({ "denoise radius", "denoise",
             withEffect("denoise", { { "luma_radius", 5.0 }, { "luma_strength", 1.0 } }, true) });
+        t.push_back({ "add-on filter graph sigma", "addon_graph_blur",
+            withEffect("addon_graph_blur", { { "radius", 12.0 } }) });
         t.push_back({ "blur through radius", "blur_through", withTransition("blur_through", { { "radius", 12.0 } }),
             kSecond * 3 / 2 });
         t.push_back({ "pixelate blocks", "pixelate", withTransition("pixelate", { { "maxBlock", 48.0 } }),
@@ -281,7 +284,15 @@ private slots:
         QVERIFY(scenePicture(true).save(pictures_.second));
         QVERIFY(grainPicture().save(pictures_.grain));
         QVERIFY(GpuCompositor::isAvailable());
-        reloadEffectCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("effects")) });
+        // Beside the shipped effects an add-on whose effect is an FFmpeg filter-graph template.
+        const QString addons = dir_.filePath(QStringLiteral("addon-effects"));
+        QVERIFY(writeFile(QDir(addons).filePath(QStringLiteral("addon_graph_blur/effect.json")),
+            R"({"id": "addon_graph_blur", "backend": "libav", "displayName": "Graph Blur", "category": "dreamy",
+                "graphTemplate": "gblur=sigma={{radius}}:steps=3",
+                "parameters": [{"identifier": "radius", "displayName": "Radius", "minValue": 0, "maxValue": 40,
+                                "defaultValue": 12}]})"));
+        reloadEffectCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("effects")),
+            addons });
         reloadTransitionCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("transitions")) });
         for (const Case& c : cases()) {
             if (!c.id.isEmpty())

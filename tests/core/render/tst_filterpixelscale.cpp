@@ -1,5 +1,10 @@
 #include "render/FilterPixelScale.h"
 
+#include "addons/EffectCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
@@ -59,6 +64,42 @@ private slots:
                                     << QVariantMap { { "sigma", 8.0 } };
         QTest::newRow("NaN scale") << "gblur" << QVariantMap { { "sigma", 8.0 } }
                                    << std::numeric_limits<double>::quiet_NaN() << QVariantMap { { "sigma", 8.0 } };
+    }
+
+    // An add-on's filter-graph template: a parameter that fills a length option whole follows the scale.
+    void templateLengthsFollowTheScale_data()
+    {
+        QTest::addColumn<QString>("graphTemplate");
+        QTest::addColumn<double>("expected"); // the parameter "r" (4 as set) at scale 0.5
+
+        QTest::newRow("gblur sigma") << "gblur=sigma={{r}}:steps=2" << 2.0;
+        QTest::newRow("avgblur size, spaced") << "avgblur=sizeX = {{r}}" << 2.0;
+        QTest::newRow("unsharp matrix held odd") << "unsharp=lx={{r}}:ly={{r}}" << 3.0;
+        QTest::newRow("in an expression") << "boxblur=luma_radius={{r}}*2" << 4.0;
+        QTest::newRow("by position") << "gblur={{r}}" << 4.0;
+        QTest::newRow("not a length") << "hue=h={{r}}" << 4.0;
+    }
+
+    void templateLengthsFollowTheScale()
+    {
+        QFETCH(QString, graphTemplate);
+        QFETCH(double, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("graph")));
+        QFile manifest(dir.filePath(QStringLiteral("graph/effect.json")));
+        QVERIFY(manifest.open(QIODevice::WriteOnly));
+        manifest.write(QStringLiteral(R"({"id": "graph", "backend": "libav", "graphTemplate": "%1",
+            "parameters": [{"identifier": "r", "minValue": 0, "maxValue": 40, "defaultValue": 1}]})")
+                           .arg(graphTemplate)
+                           .toUtf8());
+        manifest.close();
+        reloadEffectCatalog({ dir.path() });
+        QVERIFY(effectDefForId(QStringLiteral("graph")));
+
+        Effect effect = filter(QStringLiteral("graph"), { { "r", 4.0 } });
+        effect.catalogId = QStringLiteral("graph");
+        QCOMPARE(effectAtRenderScale(effect, 0.5).parameters.value(QStringLiteral("r")).toDouble(), expected);
+        QCOMPARE(effectAtRenderScale(effect, 1.0).parameters.value(QStringLiteral("r")).toDouble(), 4.0);
     }
 
     void lengthsFollowTheScale()
