@@ -321,7 +321,14 @@ class TestShippedTransitionLooks : public QObject
     // The first picture over [0, 2 s), the second over [1 s, 3 s), the transition over [1 s, 2 s).
     QImage render(const QString& kind, const QVariantMap& params, TimeUs at) const
     {
-        Track video = track(TrackType::Video, { still("a", 0, first_), still("b", kSecond, second_) });
+        return render(kind, params, at, first_, second_);
+    }
+
+    // The picture at `first` over [0, 2 s), at `second` over [1 s, 3 s), the transition over [1 s, 2 s).
+    static QImage render(const QString& kind, const QVariantMap& params, TimeUs at, const QString& first,
+        const QString& second)
+    {
+        Track video = track(TrackType::Video, { still("a", 0, first), still("b", kSecond, second) });
         if (!kind.isEmpty()) {
             Transition transition;
             transition.id = QStringLiteral("t");
@@ -411,18 +418,8 @@ private slots:
         QFETCH(int, sectors);
         const QString path = dir_.filePath(QStringLiteral("sectors.png"));
         QVERIFY(sectorPicture().save(path));
-        Track video = track(TrackType::Video, { still("a", 0, path), still("b", kSecond, path) });
-        Transition transition;
-        transition.id = QStringLiteral("t");
-        transition.fromClipId = QStringLiteral("a");
-        transition.toClipId = QStringLiteral("b");
-        transition.kind = QStringLiteral("spin");
-        transition.parameters.insert(QStringLiteral("turns"), turns);
-        video.transitions = { transition };
-        const Project p = project(kWidth, kHeight, { video });
-        FrameCompositor compositor;
-        compositor.project = &p;
-        const QImage frame = compositor.compositeAt(kSecond + TimeUs(std::lround(progress * kSecond)));
+        const QImage frame = render(QStringLiteral("spin"), { { "turns", turns } },
+            kSecond + TimeUs(std::lround(progress * kSecond)), path, path);
         QString seen;
         bool asCounted = true;
         for (int sector = 0; sector < 8; ++sector) {
@@ -434,6 +431,42 @@ private slots:
             asCounted = asCounted && shown == (sector + sectors) % 8;
         }
         QVERIFY2(asCounted, qPrintable(QStringLiteral("sectors shown from 3 o'clock: %1").arg(seen)));
+    }
+
+    void rippleWavesAsCounted_data()
+    {
+        QTest::addColumn<double>("waves");
+        QTest::newRow("2") << 2.0;
+        QTest::newRow("3, as it comes") << 3.0;
+        QTest::newRow("6") << 6.0;
+    }
+
+    // A picture whose red grows from left to right on both sides of a ripple, half way through: along
+    // the row through the centre, the red shows where each pixel reads from, so the displacement
+    // changes sign twice a wave. Right of the centre, between 0.05 and 0.45 of the frame's height away
+    // (0.4 of the 0.5 the waves are counted over), that is 1.6 sign changes a wave.
+    void rippleWavesAsCounted()
+    {
+        QFETCH(double, waves);
+        QImage ramp(kWidth, kHeight, QImage::Format_RGBA8888);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                ramp.setPixel(x, y, qRgb(x * 255 / (kWidth - 1), 100, 100));
+        const QString path = dir_.filePath(QStringLiteral("ramp.png"));
+        QVERIFY(ramp.save(path));
+        const QImage frame = render(QStringLiteral("ripple"), { { "amplitude", 0.05 }, { "waves", waves } },
+            kSecond + kSecond / 2, path, path);
+        int changes = 0;
+        int previous = 0;
+        for (int x = kWidth / 2 + int(0.05 * kHeight); x <= kWidth / 2 + int(0.45 * kHeight); ++x) {
+            const double shift = qRed(frame.pixel(x, kHeight / 2)) - x * 255.0 / (kWidth - 1);
+            const int sign = shift > 2.0 ? 1 : shift < -2.0 ? -1 : 0;
+            if (sign != 0 && previous != 0 && sign != previous)
+                ++changes;
+            if (sign != 0)
+                previous = sign;
+        }
+        QVERIFY2(std::abs(changes - 1.6 * waves) <= 1.0, qPrintable(QStringLiteral("%1 sign changes").arg(changes)));
     }
 
     // Through every shipped transition the two clips' gains add up to at most 1, and the sound passes

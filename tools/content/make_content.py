@@ -90,7 +90,7 @@ TRANSITION_LIST = [
     ("zoom_in", "Zoom In", "geometric", 40, "zoom_in", "crossfade", [param("strength", "Strength", 0, 3, 1)], {}),
     ("blur_through", "Blur Through", "liquid", 10, "blur_through", "crossfade", [param("radius", "Blur", 0, 12, 6)], {}),
     ("ripple", "Ripple", "liquid", 20, "ripple", "crossfade",
-     [param("amplitude", "Amplitude", 0, 0.1, 0.03), param("frequency", "Waves", 5, 80, 40)], {}),
+     [param("amplitude", "Amplitude", 0, 0.1, 0.03), param("waves", "Waves", 1, 12, 3)], {}),
     ("spin", "Spin", "liquid", 30, "spin", "crossfade", [param("turns", "Turns", 0, 3, 1)], {}),
     ("glitch_cut", "Glitch Cut", "glitch", 10, "glitch_cut", "crossfade", [param("amount", "Amount", 0, 1, 0.7)], {}),
     ("pixelate", "Pixelate", "glitch", 20, "pixelate", "crossfade", [param("maxBlock", "Block size", 2, 64, 24)], {}),

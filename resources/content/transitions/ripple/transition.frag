@@ -19,13 +19,16 @@ float luma(vec3 c)
 }
 
 uniform float amplitude;
-uniform float frequency;
+uniform float waves;
 void main()
 {
     float p = u_progress;
-    vec2 d = v_texCoord - 0.5;
+    // Round ripples, `waves` of them from the centre to the top and bottom edges (radius 0.5 in
+    // heights of the frame), moving outwards.
+    vec2 aspect = vec2(u_resolution.x / u_resolution.y, 1.0);
+    vec2 d = (v_texCoord - 0.5) * aspect;
     float r = length(d);
-    float wave = sin(r * frequency - p * 20.0) * amplitude * sin(p * 3.14159265);
-    vec2 uv = v_texCoord + (r > 0.0 ? d / r : vec2(0.0)) * wave;
+    float wave = sin(r * waves * 12.5663706 - p * 20.0) * amplitude * sin(p * 3.14159265);
+    vec2 uv = v_texCoord + (r > 0.0 ? d / r : vec2(0.0)) / aspect * wave;
     fragColor = mix(texture(u_fromTexture, uv), texture(u_toTexture, uv), smoothstep(0.2, 0.8, p));
 }
