@@ -5,6 +5,7 @@
 #include "media/MediaProbe.h"
 #include "media/MediaThumbnail.h"
 #include "media/MediaWaveform.h"
+#include "media/StillImage.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -145,9 +146,10 @@ QString pictureRefusal(const QString& path)
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return QStringLiteral("not a picture that can be read");
+    // A photo too large for the allocation limit is still shown when its format reduces it while
+    // decoding (JPEG, PNG); others are refused.
     const qint64 limitMb = QImageReader::allocationLimit();
-    const qint64 bytes = qint64(size.width()) * size.height() * 4;
-    if (limitMb > 0 && bytes > limitMb * 1024 * 1024)
+    if (!ornik::StillImage::fitsMemory(reader))
         return QStringLiteral("%1 \u00d7 %2 pixels is larger than the %3 MB a picture may take")
             .arg(size.width())
             .arg(size.height())

@@ -5,6 +5,7 @@
 #include "media/FfmpegPtr.h"
 #include "media/MediaFileStamp.h"
 #include "media/MediaInput.h"
+#include "media/StillImage.h"
 #include "media/VideoColour.h"
 
 #include "fs/AppFolders.h"
@@ -19,7 +20,6 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTransform>
@@ -347,9 +347,7 @@ QSize posterSize(const AVCodecParameters* parameters, int quarterTurns)
 
 QString imagePoster(const QString& absolutePath, const QString& target)
 {
-    QImageReader reader(absolutePath);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = StillImage::read(absolutePath, QSize(kPosterBox, kPosterBox));
     if (image.isNull())
         return {};
     if (image.width() > kPosterBox || image.height() > kPosterBox)

@@ -3,6 +3,7 @@
 #include "addons/EffectCatalog.h"
 #include "addons/TransitionCatalog.h"
 #include "media/MediaInput.h"
+#include "media/StillImage.h"
 #include "model/Project.h"
 #include "model/ShapePath.h"
 #include "render/CompositorFrameHistory.h"
@@ -17,7 +18,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
@@ -722,10 +722,8 @@ QImage decodedStillImage(const QString& path, int maxWidth, int maxHeight)
             return it->second;
     }
 
-    QImageReader reader(path);
     // A photo's orientation tag turns it upright, as its asset's size already is.
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = StillImage::read(path, QSize(maxWidth, maxHeight));
     if (image.isNull())
         return {};
     if (maxWidth >= 1 && maxHeight >= 1)

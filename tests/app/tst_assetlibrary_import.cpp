@@ -343,12 +343,18 @@ private slots:
         QCOMPARE(log.events.size(), 2);
     }
 
-    // A picture is imported only when its header reads and Qt can allocate it: the others leave the
-    // library, and the call names each with its reason; only the good picture counts as imported.
+    // A picture is imported only when its header reads and Qt can allocate it, at its whole size or
+    // reduced while decoding (PNG, JPEG): the others leave the library, and the call names each with its
+    // reason; only the good pictures count as imported.
     void refusedPicturesAreNamed()
     {
         const QString huge = hugePng();
         QVERIFY(!huge.isEmpty());
+        // TIFF decodes only at its whole size.
+        const QString hugeTiff = TestMedia::make(QStringLiteral("huge-9000x6000.tiff"),
+                                                 {"-f", "lavfi", "-i", "color=black:s=9000x6000", "-frames:v", "1",
+                                                  "-pix_fmt", "rgb24", "-compression_algo", "deflate"});
+        QVERIFY(!hugeTiff.isEmpty());
         QTemporaryDir dir;
         QByteArray noise(4096, Qt::Uninitialized);
         for (qsizetype i = 0; i < noise.size(); ++i)
@@ -357,6 +363,7 @@ private slots:
                                 placeFile(dir, "text.png", {}, "not a picture\n"),
                                 placeFile(dir, "noise.jpg", {}, noise),
                                 placeFile(dir, "huge.png", huge),
+                                placeFile(dir, "huge.tiff", hugeTiff),
                                 placeFile(dir, "good.png", pngWithAlpha())};
         QVERIFY(!paths.contains(QString()));
         CheckedLibrary checked;
@@ -377,13 +384,15 @@ private slots:
         const QString unreadable = QStringLiteral(": not a picture that can be read");
         QCOMPARE(events, (QStringList{
                              QStringLiteral("refused:empty.png") + unreadable
-                                 + QStringLiteral("|huge.png: 16384 \u00d7 16384 pixels is larger than the %1 MB a "
+                                 + QStringLiteral("|huge.tiff: 9000 \u00d7 6000 pixels is larger than the %1 MB a "
                                                   "picture may take|noise.jpg")
                                        .arg(limit)
                                  + unreadable + QStringLiteral("|text.png") + unreadable,
-                             QStringLiteral("finished:5:1:0:1")}));
-        QCOMPARE(library.assetAt(0).value("name").toString(), QStringLiteral("good.png"));
-        QCOMPARE(checked.project.assets.size(), 1);
+                             QStringLiteral("finished:6:2:0:2")}));
+        QStringList names{library.assetAt(0).value("name").toString(), library.assetAt(1).value("name").toString()};
+        names.sort();
+        QCOMPARE(names, (QStringList{"good.png", "huge.png"}));
+        QCOMPARE(checked.project.assets.size(), 2);
     }
 
     // A media file that cannot be used is named with the reason, as a refused picture is.

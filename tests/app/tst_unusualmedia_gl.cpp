@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -203,6 +204,16 @@ class TestUnusualMedia : public QObject
         return {};
     }
 
+    // Imports `path` into the empty library as a user does: true when it was added and nothing refused.
+    static bool importedAlone(AssetLibrary& library, const QString& path)
+    {
+        QSignalSpy finished(&library, &AssetLibrary::importFinished);
+        QSignalSpy refused(&library, &AssetLibrary::importRefused);
+        library.importUrls({QUrl::fromLocalFile(path)});
+        return QTest::qWaitFor([&] { return finished.count() == 1; }, 30000) && finished.at(0).at(2).toInt() == 1
+            && refused.isEmpty() && library.count() == 1;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -255,12 +266,7 @@ private slots:
 
         AssetLibrary library;
         auto c = fixture.make(&library);
-        QSignalSpy finished(&library, &AssetLibrary::importFinished);
-        QSignalSpy refused(&library, &AssetLibrary::importRefused);
-        library.importUrls({QUrl::fromLocalFile(path)});
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
-        QCOMPARE(finished.at(0).at(2).toInt(), 1); // added
-        QCOMPARE(refused.count(), 0);
+        QVERIFY(importedAlone(library, path));
         const QVariantMap row = library.assetAt(0);
         QCOMPARE(row.value("kind").toString(), kind);
         QCOMPARE(row.value("path").toString(), QFileInfo(path).absoluteFilePath());
@@ -328,6 +334,52 @@ private slots:
         QFile::remove(out);
     }
 
+    // A 48-megapixel phone photo, turned by its tag, takes more than Qt's image allocation limit at its
+    // whole size: it is imported, gets its poster and shows upright in the preview and the export.
+    void largePhoto()
+    {
+        const QString plain = TestMedia::make("unusual-48mp.jpg",
+                                              lavfi("color=black:s=8000x6000,drawbox=x=0:y=0:w=4000:h=3000:color=white:t=fill")
+                                                  + QStringList{"-frames:v", "1", "-q:v", "5"});
+        QFile in(plain);
+        QVERIFY(!plain.isEmpty() && in.open(QIODevice::ReadOnly));
+        const QString path = work.filePath("phone 48 MP.jpg");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(MediaFixtures::withExifOrientation(in.readAll(), 6));
+        out.close();
+        QVERIFY(qint64(8000) * 6000 * 4 > QImageReader::allocationLimit() * 1024 * 1024);
+
+        AssetLibrary library;
+        auto c = fixture.make(&library);
+        QVERIFY(importedAlone(library, path));
+        const QVariantMap row = library.assetAt(0);
+        QCOMPARE(row.value("kind").toString(), QStringLiteral("image"));
+        QCOMPARE(QSize(row.value("width").toInt(), row.value("height").toInt()), QSize(6000, 8000));
+        QTRY_VERIFY_WITH_TIMEOUT(!library.assetAt(0).value("thumbnailPath").toString().isEmpty(), 30000);
+        const QImage poster(library.assetAt(0).value("thumbnailPath").toString());
+        QCOMPARE(poster.size(), QSize(240, 320));
+        QCOMPARE(lightQuadrant(poster), QStringLiteral("TR"));
+
+        QVERIFY(c->shouldConfigureProjectForAsset(0));
+        c->setProjectSetup(600, 800, 25);
+        c->addClipFromAsset(0);
+        const Project& project = Access::project(*c);
+        FrameCompositor compositor;
+        compositor.project = &project;
+        QCOMPARE(lightQuadrant(compositor.compositeAt(500000)), QStringLiteral("TR"));
+
+        const QString exported = work.filePath("large-photo.mp4");
+        QString error;
+        QVERIFY2(Exporter::run(project, Exporter::defaultSettings(), exported, &error, {}), qPrintable(error));
+        const QByteArray rgb = TestMedia::rgbFrameAt(exported, 0.5);
+        QCOMPARE(rgb.size(), qsizetype(600 * 800 * 3));
+        QCOMPARE(lightQuadrant(QImage(reinterpret_cast<const uchar*>(rgb.constData()), 600, 800, 600 * 3,
+                                      QImage::Format_RGB888)),
+                 QStringLiteral("TR"));
+        QFile::remove(exported);
+    }
+
     void lateStart_data()
     {
         QTest::addColumn<double>("startSeconds"); // ffprobe's start time of the file
@@ -354,9 +406,7 @@ private slots:
 
         AssetLibrary library;
         auto c = fixture.make(&library);
-        QSignalSpy finished(&library, &AssetLibrary::importFinished);
-        library.importUrls({QUrl::fromLocalFile(path)});
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QVERIFY(importedAlone(library, path));
         QCOMPARE(library.assetAt(0).value("kind").toString(), QStringLiteral("video"));
         if (c->shouldConfigureProjectForAsset(0))
             c->setProjectSetup(320, 240, 25);
