@@ -111,8 +111,24 @@ QString separateCues(const QString& text)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Latin-1 text whose bytes 0x80 to 0x9F, control characters no subtitle holds, are read as Windows
+// writes them (code page 1252: curly quotes, dashes, the euro sign); its five unused bytes stay.
+QString fromWindowsLatin1(const QByteArray& bytes)
+{
+    static constexpr char16_t kCp1252[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text = QString::fromLatin1(bytes);
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F)
+            c = QChar(kCp1252[c.unicode() - 0x80]);
+    }
+    return text;
+}
+
 // The text of a subtitle file: UTF-8, UTF-16 or UTF-32 when a byte order mark says so, else UTF-8 and
-// Latin-1 when the bytes are no UTF-8.
+// Latin-1 (as Windows writes it) when the bytes are no UTF-8.
 QString decodeSubtitleBytes(const QByteArray& bytes)
 {
     const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes);
@@ -122,7 +138,7 @@ QString decodeSubtitleBytes(const QByteArray& bytes)
     }
     QString text = QString::fromUtf8(bytes);
     if (text.contains(QChar(QChar::ReplacementCharacter)))
-        text = QString::fromLatin1(bytes);
+        text = fromWindowsLatin1(bytes);
     return text;
 }
 

@@ -191,6 +191,12 @@ void TestSrtIO::files()
     latin.close();
     QVERIFY(parseSrtFile(latin.fileName(), &back, &error));
     QCOMPARE(back.first().text, QStringLiteral("caf\u00e9 cr\u00e8me"));
+    // Windows' Latin-1 puts quotes, dashes and the euro sign where Latin-1 has control characters.
+    QVERIFY(latin.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    latin.write("1\n00:00:01,000 --> 00:00:02,000\n\x93" "Don\x92t\x94 \x96 5 \x80 caf\xe9\n");
+    latin.close();
+    QVERIFY(parseSrtFile(latin.fileName(), &back, &error));
+    QCOMPARE(back.first().text, QStringLiteral("\u201cDon\u2019t\u201d \u2013 5 \u20ac caf\u00e9"));
 
     // Text editors' other encodings, told by their byte order marks, as ffmpeg reads them.
     const QString unicode = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nGr\u00fc\u00dfe \u65e5\u672c\r\n");
