@@ -246,8 +246,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     run.audioStream->time_base = run.audio->time_base;
     run.audioTimeBase = run.audio->time_base;
 
-    if (!(format->oformat->flags & AVFMT_NOFILE)
-        && avio_open(&format->pb, QFile::encodeName(partPath).constData(), AVIO_FLAG_WRITE) < 0)
+    if (avio_open(&format->pb, QFile::encodeName(partPath).constData(), AVIO_FLAG_WRITE) < 0)
         return failWith(error, "Could not open the output file");
     if (avformat_write_header(format, nullptr) < 0)
         return failWith(error, "Could not write the file header");
@@ -417,6 +416,10 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
             || !format)
             return fail(QStringLiteral("Could not determine output format"));
         run.muxer.reset(format);
+        // Muxers that open their own files (image sequences, playlists of segments) would write
+        // beside the part file, onto the output name or files numbered after it.
+        if (format->oformat->flags & AVFMT_NOFILE)
+            return fail(QStringLiteral("Could not determine output format"));
     }
 
     // The part file stays locked until it is renamed into place or removed: another export to the same

@@ -405,6 +405,12 @@ private slots:
         QTest::newRow("no clips") << 640 << "h264" << false << true << "a.mp4" << "Timeline is empty";
         QTest::newRow("unknown extension") << 640 << "h264" << false << false << "out.xyz"
                                            << "Could not determine output format";
+        QTest::newRow("image file") << 640 << "h264" << false << false << "a.png"
+                                    << "Could not determine output format";
+        QTest::newRow("image sequence") << 640 << "h264" << false << false << "frame%03d.png"
+                                        << "Could not determine output format";
+        QTest::newRow("segment playlist") << 640 << "h264" << false << false << "list.m3u8"
+                                          << "Could not determine output format";
         QTest::newRow("missing folder") << 640 << "h264" << false << false << "missing/out.mp4"
                                         << "Could not open the output file";
     }
