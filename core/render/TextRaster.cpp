@@ -334,17 +334,26 @@ int padFor(const TextStyle& style, double scale)
     return int(std::ceil(std::isnan(bleed) ? 0.0 : std::clamp(bleed, -limit, limit))) + 2;
 }
 
+// A font size in whole pixels: at most the largest picture's side, so that a file's size of 2^31 - 1 or a
+// size scale of 1e300 never rounds a number no integer holds; NaN gives 1.
+int fontPixels(double pixels)
+{
+    return std::isnan(pixels) ? 1 : qRound(std::clamp(pixels, 1.0, double(kMaxTextPictureSide)));
+}
+
 } // namespace
 
 std::pair<QFont, QFont> fontsForStyle(const TextStyle& style, double scale)
 {
-    QFont base = fontForStyle(style, qRound(style.pixelSize * scale));
+    QFont base = fontForStyle(style, fontPixels(style.pixelSize * scale));
     if (std::abs(style.letterSpacing) > 1e-12)
-        base.setLetterSpacing(QFont::AbsoluteSpacing, style.letterSpacing * scale);
+        base.setLetterSpacing(QFont::AbsoluteSpacing,
+                              std::clamp(style.letterSpacing * scale, -double(kMaxTextPictureSide),
+                                         double(kMaxTextPictureSide)));
     QFont accent = base;
     const double sizeScale = style.accent.sizeScale;
     if (hasAccentRule(style) && sizeScale > 0.0 && !qFuzzyCompare(sizeScale, 1.0))
-        accent.setPixelSize(std::max(1, qRound(sizeScale * style.pixelSize * scale)));
+        accent.setPixelSize(fontPixels(sizeScale * style.pixelSize * scale));
     return { base, accent };
 }
 

@@ -220,6 +220,10 @@ void TestTextRaster::hostileSizes_data()
     // A negative size takes from the padding as every negative size does, down to a 1-pixel picture.
     QTest::newRow("glow radius -1e308") << glow << rect << QSize(1, 1);
     QTest::newRow("box of 30000 pixels") << TextStyle() << QRectF(0, 0, 30000, 100) << QSize();
+    TextStyle accent;
+    accent.accent.rule = WordAccentRule::FirstWord;
+    accent.accent.sizeScale = 1e300;
+    QTest::newRow("accent size scale 1e300") << accent << rect << QSize();
 }
 
 void TestTextRaster::hostileSizes()
