@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cmath>
 #include <vector>
 
 namespace ornik::bundle {
@@ -22,6 +23,15 @@ constexpr qint64 kMaxRecordBytes = 16 * 1024 * 1024;
 qint64 modifiedMs(const QFileInfo& info)
 {
     return info.lastModified().toMSecsSinceEpoch();
+}
+
+// A whole number of the record within what a double holds exactly (2^53), else `fallback`: a file's
+// 1e300 is no 64-bit integer, and a fraction was not written by us.
+qint64 wholeNumber(const QJsonValue& value, qint64 fallback)
+{
+    constexpr double kExact = 9007199254740992.0;
+    const double d = value.toDouble(std::nan(""));
+    return d >= -kExact && d <= kExact && d == std::trunc(d) ? qint64(d) : fallback;
 }
 
 } // namespace
@@ -44,8 +54,8 @@ VerifiedDigests VerifiedDigests::load(const QString& recordPath)
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QJsonObject fields = it.value().toObject();
         Entry entry;
-        entry.size = qint64(fields.value(QStringLiteral("size")).toDouble(-1));
-        entry.modifiedMs = qint64(fields.value(QStringLiteral("modifiedMs")).toDouble());
+        entry.size = wholeNumber(fields.value(QStringLiteral("size")), -1);
+        entry.modifiedMs = wholeNumber(fields.value(QStringLiteral("modifiedMs")), 0);
         entry.digest = QByteArray::fromHex(fields.value(QStringLiteral("sha256")).toString().toLatin1());
         if (entry.digest.size() == kDigestBytes)
             record.entries_.insert(it.key(), entry);
