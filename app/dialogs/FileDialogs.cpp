@@ -5,11 +5,30 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 QUrl firstOf(const QList<QUrl>& urls)
 {
     return urls.isEmpty() ? QUrl() : urls.first();
+}
+
+// The suffix of a name filter's first pattern ("mkv" of "Matroska video (*.mkv *.mka)"); empty for a
+// pattern without one ("*").
+QString filterSuffix(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const qsizetype close = filter.lastIndexOf(u')');
+    if (open < 0 || close < open)
+        return {};
+    const QString first = filter.mid(open + 1, close - open - 1).section(u' ', 0, 0, QString::SectionSkipEmpty);
+    if (!first.startsWith(QStringLiteral("*.")))
+        return {};
+    const QString suffix = first.mid(2);
+    const bool plain = !suffix.isEmpty()
+        && std::none_of(suffix.cbegin(), suffix.cend(), [](QChar c) { return c == u'*' || c == u'?' || c == u'['; });
+    return plain ? suffix : QString();
 }
 
 } // namespace
@@ -28,8 +47,15 @@ QList<QUrl> FileDialogs::run(const QString& title, const QStringList& nameFilter
     dialog.setFileMode(fileMode);
     if (!nameFilters.isEmpty())
         dialog.setNameFilters(nameFilters);
-    if (!defaultSuffix.isEmpty())
+    if (!defaultSuffix.isEmpty()) {
         dialog.setDefaultSuffix(defaultSuffix);
+        // A name typed without a suffix takes the chosen type's: "Matroska video (*.mkv)" adds "mkv".
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, defaultSuffix](const QString& filter) {
+                const QString suffix = filterSuffix(filter);
+                dialog.setDefaultSuffix(suffix.isEmpty() ? defaultSuffix : suffix);
+            });
+    }
     // Without a window manager nothing gives the focus back once the dialog closes, and the window's
     // shortcuts answer only in the focused window.
     const QPointer<QWindow> opener = QGuiApplication::focusWindow();

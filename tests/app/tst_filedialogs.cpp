@@ -1,6 +1,7 @@
 #include "dialogs/FileDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -121,6 +122,8 @@ private slots:
 
     void saveAppendsOnlyANonEmptySuffix_data();
     void saveAppendsOnlyANonEmptySuffix();
+    void saveAppendsTheSuffixOfTheChosenFilter_data();
+    void saveAppendsTheSuffixOfTheChosenFilter();
     void openReturnsChosenExistingFiles();
     void emptyFilterListAcceptsAnyFile();
     void rejectedDialogsGiveEmptyResults();
@@ -168,6 +171,39 @@ void TestFileDialogs::saveAppendsOnlyANonEmptySuffix()
     QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     QCOMPARE(driver.windowTitle(), QStringLiteral("Save As"));
     QCOMPARE(driver.defaultSuffix(), suffix);
+    QCOMPARE(chosen, QUrl::fromLocalFile(path(expected)));
+}
+
+void TestFileDialogs::saveAppendsTheSuffixOfTheChosenFilter_data()
+{
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("second filter") << "D" << "a" << "a.mkv";
+    QTest::newRow("second filter, name with a suffix") << "D" << "b.mp4" << "b.mp4";
+    QTest::newRow("to the second and back") << "DU" << "c" << "c.mp4";
+    QTest::newRow("on to any file: the given suffix") << "DD" << "d" << "d.mp4";
+}
+
+// The file type list is chosen from as a user does, with the Down (D) and Up (U) keys.
+void TestFileDialogs::saveAppendsTheSuffixOfTheChosenFilter()
+{
+    QFETCH(QString, moves);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    DialogDriver driver([moves, typed](QFileDialog* dialog) {
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        for (const QChar move : moves)
+            QTest::keyClick(types, move == u'D' ? Qt::Key_Down : Qt::Key_Up);
+        typeAndAccept(typed)(dialog);
+    });
+    const QUrl chosen = dialogs_.saveFile(QStringLiteral("Export"),
+        { QStringLiteral("MP4 video (*.mp4)"), QStringLiteral("Matroska video (*.mkv)"),
+            QStringLiteral("All files (*)") },
+        QStringLiteral("mp4"));
+    QVERIFY(driver.drove());
+    QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
     QCOMPARE(chosen, QUrl::fromLocalFile(path(expected)));
 }
 
