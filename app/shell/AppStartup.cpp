@@ -15,6 +15,7 @@
 #include "update/UpdateChecker.h"
 
 #include "addons/EmojiCatalog.h"
+#include "addons/BuiltinFonts.h"
 #include "addons/FontCatalog.h"
 #include "audio/DenoiseFolder.h"
 
@@ -94,6 +95,7 @@ int run(int& argc, char** argv, const QUrl& rootUrl)
     ComboListWheelRouter::install();
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/ornik.png")));
 
+    ornik::registerBuiltinFonts();
     ornik::reloadFontCatalog({});
     ornik::reloadEmojiCatalog({});
     ornik::sweepDenoisePreviews();

@@ -177,10 +177,10 @@ const FontFace* closestFace(const QList<FontFace>& faces, int wanted, bool itali
     return best;
 }
 
-// Families the built-in text presets name that neither the program nor Debian ships, drawn in a shipped
-// family of the same character while the system has no font of that name: geometric sans in League
-// Spartan, condensed display type in Bebas Neue. A `weight` above 0 stands for the named family's only
-// weight and replaces the style's.
+// Families the built-in text presets name that neither the program nor Debian ships, drawn in a family
+// of the same character that comes with the program (BuiltinFonts.h) while the system has no font of
+// that name: geometric sans in League Spartan, condensed display type in Bebas Neue. A `weight` above 0
+// stands for the named family's only weight and replaces the style's.
 struct Substitute
 {
     const char* family;
@@ -247,21 +247,27 @@ QFont fontForStyle(const ornik::TextStyle& style, int pixelSize)
     if (const FontFamilyEntry* entry = fontFamilyForName(style.fontFamily))
         return faceFont(*entry, style.fontWeight, style.italic, size);
 
-    if (!QFontDatabase::hasFamily(style.fontFamily)) {
+    QString family = style.fontFamily;
+    int weight = style.fontWeight;
+    if (!QFontDatabase::hasFamily(family)) {
         for (const Substitute& substitute : kSubstitutes) {
-            if (style.fontFamily.compare(QLatin1String(substitute.family), Qt::CaseInsensitive) != 0)
+            if (family.compare(QLatin1String(substitute.family), Qt::CaseInsensitive) != 0)
                 continue;
-            if (const FontFamilyEntry* shipped = fontFamilyForName(QLatin1String(substitute.shipped)))
-                return faceFont(*shipped, substitute.weight > 0 ? substitute.weight : style.fontWeight, style.italic,
-                    size);
+            if (const FontFamilyEntry* entry = fontFamilyForName(QLatin1String(substitute.shipped)))
+                return faceFont(*entry, substitute.weight > 0 ? substitute.weight : weight, style.italic, size);
+            if (QFontDatabase::hasFamily(QLatin1String(substitute.shipped))) {
+                family = QLatin1String(substitute.shipped);
+                weight = substitute.weight > 0 ? substitute.weight : weight;
+            }
+            break;
         }
     }
 
-    QFont font(style.fontFamily);
+    QFont font(family);
     if (const QFont::StyleHint hint = styleHintFor(style.fontFamily); hint != QFont::AnyStyle)
         font.setStyleHint(hint);
     font.setPixelSize(size);
-    font.setWeight(QFont::Weight(std::clamp(style.fontWeight, 100, 900)));
+    font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
     if (style.italic)
         font.setItalic(true);
     return font;

@@ -31,8 +31,8 @@ const FontFamilyEntry* fontFamilyForName(const QString& name);
 
 // The font that draws `style` (its fontFamily, fontWeight and italic) at `pixelSize` pixels (at least 4):
 // the family's closest face; for a family the catalog and the system lack that a built-in text preset
-// names, the closest face of the shipped family that stands in for it; else a plain QFont of the
-// style's family name.
+// names, the family that comes with the program in its stead (BuiltinFonts.h); else a plain QFont of
+// the style's family name.
 QFont fontForStyle(const ornik::TextStyle& style, int pixelSize);
 
 // The category table as (id, label) pairs, in display order.

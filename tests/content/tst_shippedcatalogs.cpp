@@ -4,6 +4,7 @@
 // controller's catalogue views.
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
+#include "addons/BuiltinFonts.h"
 #include "addons/EmojiCatalog.h"
 #include "addons/FontCatalog.h"
 #include "addons/StickerCatalog.h"
@@ -122,14 +123,17 @@ private slots:
         QCOMPARE(c->builtinStickerCategories().size(), 6);
     }
 
-    void theShippedFontsAreListed()
+    // The fonts of the presets come with the program beside the font catalog, which stays empty on a
+    // fresh installation: the font picker then lists the font database, where they are.
+    void theBuiltinFontsAreRegistered()
     {
-        QStringList families;
-        for (const FontFamilyEntry& entry : fontCatalog())
-            families << entry.family + QLatin1Char(' ') + QString::number(entry.faces.size());
-        QCOMPARE(families, QStringList({"Bebas Neue 2", "League Spartan 4"}));
-        for (const QVariant& row : c->fontCatalog())
-            QCOMPARE(row.toMap().value(QStringLiteral("categoryLabel")).toString(), QStringLiteral("High-Impact & Bold"));
+        QCOMPARE(fontCatalog().size(), 0);
+        QCOMPARE(registerBuiltinFonts(), 6);
+        QCOMPARE(registerBuiltinFonts(), 6);
+        const QStringList families = QFontDatabase::families();
+        QVERIFY(families.contains(QStringLiteral("Bebas Neue")));
+        QVERIFY(families.contains(QStringLiteral("League Spartan")));
+        QCOMPARE(c->fontCatalog().size(), 0);
     }
 
     void everyPresetDrawsInItsFamily_data()
@@ -165,9 +169,10 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, drawnIn);
         QFETCH(int, weight);
+        QCOMPARE(registerBuiltinFonts(), 6);
         const TextStyle* style = textStyleForPresetId(id);
         QVERIFY(style);
-        const bool onTheSystem = QFontDatabase::hasFamily(style->fontFamily) && !fontFamilyForName(style->fontFamily);
+        const bool onTheSystem = QFontDatabase::hasFamily(style->fontFamily);
         const QFontInfo info(fontForStyle(*style, 64));
         QCOMPARE(info.family(), onTheSystem ? style->fontFamily : drawnIn);
         QCOMPARE(info.weight(), weight);

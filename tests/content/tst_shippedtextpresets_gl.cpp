@@ -2,7 +2,7 @@
 // export's own road), judged by what its name says: where the text sits, which words carry the accent
 // colour, pill or outline, whether a box, an underline or a glow is there, and how it comes in.
 #include "addons/EffectCatalog.h"
-#include "addons/FontCatalog.h"
+#include "addons/BuiltinFonts.h"
 #include "model/TextPreset.h"
 #include "render/FrameCompositor.h"
 #include "render/GpuCompositor.h"
@@ -312,9 +312,8 @@ private slots:
         QVERIFY(GpuCompositor::isAvailable());
         // The shipped effects, as the program finds them beside itself: the text blur is one of them.
         reloadEffectCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("effects")) });
-        // and the shipped fonts, in which the presets draw.
-        reloadFontCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("fonts")) });
-        QVERIFY(fontFamilyForName(QStringLiteral("League Spartan")));
+        // and the fonts that come with it, in which the presets draw.
+        QCOMPARE(registerBuiltinFonts(QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("builtin-fonts"))), 6);
     }
 
     void everyPresetHasACase()
