@@ -122,8 +122,6 @@ private slots:
 
     void saveAppendsOnlyANonEmptySuffix_data();
     void saveAppendsOnlyANonEmptySuffix();
-    void saveAppendsTheSuffixOfTheChosenFilter_data();
-    void saveAppendsTheSuffixOfTheChosenFilter();
     void openReturnsChosenExistingFiles();
     void emptyFilterListAcceptsAnyFile();
     void rejectedDialogsGiveEmptyResults();
@@ -150,44 +148,26 @@ void TestFileDialogs::initTestCase()
     QVERIFY(QDir::setCurrent(dir_.path()));
 }
 
+// The file type list is chosen from as a user does, with the Down (D) and Up (U) keys.
 void TestFileDialogs::saveAppendsOnlyANonEmptySuffix_data()
 {
     QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("moves");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("suffix appended") << "txt" << "a" << "a.txt";
-    QTest::newRow("empty suffix: as typed") << "" << "b" << "b";
-    QTest::newRow("typed suffix kept") << "txt" << "c.srt" << "c.srt";
+    QTest::newRow("suffix appended") << "mp4" << "" << "a" << "a.mp4";
+    QTest::newRow("empty suffix: as typed") << "" << "" << "b" << "b";
+    QTest::newRow("typed suffix kept") << "mp4" << "" << "c.srt" << "c.srt";
+    QTest::newRow("second type's suffix") << "mp4" << "D" << "d" << "d.mkv";
+    QTest::newRow("second type, name with a suffix") << "mp4" << "D" << "e.mp4" << "e.mp4";
+    QTest::newRow("to the second type and back") << "mp4" << "DU" << "f" << "f.mp4";
+    QTest::newRow("on to any file: the given suffix") << "mp4" << "DD" << "g" << "g.mp4";
+    QTest::newRow("empty suffix, second type: as typed") << "" << "D" << "h" << "h";
 }
 
 void TestFileDialogs::saveAppendsOnlyANonEmptySuffix()
 {
     QFETCH(QString, suffix);
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    DialogDriver driver(typeAndAccept(typed));
-    const QUrl chosen = dialogs_.saveFile(QStringLiteral("Save As"), { QStringLiteral("Text (*.txt)") }, suffix);
-    QVERIFY(driver.drove());
-    QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
-    QCOMPARE(driver.windowTitle(), QStringLiteral("Save As"));
-    QCOMPARE(driver.defaultSuffix(), suffix);
-    QCOMPARE(chosen, QUrl::fromLocalFile(path(expected)));
-}
-
-void TestFileDialogs::saveAppendsTheSuffixOfTheChosenFilter_data()
-{
-    QTest::addColumn<QString>("moves");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("second filter") << "D" << "a" << "a.mkv";
-    QTest::newRow("second filter, name with a suffix") << "D" << "b.mp4" << "b.mp4";
-    QTest::newRow("to the second and back") << "DU" << "c" << "c.mp4";
-    QTest::newRow("on to any file: the given suffix") << "DD" << "d" << "d.mp4";
-}
-
-// The file type list is chosen from as a user does, with the Down (D) and Up (U) keys.
-void TestFileDialogs::saveAppendsTheSuffixOfTheChosenFilter()
-{
     QFETCH(QString, moves);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
@@ -198,12 +178,14 @@ void TestFileDialogs::saveAppendsTheSuffixOfTheChosenFilter()
             QTest::keyClick(types, move == u'D' ? Qt::Key_Down : Qt::Key_Up);
         typeAndAccept(typed)(dialog);
     });
-    const QUrl chosen = dialogs_.saveFile(QStringLiteral("Export"),
+    const QUrl chosen = dialogs_.saveFile(QStringLiteral("Save As"),
         { QStringLiteral("MP4 video (*.mp4)"), QStringLiteral("Matroska video (*.mkv)"),
             QStringLiteral("All files (*)") },
-        QStringLiteral("mp4"));
+        suffix);
     QVERIFY(driver.drove());
     QVERIFY2(driver.leftOpen().isEmpty(), qPrintable(driver.leftOpen()));
+    QCOMPARE(driver.windowTitle(), QStringLiteral("Save As"));
+    QCOMPARE(driver.defaultSuffix(), suffix);
     QCOMPARE(chosen, QUrl::fromLocalFile(path(expected)));
 }
 
