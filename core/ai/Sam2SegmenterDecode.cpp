@@ -1,6 +1,7 @@
 #include "ai/OrtRuntime.h"
 #include "ai/Sam2SegmenterImpl.h"
 #include "ai/Sam2Track.h"
+#include "model/ValueRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,9 +52,11 @@ void Sam2Segmenter::Impl::scalePrompt(
     const double sx = double(Sam2Constants::kImageSize) / sourceSize.width();
     const double sy = double(Sam2Constants::kImageSize) / sourceSize.height();
     coords->clear();
+    // A point far off the frame (a caller's 1e300) is the largest float of its sign, NaN 0: the model
+    // takes floats, and a double beyond them has no float conversion.
     for (const QPointF& point : prompt.points) {
-        coords->push_back(float(point.x() * sx));
-        coords->push_back(float(point.y() * sy));
+        coords->push_back(finiteFloat(point.x() * sx));
+        coords->push_back(finiteFloat(point.y() * sy));
     }
     labels->assign(prompt.labels.begin(), prompt.labels.end());
 }

@@ -86,6 +86,7 @@ private slots:
     void pointerRows();
     void decoderResults();
     void promptChecks();
+    void promptPointsFarOff();
     void trackBoundsAndReseed();
     void graphFailures_data();
     void graphFailures();
@@ -356,6 +357,20 @@ void TestCutoutTrack::promptChecks()
     QCOMPARE(track->step(Sam2Embedding()).error, QStringLiteral("SAM2 track stepped with an invalid frame"));
     QCOMPARE(Sam2SegmenterTestAccess::state(*track).frameCounter, 0);
     QCOMPARE(engine->lastError(), QString());
+}
+
+// Points into the 1024-pixel model space: a point no float holds is the largest float of its sign, and
+// one that is no number is 0.
+void TestCutoutTrack::promptPointsFarOff()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const float largest = std::numeric_limits<float>::max();
+    std::vector<float> coords;
+    std::vector<int32_t> labels;
+    Impl::scalePrompt(prompt({ QPointF(320, 90), QPointF(1e300, -1e300), QPointF(nan, 3.4e38) }, { 1, 0, 1 }),
+        QSize(640, 360), &coords, &labels);
+    QCOMPARE(coords, (std::vector<float> { 512.0f, 256.0f, largest, -largest, 0.0f, largest }));
+    QCOMPARE(labels, (std::vector<int32_t> { 1, 0, 1 }));
 }
 
 void TestCutoutTrack::trackBoundsAndReseed()
