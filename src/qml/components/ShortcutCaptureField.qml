@@ -125,8 +125,9 @@ Rectangle {
     Item {
         id: captureFocus
         objectName: "captureFocus"
-        // Keys pressed here are the chord, never a window shortcut (KeyboardFocus).
-        readonly property bool takesTyping: true
+        // Keys pressed while armed are the chord, never a window shortcut (KeyboardFocus); resting, the
+        // field is passed by as if it were not there.
+        readonly property bool takesTyping: root.capturing
 
         anchors.fill: parent
 
@@ -136,23 +137,16 @@ Rectangle {
         }
 
         // While armed every press reaches the handler first: the window's action shortcuts would
-        // otherwise run on Escape, Delete, Space and the other chords the user wants to store. With the
-        // focus here, a key without Ctrl, Alt or Meta never runs a shortcut either.
+        // otherwise run on Escape, Delete, Space and the other chords the user wants to store.
         Keys.onShortcutOverride: (event) => {
-            if (root.capturing || !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
+            if (root.capturing)
                 event.accepted = true
         }
 
         Keys.onPressed: (event) => {
             event.accepted = false
-            if (!root.capturing) {
-                // Escape leaves the disarmed field, so the window's keys work again.
-                if (event.key === Qt.Key_Escape) {
-                    captureFocus.focus = false
-                    event.accepted = true
-                }
+            if (!root.capturing)
                 return
-            }
             if (event.key === Qt.Key_Escape) {
                 root.capturing = false
                 event.accepted = true

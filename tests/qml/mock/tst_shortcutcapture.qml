@@ -209,15 +209,11 @@ TestCase {
         }
         compare(fixture.totalActivations, 0)
 
-        // Resting, with the focus still in the field: chords without Ctrl, Alt or Meta still wait, and
-        // Escape leaves the field; then they run again.
+        // Resting, with the focus still in the field: every chord runs at once, as if the field were
+        // not there, and nothing is stored.
         EditorState._calls = []
         const focus = findChild(f, "captureFocus")
         verify(focus.activeFocus)
-        keyClick(Qt.Key_S)
-        keyClick(Qt.Key_Escape)
-        compare(fixture.totalActivations, 0)
-        verify(!focus.activeFocus, "Escape left the field")
         for (const press of presses)
             keyClick(press.key, press.modifiers)
         compare(fixture.totalActivations, 5)

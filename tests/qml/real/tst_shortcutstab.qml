@@ -98,4 +98,67 @@ TestCase {
         grabImage(window.contentItem).save(TestEnvironment.artifactPath("shortcuts-tab-real.png"))
         host.destroy()
     }
+
+    function shortcutField(actionId) {
+        const repeater = part(part(window, "assetsPanel"), "shortcutRows")
+        for (let i = 0; i < repeater.count; ++i) {
+            const row = repeater.itemAt(i)
+            if (row && row.modelData.id === actionId)
+                return part(row, "shortcutField")
+        }
+        return null
+    }
+
+    function clipCount() {
+        return EditorState.tracks.reduce((sum, track) => sum + track.clips.length, 0)
+    }
+
+    // Bound in the library's own tab, the new key works with the next press, before any click
+    // elsewhere: the field that took the chord leaves the keys to the window. Space plays as well.
+    function test_theNewKeyWorksWithTheNextPress() {
+        EditorState.setShortcut("split", "S")
+        EditorState.newProject()
+        EditorState.markProjectLayoutChosen()
+        EditorState.addTextClip("Title", 0)
+        const clips = clipCount()
+        EditorState.selectClip(0, 0)
+        EditorState.playheadSeconds = 1
+        part(window, "assetsPanel").showTab("shortcuts")
+        waitForRendering(window.contentItem)
+        const scroller = part(part(window, "assetsPanel"), "shortcutScroller")
+        const top = shortcutField("split").mapToItem(scroller.contentItem, 0, 0).y
+        scroller.contentY = Math.max(0, Math.min(top - 40, scroller.contentHeight - scroller.height))
+        waitForRendering(window.contentItem)
+        mouseClick(shortcutField("split"))
+        verify(shortcutField("split").capturing)
+        keyClick(Qt.Key_H)
+        compare(EditorState.shortcutFor("split"), "H")
+        compare(clipCount(), clips, "capturing split nothing")
+
+        keyClick(Qt.Key_S)
+        compare(clipCount(), clips, "the old key no longer splits")
+        keyClick(Qt.Key_H)
+        compare(clipCount(), clips + 1, "the new key splits at once")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => EditorState.playback.playing, 2000, "Space plays after the capture")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => !EditorState.playback.playing, 2000)
+
+        // A capture given up with Escape leaves the keys to the window as well.
+        mouseClick(shortcutField("split"))
+        verify(shortcutField("split").capturing)
+        keyClick(Qt.Key_Escape)
+        verify(!shortcutField("split").capturing)
+        compare(EditorState.shortcutFor("split"), "H")
+        EditorState.playheadSeconds = 0.5
+        keyClick(Qt.Key_H)
+        compare(clipCount(), clips + 2, "the key splits after a cancelled capture")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => EditorState.playback.playing, 2000, "Space plays after a cancelled capture")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => !EditorState.playback.playing, 2000)
+
+        EditorState.setShortcut("split", "S")
+        EditorState.discardUnsavedChanges()
+    }
 }
