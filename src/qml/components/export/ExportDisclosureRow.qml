@@ -2,8 +2,8 @@ import QtQuick
 import Ornik
 
 // A full-width row that folds a section in and out: a chevron turning to point down while `open`, and
-// its caption. A click anywhere on the row, or the assistive press, emits `toggled`; the owner flips
-// `open`.
+// its caption. A click anywhere on the row, Space while Tab gave it the focus, or the assistive press,
+// emits `toggled`; the owner flips `open`.
 Item {
     id: row
 
@@ -13,6 +13,15 @@ Item {
     signal toggled()
 
     implicitHeight: content.implicitHeight
+    // Reached by Tab only: the click leaves the focus where it was.
+    activeFocusOnTab: true
+
+    // Space folds the section while the row has the focus, ahead of the window's play key.
+    Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Space && event.modifiers === Qt.NoModifier
+    Keys.onSpacePressed: (event) => {
+        event.accepted = true
+        row.toggled()
+    }
 
     Accessible.role: Accessible.Button
     Accessible.name: text
@@ -42,6 +51,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
         }
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        anchors.margins: -Theme.spacingXs
+        radius: Theme.radiusSm
+        visible: row.activeFocus
     }
 
     MouseArea {
