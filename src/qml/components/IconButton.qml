@@ -33,6 +33,15 @@ AbstractButton {
 
     // Space presses the button while the keyboard gave it the focus; after a click it goes to the window.
     Keys.onShortcutOverride: (event) => event.accepted = KeyboardFocus.keepsSpace(control, event)
+    // Return and Enter press it too while its focus ring shows (the base button takes Space alone). A
+    // dialog that accepts on Return takes the key before it.
+    Keys.onPressed: (event) => {
+        if (control.visualFocus && control.enabled && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                && (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier) {
+            event.accepted = true
+            control.clicked()
+        }
+    }
 
     background: Rectangle {
         radius: Theme.radiusSm

@@ -342,6 +342,40 @@ TestCase {
         tryCompare(dialog, "visible", false)
     }
 
+    // An icon button reached with Tab is pressed by Return and the keypad's Enter as by Space: the
+    // header's light/dark switch, the preview's guides and the timeline's cut tool. After a click the
+    // button keeps the focus without its ring, and Return leaves it alone.
+    function test_5b_returnPressesAnIconButtonReachedByTab_data() {
+        return [
+            { tag: "header theme switch, Return", name: "themeToggle", key: Qt.Key_Return,
+              state: () => Theme.darkMode },
+            { tag: "preview guides, Enter", name: "guidesButton", key: Qt.Key_Enter, modifiers: Qt.KeypadModifier,
+              state: () => EditorState.guidesEnabled },
+            { tag: "timeline cut tool, Return", name: "cutToolButton", key: Qt.Key_Return,
+              state: () => part(window, "timelinePanel").timelineTool }
+        ]
+    }
+
+    function test_5b_returnPressesAnIconButtonReachedByTab(data) {
+        const button = part(window, data.name)
+        const before = data.state()
+        button.forceActiveFocus(Qt.TabFocusReason)
+        verify(part(button, "focusRing").visible)
+        keyClick(data.key, data.modifiers || Qt.NoModifier)
+        verify(data.state() !== before, "the key pressed the button")
+        keyClick(data.key, data.modifiers || Qt.NoModifier)
+        compare(data.state(), before, "the key pressed it again")
+
+        button.focus = false
+        mouseClick(button)
+        verify(button.activeFocus && !part(button, "focusRing").visible)
+        keyClick(Qt.Key_Return)
+        verify(data.state() !== before, "Return pressed a button focused by a click")
+        mouseClick(button)
+        compare(data.state(), before)
+        button.focus = false
+    }
+
     // WCAG contrast ratio of two colours.
     function contrast(a, b) {
         const channel = (c) => c <= 0.04045 ? c / 12.92 : Math.pow((c + 0.055) / 1.055, 2.4)
