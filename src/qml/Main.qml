@@ -102,6 +102,13 @@ ApplicationWindow {
         return keys.replace(/(^|[+,\s])Page(Up|Down)(?=$|[+,\s])/g, (match, lead, direction) => lead + "Pg" + direction)
     }
 
+    // The actions that switch something or open a flow run once per press: a held key's auto-repeat
+    // would flicker playback or the guides, and save or ask again and again.
+    function _repeatsWhileHeld(actionId) {
+        return actionId !== "newProject" && actionId !== "open" && actionId !== "save" && actionId !== "playPause"
+               && actionId !== "toggleGuides"
+    }
+
     function _isEscapeSequence(keys) {
         const key = keys.trim().toLowerCase()
         return key === "esc" || key === "escape"
@@ -276,6 +283,7 @@ ApplicationWindow {
 
                 sequence: keys
                 context: Qt.WindowShortcut
+                autoRepeat: window._repeatsWhileHeld(host.modelData.id)
                 // Escape leaves the full-screen preview meanwhile; two live shortcuts on one key would
                 // both stay silent.
                 enabled: !(window.previewFullscreen && window._isEscapeSequence(keys))

@@ -44,6 +44,28 @@ bool TestEnvironment::sendWheel(QQuickItem* item, qreal x, qreal y, QPointF pixe
     return event.isAccepted();
 }
 
+bool TestEnvironment::holdKey(QQuickItem* item, int key, int modifiers, int repeats)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window)
+        return false;
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const QString text = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(mods & Qt::ControlModifier)
+        ? QString(QChar(key)).toLower()
+        : QString();
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyPress, key,
+                                                                                        mods, text, false);
+    for (int i = 0; i < repeats; ++i) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyRelease,
+                                                                                            key, mods, text, true);
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyPress,
+                                                                                            key, mods, text, true);
+    }
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(window, QEvent::KeyRelease, key,
+                                                                                        mods, text, false);
+    return true;
+}
+
 bool TestEnvironment::sendExternalDrag(QQuickItem* item, const QString& phase, qreal x, qreal y, const QVariantMap& formats)
 {
     QQuickWindow* window = item ? item->window() : nullptr;

@@ -43,6 +43,10 @@ public:
     // the event was accepted.
     Q_INVOKABLE bool sendWheel(QQuickItem* item, qreal x, qreal y, QPointF pixelDelta, QPointF angleDelta, int modifiers);
 
+    // A key held down on the window of `item`: its press, `repeats` presses as the keyboard's auto-repeat
+    // sends them, and the release, each through the platform's key path (shortcuts included).
+    Q_INVOKABLE bool holdKey(QQuickItem* item, int key, int modifiers, int repeats);
+
     // A drag from outside the application (a file manager's) at the point (x, y) of `item`, carrying
     // `formats` (MIME type to text; "text/uri-list" holds one URL a line). `phase` "enter" enters and
     // moves there, "move" moves, "drop" drops and "leave" leaves; the payload given at "enter" lasts

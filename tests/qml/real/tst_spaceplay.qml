@@ -5,7 +5,8 @@ import OrnikTest
 
 // Space in the main window on the real controller, as a user reaches it: after a click on a toolbar
 // button, a toggle or a list, and after a dialog closed, Space plays and pauses; a control reached with
-// Tab still takes Space itself. The header's Export tip leaves with the click that opens the dialog.
+// Tab still takes Space itself, and a held Space acts once. The header's Export tip leaves with the
+// click that opens the dialog.
 TestCase {
     id: testCase
     name: "SpacePlayReal"
@@ -111,6 +112,31 @@ TestCase {
         clickCentre(findChild(dialog, "rejectButton"))
         tryCompare(dialog, "visible", false)
         verifySpacePlays("export dialog closed")
+    }
+
+    // A key held down sends auto-repeated presses: Space and G act once per press, as a tap does, while
+    // a held nudge goes on moving the clip.
+    function test_aHeldKey() {
+        window.contentItem.forceActiveFocus()
+        if (window.activeFocusItem !== window.contentItem)
+            window.activeFocusItem.focus = false
+        verify(TestEnvironment.holdKey(window.contentItem, Qt.Key_Space, Qt.NoModifier, 11))
+        tryVerify(() => EditorState.playback.playing, 2000, "a held Space plays")
+        wait(200)
+        verify(EditorState.playback.playing, "the repeats paused again")
+        verify(TestEnvironment.holdKey(window.contentItem, Qt.Key_Space, Qt.NoModifier, 11))
+        tryVerify(() => !EditorState.playback.playing, 2000, "a second held Space pauses")
+
+        const guides = EditorState.guidesEnabled
+        verify(TestEnvironment.holdKey(window.contentItem, Qt.Key_G, Qt.NoModifier, 9))
+        compare(EditorState.guidesEnabled, !guides)
+        EditorState.guidesEnabled = guides
+
+        EditorState.selectClip(0, 0)
+        const start = EditorState.selectedClipData.start
+        verify(TestEnvironment.holdKey(window.contentItem, Qt.Key_Right, Qt.AltModifier, 4))
+        fuzzyCompare(EditorState.selectedClipData.start, start + 0.5, 1e-6)
+        EditorState.nudgeSelection(-0.5)
     }
 
     function test_aControlReachedWithTabKeepsSpace() {
