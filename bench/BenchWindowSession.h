@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace BenchWindow {
 
@@ -49,6 +50,27 @@ inline void settle(QQuickWindow* window, int quietMs = 500)
     const auto counting = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { sinceFrame.restart(); });
     waitUntil([&] { return sinceFrame.elapsed() >= quietMs; }, 60000);
     QObject::disconnect(counting);
+}
+
+// Milliseconds from `act` to the end of the next frame of `window`; -1 when none came within 10 s. Adds
+// the time `act` itself took to `callMs`.
+template <typename Act>
+inline double timedFrame(QQuickWindow* window, Act act, std::vector<double>* callMs = nullptr)
+{
+    QElapsedTimer timer;
+    double endMs = -1;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
+        if (endMs < 0)
+            endMs = double(timer.nsecsElapsed()) / 1e6;
+    });
+    timer.start();
+    act();
+    if (callMs)
+        callMs->push_back(double(timer.nsecsElapsed()) / 1e6);
+    window->update();
+    waitUntil([&] { return endMs >= 0; }, 10000);
+    QObject::disconnect(connection);
+    return endMs;
 }
 
 // The main window on its own services, as the program starts it, without the add-on index and the

@@ -60,12 +60,49 @@ int AssetLibrary::importFiles(const QStringList& paths)
         reportImportLater(importId, open.requested, 0, 0);
         return importId;
     }
+    // The new files' rows come in one insertion, in the order the paths name them: the views then make
+    // their delegates in one pass instead of one pass per file.
+    QHash<QString, QString> newIds; // absolute path -> the id of its row made here, until its read starts
+    QList<ornik::MediaAsset> newRecords;
+    QSet<QString> knownPaths;
+    for (const QString& assetId : std::as_const(project_->assetOrder)) {
+        if (const ornik::MediaAsset* asset = std::as_const(*project_).asset(assetId))
+            knownPaths.insert(asset->path);
+    }
+    for (const QString& path : paths) {
+        const QFileInfo info(path);
+        const QString absolute = info.absoluteFilePath();
+        if (path.isEmpty() || !info.isFile() || newIds.contains(absolute) || knownPaths.contains(absolute))
+            continue;
+        ornik::MediaAsset record;
+        record.id = ornik::newModelId();
+        record.name = info.fileName();
+        record.path = absolute;
+        record.kind = AssetFileKind::isImagePath(absolute)
+            ? ornik::MediaKind::Image
+            : (AssetFileKind::isAudioPath(absolute) ? ornik::MediaKind::Audio : ornik::MediaKind::Video);
+        newIds.insert(absolute, record.id);
+        newRecords.append(record);
+    }
+    if (!newRecords.isEmpty()) {
+        const int row = count();
+        beginInsertRows(QModelIndex(), row, row + int(newRecords.size()) - 1);
+        for (const ornik::MediaAsset& record : std::as_const(newRecords))
+            project_->addAsset(record);
+        endInsertRows();
+    }
     bool added = false;
     for (const QString& path : paths) {
         const QFileInfo info(path);
         const QString absolute = info.absoluteFilePath();
         if (path.isEmpty() || !info.isFile())
             continue;
+        if (const QString newId = newIds.take(absolute); !newId.isEmpty()) {
+            open.pending.insert(newId, false);
+            startImportJob(newId, absolute, AssetFileKind::isImagePath(absolute));
+            added = true;
+            continue;
+        }
         const int known = indexOfPath(absolute);
         if (known >= 0) {
             // A row still being read counts once its result shows whether it stays.
@@ -84,20 +121,6 @@ int AssetLibrary::importFiles(const QStringList& paths)
             refreshMediaAt(known);
             continue;
         }
-        const bool isImage = AssetFileKind::isImagePath(absolute);
-        ornik::MediaAsset record;
-        record.id = ornik::newModelId();
-        record.name = info.fileName();
-        record.path = absolute;
-        record.kind = isImage ? ornik::MediaKind::Image
-                              : (AssetFileKind::isAudioPath(absolute) ? ornik::MediaKind::Audio : ornik::MediaKind::Video);
-        const int row = count();
-        beginInsertRows(QModelIndex(), row, row);
-        project_->addAsset(record);
-        endInsertRows();
-        open.pending.insert(record.id, false);
-        startImportJob(record.id, absolute, isImage);
-        added = true;
     }
     if (added)
         emit assetListEdited();

@@ -136,7 +136,7 @@ QString placeFile(const QTemporaryDir& dir, const QString& fileName, const QStri
 }
 
 // Signals of the library in arrival order, as text: "changed:<row>:<roles>", "metadata:<id>",
-// "removed:<first>", "inserted:<first>", "reset".
+// "removed:<first>", "inserted:<first>" (or "<first>-<last>" for several rows), "reset".
 struct EventLog
 {
     explicit EventLog(AssetLibrary& library)
@@ -153,7 +153,10 @@ struct EventLog
         QObject::connect(&library, &QAbstractItemModel::rowsRemoved, &library,
                          [this](const QModelIndex&, int first) { events.append(QStringLiteral("removed:%1").arg(first)); });
         QObject::connect(&library, &QAbstractItemModel::rowsInserted, &library,
-                         [this](const QModelIndex&, int first) { events.append(QStringLiteral("inserted:%1").arg(first)); });
+                         [this](const QModelIndex&, int first, int last) {
+                             events.append(first == last ? QStringLiteral("inserted:%1").arg(first)
+                                                         : QStringLiteral("inserted:%1-%2").arg(first).arg(last));
+                         });
         QObject::connect(&library, &QAbstractItemModel::modelReset, &library,
                          [this] { events.append(QStringLiteral("reset")); });
     }
@@ -227,9 +230,10 @@ private slots:
         QCOMPARE(AssetLibraryTestAccess::importJobsStarted(library), 1);
 
         library.importUrls({QUrl(QStringLiteral("FILE://") + jpeg), QUrl(QStringLiteral("clip.xyz"))});
+        // The files of one call come as one insertion.
         QCOMPARE(library.count(), 3);
-        QCOMPARE(counts.size(), 3);
-        QCOMPARE(log.events, (QStringList{"inserted:0", "inserted:1", "inserted:2"}));
+        QCOMPARE(counts.size(), 2);
+        QCOMPARE(log.events, (QStringList{"inserted:0", "inserted:1-2"}));
         QCOMPARE(AssetLibraryTestAccess::importJobsStarted(library), 3);
 
         const QStringList paths{mp3, jpeg, xyz};

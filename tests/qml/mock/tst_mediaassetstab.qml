@@ -235,11 +235,18 @@ TestCase {
         const caption = inner(card(0), "caption")
         compare(caption.text, longName)
         verify(caption.truncated)
-        compare(inner(card(0), "toolTip").text, longName)
+        // The tooltip is there while the pointer is, with the whole name.
+        mouseMove(card(0), 20, 20)
+        tryVerify(() => findChild(card(0), "toolTip") !== null, 5000, "grid tooltip")
+        compare(findChild(card(0), "toolTip").text, longName)
+        tryCompare(findChild(card(0), "toolTip"), "opened", true, 5000)
         tab.gridMode = false
         waitForRendering(tab)
         verify(inner(listRow(0), "nameText").truncated)
-        compare(inner(listRow(0), "toolTip").text, longName)
+        mouseMove(listRow(0), 30, 20)
+        tryVerify(() => findChild(listRow(0), "toolTip") !== null, 5000, "list tooltip")
+        compare(findChild(listRow(0), "toolTip").text, longName)
+        tryCompare(findChild(listRow(0), "toolTip"), "opened", true, 5000)
     }
 
     function test_contentHeightFollowsTheVisibleView() {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -159,9 +160,13 @@ Item {
     Drag.mimeData: ({ "text/plain": String(card.assetIndex) })
     Drag.onDragFinished: (dropAction) => Qt.callLater(card._endDrag)
 
-    ThemedToolTip {
-        objectName: "toolTip"
-        text: card.name
-        visible: card.hovered
+    // Made while hovered: a tooltip per row is most of what a row costs to make.
+    LazyItem {
+        active: card.hovered
+        ThemedToolTip {
+            objectName: "toolTip"
+            text: card.name
+            visible: card.hovered
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ornik
 
@@ -111,9 +112,13 @@ Rectangle {
         onTapped: row.clicked()
     }
 
-    ThemedToolTip {
-        objectName: "toolTip"
-        text: row.name
-        visible: row.hovered
+    // Made while hovered: a tooltip per row is most of what a row costs to make.
+    LazyItem {
+        active: row.hovered
+        ThemedToolTip {
+            objectName: "toolTip"
+            text: row.name
+            visible: row.hovered
+        }
     }
 }
