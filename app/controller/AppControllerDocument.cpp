@@ -420,10 +420,11 @@ void AppController::loadProject(const QUrl& url)
     });
 }
 
+// The document is left to the caller: made from the project (projectEnvelope), it is most of a large
+// project's work, which a caller may do on a copy off the GUI thread.
 bundle::WriteRequest AppController::buildWriteRequest(bool embedAll) const
 {
     bundle::WriteRequest request;
-    request.document = QJsonDocument::fromJson(serializeProjectJson()).object();
     request.projectId = project_.id;
     request.title = project_.projectName;
     request.author = project_.author;

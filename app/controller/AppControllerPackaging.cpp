@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "controller/ProjectEnvelope.h"
 #include "controller/ProjectMediaFiles.h"
 
 #include "project/ProjectBundle.h"
@@ -28,7 +29,8 @@ void AppController::packageProject(const QUrl& url)
     project_.modifiedAt = QDateTime::currentDateTimeUtc();
     const ToolJob::Run run = packagingJob_.start(projectSerial_);
 
-    const bundle::WriteRequest request = buildWriteRequest(true);
+    bundle::WriteRequest request = buildWriteRequest(true);
+    request.document = projectEnvelope(project_, playheadUs_, snapEnabled_, rippleEnabled_);
     // Only a change made after this point keeps the project dirty once the copy is written.
     const quint64 changesAtRequest = changeCount_;
     // `cancelled`: the write stopped because its progress report was refused on a cancel.

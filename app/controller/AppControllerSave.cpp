@@ -1,4 +1,5 @@
 #include "controller/AppController.h"
+#include "controller/ProjectEnvelope.h"
 #include "controller/ProjectMediaFiles.h"
 
 #include "project/ProjectBundle.h"
@@ -74,11 +75,13 @@ void AppController::startSave(const QString& path)
             nameOnSuccess = baseName;
     }
     project_.modifiedAt = QDateTime::currentDateTimeUtc();
-    // The snapshot: everything the worker writes is copied here, on the GUI thread.
+    // The snapshot: everything the worker writes is copied here, on the GUI thread; the document is
+    // made from the copy on the worker, since for a large project that is most of the work.
     const QString keptName = project_.projectName;
     if (!nameOnSuccess.isEmpty())
         project_.projectName = nameOnSuccess;
-    const bundle::WriteRequest request = buildWriteRequest(false);
+    bundle::WriteRequest request = buildWriteRequest(false);
+    Project snapshot = project_.detachedCopy();
     project_.projectName = keptName;
     auto outcome = std::make_shared<SaveOutcome>();
     activeSave_ = ActiveSave{path, request.media, changeCount_, projectSerial_, nameOnSuccess, outcome};
@@ -86,7 +89,9 @@ void AppController::startSave(const QString& path)
 
     // Pool thread: writes its own copy of the request through a save file and hands progress and the
     // outcome back by queued calls. No cancel: a save started is finished, also at quit.
-    startPoolJob([this, path, request, outcome, run] {
+    startPoolJob([this, path, request = std::move(request), snapshot = std::move(snapshot), playheadUs = playheadUs_,
+                  snapEnabled = snapEnabled_, rippleEnabled = rippleEnabled_, outcome, run]() mutable {
+        request.document = projectEnvelope(snapshot, playheadUs, snapEnabled, rippleEnabled);
         const bundle::Progress progress = [this, run](qint64 done, qint64 total) {
             const double fraction = total > 0 ? double(done) / double(total) : 0.0;
             ornik::queueOnObject(this, [this, run, fraction] {
