@@ -1117,6 +1117,9 @@ private:
     QString previewDragText_ = QStringLiteral("Edit clip");
     bool previewDragFromGesture_ = false; // the open drag came from beginPreviewDrag
     bool previewDragAbandoned_ = false;   // undo or redo cancelled that gesture: its later moves and commit do nothing
+    QString previewKeyClipId_; // the key a keyframe drag carries: its clip (empty: none), property and first time
+    QString previewKeyProp_;
+    ornik::TimeUs previewKeyOriginUs_ = 0;
     QList<ClipboardItem> clipboard_; // not part of the project nor of the undo history
     mutable ornik::WaveformBlockCache waveformCache_; // the const range view queues missing blocks
     mutable ornik::FilmstripTileCache filmstripCache_; // the const tile URL builder queues missing tiles

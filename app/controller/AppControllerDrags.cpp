@@ -21,6 +21,18 @@ using namespace ornik;
 
 namespace {
 
+// The property's keys of the clip with that id in `project`; none when the clip or the property is gone.
+const KeyframeTrack<double>* keyTrackOfClip(const Project& project, const QString& clipId, const QString& prop)
+{
+    for (const Track& track : project.tracks) {
+        for (const Clip& clip : track.clips) {
+            if (clip.id == clipId)
+                return keyframeTrackForProp(clip, prop);
+        }
+    }
+    return nullptr;
+}
+
 constexpr int kMinimumTextPixelSize = 8;
 constexpr int kMaximumTextPixelSize = 800;
 
@@ -81,6 +93,7 @@ void AppController::beginPreviewDrag(const QString& undoText)
     openPreviewDrag(undoText);
     previewDragFromGesture_ = true;
     previewDragAbandoned_ = false;
+    previewKeyClipId_.clear();
 }
 
 void AppController::openPreviewDrag(const QString& undoText)
@@ -94,6 +107,7 @@ void AppController::openPreviewDrag(const QString& undoText)
 void AppController::commitPreviewDrag()
 {
     previewDragAbandoned_ = false;
+    previewKeyClipId_.clear();
     if (!previewDragActive_)
         return;
     // Closed first: a setter called from the signals of the push opens a drag of its own.
@@ -111,6 +125,7 @@ void AppController::commitPreviewDrag()
 void AppController::cancelPreviewDrag()
 {
     previewDragAbandoned_ = false;
+    previewKeyClipId_.clear();
     if (!previewDragActive_)
         return;
     previewDragActive_ = false;
@@ -312,8 +327,22 @@ void AppController::previewMoveClipKeyframe(int trackIndex, int clipIndex, const
     const std::optional<TimeUs> to = localTimeUs(*toUs, current.timelineStartUs);
     applyPreviewClipChange(trackIndex, clipIndex, QStringLiteral("Move keyframe"), [&](Clip& clip) {
         KeyframeTrack<double>& track = *keyframeTrackForProp(clip, prop, false);
-        if (const std::optional<TimeUs> moved = nearestKeyframeTime(track, *from, kKeyframeEditWindowUs))
+        // After its first move the carried key is placed on the keys the drag began with, so a key that
+        // it passed over is there again once it moves on.
+        const KeyframeTrack<double>* origin = previewKeyClipId_ == clip.id && previewKeyProp_ == prop
+            ? keyTrackOfClip(previewDragBefore_, clip.id, prop)
+            : nullptr;
+        if (origin && origin->keyframes.contains(previewKeyOriginUs_)) {
+            const bool enabled = track.enabled;
+            track = *origin;
+            track.enabled = enabled;
+            track.keyframes.remove(previewKeyOriginUs_);
+        } else if (const std::optional<TimeUs> moved = nearestKeyframeTime(track, *from, kKeyframeEditWindowUs)) {
             track.keyframes.remove(*moved);
+            previewKeyClipId_ = clip.id;
+            previewKeyProp_ = prop;
+            previewKeyOriginUs_ = *moved;
+        }
         track.setKeyframe(*to, range->clamp(value));
         return true;
     });

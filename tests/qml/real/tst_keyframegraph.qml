@@ -206,4 +206,27 @@ TestCase {
         compare(lane().height, 188)
         panel.propertiesTab = "transform"
     }
+
+    // The x key at 2 s carried over the one at 3 s, where the playhead holds it for a step, on to about
+    // 3.4 s: the key it passed stays with its value, the carried key keeps its own, and one undo step
+    // puts it back at 2 s.
+    function test_3b_aKeyDraggedOverAnotherLeavesIt() {
+        const l = lane()
+        const before = JSON.stringify(pointsOf("x"))
+        const count = pointsOf("x").length
+        EditorState.playheadSeconds = 3
+        const pps = l.pxPerSecond
+        drag(graph(), keyPoint("x", 2), [[10, 0], [pps * 0.97, 0], [pps * 1.2, 0], [pps * 1.4, 0]])
+        compare(pointsOf("x").length, count, "no key is lost")
+        const passed = pointsOf("x")[indexAt("x", 3)]
+        verify(passed, "the key at 3 s stays")
+        fuzzyCompare(passed.value, 100, 1e-6)
+        const carried = pointsOf("x").find(p => Math.abs(p.seconds - 3.4) < 0.05)
+        verify(carried, "the carried key lies near 3.4 s")
+        fuzzyCompare(carried.value, 200, 1e-6)
+        compare(RealMode.undoText(), "Move keyframe")
+        EditorState.undo()
+        compare(JSON.stringify(pointsOf("x")), before)
+        EditorState.playheadSeconds = 0
+    }
 }
