@@ -55,6 +55,7 @@ Q_IMPORT_QML_PLUGIN(OrnikPlugin)
 namespace {
 
 using BenchWindow::settle;
+using BenchWindow::timedFrame;
 using BenchWindow::waitUntil;
 using BenchWindow::WindowSession;
 
@@ -71,27 +72,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Milliseconds from `act` to the end of the next frame of `window`; -1 when none came within 10 s. Adds
-// the time `act` itself took to `callMs`.
-template <typename Act>
-double timedFrame(QQuickWindow* window, Act act, std::vector<double>* callMs = nullptr)
-{
-    QElapsedTimer timer;
-    double endMs = -1;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (endMs < 0)
-            endMs = double(timer.nsecsElapsed()) / 1e6;
-    });
-    timer.start();
-    act();
-    if (callMs)
-        callMs->push_back(double(timer.nsecsElapsed()) / 1e6);
-    window->update();
-    waitUntil([&] { return endMs >= 0; }, 10000);
-    QObject::disconnect(connection);
-    return endMs;
 }
 
 // Like timedFrame, to the end of the first frame after which `done` holds.
