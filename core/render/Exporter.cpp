@@ -75,6 +75,29 @@ bool encodeWriteFrame(AVFormatContext* format, AVCodecContext* encoder, AVStream
     }
 }
 
+// SVT-AV1 freed before it has been sent a picture waits forever for its threads, and so does its flush
+// without one: an encoder opened for an export that then fails (the file cannot be opened, the muxer
+// refuses the header) is sent one blank picture and its end, and drained, first.
+void endUnfedEncoder(AVCodecContext* encoder)
+{
+    FfmpegPtr<AVFrame> blank(av_frame_alloc());
+    FfmpegPtr<AVPacket> drained(av_packet_alloc());
+    if (!blank || !drained)
+        return;
+    blank->format = encoder->pix_fmt;
+    blank->width = encoder->width;
+    blank->height = encoder->height;
+    if (av_frame_get_buffer(blank.get(), 32) < 0)
+        return;
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && blank->buf[plane]; ++plane)
+        std::fill_n(blank->buf[plane]->data, blank->buf[plane]->size, uint8_t(0));
+    blank->pts = 0;
+    if (avcodec_send_frame(encoder, blank.get()) < 0 || avcodec_send_frame(encoder, nullptr) < 0)
+        return;
+    while (avcodec_receive_packet(encoder, drained.get()) >= 0)
+        av_packet_unref(drained.get());
+}
+
 // Everything one export holds open. Members are released in reverse order; the muxer last, which
 // closes the part file.
 struct ExportRun
@@ -92,6 +115,7 @@ struct ExportRun
     AVStream* audioStream = nullptr;
     AVRational audioTimeBase{1, 1};
     ExportAudioEncoder::Packets audioPackets; // taken from the audio thread, not yet written
+    bool videoFed = false; // the video encoder has been sent a frame or its flush
 
     // Frames, packet and encoders first, the muxer (closing the part file) last.
     void release()
@@ -103,6 +127,8 @@ struct ExportRun
         nv12Scaler.reset();
         scaler.reset();
         audio.reset();
+        if (video && avcodec_is_open(video.get()) && !videoFed)
+            endUnfedEncoder(video.get());
         video.reset();
         muxer.reset();
         videoStream = nullptr;
@@ -343,6 +369,7 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
                 return false;
         }
         encoded->pts = i;
+        run.videoFed = true;
         if (!encodeWriteFrame(format, run.video.get(), run.videoStream, encoded, run.packet.get(), error))
             return false;
         if (encoded == run.lentFrame.get())

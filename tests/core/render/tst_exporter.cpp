@@ -413,6 +413,10 @@ private slots:
                                           << "Could not determine output format";
         QTest::newRow("missing folder") << 640 << "h264" << false << false << "missing/out.mp4"
                                         << "Could not open the output file";
+        QTest::newRow("AV1 into a missing folder") << 640 << "av1_svt" << false << false << "missing/out.mp4"
+                                                   << "Could not open the output file";
+        QTest::newRow("AV1 with sound WebM refuses") << 640 << "av1_svt" << false << false << "out.webm"
+                                                     << "Could not write the file header";
     }
 
     void failures()
