@@ -486,6 +486,22 @@ private slots:
         QCOMPARE(readAll(out), QByteArray("an earlier export"));
     }
 
+    // A cancel as soon as the export has started, before the encoder has a picture (SVT-AV1 used to
+    // wait for one for good).
+    void cancelBeforeTheFirstPicture()
+    {
+        const Project project = projectOf(320, 180, 30, kUsPerSecond);
+        ToneSource source(solid(320, 180, Qt::red));
+        const QString out = path("first.mp4");
+        QString error;
+        int reports = 0;
+        QVERIFY(!Exporter::run(project, settingsFor("av1_svt", "aac", "12"), out, &error,
+                               [&](double) { return ++reports < 2; }, source));
+        QCOMPARE(error, QStringLiteral("Export cancelled"));
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(!QFile::exists(out + ".part"));
+    }
+
     void replacesExistingFileAndStalePart()
     {
         const QString out = path("replace.mkv");
