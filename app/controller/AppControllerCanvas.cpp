@@ -27,6 +27,23 @@ int croppedSide(double side, int maxSide)
     return int(std::clamp(std::round(side), double(kMinProjectSide), double(maxSide)));
 }
 
+// A file's rate near a usual project rate (a recording whose timing drifts a little) takes that rate,
+// others their nearest whole number; the rate comes from the file, so it is kept inside int.
+int suggestedFps(double fps)
+{
+    constexpr double kUsualRateTolerance = 0.03;
+    constexpr int kUsualRates[] = {24, 25, 30, 48, 50, 60, 120};
+    int nearest = 0;
+    for (const int rate : kUsualRates) {
+        if (std::abs(fps - rate) <= rate * kUsualRateTolerance
+            && (nearest == 0 || std::abs(fps - rate) < std::abs(fps - nearest)))
+            nearest = rate;
+    }
+    if (nearest > 0)
+        return nearest;
+    return int(std::min(std::round(fps), double(std::numeric_limits<int>::max())));
+}
+
 QString aspectLabel(int width, int height)
 {
     const double ratio = double(width) / double(height);
@@ -185,9 +202,8 @@ QVariantMap AppController::suggestedProjectSetupForAsset(int assetIndex) const
         setup.insert(QStringLiteral("aspect"), aspectLabel(width, height));
     }
     const double fps = row.value(QStringLiteral("fps")).toDouble();
-    // The rate comes from the file: kept inside int before the conversion.
     if (fps >= 1.0)
-        setup.insert(QStringLiteral("fps"), int(std::min(std::round(fps), double(std::numeric_limits<int>::max()))));
+        setup.insert(QStringLiteral("fps"), suggestedFps(fps));
     setup.insert(QStringLiteral("name"), row.value(QStringLiteral("name")).toString());
     setup.insert(QStringLiteral("kind"), row.value(QStringLiteral("kind")).toString());
     return setup;

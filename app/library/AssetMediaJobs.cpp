@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace AssetMediaJobs {
 
 namespace {
@@ -17,6 +19,17 @@ namespace {
 bool isPictureStream(const ornik::StreamInfo& stream)
 {
     return stream.kind == ornik::StreamInfo::Kind::Video && !stream.attachedPicture;
+}
+
+// The rate the picture is made at: the average, unless the stream's usual frame step gives a rate well
+// above it, as in a variable-rate screen or phone recording that holds still for stretches.
+double pictureRate(const ornik::StreamInfo& stream)
+{
+    constexpr double kMaxUsualFps = 240.0;
+    constexpr double kAverageShortfall = 1.05;
+    if (stream.usualFps >= 1.0 && stream.usualFps <= kMaxUsualFps && stream.usualFps > stream.fps * kAverageShortfall)
+        return stream.usualFps;
+    return stream.fps;
 }
 
 ornik::MediaAsset importImage(const QString& path, const QString& fileName, const ornik::JobToken* cancel)
@@ -63,26 +76,26 @@ ImportResult importMedia(const QString& path, const QString& fileName, bool isIm
     record.name = fileName;
     record.path = path;
 
-    bool hasPicture = false;
-    for (const ornik::StreamInfo& stream : info.streams) {
-        if (!isPictureStream(stream))
-            continue;
-        hasPicture = true;
+    // The facts are those of the streams that play: the first picture stream and the first sound stream.
+    const auto picture = std::find_if(info.streams.cbegin(), info.streams.cend(), isPictureStream);
+    const bool hasPicture = picture != info.streams.cend();
+    if (hasPicture) {
         // Non-square pixels are shown stretched: the picture takes its display width.
-        record.width = stream.displayWidth > 0 ? stream.displayWidth : stream.width;
-        record.height = stream.height;
-        record.fps = stream.fps;
-        record.rotationDegrees = stream.rotationDegrees;
-        record.codecName = stream.codecName;
+        record.width = picture->displayWidth > 0 ? picture->displayWidth : picture->width;
+        record.height = picture->height;
+        record.fps = pictureRate(*picture);
+        record.rotationDegrees = picture->rotationDegrees;
+        record.codecName = picture->codecName;
     }
-    for (const ornik::StreamInfo& stream : info.streams) {
-        if (stream.kind != ornik::StreamInfo::Kind::Audio)
-            continue;
+    const auto sound = std::find_if(info.streams.cbegin(), info.streams.cend(), [](const ornik::StreamInfo& stream) {
+        return stream.kind == ornik::StreamInfo::Kind::Audio;
+    });
+    if (sound != info.streams.cend()) {
         record.hasAudio = true;
-        record.sampleRate = stream.sampleRate;
-        record.channels = stream.channels;
+        record.sampleRate = sound->sampleRate;
+        record.channels = sound->channels;
         if (record.codecName.isEmpty())
-            record.codecName = stream.codecName;
+            record.codecName = sound->codecName;
     }
     // Subtitles, data or attachments alone give nothing to show or hear: such a row would be hidden.
     if (!hasPicture && !record.hasAudio) {

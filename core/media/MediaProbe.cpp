@@ -13,6 +13,9 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
 
 namespace ornik {
 
@@ -76,6 +79,83 @@ StreamInfo streamInfo(const AVFormatContext* format, const AVStream* stream)
     return info;
 }
 
+// Packets read for the picture streams' frame timing: enough for a usual step, little of a large file.
+constexpr int kMaxTimingPackets = 120;
+constexpr std::int64_t kMaxTimingBytes = 8 << 20;
+
+// The rate of the most common step between frame times, in stream time base units; 0 without two
+// distinct times.
+double usualRateOf(std::vector<std::int64_t>& times, AVRational timeBase)
+{
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    if (times.size() < 2)
+        return 0.0;
+    std::vector<std::int64_t> steps;
+    steps.reserve(times.size() - 1);
+    for (size_t i = 1; i < times.size(); ++i)
+        steps.push_back(times[i] - times[i - 1]);
+    std::sort(steps.begin(), steps.end());
+    std::int64_t usual = steps.front();
+    size_t usualCount = 0;
+    for (size_t run = 0; run < steps.size();) {
+        size_t end = run;
+        while (end < steps.size() && steps[end] == steps[run])
+            ++end;
+        if (end - run > usualCount) {
+            usual = steps[run];
+            usualCount = end - run;
+        }
+        run = end;
+    }
+    const double seconds = double(usual) * av_q2d(timeBase);
+    return seconds > 0.0 ? 1.0 / seconds : 0.0;
+}
+
+// Fills `usualFps` of the picture streams from the first packets: the order is the file's, so the
+// times are sorted before their steps are counted.
+void fillUsualFrameRates(AVFormatContext* format, QList<StreamInfo>& streams)
+{
+    std::vector<std::vector<std::int64_t>> times(format->nb_streams);
+    int pictureStreams = 0;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (streams[int(i)].kind == StreamInfo::Kind::Video && !streams[int(i)].attachedPicture)
+            ++pictureStreams;
+    }
+    if (pictureStreams == 0)
+        return;
+    // Reading for the file's end left the input elsewhere.
+    const std::int64_t start = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+    if (avformat_seek_file(format, -1, std::numeric_limits<std::int64_t>::min(), start, start, 0) < 0)
+        return;
+    FfmpegPtr<AVPacket> packet(av_packet_alloc());
+    if (!packet)
+        return;
+    std::int64_t bytes = 0;
+    int filled = 0;
+    while (filled < pictureStreams && bytes < kMaxTimingBytes && av_read_frame(format, packet.get()) >= 0) {
+        const int index = packet->stream_index;
+        bytes += packet->size;
+        // Streams found while reading have no entry.
+        if (index >= streams.size()) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const StreamInfo& stream = streams[index];
+        if (stream.kind == StreamInfo::Kind::Video && !stream.attachedPicture && packet->pts != AV_NOPTS_VALUE
+            && int(times[size_t(index)].size()) < kMaxTimingPackets) {
+            times[size_t(index)].push_back(packet->pts);
+            if (int(times[size_t(index)].size()) == kMaxTimingPackets)
+                ++filled;
+        }
+        av_packet_unref(packet.get());
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (!times[i].empty())
+            streams[int(i)].usualFps = usualRateOf(times[i], format->streams[i]->time_base);
+    }
+}
+
 } // namespace
 
 int MediaProbe::rotationDegreesFromDisplayAngle(double counterClockwiseDegrees)
@@ -122,6 +202,7 @@ MediaInfo MediaProbe::probe(const QString& path, const JobToken* cancel)
             duration = std::clamp<TimeUs>(readableEnd - streamStart, 0, duration);
         }
     }
+    fillUsualFrameRates(format.get(), info.streams);
     info.ok = true;
     return info;
 }

@@ -22,6 +22,9 @@ struct StreamInfo
     // width when pixels are square or their shape is unknown or implausible (video).
     int displayWidth = 0;
     double fps = 0.0;                 // average frame rate; 0 when unknown (video)
+    // The rate of the most common step between the times of the first frames; a variable-rate
+    // recording with still stretches averages far below it. 0 when unknown (video, not cover pictures).
+    double usualFps = 0.0;
     int rotationDegrees = 0;          // clockwise display rotation, 0..359 (video)
     bool attachedPicture = false;     // a cover picture carried in the file (video)
     int sampleRate = 0;               // samples per second (audio)

@@ -391,6 +391,14 @@ private slots:
         QTest::newRow("2.39:1") << video << 2390 << 1000 << 0 << 24.0 << setup(2390, 1000, 24, "source");
         QTest::newRow("29.97 fps") << video << 1920 << 1080 << 0 << 29.97 << setup(1920, 1080, 30, "16:9");
         QTest::newRow("23.5 fps") << video << 1920 << 1080 << 0 << 23.5 << setup(1920, 1080, 24, "16:9");
+        QTest::newRow("drifting 29.2 fps takes 30")
+            << video << 1920 << 1080 << 0 << 29.2 << setup(1920, 1080, 30, "16:9");
+        QTest::newRow("drifting 58.5 fps takes 60")
+            << video << 1920 << 1080 << 0 << 58.5 << setup(1920, 1080, 60, "16:9");
+        QTest::newRow("24.4 fps is nearer 24 than 25")
+            << video << 1920 << 1080 << 0 << 24.4 << setup(1920, 1080, 24, "16:9");
+        QTest::newRow("28 fps is no usual rate") << video << 1920 << 1080 << 0 << 28.0 << setup(1920, 1080, 28, "16:9");
+        QTest::newRow("15 fps") << video << 1920 << 1080 << 0 << 15.0 << setup(1920, 1080, 15, "16:9");
         QTest::newRow("fps below 1") << video << 1920 << 1080 << 0 << 0.5 << setup(1920, 1080, 25, "16:9");
         QTest::newRow("fps beyond int") << video << 1920 << 1080 << 0 << 1e20
                                         << setup(1920, 1080, std::numeric_limits<int>::max(), "16:9");

@@ -38,6 +38,20 @@ QString widescreenPal()
                                + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
 }
 
+// 2 s holding two pictures (320 x 240 at 25 fps, then 160 x 120 at 30 fps) and two sounds (44.1 kHz mono,
+// then 48 kHz 5.1): the first of each plays.
+QString twoPicturesTwoSounds()
+{
+    return TestMedia::make(QStringLiteral("two-pictures-two-sounds.mp4"),
+                           lavfi(QStringLiteral("testsrc2=s=320x240:r=25:d=2"))
+                               + lavfi(QStringLiteral("testsrc2=s=160x120:r=30:d=2"))
+                               + lavfi(QStringLiteral("sine=sample_rate=44100:d=2"))
+                               + lavfi(QStringLiteral("sine=frequency=880:sample_rate=48000:d=2"))
+                               + QStringList{"-map", "0", "-map", "1", "-map", "2", "-map", "3", "-c:v", "libx264",
+                                             "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac:a:0",
+                                             "1", "-ac:a:1", "6"});
+}
+
 // 2 s of MP3 whose cover is an attached MJPEG picture.
 QString mp3WithJpegCover()
 {
@@ -198,6 +212,8 @@ private slots:
         QVERIFY(!mp3WithJpegCover().isEmpty());
         QVERIFY(!pngWithAlpha().isEmpty());
         QVERIFY(!turnedJpeg().isEmpty());
+        QVERIFY(!twoPicturesTwoSounds().isEmpty());
+        QVERIFY(!MediaFixtures::stillStretchRecording().isEmpty());
     }
 
     void addingRowsNeedsNoMediaWork()
@@ -267,22 +283,29 @@ private slots:
         QTest::addColumn<QString>("duration");
         QTest::addColumn<bool>("hasAudio");
         QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("channels");
         // 0: no thumbnail; 1: filmstrip = thumbnail; 2: a separate filmstrip strip.
         QTest::addColumn<int>("pictures");
 
         QTest::newRow("video with sound") << MediaFixtures::hdVideoWithAac() << "clip.mp4" << "video"
-                                          << QSize(1920, 1080) << 25.0 << "h264" << "00:02" << true << 48000 << 2;
+                                          << QSize(1920, 1080) << 25.0 << "h264" << "00:02" << true << 48000 << 2 << 2;
         QTest::newRow("video without sound") << silentVideo() << "silent.mp4" << "video" << QSize(320, 240) << 25.0
-                                             << "h264" << "00:02" << false << 0 << 2;
+                                             << "h264" << "00:02" << false << 0 << 0 << 2;
         QTest::newRow("widescreen PAL takes its shown width") << widescreenPal() << "pal.mp4" << "video"
                                                               << QSize(1024, 576) << 25.0 << "h264" << "00:02" << false
-                                                              << 0 << 2;
+                                                              << 0 << 0 << 2;
         QTest::newRow("mp3 with cover art") << mp3WithJpegCover() << "clip.mp3" << "audio" << QSize(0, 0) << 0.0
-                                            << "mp3" << "00:02" << true << 44100 << 0;
+                                            << "mp3" << "00:02" << true << 44100 << 1 << 0;
         QTest::newRow("png with alpha") << pngWithAlpha() << "alpha.png" << "image" << QSize(48, 24) << 0.0 << ""
-                                        << "" << false << 0 << 1;
+                                        << "" << false << 0 << 0 << 1;
         QTest::newRow("jpeg turned by its orientation") << turnedJpeg() << "clip.JPEG" << "image" << QSize(32, 64)
-                                                        << 0.0 << "" << "" << false << 0 << 1;
+                                                        << 0.0 << "" << "" << false << 0 << 0 << 1;
+        QTest::newRow("two of each: the first picture and sound") << twoPicturesTwoSounds() << "two.mp4"
+                                                                 << "video" << QSize(320, 240) << 25.0 << "h264"
+                                                                 << "00:02" << true << 44100 << 1 << 2;
+        QTest::newRow("variable rate with a still stretch: its usual frame step")
+            << MediaFixtures::stillStretchRecording() << "screen.mp4" << "video" << QSize(320, 240) << 30.0 << "h264"
+            << "00:02" << false << 0 << 0 << 2;
     }
     void importResults()
     {
@@ -295,6 +318,7 @@ private slots:
         QFETCH(QString, duration);
         QFETCH(bool, hasAudio);
         QFETCH(int, sampleRate);
+        QFETCH(int, channels);
         QFETCH(int, pictures);
 
         QTemporaryDir dir;
@@ -323,7 +347,7 @@ private slots:
         QVERIFY(asset->hasAudioKnown);
         QCOMPARE(asset->hasAudio, hasAudio);
         QCOMPARE(asset->sampleRate, sampleRate);
-        QCOMPARE(asset->channels, sampleRate > 0 ? (kind == "audio" ? 1 : 2) : 0);
+        QCOMPARE(asset->channels, channels);
         if (duration.isEmpty())
             QCOMPARE(asset->durationUs, 0);
         else

@@ -63,6 +63,14 @@ QString rawH264()
                                + QStringList{"-c:v", "libx264", "-preset", "ultrafast"});
 }
 
+QString stillStretchRecording()
+{
+    return TestMedia::make(QStringLiteral("vfr-30fps-still-stretch.mp4"),
+                           lavfi(QStringLiteral("testsrc2=s=320x240:r=30,trim=end_frame=20"))
+                               + QStringList{"-vf", "setpts='(N+if(gte(N,10),40,0))/30/TB'", "-fps_mode", "vfr",
+                                             "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+}
+
 QString mp3WithCover()
 {
     const QString cover = TestMedia::make(QStringLiteral("cover-64x64.png"),

@@ -23,6 +23,9 @@ QString portraitVideo();
 QString anamorphicVideo();
 // 1 s of 160 x 120 H.264 as a raw elementary stream: neither stream nor container knows its duration.
 QString rawH264();
+// 2 s of a 320 x 240 screen recording made at 30 fps that holds still for 4/3 s in its middle, stored
+// with variable timing (H.264 in MP4): 20 frames, an average of 10 per second.
+QString stillStretchRecording();
 // 2 s of MP3 at 44.1 kHz with a 64 x 64 PNG cover picture.
 QString mp3WithCover();
 // 1 s of 16-bit stereo PCM at 44.1 kHz.

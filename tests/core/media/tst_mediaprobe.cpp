@@ -97,13 +97,16 @@ void TestMediaProbe::matchesFfprobe_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("expectedStreams");
+    // false: the packets carry no times, so the usual frame step is unknown.
+    QTest::addColumn<bool>("timedFrames");
 
-    QTest::newRow("1080p H.264 with AAC") << MediaFixtures::hdVideoWithAac() << 2;
-    QTest::newRow("1080 x 1920 portrait") << MediaFixtures::portraitVideo() << 1;
-    QTest::newRow("720 x 576 with 16:15 pixels") << MediaFixtures::anamorphicVideo() << 1;
-    QTest::newRow("MP3 with cover") << MediaFixtures::mp3WithCover() << 2;
-    QTest::newRow("WAV") << MediaFixtures::wavAudio() << 1;
-    QTest::newRow("raw H.264 without durations") << MediaFixtures::rawH264() << 1;
+    QTest::newRow("1080p H.264 with AAC") << MediaFixtures::hdVideoWithAac() << 2 << true;
+    QTest::newRow("1080 x 1920 portrait") << MediaFixtures::portraitVideo() << 1 << true;
+    QTest::newRow("720 x 576 with 16:15 pixels") << MediaFixtures::anamorphicVideo() << 1 << true;
+    QTest::newRow("MP3 with cover") << MediaFixtures::mp3WithCover() << 2 << true;
+    QTest::newRow("WAV") << MediaFixtures::wavAudio() << 1 << true;
+    QTest::newRow("raw H.264 without durations") << MediaFixtures::rawH264() << 1 << false;
+    QTest::newRow("variable rate with a still stretch") << MediaFixtures::stillStretchRecording() << 1 << true;
 }
 
 // Every stream fact equals ffprobe's view of the same file.
@@ -111,6 +114,7 @@ void TestMediaProbe::matchesFfprobe()
 {
     QFETCH(QString, path);
     QFETCH(int, expectedStreams);
+    QFETCH(bool, timedFrames);
     QVERIFY2(!path.isEmpty(), "fixture");
 
     const MediaInfo info = MediaProbe::probe(path);
@@ -151,6 +155,10 @@ void TestMediaProbe::matchesFfprobe()
         const int width = expected.value(QLatin1String("width")).toInt();
         QCOMPARE(stream.displayWidth, !video ? 0 : num > 0 && den > 0 ? int(std::lround(width * double(num) / den)) : width);
         QCOMPARE(stream.fps, video ? rateFromFfprobe(expected.value(QLatin1String("avg_frame_rate")).toString()) : 0.0);
+        // A picture stream's usual frame step is the one its timestamps step by.
+        const bool picture = video && !stream.attachedPicture && timedFrames;
+        QCOMPARE(stream.usualFps,
+                 picture ? rateFromFfprobe(expected.value(QLatin1String("r_frame_rate")).toString()) : 0.0);
         QCOMPARE(stream.attachedPicture,
                  expected.value(QLatin1String("disposition")).toObject().value(QLatin1String("attached_pic")).toInt() == 1);
         QCOMPARE(stream.sampleRate, audio ? expected.value(QLatin1String("sample_rate")).toString().toInt() : 0);
