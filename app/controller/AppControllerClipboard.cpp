@@ -7,6 +7,7 @@
 #include "library/AssetLibrary.h"
 #include "model/AudioSeparation.h"
 #include "model/ModelId.h"
+#include "model/TimelinePlacement.h"
 
 #include <QHash>
 #include <QSet>
@@ -91,6 +92,11 @@ void AppController::pasteAtPlayhead()
         QList<Clip>& clips = project_.tracks[trackIndex].clips;
         clips.append(copy);
         pasted.append(ClipRef{trackIndex, int(clips.size()) - 1});
+    }
+    // Copies keep their place over other clips only as far as a crossfade between them may reach.
+    if (const TimeUs shiftUs = laidClipsClearShiftUs(project_, pasted); shiftUs > 0) {
+        for (const ClipRef& ref : std::as_const(pasted))
+            project_.tracks[ref.trackIndex].clips[ref.clipIndex].timelineStartUs += shiftUs;
     }
     pushProjectEdit(before, QStringLiteral("Paste"));
     selection_ = pasted;

@@ -1,5 +1,8 @@
 #include "model/TimelinePlacement.h"
 
+#include "model/TimelineTransitions.h"
+#include "model/Transition.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -142,6 +145,45 @@ TimeUs partnersClearShiftUs(const Project& project, const QList<ClipRef>& moving
             }
         }
         if (!inTheWay)
+            break;
+    }
+    return shiftUs;
+}
+
+TimeUs laidClipsClearShiftUs(const Project& project, const QList<ClipRef>& laid)
+{
+    QSet<QString> laidIds;
+    qsizetype otherCount = 0;
+    for (const ClipRef& ref : laid) {
+        if (isClipRef(project, ref))
+            laidIds.insert(clipOf(project, ref).id);
+    }
+    for (const Track& track : project.tracks)
+        otherCount += track.clips.size();
+    TimeUs shiftUs = 0;
+    // Each round takes one clip past a clip end, so it ends within the number of pairs.
+    for (qsizetype round = 0; round <= laid.size() * otherCount; ++round) {
+        bool moved = false;
+        for (const ClipRef& ref : laid) {
+            if (!isClipRef(project, ref) || !trackTakesTransitions(project.tracks.at(ref.trackIndex).type))
+                continue;
+            Clip placed = clipOf(project, ref);
+            placed.timelineStartUs += shiftUs;
+            for (const Clip& other : project.tracks.at(ref.trackIndex).clips) {
+                if (laidIds.contains(other.id))
+                    continue;
+                const bool placedFirst = placed.timelineStartUs <= other.timelineStartUs;
+                const Clip& left = placedFirst ? placed : other;
+                const Clip& right = placedFirst ? other : placed;
+                const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
+                if (overlapUs > 0 && fittedTransitionUs(left, right, overlapUs) < overlapUs) {
+                    shiftUs += other.timelineEndUs() - placed.timelineStartUs;
+                    placed.timelineStartUs = other.timelineEndUs();
+                    moved = true;
+                }
+            }
+        }
+        if (!moved)
             break;
     }
     return shiftUs;

@@ -39,6 +39,12 @@ TimeUs resolveLinkedClipStart(const Project& project, const ClipRef& ref, TimeUs
 // overlap as well), are not in the way. deltaUs when nothing is in the way.
 TimeUs partnersClearShiftUs(const Project& project, const QList<ClipRef>& moving, TimeUs deltaUs);
 
+// The shift later that clips just laid on their tracks (`laid`) take together, so that none of them on
+// a track that takes transitions lies over another clip of that track for longer than a transition
+// between the two may last (the shorter one's length less 50 ms): each one that would is taken past
+// that clip's end, and the others keep their spacing to it. 0 when every one fits where it lies.
+TimeUs laidClipsClearShiftUs(const Project& project, const QList<ClipRef>& laid);
+
 // Ripple: every clip of the track other than clipIndex that starts after afterUs moves by deltaUs
 // (each kept within the timeline). Returns the ids of the clips it moved.
 QSet<QString> rippleShift(Track& track, int clipIndex, TimeUs afterUs, TimeUs deltaUs);

@@ -119,8 +119,9 @@ private slots:
         c.pasteAtPlayhead();
         QCOMPARE(Access::project(c).tracks.size(), 2);
         QCOMPARE(Access::project(c).tracks.at(0).type, TrackType::Text);
-        QCOMPARE(clipAt(c, 1, 1).timelineStartUs, 10 * kSecond);
-        QCOMPARE(clipAt(c, 0, 0).timelineStartUs, 12 * kSecond);
+        // The video copy would lie inside V, longer than a crossfade may last: both copies go past V's end.
+        QCOMPARE(clipAt(c, 1, 1).timelineStartUs, 20 * kSecond);
+        QCOMPARE(clipAt(c, 0, 0).timelineStartUs, 22 * kSecond);
         QCOMPARE(selectionOf(c), QList<ClipRef>({{1, 1}, {0, 0}}));
         QCOMPARE(primary(c), ClipRef({0, 0}));
     }

@@ -207,6 +207,37 @@ private slots:
         QCOMPARE(partnersClearShiftUs(project, {{0, 1}}, -kSecond), 0);
     }
 
+    // Video a 0-2 s, b 2-4 s, c 4.5-5.5 s and a sound s 2-4 s; a 2 s copy p laid on the video track at
+    // `start`, with its sound q at the same time when `withSound`.
+    void laidClipsClearShift_data()
+    {
+        QTest::addColumn<TimeUs>("start");
+        QTest::addColumn<bool>("withSound");
+        QTest::addColumn<TimeUs>("expected");
+        QTest::newRow("on a cut: past the clip it covers and the short one after")
+            << 2 * kSecond << false << TimeUs(3500000);
+        QTest::newRow("its sound moves with it") << 2 * kSecond << true << TimeUs(3500000);
+        QTest::newRow("half over each clip of a cut stays") << TimeUs(1500000) << true << TimeUs(0);
+        QTest::newRow("over by the shorter length less 50 ms stays") << TimeUs(2050000) << false << TimeUs(0);
+        QTest::newRow("over by 10 ms more moves") << TimeUs(2040000) << false << TimeUs(3460000);
+    }
+
+    void laidClipsClearShift()
+    {
+        QFETCH(TimeUs, start);
+        QFETCH(bool, withSound);
+        QFETCH(TimeUs, expected);
+        Project project = projectWith({{clipOf("a", 0, 2 * kSecond), clipOf("b", 2 * kSecond, 2 * kSecond),
+                                        clipOf("c", 4500000, kSecond), clipOf("p", start, 2 * kSecond, "L")},
+                                       {audioOf("s", 2 * kSecond, 2 * kSecond)}});
+        Refs laid{{0, 3}};
+        if (withSound) {
+            project.tracks[1].clips.append(audioOf("q", start, 2 * kSecond, "L"));
+            laid.append({1, 1});
+        }
+        QCOMPARE(laidClipsClearShiftUs(project, laid), expected);
+    }
+
     void ripple_data()
     {
         QTest::addColumn<TimeUs>("after");

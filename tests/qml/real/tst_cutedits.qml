@@ -119,12 +119,17 @@ TestCase {
 
     // "Split at current time" from the right-clicked clip's menu.
     function splitFromMenu(trackIndex, clipIndex) {
+        chooseFromMenu(trackIndex, clipIndex, "menuSplit")
+    }
+
+    // The entry `entryName` of the right-clicked clip's menu.
+    function chooseFromMenu(trackIndex, clipIndex, entryName) {
         const item = clipItem(trackIndex, clipIndex)
         mouseClick(item, item.width / 2, item.height / 2, Qt.RightButton)
         const menu = findChild(item, "clipContextMenu")
         verify(menu)
         tryCompare(menu, "opened", true)
-        const entry = findChild(menu, "menuSplit")
+        const entry = findChild(menu, entryName)
         verify(entry)
         mouseClick(entry)
         tryCompare(menu, "visible", false)
@@ -591,5 +596,65 @@ TestCase {
             fuzzyCompare(clipAt(t, 0).duration, 1, 1e-6, label)
             fuzzyCompare(clipAt(t, 0).inPoint, data.inPoint, 1e-6, label)
         }
+    }
+
+    function test_11_aCopyLaidOnACutKeepsItsCrossfadesShort_data() {
+        return [
+            { tag: "copy and paste by the keys on the cut", copy: "keys", paste: 1, start: 2, fades: [] },
+            { tag: "copied from the menu, pasted twice on the cut", copy: "menu", paste: 1, twice: true, start: 2,
+              fades: [] },
+            { tag: "pasted a quarter of a clip before the cut", copy: "keys", paste: 0.75, start: 0.75,
+              fades: [0.25, 0.75] },
+            { tag: "duplicate by the keys", duplicate: "keys", start: 2, fades: [] },
+            { tag: "duplicate from the menu, twice", duplicate: "menu", twice: true, start: 2, fades: [] },
+        ]
+    }
+
+    // A copy of the first of two touching clips laid at or near their cut: it lies over the second clip
+    // only as far as a crossfade between them may last (the shorter length less 50 ms), else it goes
+    // past it. `start` and `paste` count in clip lengths.
+    function test_11_aCopyLaidOnACutKeepsItsCrossfadesShort(data) {
+        twoTouchingClips()
+        const first = clipItem(0, 0)
+        mouseClick(first, first.width / 2, first.height * 0.6)
+        compare(EditorState.selectedClip, 0)
+        if (data.duplicate === "keys") {
+            keyClick(Qt.Key_D, Qt.ControlModifier)
+        } else if (data.duplicate === "menu") {
+            chooseFromMenu(0, 0, "menuDuplicate")
+        } else {
+            if (data.copy === "keys")
+                keyClick(Qt.Key_C, Qt.ControlModifier)
+            else
+                chooseFromMenu(0, 0, "menuCopy")
+            EditorState.playheadSeconds = clipSeconds * data.paste
+            keyClick(Qt.Key_V, Qt.ControlModifier)
+        }
+        waitForRendering(window.contentItem)
+        const clips = EditorState.tracks[0].clips
+        compare(clips.length, 3, data.tag)
+        fuzzyCompare(clips[2].start, clipSeconds * data.start, 1e-6, data.tag + ": where the copy lies")
+        compare(EditorState.selectedClip, 2, data.tag + ": the copy is selected")
+        const fades = EditorState.tracks[0].transitions.map(t => t.duration).sort((a, b) => a - b)
+        compare(fades.length, data.fades.length, data.tag + ": crossfades " + JSON.stringify(fades))
+        for (let i = 0; i < fades.length; ++i)
+            fuzzyCompare(fades[i], clipSeconds * data.fades[i], 1e-6, data.tag)
+        if (data.twice) {
+            // The second one goes past the first copy as well.
+            if (data.duplicate === "menu")
+                chooseFromMenu(0, 2, "menuDuplicate")
+            else
+                keyClick(Qt.Key_V, Qt.ControlModifier)
+            waitForRendering(window.contentItem)
+            compare(EditorState.tracks[0].clips.length, 4, data.tag + ", twice")
+            fuzzyCompare(clipAt(0, 3).start, clipSeconds * 3, 1e-6, data.tag + ", twice")
+            compare(EditorState.tracks[0].transitions.length, 0, data.tag + ", twice")
+        }
+        for (const transition of EditorState.tracks[0].transitions)
+            verify(transition.duration <= clipSeconds - 0.05 + 1e-6, data.tag + ": " + transition.duration)
+        EditorState.undo()
+        if (data.twice)
+            EditorState.undo()
+        compare(EditorState.tracks[0].clips.length, 2, data.tag + ", undone")
     }
 }
