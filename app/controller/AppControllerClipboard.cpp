@@ -77,7 +77,11 @@ void AppController::pasteAtPlayhead()
     for (const ClipboardItem& item : std::as_const(clipboard_)) {
         Clip copy = item.clip;
         copy.id = newModelId();
-        copy.linkId = linkIds.value(copy.linkId);
+        const QString linkId = linkIds.value(copy.linkId);
+        // A video whose sound lay in a partner left behind carries its own sound again.
+        if (!copy.linkId.isEmpty() && linkId.isEmpty())
+            copy.suppressEmbeddedAudio = false;
+        copy.linkId = linkId;
         copy.timelineStartUs = std::max<TimeUs>(0, copy.timelineStartUs + offsetUs);
         int trackIndex = pasteTrackFor(project_, item.trackType, copy.type);
         if (trackIndex < 0) {
@@ -113,7 +117,10 @@ void AppController::duplicateSelectedClip()
     const Project before = project_;
     Clip copy = project_.tracks.at(trackIndex).clips.at(selectedClip_);
     copy.id = newModelId();
-    // A copy linked under the original's id would become a partner of the original pair.
+    // A copy linked under the original's id would become a partner of the original pair; without the
+    // partner, a video whose sound lay there carries its own sound again.
+    if (!copy.linkId.isEmpty())
+        copy.suppressEmbeddedAudio = false;
     copy.linkId.clear();
     copy.timelineStartUs = resolveClipStart(project_, project_.tracks.at(trackIndex), -1, copy.timelineEndUs(),
                                             copy.timelineDurationUs, snapEnabled_, playheadUs_, {});

@@ -130,7 +130,9 @@ private slots:
     {
         auto controller = make();
         AppController& c = *controller;
-        build(c, {trackOf(TrackType::Video, {linked(clipOf("V", 0, 2 * kSecond), "L")}),
+        Clip separatedVideo = linked(clipOf("V", 0, 2 * kSecond), "L");
+        separatedVideo.suppressEmbeddedAudio = true; // its sound is the partner's
+        build(c, {trackOf(TrackType::Video, {separatedVideo}),
                   trackOf(TrackType::Audio, {linked(clipOf("A", 0, 2 * kSecond, ClipType::Audio), "L")})});
         c.selectClip(0, 0); // the video with its partner
         c.copySelection();
@@ -138,6 +140,7 @@ private slots:
         c.pasteAtPlayhead();
         const QString pastedLinkId = clipAt(c, 0, 1).linkId;
         QCOMPARE(pastedLinkId.size(), 36);
+        QVERIFY(clipAt(c, 0, 1).suppressEmbeddedAudio);
         QCOMPARE(clipAt(c, 1, 1).linkId, pastedLinkId);
         QCOMPARE(clipAt(c, 0, 0).linkId, QString("L"));
 
@@ -147,12 +150,14 @@ private slots:
         c.deleteSelectedClip();
         QCOMPARE(clipIds(c), QString("V|A"));
 
-        // A copy pasted without its partner is not linked at all.
+        // A copy pasted without its partner is not linked at all, and plays its own sound.
         Access::setSelection(c, {{0, 0}}, 0, 0);
         c.copySelection();
         c.pasteAtPlayhead();
         QCOMPARE(clipAt(c, 0, 1).linkId, QString());
+        QVERIFY(!clipAt(c, 0, 1).suppressEmbeddedAudio);
         QCOMPARE(clipAt(c, 0, 0).linkId, QString("L"));
+        QVERIFY(clipAt(c, 0, 0).suppressEmbeddedAudio);
     }
 
     void clipboardOutlivesUndoAndCut()
@@ -192,8 +197,9 @@ private slots:
     {
         auto controller = make();
         AppController& c = *controller;
-        build(c, {trackOf(TrackType::Video, {linked(clipOf("A", 0, 4 * kSecond), "L"),
-                                             clipOf("B", 5 * kSecond, 3 * kSecond)}),
+        Clip separatedVideo = linked(clipOf("A", 0, 4 * kSecond), "L");
+        separatedVideo.suppressEmbeddedAudio = true; // its sound is P
+        build(c, {trackOf(TrackType::Video, {separatedVideo, clipOf("B", 5 * kSecond, 3 * kSecond)}),
                   trackOf(TrackType::Video, {}),
                   trackOf(TrackType::Audio, {linked(clipOf("P", 0, 4 * kSecond, ClipType::Audio), "L")})});
         const EditProbe nothing(c);
@@ -208,6 +214,8 @@ private slots:
         QCOMPARE(copy.timelineDurationUs, 4 * kSecond);
         QCOMPARE(copy.id.size(), 36);
         QCOMPARE(copy.linkId, QString());
+        QVERIFY(!copy.suppressEmbeddedAudio); // its sound is its own: P was not copied
+        QVERIFY(clipAt(c, 0, 0).suppressEmbeddedAudio);
         QCOMPARE(primary(c), ClipRef({0, 2}));
         QCOMPARE(selectionOf(c), QList<ClipRef>({{0, 2}}));
         probe.expectOneStep("Clip duplicated");
