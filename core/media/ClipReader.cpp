@@ -53,11 +53,9 @@ bool ClipReader::open(const QString& newPath)
         return false;
     fileStartUs = mediaStartUs(formatContext.get());
 
-    for (unsigned i = 0; i < formatContext->nb_streams; ++i) {
-        const AVMediaType type = formatContext->streams[i]->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && videoStreamIndex < 0)
-            videoStreamIndex = int(i);
-        else if (type == AVMEDIA_TYPE_AUDIO && audioStreamIndex < 0)
+    videoStreamIndex = playedVideoStreamIndex(formatContext.get());
+    for (unsigned i = 0; i < formatContext->nb_streams && audioStreamIndex < 0; ++i) {
+        if (formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
             audioStreamIndex = int(i);
     }
     if (videoStreamIndex < 0)

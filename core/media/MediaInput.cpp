@@ -150,4 +150,19 @@ TimeUs mediaStartUs(const AVFormatContext* format)
     return format->start_time;
 }
 
+int playedVideoStreamIndex(const AVFormatContext* format)
+{
+    int cover = -1;
+    for (unsigned i = 0; format && i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+            continue;
+        if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return int(i);
+        if (cover < 0)
+            cover = int(i);
+    }
+    return cover;
+}
+
 } // namespace ornik

@@ -90,4 +90,8 @@ int openMediaInputWithStreams(FfmpegPtr<AVFormatContext>* out, const QString& pa
 // or one beyond a year.
 ornik::TimeUs mediaStartUs(const AVFormatContext* format);
 
+// Index of the picture stream that plays: the first video stream that is not a cover picture, else
+// the first cover (a sound file's picture); -1 when the file has no video stream.
+int playedVideoStreamIndex(const AVFormatContext* format);
+
 } // namespace ornik

@@ -108,19 +108,16 @@ class ThumbnailVideo
 public:
     explicit ThumbnailVideo(const JobToken* cancel = nullptr) : interrupt_(cancel) {}
 
-    // Opens the file's first video stream (cover pictures included) with its default decoder.
+    // Opens the file's picture stream that plays (a cover only when there is no other) with its default
+    // decoder.
     bool open(const QString& absolutePath)
     {
         if (openMediaInputWithStreams(&format_, absolutePath, &interrupt_) < 0)
             return false;
-        for (unsigned i = 0; i < format_->nb_streams; ++i) {
-            if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-                stream_ = format_->streams[i];
-                break;
-            }
-        }
-        if (!stream_)
+        const int index = playedVideoStreamIndex(format_.get());
+        if (index < 0)
             return false;
+        stream_ = format_->streams[index];
         fileStartUs_ = mediaStartUs(format_.get());
         turns_ = displayQuarterTurns(displayRotationDegrees(stream_));
         const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);

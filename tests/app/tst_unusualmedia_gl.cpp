@@ -136,6 +136,8 @@ class TestUnusualMedia : public QObject
             return TestMedia::make("unusual-tone.m4a", lavfi("sine=f=440:r=48000:d=2") + QStringList{"-c:a", "aac"});
         if (name == "mp3 with cover art")
             return MediaFixtures::mp3WithCover();
+        if (name == "white cover picture before the video")
+            return MediaFixtures::withCoverFirst(media("silent video"));
         if (name == "phone, 90 cw")
             return MediaFixtures::cornerMarkedVideo(270);
         if (name == "phone, 90 ccw")
@@ -235,6 +237,7 @@ private slots:
         QTest::newRow("silent video") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
         QTest::newRow("audio only") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
         QTest::newRow("mp3 with cover art") << "audio" << QSize() << 2.04 << 0.5 << "" << true;
+        QTest::newRow("white cover picture before the video") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
         // ffmpeg 5.1 writes the rotate tag as counter-clockwise degrees.
         QTest::newRow("phone, 90 cw") << "video" << QSize(120, 160) << 2.0 << 0.5 << "TR" << false;
         QTest::newRow("phone, 90 ccw") << "video" << QSize(120, 160) << 2.0 << 0.5 << "BL" << false;

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cmath>
 #include <limits>
@@ -178,6 +180,47 @@ QString bitCodedVideo()
                                + QStringList{"-c:v", "libx264", "-crf", "10", "-g", "25", "-pix_fmt", "yuv420p"});
 }
 
+QString withCoverFirst(const QString& mp4)
+{
+    const QString target = QDir(TestMedia::folder()).filePath(QFileInfo(mp4).completeBaseName() + QStringLiteral("-cover-first.mp4"));
+    if (QFile::exists(target))
+        return target;
+    const QString cover = TestMedia::make(QStringLiteral("white-320x240.jpg"),
+                                          lavfi(QStringLiteral("color=white:s=320x240")) + QStringList{"-frames:v", "1"});
+    const QString covered = cover.isEmpty() ? QString()
+                                            : TestMedia::make(QFileInfo(mp4).completeBaseName() + QStringLiteral("-cover-last.mp4"),
+                                                              {"-i", cover, "-i", mp4, "-map", "1", "-map", "0", "-c", "copy",
+                                                               "-c:v:1", "mjpeg", "-disposition:v:1", "attached_pic"});
+    QFile source(covered);
+    if (covered.isEmpty() || !source.open(QIODevice::ReadOnly))
+        return {};
+    // The cover is kept in the movie's user data, after its tracks; the demuxer makes streams in box
+    // order, so the user data moved in front of the tracks lists the cover first. Moving boxes inside
+    // the movie box at the file's end changes no offset into the media data.
+    const QByteArray bytes = source.readAll();
+    const auto boxSize = [&](qsizetype at) {
+        return at + 8 <= bytes.size() ? qsizetype(qFromBigEndian<quint32>(bytes.constData() + at)) : 0;
+    };
+    qsizetype moov = 0;
+    while (moov < bytes.size() && bytes.mid(moov + 4, 4) != "moov" && boxSize(moov) >= 8)
+        moov += boxSize(moov);
+    if (bytes.mid(moov + 4, 4) != "moov")
+        return {};
+    QByteArray front;
+    QByteArray back;
+    for (qsizetype at = moov + 8; at < moov + boxSize(moov) && boxSize(at) >= 8; at += boxSize(at)) {
+        const QByteArray type = bytes.mid(at + 4, 4);
+        (type == "mvhd" || type == "udta" ? front : back).append(bytes.mid(at, boxSize(at)));
+    }
+    if (front.size() + back.size() + 8 != boxSize(moov))
+        return {};
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(bytes.left(moov + 8) + front + back + bytes.mid(moov + boxSize(moov)));
+    return file.commit() || QFile::exists(target) ? target : QString();
+}
+
 QString codedClip(const QString& kind)
 {
     // Frame n shows n in binary, as in bitCodedVideo; the VFR clips place frame n by their own steps.
@@ -224,6 +267,10 @@ QString codedClip(const QString& kind)
         return make(QStringLiteral("h264-from-26h.ts"), coded, x264 + QStringList{"-output_ts_offset", "95000", "-f", "mpegts"});
     if (kind == QLatin1String("ts-wrapping"))
         return make(QStringLiteral("h264-wrapping.ts"), coded, x264 + QStringList{"-output_ts_offset", "95441", "-f", "mpegts"});
+    if (kind == QLatin1String("cover-first-mp4")) {
+        const QString whole = codedClip(QStringLiteral("mp4"));
+        return whole.isEmpty() ? QString() : withCoverFirst(whole);
+    }
     if (kind == QLatin1String("truncated-mp4")) {
         const QString whole = make(QStringLiteral("h264-faststart.mp4"), coded, x264 + QStringList{"-movflags", "+faststart"});
         if (whole.isEmpty())
@@ -247,7 +294,7 @@ ShownFrames shownFrames(const QString& path)
 {
     bool ok = false;
     const QByteArray listed = TestMedia::run(QStringLiteral("ffprobe"),
-                                             {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                             {"-v", "error", "-select_streams", "V:0", "-show_entries",
                                               "frame=best_effort_timestamp_time", "-of", "csv=p=0", path},
                                              &ok);
     if (!ok)
@@ -322,7 +369,7 @@ QByteArray ffmpegFrames(const QString& path, const QString& pixelFormat)
 {
     bool ok = false;
     const QByteArray bytes = TestMedia::run(QStringLiteral("ffmpeg"),
-                                            {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough",
+                                            {"-v", "error", "-i", path, "-map", "0:V:0", "-fps_mode", "passthrough",
                                              "-pix_fmt", pixelFormat, "-f", "rawvideo", "-"},
                                             &ok);
     return ok ? bytes : QByteArray();

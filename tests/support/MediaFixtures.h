@@ -54,6 +54,10 @@ QString bitCodedVideo();
 // -1 when a column is neither dark nor light.
 int bitCode(const uchar* luma, int width, int height, qsizetype stride);
 
+// A copy of the MP4 `mp4` with a white 320 x 240 JPEG cover picture that the demuxer lists before the
+// other streams; empty when ffmpeg failed.
+QString withCoverFirst(const QString& mp4);
+
 // 3 s of 320 x 240 bit-coded frames (as bitCodedVideo) in one of the common containers and codecs:
 // "mp4" (H.264 with B-frames), "ts" and "m2ts" (MPEG-TS, H.264 -g 25 -bf 2), "h264" and "hevc" (raw
 // elementary streams), "hevc-open-gop" (x265 defaults, MP4), "h264-open-gop" (x264, Matroska), "vp9"
@@ -61,7 +65,8 @@ int bitCode(const uchar* luma, int width, int height, qsizetype stride);
 // average), "truncated-mp4" (an MP4 with its index in front, cut off at 85 % of its bytes),
 // "mp4-edit-list" (the "mp4" copied from 0.5 s, whose edit list hides the frames before),
 // "ts-from-26h" (as "ts", its times from 95,000 s on, a camera clock of a day and more) and
-// "ts-wrapping" (its 33-bit clock wraps to 0 after its first second).
+// "ts-wrapping" (its 33-bit clock wraps to 0 after its first second), "cover-first-mp4" (as "mp4"
+// with a white 320 x 240 JPEG cover picture that the demuxer lists before the video stream).
 QString codedClip(const QString& kind);
 // Source times in microseconds (from the file's start time) and codes of the frames ffmpeg's full
 // decode of `path` shows, in display order (frames without a time follow the one before at 25 fps); empty when ffprobe or ffmpeg failed.

@@ -61,7 +61,7 @@ void TestClipReaderFrames::frames_data()
     QTest::addColumn<bool>("nv12");
     for (const char* kind : {"mp4", "ts", "m2ts", "h264", "hevc", "hevc-open-gop", "h264-open-gop", "vp9", "prores",
                              "vfr-mkv", "vfr-mp4", "truncated-mp4", "mp4-edit-list", "ts-from-26h",
-                             "ts-wrapping"}) {
+                             "ts-wrapping", "cover-first-mp4"}) {
         QTest::addRow("%s RGBA", kind) << QString::fromLatin1(kind) << false;
         QTest::addRow("%s NV12", kind) << QString::fromLatin1(kind) << true;
     }

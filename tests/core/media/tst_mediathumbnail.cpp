@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
 #include <QStandardPaths>
@@ -50,6 +51,7 @@ private slots:
     void tilesAtLevel();
     void tilesOfUnusableSources();
     void tilesInTheLastGroupOfATransportStream();
+    void picturesOfAVideoWithItsCoverFirst();
     void stillColoursFollowTheStream();
     void pruneDeletesOldestTilesOnly();
 
@@ -543,6 +545,40 @@ void TestMediaThumbnail::tilesInTheLastGroupOfATransportStream()
         const int atTime = shown.codes.at(std::max<qsizetype>(0, (after - shown.timesUs.begin()) - 1));
         QVERIFY2(code >= 0 && code <= atTime && atTime - code < 25, qPrintable(QStringLiteral("tile %1: %2").arg(index).arg(code)));
     }
+}
+
+// A cover picture listed before the video stream is not what the poster, the strip or the tiles show:
+// each shows a frame of the video (codes 0 to 74), never the white cover (code 255).
+void TestMediaThumbnail::picturesOfAVideoWithItsCoverFirst()
+{
+    const QString video = MediaFixtures::codedClip(QStringLiteral("cover-first-mp4"));
+    QVERIFY(!video.isEmpty());
+    const QJsonArray streams = MediaFixtures::ffprobe(video).value(QLatin1String("streams")).toArray();
+    QCOMPARE(streams.size(), 2);
+    QCOMPARE(streams.at(0)["disposition"]["attached_pic"].toInt(), 1);
+    QCOMPARE(streams.at(1)["disposition"]["attached_pic"].toInt(), 0);
+    const auto codeOf = [](const QImage& picture) {
+        const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+        return MediaFixtures::bitCode(grey.constBits(), grey.width(), grey.height(), grey.bytesPerLine());
+    };
+    const auto isFrame = [](int code) { return code >= 0 && code < 75; };
+
+    QVERIFY(MediaThumbnail::opensVideo(video));
+    const int poster = codeOf(QImage(MediaThumbnail::generate(video, QStringLiteral("video"))));
+    QVERIFY2(isFrame(poster), qPrintable(QString::number(poster)));
+    const QImage strip(MediaThumbnail::generateFilmstrip(video, QStringLiteral("video")));
+    QCOMPARE(strip.size(), QSize(960, 68));
+    for (int k = 0; k < 8; ++k) {
+        const int code = codeOf(strip.copy(120 * k, 0, 120, 68));
+        QVERIFY2(isFrame(code), qPrintable(QStringLiteral("strip frame %1: %2").arg(k).arg(code)));
+    }
+    QCOMPARE(MediaThumbnail::generateTiles(video, -2, {2, 6}), (QList<qint64>{2, 6}));
+    for (qint64 index : {2, 6}) {
+        const int code = codeOf(QImage(MediaThumbnail::tilePath(video, -2, index)));
+        QVERIFY2(isFrame(code), qPrintable(QStringLiteral("tile %1: %2").arg(index).arg(code)));
+    }
+    const int shown = codeOf(MediaThumbnail::shownFrameImage(video, 1.0));
+    QVERIFY2(std::abs(shown - 25) <= 1, qPrintable(QString::number(shown)));
 }
 
 // A BT.709 picture converts by its own matrix, as the clip reader shows it, so a freeze frame matches.
