@@ -58,13 +58,6 @@ TestCase {
 
     // Parts that Select all wants in bulk: a few are made in the turn that wants them, the others after.
     property bool bulkWanted: false
-    property int bulkMadeCount: 0
-    Timer {
-        interval: 10
-        running: true
-        repeat: true
-        onTriggered: testCase.bulkMadeCount = testCase.bulkMade()
-    }
     Repeater {
         id: bulkHosts
         model: 30
@@ -97,7 +90,7 @@ TestCase {
     function test_bulkMadeOverTheFollowingTurns() {
         bulkWanted = true
         compare(bulkMade(), 8)
-        tryCompare(testCase, "bulkMadeCount", 30)
+        tryVerify(() => bulkMade() === 30, 5000)
         for (let i = 0; i < bulkHosts.count; ++i)
             compare(bulkHosts.itemAt(i).part.item.parent, bulkHosts.itemAt(i))
         bulkWanted = false
