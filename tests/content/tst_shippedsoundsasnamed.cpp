@@ -77,7 +77,9 @@ QString fileOf(Signal signal)
 // Interleaved stereo.
 using Sound = std::vector<float>;
 
-Sound mixClip(Signal signal, const QList<Effect>& effects)
+// The clip mixed from `fromSeconds` on, block after block, as playback started there (or the export at 0)
+// mixes it; silence before.
+Sound mixClip(Signal signal, const QList<Effect>& effects, double fromSeconds = 0.0)
 {
     Clip clip;
     clip.id = QStringLiteral("sound");
@@ -95,7 +97,7 @@ Sound mixClip(Signal signal, const QList<Effect>& effects)
     mixer.setProject(&project);
     const int frames = kSeconds * kRate;
     Sound out(size_t(frames) * 2, 0.0f);
-    for (int offset = 0; offset < frames; offset += kBlock) {
+    for (int offset = int(fromSeconds * kRate); offset < frames; offset += kBlock) {
         const int n = std::min(kBlock, frames - offset);
         mixer.mix(qint64(offset) * kSecond / kRate, n, kRate, out.data() + size_t(offset) * 2);
     }
@@ -514,6 +516,37 @@ const std::vector<Case>& cases()
     return table;
 }
 
+
+// What an effect carries over from the sound before (a filter's settling, a delay line, an echo's
+// repeats) is heard when playback starts part way: from the seek on, the mix is the export's.
+struct SeekCase
+{
+    const char* name;
+    QString id;
+    QVariantMap params;
+    Signal signal;
+    double seekSeconds;
+    double heardSeconds; // compared from the seek on
+};
+
+const std::vector<SeekCase>& seekCases()
+{
+    static const std::vector<SeekCase> table {
+        { "Echo repeats the click before the seek", "echo", {}, Signal::Click, 0.6, 1.0 },
+        { "Echo at its longest delay", "echo", { { "delay", 1000.0 } }, Signal::Click, 0.6, 1.0 },
+        { "Dark Lord echo", "darklord", { { "pitch", 1.0 }, { "echo_delay", 300.0 }, { "echo_decay", 0.5 }, { "grit", 0.0 } }, Signal::Click,
+            0.6, 1.0 },
+        { "Stereo Widener feedback", "stereowiden", { { "delay", 100.0 }, { "feedback", 0.9 } }, Signal::Click, 0.65, 1.0 },
+        { "Three-Band EQ settles", "eq3", {}, Signal::Tones, 0.6, 0.1 },
+        { "Telephone settles", "bandlimit", {}, Signal::Tones, 0.6, 0.1 },
+        { "Walkie-Talkie settles", "walkie", { { "grit", 0.0 } }, Signal::Tones, 0.6, 0.1 },
+        { "Megaphone settles", "megaphone", { { "grit", 0.0 } }, Signal::Tones, 0.6, 0.1 },
+        { "Muffled settles", "muffled", {}, Signal::Tones, 0.6, 0.1 },
+        { "Vinyl settles", "vinyl", { { "flutter", 0.0 } }, Signal::Tones, 0.6, 0.1 },
+    };
+    return table;
+}
+
 } // namespace
 
 class TestShippedSoundsAsNamed : public QObject
@@ -557,6 +590,30 @@ private slots:
         heard.wet = mixClip(c.signal, { namedcases::catalogEffect(c.id, c.params) });
         const QString fault = c.judge(heard);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void afterASeek_data()
+    {
+        namedcases::addRows(seekCases());
+    }
+
+    void afterASeek()
+    {
+        QFETCH(int, index);
+        const SeekCase& c = seekCases()[size_t(index)];
+        QVERIFY2(audioEffectDefForId(c.id), qPrintable(c.id));
+        QVERIFY(!fileOf(c.signal).isEmpty());
+        const QList<Effect> effects { namedcases::catalogEffect(c.id, c.params) };
+        const Sound exported = mixClip(c.signal, effects);
+        const Sound played = mixClip(c.signal, effects, c.seekSeconds);
+        double diff = 0.0, energy = 0.0;
+        for (size_t i = size_t(c.seekSeconds * kRate) * 2; i < size_t((c.seekSeconds + c.heardSeconds) * kRate) * 2; ++i) {
+            diff += double(played[i] - exported[i]) * (played[i] - exported[i]);
+            energy += double(exported[i]) * exported[i];
+        }
+        QVERIFY2(energy > 1e-6, "the effect is silent after the seek");
+        const double relative = std::sqrt(diff / energy);
+        QVERIFY2(relative < 0.005, qPrintable(QStringLiteral("differs from the export by %1").arg(relative)));
     }
 };
 
