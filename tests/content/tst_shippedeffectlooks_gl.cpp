@@ -400,6 +400,11 @@ const std::vector<Case>& cases()
             Picture::Detail, [](const Seen& s) { return expect(difference(s.before, s.after) < 3, "still lit", difference(s.before, s.after)); } });
         add({ "flash rate 2 flashes at half a second", "flash", { { "amount", 1.0 }, { "rate", 2.0 } }, kSecond / 2,
             Picture::Detail, [](const Seen& s) { return expect(meanLuma(s.after) > 250, "mean", meanLuma(s.after)); } });
+        add({ "flash rate 0 holds its amount", "flash", { { "amount", 0.5 }, { "rate", 0.0 } }, kSecond * 95 / 100,
+            Picture::Detail, [](const Seen& s) {
+                const double washed = (meanLuma(s.before) + 255.0) / 2.0;
+                return expect(std::abs(meanLuma(s.after) - washed) < 3, "mean", meanLuma(s.after));
+            } });
         add({ "flash amount 0 leaves it", "flash", { { "amount", 0.0 } }, 0, Picture::Detail, unchanged() });
         add({ "strobe lights, then darkens", "strobe", { { "rate", 2.0 }, { "amount", 1.0 } }, kSecond / 8,
             Picture::Detail, [](const Seen& s) {

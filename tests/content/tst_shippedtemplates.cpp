@@ -4,12 +4,12 @@
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
 #include "controller/AppController.h"
-#include "media/AudioOnsets.h"
 #include "model/Project.h"
 
 #include "app/AppControllerTestAccess.h"
 #include "app/ControllerFixture.h"
 #include "app/ControllerTestSetup.h"
+#include "TemplateBeats.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -22,20 +22,6 @@ using namespace controllertest;
 namespace {
 
 const QString kContent = QStringLiteral(ORNIK_CONTENT_SOURCE_DIR);
-
-// Beats every half second over [0, 10 s), four to a bar, onsets between them.
-AudioBeatAnalysis analysis()
-{
-    AudioBeatAnalysis result;
-    for (int n = 0; n < 20; ++n) {
-        result.beats.append(n * 0.5);
-        result.onsets.append(AudioOnset{n * 0.5 + 0.25, 1.0f});
-    }
-    result.beatsPerBar = 4;
-    result.firstDownbeat = 0;
-    result.bpm = 120.0;
-    return result;
-}
 
 } // namespace
 
@@ -92,7 +78,7 @@ private slots:
         p.width = 1920;
         p.height = 1080;
         p.fps = 30;
-        Access::applyBeatAnalysis(*c, analysis(), 0.0, 10.0);
+        Access::applyBeatAnalysis(*c, templateBeats(), 0.0, 10.0);
         const QJsonObject before = p.toJson();
 
         c->applyEffectTemplate(0, 0, id);

@@ -51,7 +51,7 @@ GPU_EFFECTS = [
      [param("intensity", "Intensity", 0, 1.5, 0.8), param("speed", "Speed", 0, 4, 0.5), param("hue", "Hue", 0, 1, 0.05)]),
     ("zoom_blur", "Zoom Blur", "impact", 10, [param("strength", "Strength", 0, 1, 0.5), param("zoom", "Zoom", 0.5, 2, 1)]),
     ("shake", "Shake", "impact", 20, [param("amount", "Amount", 0, 1, 0.4), param("speed", "Speed", 1, 60, 20)]),
-    ("flash", "Flash", "impact", 30, [param("amount", "Amount", 0, 1, 0.8), param("rate", "Flashes per second", 0.1, 8, 1)]),
+    ("flash", "Flash", "impact", 30, [param("amount", "Amount", 0, 1, 0.8), param("rate", "Flashes per second", 0, 8, 1)]),
     ("strobe", "Strobe", "impact", 40, [param("rate", "Rate", 0.5, 15, 4), param("amount", "Amount", 0, 1, 0.6)]),
 ]
 
@@ -177,7 +177,7 @@ TEMPLATES = [
      "layers": [{"effectId": "zoom_blur", "params": {"strength": 0.2, "zoom": 1.0},
                  "pulse": {"param": "zoom", "rest": 1.0, "peak": 1.15, "decayMs": 220}}]},
     {"id": "beat_flash", "displayName": "Flash on Every Beat", "category": "hype", "order": 20, "sync": "beat",
-     "layers": [{"effectId": "flash", "params": {"amount": 0.0, "rate": 0.1},
+     "layers": [{"effectId": "flash", "params": {"amount": 0.0, "rate": 0},
                  "pulse": {"param": "amount", "rest": 0.0, "peak": 0.9, "decayMs": 160}}]},
     {"id": "bar_shake", "displayName": "Shake on Bars", "category": "chaos", "order": 10, "sync": "bar",
      "layers": [{"effectId": "shake", "params": {"amount": 0.0, "speed": 24},

@@ -276,7 +276,8 @@ uniform float rate;
 void main()
 {
     vec4 c = texture(u_currentTexture, v_texCoord);
-    float phase = fract(u_time * max(rate, 0.01));
+    // `rate` flashes a second, each fading out before the next; at rate 0 the wash holds at `amount`.
+    float phase = rate > 0.0 ? fract(u_time * rate) : 0.0;
     float flash = amount * (1.0 - phase) * (1.0 - phase);
     fragColor = vec4(mix(c.rgb, vec3(1.0), clamp(flash, 0.0, 1.0)), c.a);
 }
