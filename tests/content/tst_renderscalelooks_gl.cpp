@@ -178,6 +178,17 @@ const std::vector<Case>& cases()
             kSecond * 3 / 2 });
         t.push_back({ "pixelate blocks", "pixelate", withTransition("pixelate", { { "maxBlock", 48.0 } }),
             kSecond * 3 / 2 - kSecond / 10, 4.0 });
+        // Soft edges, waves, rows and spots a share of the frame wide, whatever its size.
+        t.push_back({ "wipe soft edge", "wipe_right", withTransition("wipe_right", { { "softness", 0.5 } }),
+            kSecond * 3 / 2 - kSecond / 10 });
+        t.push_back({ "downward wipe soft edge", "wipe_down", withTransition("wipe_down", { { "softness", 0.5 } }),
+            kSecond * 3 / 2 - kSecond / 10 });
+        t.push_back({ "iris soft edge", "iris", withTransition("iris", { { "softness", 0.5 } }), kSecond * 3 / 2 - kSecond / 10 });
+        t.push_back({ "ripple waves", "ripple", withTransition("ripple", {}), kSecond * 3 / 2 - kSecond / 10 });
+        t.push_back({ "glitch cut rows", "glitch_cut", withTransition("glitch_cut", { { "amount", 1.0 } }),
+            kSecond * 3 / 2 - kSecond / 10 });
+        t.push_back({ "film burn spots", "film_burn", withTransition("film_burn", { { "heat", 1.5 } }),
+            kSecond * 3 / 2 - kSecond / 10 });
         t.push_back({ "mask feather", "", [](const Pictures& pictures) {
             Clip c = picture(QStringLiteral("a"), 0, pictures.first);
             c.mask.shape = MaskShape::Ellipse;
