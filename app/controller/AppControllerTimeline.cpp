@@ -192,6 +192,8 @@ void AppController::moveClip(int trackIndex, int clipIndex, double newStart)
     // The selection moves as a whole, and its partners clear the clips of their tracks.
     TimeUs deltaUs = groupShiftUs(project_, moving, landingUs - leader.timelineStartUs);
     deltaUs = groupShiftUs(project_, moving, partnersClearShiftUs(project_, moving, deltaUs));
+    // Where it would lie over a clip for longer than a crossfade may last, it goes past that clip.
+    deltaUs = groupShiftUs(project_, moving, movedClipsClearShiftUs(project_, moving, deltaUs));
     const Project before = project_;
     QSet<QString> movedIds;
     for (const ClipRef& ref : moving) {
@@ -251,7 +253,8 @@ void AppController::nudgeSelection(double deltaSeconds)
     if (!deltaOrNone)
         return;
     // The selection moves as a whole: at 0 (or the timeline's end) it stops, keeping its spacing.
-    const TimeUs deltaUs = groupShiftUs(project_, pairs, *deltaOrNone);
+    // No further over another clip than a crossfade between them may last.
+    const TimeUs deltaUs = nudgeClearShiftUs(project_, pairs, groupShiftUs(project_, pairs, *deltaOrNone));
     if (deltaUs == 0)
         return;
     const Project before = project_;

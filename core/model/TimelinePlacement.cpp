@@ -31,6 +31,44 @@ TimeUs distanceUs(TimeUs a, TimeUs b)
     return a > b ? a - b : b - a;
 }
 
+// The ids of the clips at `refs` that exist.
+QSet<QString> idsOf(const Project& project, const QList<ClipRef>& refs)
+{
+    QSet<QString> ids;
+    for (const ClipRef& ref : refs) {
+        if (isClipRef(project, ref))
+            ids.insert(clipOf(project, ref).id);
+    }
+    return ids;
+}
+
+// The project with the clips at `refs` moved by deltaUs.
+Project shiftedProject(const Project& project, const QList<ClipRef>& refs, TimeUs deltaUs)
+{
+    Project shifted = project;
+    for (const ClipRef& ref : refs) {
+        if (isClipRef(shifted, ref))
+            shifted.tracks[ref.trackIndex].clips[ref.clipIndex].timelineStartUs += deltaUs;
+    }
+    return shifted;
+}
+
+// How much longer the clips at `refs`, moved by deltaUs, overlap the clips that stay than transitions
+// between them may last.
+TimeUs movedPastTransitionUs(const Project& project, const QList<ClipRef>& refs, const QSet<QString>& ids,
+                             TimeUs deltaUs)
+{
+    TimeUs pastUs = 0;
+    for (const ClipRef& ref : refs) {
+        if (!isClipRef(project, ref))
+            continue;
+        Clip moved = clipOf(project, ref);
+        moved.timelineStartUs += deltaUs;
+        pastUs += overlapPastTransitionUs(project.tracks.at(ref.trackIndex), moved, ids);
+    }
+    return pastUs;
+}
+
 } // namespace
 
 TimeUs boundedStartUs(TimeUs startUs, TimeUs durationUs)
@@ -187,6 +225,39 @@ TimeUs laidClipsClearShiftUs(const Project& project, const QList<ClipRef>& laid)
             break;
     }
     return shiftUs;
+}
+
+TimeUs movedClipsClearShiftUs(const Project& project, const QList<ClipRef>& moving, TimeUs deltaUs)
+{
+    TimeUs shiftUs = deltaUs;
+    qsizetype clipCount = 0;
+    for (const Track& track : project.tracks)
+        clipCount += track.clips.size();
+    // Each round only moves later, past a clip end: it ends within the number of clips.
+    for (qsizetype round = 0; round <= clipCount + 1; ++round) {
+        const TimeUs pastUs = laidClipsClearShiftUs(shiftedProject(project, moving, shiftUs), moving);
+        if (pastUs == 0)
+            break;
+        shiftUs = partnersClearShiftUs(project, moving, shiftUs + pastUs);
+    }
+    return shiftUs;
+}
+
+TimeUs nudgeClearShiftUs(const Project& project, const QList<ClipRef>& moving, TimeUs deltaUs)
+{
+    const QSet<QString> ids = idsOf(project, moving);
+    const TimeUs allowedUs = movedPastTransitionUs(project, moving, ids, 0);
+    const auto fits = [&](TimeUs shiftUs) { return movedPastTransitionUs(project, moving, ids, shiftUs) <= allowedUs; };
+    if (fits(deltaUs))
+        return deltaUs;
+    // The furthest whole microsecond that fits, from where the clips lie.
+    TimeUs fitUs = 0;
+    TimeUs pastUs = deltaUs;
+    while (pastUs - fitUs > 1 || fitUs - pastUs > 1) {
+        const TimeUs midUs = fitUs + (pastUs - fitUs) / 2;
+        (fits(midUs) ? fitUs : pastUs) = midUs;
+    }
+    return fitUs;
 }
 
 QSet<QString> rippleShift(Track& track, int clipIndex, TimeUs afterUs, TimeUs deltaUs)

@@ -45,6 +45,17 @@ TimeUs partnersClearShiftUs(const Project& project, const QList<ClipRef>& moving
 // that clip's end, and the others keep their spacing to it. 0 when every one fits where it lies.
 TimeUs laidClipsClearShiftUs(const Project& project, const QList<ClipRef>& laid);
 
+// The shift of a move of `moving` by at least deltaUs after which none of them lies over a clip of its
+// track that stays for longer than a transition between the two may last: such a clip is taken past
+// that clip's end with the others (as laidClipsClearShiftUs does), and the partners then clear their
+// tracks again (partnersClearShiftUs). deltaUs when every clip fits where it lands.
+TimeUs movedClipsClearShiftUs(const Project& project, const QList<ClipRef>& moving, TimeUs deltaUs);
+
+// The part of a nudge of `moving` by deltaUs, from none to the whole of it, after which none of them
+// lies over a clip of its track that stays for longer than a transition between the two may last, or
+// for longer beyond it than before: the nudge stops there, as a group stops at 0.
+TimeUs nudgeClearShiftUs(const Project& project, const QList<ClipRef>& moving, TimeUs deltaUs);
+
 // Ripple: every clip of the track other than clipIndex that starts after afterUs moves by deltaUs
 // (each kept within the timeline). Returns the ids of the clips it moved.
 QSet<QString> rippleShift(Track& track, int clipIndex, TimeUs afterUs, TimeUs deltaUs);

@@ -104,6 +104,24 @@ TimeUs fittedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs)
     return std::clamp(wantedUs, kShortestTransitionUs, limitUs);
 }
 
+TimeUs overlapPastTransitionUs(const Track& track, const Clip& clip, const QSet<QString>& skipIds)
+{
+    if (!trackTakesTransitions(track.type))
+        return 0;
+    TimeUs pastUs = 0;
+    for (const Clip& other : track.clips) {
+        if (other.id == clip.id || skipIds.contains(other.id))
+            continue;
+        const bool clipFirst = clip.timelineStartUs <= other.timelineStartUs;
+        const Clip& left = clipFirst ? clip : other;
+        const Clip& right = clipFirst ? other : clip;
+        const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
+        if (overlapUs > 0)
+            pastUs += std::max<TimeUs>(0, overlapUs - fittedTransitionUs(left, right, overlapUs));
+    }
+    return pastUs;
+}
+
 TimeUs addedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs)
 {
     const TimeUs overlapUs = physicalOverlapDurationUs(left, right);

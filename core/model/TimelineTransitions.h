@@ -2,6 +2,8 @@
 
 #include "model/Project.h"
 
+#include <QSet>
+
 // Transitions between neighbouring clips of a track: the automatic crossfades over overlaps, and the
 // durations a transition may take. Stateless rules over a Project or a Track; they change only what
 // they are handed.
@@ -24,6 +26,11 @@ void syncOverlapTransitions(Project& project);
 // A transition between two clips asked to last wantedUs: at least 100 ms and at most what the clips
 // can overlap, the shorter one's length less 50 ms (100 ms when even that is shorter).
 TimeUs fittedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs);
+
+// How much longer `clip`, lying on `track`, overlaps the other clips of the track than a transition
+// between the two may last (fittedTransitionUs), summed over those clips; clips with an id in skipIds
+// and the clip's own id are left out. 0 on a track that takes no transitions.
+TimeUs overlapPastTransitionUs(const Track& track, const Clip& clip, const QSet<QString>& skipIds = {});
 
 // The duration of a transition added from left to right: their overlap when they overlap, else
 // wantedUs fitted to the clips.

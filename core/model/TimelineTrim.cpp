@@ -28,6 +28,40 @@ bool trimEdge(const Project& project, Clip& clip, ClipEdge edge, TimeUs atUs)
     return true;
 }
 
+// The edge trim of `clip` on `track` towards atUs, as far as it goes without the clip lying over
+// another clip of the track for longer than a transition between the two may last, or for longer
+// beyond it than before; false when the edge cannot move towards atUs at all.
+bool trimEdgeWithinTransitions(const Project& project, const Track& track, Clip& clip, ClipEdge edge, TimeUs atUs)
+{
+    const Clip original = clip;
+    const TimeUs allowedUs = overlapPastTransitionUs(track, original);
+    const auto trimmedTo = [&](TimeUs us, Clip& out) {
+        out = original;
+        return trimEdge(project, out, edge, us) && overlapPastTransitionUs(track, out) <= allowedUs;
+    };
+    // A trim the clip's own timing refuses stays refused.
+    if (!trimEdge(project, clip, edge, atUs)) {
+        clip = original;
+        return false;
+    }
+    if (overlapPastTransitionUs(track, clip) <= allowedUs)
+        return true;
+    // The furthest whole microsecond towards atUs that fits.
+    TimeUs fitUs = edge == ClipEdge::Start ? original.timelineStartUs : original.timelineEndUs();
+    TimeUs pastUs = atUs;
+    Clip probe;
+    while (pastUs - fitUs > 1 || fitUs - pastUs > 1) {
+        const TimeUs midUs = fitUs + (pastUs - fitUs) / 2;
+        (trimmedTo(midUs, probe) ? fitUs : pastUs) = midUs;
+    }
+    if (!trimmedTo(fitUs, clip) || (clip.timelineStartUs == original.timelineStartUs
+                                    && clip.timelineDurationUs == original.timelineDurationUs)) {
+        clip = original;
+        return false;
+    }
+    return true;
+}
+
 // Partners of the clips of track trackIndex with these ids take their timing; the clips themselves are
 // skipped as partners.
 void syncPartnersOfIds(Project& project, int trackIndex, const QSet<QString>& ids)
@@ -55,7 +89,7 @@ void rippleAfterEndChange(Project& project, bool ripple, const ClipRef& ref, Tim
 bool trimClipEdge(Project& project, const ClipRef& ref, ClipEdge edge, TimeUs atUs)
 {
     Clip trimmed = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
-    if (!trimEdge(project, trimmed, edge, atUs))
+    if (!trimEdgeWithinTransitions(project, project.tracks.at(ref.trackIndex), trimmed, edge, atUs))
         return false;
     project.tracks[ref.trackIndex].clips[ref.clipIndex] = trimmed;
     syncLinkedPartnersFrom(project, trimmed, {});

@@ -15,8 +15,9 @@ namespace ornik {
 enum class ClipEdge { Start, End };
 
 // A live edge trim: the start edge to atUs (trimStartEdge, which may refuse) or the end edge towards
-// atUs (trimEndEdge); the partners follow and the crossfades are synced. False, with the project
-// untouched, when the trim is refused.
+// atUs (trimEndEdge), stopping where the clip would lie over another clip of its track for longer
+// than a transition between the two may last; the partners follow and the crossfades are synced.
+// False, with the project untouched, when the trim is refused or cannot move the edge.
 bool trimClipEdge(Project& project, const ClipRef& ref, ClipEdge edge, TimeUs atUs);
 
 // The same trim closing the gap, measured from `origin` (the project the gesture started from; the
