@@ -47,6 +47,14 @@ qint64 sourceUsFrame(qint64 us, int sampleRate)
     return std::llround(double(us) * sampleRate / double(kUsPerSecond));
 }
 
+// The first frame i of a block whose time t_i = floor(i x 1e6 / rate) is at least `offsetUs` past the
+// block's start (rounded up, also below zero).
+qint64 firstFrameAtOrAfter(qint64 offsetUs, int sampleRate)
+{
+    const qint64 scaled = offsetUs * sampleRate;
+    return scaled / kUsPerSecond + (scaled % kUsPerSecond > 0 ? 1 : 0);
+}
+
 bool overlapsBlock(const Clip& clip, qint64 startUs, qint64 endUs)
 {
     return clip.timelineStartUs < endUs && clip.timelineEndUs() > startUs;
@@ -158,10 +166,13 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
         return;
 
     const qint64 firstUs = std::max<qint64>(startUs, clip.timelineStartUs);
-    const int off = int((firstUs - startUs) * sampleRate / kUsPerSecond);
-    // Frames i with t_i before the clip's end: i < ceil((end - start) * rate / 1e6).
-    const qint64 beforeEnd = ((clip.timelineEndUs() - startUs) * sampleRate + kUsPerSecond - 1) / kUsPerSecond;
-    const int need = std::max(1, int(std::min<qint64>(frames, beforeEnd)) - off);
+    // The clip's frames are those with t_i in [start, end): from the first i with t_i >= start, so that
+    // at a cut between two samples the frame there is heard from one clip only.
+    const qint64 off = std::max<qint64>(0, firstFrameAtOrAfter(firstUs - startUs, sampleRate));
+    const qint64 beforeEnd = firstFrameAtOrAfter(clip.timelineEndUs() - startUs, sampleRate);
+    if (off >= frames)
+        return;
+    const int need = int(std::max<qint64>(1, std::min<qint64>(frames, beforeEnd) - off));
 
     const qint64 spanUs = clip.srcOutUs - clip.srcInUs;
     const bool curve = clip.speedCurve.isActive();
@@ -178,14 +189,34 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
     if (qFuzzyCompare(speed, 1.0)) {
         if (stretch.stream.isOpen())
             stretch.reset();
-        const int srcFrames = std::max<int>(1, int(std::llround(need * speed)));
-        const int count = std::min(srcFrames, need);
-        const qint64 readStartUs = clip.reverse
-            ? std::max<qint64>(0, srcEndUs - std::max<qint64>(1, qint64(srcFrames) * kUsPerSecond / sampleRate))
-            : clip.srcInUs + srcOffUs;
-        const int got = readAudio(ahead, clip.path, readStartUs, count, sampleRate, target);
+        // A block that follows the clip's previous one goes on from the source frame where that one
+        // stopped: block times are whole microseconds, and rounding them anew could repeat or skip a frame.
+        const bool continues = stretch.lastTimelineEndUs >= 0 && std::abs(startUs - stretch.lastTimelineEndUs) <= 1
+            && stretch.rate == sampleRate && stretch.reverse == clip.reverse && stretch.path == clip.path;
+        // The source frame under the block's frame `off`, counted from that frame's place on the sample
+        // grid (a block time is its first frame's time rounded down), so that the two halves of a split
+        // clip meet on the same source frames as the whole clip did.
+        qint64 frame = sourceUsFrame(std::max<qint64>(0, clip.reverse ? srcEndUs : clip.srcInUs + srcOffUs),
+                                     sampleRate);
+        if (!curve) {
+            const double gridFrame = double(firstFrameAtOrAfter(startUs, sampleRate) + off);
+            const double perUs = double(sampleRate) / double(kUsPerSecond);
+            frame = clip.reverse ? std::llround(double(clip.srcOutUs + clip.timelineStartUs) * perUs - gridFrame)
+                                 : std::llround(double(clip.srcInUs - clip.timelineStartUs) * perUs + gridFrame);
+            frame = std::max<qint64>(0, frame);
+        }
+        if (continues && std::abs(stretch.nextSourceFrame - frame) <= 1)
+            frame = stretch.nextSourceFrame;
+        if (clip.reverse)
+            frame = std::max<qint64>(0, frame - need);
+        const int got = readSource(ahead, clip.path, frame, need, sampleRate, target);
         if (clip.reverse && got > 1)
             reverseFrames(target, got);
+        stretch.path = clip.path;
+        stretch.reverse = clip.reverse;
+        stretch.rate = sampleRate;
+        stretch.nextSourceFrame = clip.reverse ? frame : frame + need;
+        stretch.lastTimelineEndUs = endUs;
         return;
     }
 

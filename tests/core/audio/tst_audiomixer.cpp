@@ -100,16 +100,15 @@ QList<float> mixed(const Project& project, qint64 startUs, int frames, int rate 
     return out;
 }
 
-// Mixes [0, seconds) in consecutive blocks of `blockFrames` frames.
+// Mixes `blocks` consecutive blocks of `blockFrames` frames from `startUs`, each block starting at the
+// time of its first frame counted from the start, as playback and export time them.
 QList<float> mixedRun(const AudioMixer& mixer, qint64 startUs, int blocks, int blockFrames = 1024)
 {
     QList<float> out;
     QList<float> block(2 * blockFrames);
-    qint64 t = startUs;
     for (int b = 0; b < blocks; ++b) {
-        mixer.mix(t, blockFrames, kRate, block.data());
+        mixer.mix(startUs + qint64(b) * blockFrames * kSecond / kRate, blockFrames, kRate, block.data());
         out.append(block);
-        t += qint64(blockFrames) * kSecond / kRate;
     }
     return out;
 }
@@ -160,6 +159,8 @@ private slots:
     void limiter_data();
     void limiter();
     void blockEdges();
+    void splitClipContinuesAcrossTheCut_data();
+    void splitClipContinuesAcrossTheCut();
     void speedBelowOrAtZeroPlaysAtOne();
     void doubleSpeedPlaysRampTwiceAsFast_data();
     void doubleSpeedPlaysRampTwiceAsFast();
@@ -374,15 +375,83 @@ void TestAudioMixer::blockEdges()
     const qint64 clipStart = kSecond;
     const Project project = projectOf({ trackOf(TrackType::Audio, { audioClip("a", dc025(), clipStart, kSecond) }) });
 
-    // 10,010 us before the clip: off = 10,010 x 48,000 / 1e6 = 480 (truncated).
+    // 10,010 us before the clip: frame 480 lies at 10,000 us, before it; frame 481 (10,020 us) is the first.
     const QList<float> before = mixed(project, clipStart - 10010, 1024);
-    QCOMPARE(AudioSignal::nonSilentFrames(before.constData(), 0, 480), 0);
-    QCOMPARE(AudioSignal::nonSilentFrames(before.constData(), 480, 1024 - 480), 1024 - 480);
+    QCOMPARE(AudioSignal::nonSilentFrames(before.constData(), 0, 481), 0);
+    QCOMPARE(AudioSignal::nonSilentFrames(before.constData(), 481, 1024 - 481), 1024 - 481);
 
     // Ending 5,000 us into the block: frames with t_i < end, i < ceil(5,000 x 0.048) = 240, sound.
     const QList<float> past = mixed(project, clipStart + kSecond - 5000, 1024);
     QCOMPARE(AudioSignal::nonSilentFrames(past.constData(), 0, 240), 240);
     QCOMPARE(AudioSignal::nonSilentFrames(past.constData(), 240, 1024 - 240), 0);
+}
+
+// A file split in two plays as the whole clip did: at a cut that falls between two samples no frame is
+// heard from both halves and no source frame is skipped or repeated, whatever the block size.
+void TestAudioMixer::splitClipContinuesAcrossTheCut_data()
+{
+    QTest::addColumn<int>("fileRate");
+    QTest::addColumn<qint64>("cutUs");
+    QTest::addColumn<int>("blockFrames");
+    QTest::addColumn<qint64>("srcInUs");
+    QTest::addColumn<qint64>("runStartUs");
+    QTest::newRow("30 fps cut, playback blocks") << kRate << qint64(1033333) << 1024 << qint64(0) << kSecond / 2;
+    QTest::newRow("cut just past a sample, playback blocks")
+        << kRate << qint64(1000010) << 1024 << qint64(0) << kSecond / 2;
+    QTest::newRow("cut just before a sample, export blocks")
+        << kRate << qint64(1000020) << 1600 << qint64(0) << kSecond / 2;
+    QTest::newRow("30 fps cut, export blocks") << kRate << qint64(1066667) << 1600 << qint64(0) << kSecond / 2;
+    QTest::newRow("mid-file clip, 30 fps cut") << kRate << qint64(1033333) << 1024 << qint64(333333) << kSecond / 2;
+    QTest::newRow("playback started between samples")
+        << kRate << qint64(1033333) << 1024 << qint64(250000) << qint64(500007);
+    QTest::newRow("44.1 kHz file, 30 fps cut") << 44100 << qint64(1033333) << 1024 << qint64(0) << kSecond / 2;
+    QTest::newRow("44.1 kHz file, mid-file clip")
+        << 44100 << qint64(1066667) << 1600 << qint64(250010) << kSecond / 2;
+}
+
+void TestAudioMixer::splitClipContinuesAcrossTheCut()
+{
+    QFETCH(int, fileRate);
+    QFETCH(qint64, cutUs);
+    QFETCH(int, blockFrames);
+    QFETCH(qint64, srcInUs);
+    QFETCH(qint64, runStartUs);
+    const QString path = TestMedia::make(
+        QStringLiteral("mixer-sine-%1.wav").arg(fileRate),
+        { "-f", "lavfi", "-i", QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=%1:d=4").arg(fileRate), "-ac", "2",
+          "-c:a", "pcm_f32le" });
+    QVERIFY(!path.isEmpty());
+    const qint64 startUs = 10;
+    const qint64 endUs = 2 * kSecond;
+    const Clip whole = audioClip("whole", path, startUs, endUs - startUs, srcInUs);
+    Clip first = audioClip("first", path, startUs, cutUs - startUs, srcInUs);
+    Clip second = audioClip("second", path, cutUs, endUs - cutUs, srcInUs + cutUs - startUs);
+    const Project unsplit = projectOf({ trackOf(TrackType::Audio, { whole }) });
+    const Project split = projectOf({ trackOf(TrackType::Audio, { first, second }) });
+
+    // The run crosses the cut.
+    const int blocks = 20;
+    AudioMixer a;
+    a.setProject(&unsplit);
+    AudioMixer b;
+    b.setProject(&split);
+    const QList<float> expected = mixedRun(a, runStartUs, blocks, blockFrames);
+    const QList<float> got = mixedRun(b, runStartUs, blocks, blockFrames);
+    float worst = 0.0f;
+    int worstFrame = -1;
+    for (int i = 0; i < blocks * blockFrames; ++i) {
+        const float d = std::fabs(got[2 * i] - expected[2 * i]);
+        if (d > worst) {
+            worst = d;
+            worstFrame = i;
+        }
+    }
+    QVERIFY2(worst < 2e-3f, qPrintable(QStringLiteral("frame %1 (timeline %2 us) differs by %3")
+                                           .arg(worstFrame)
+                                           .arg(runStartUs + qint64(worstFrame) * kSecond / kRate)
+                                           .arg(worst)));
+    // The whole clip is the file's sine from its in point on, with no step in between.
+    QVERIFY(AudioSignal::maxStep(expected.constData(), 0, blocks * blockFrames) < 1.2f * sineStep());
 }
 
 void TestAudioMixer::speedBelowOrAtZeroPlaysAtOne()
