@@ -98,17 +98,28 @@ bool isCueTimingLine(const QString& line)
 
 // Puts a blank line before each cue that follows the previous one's text directly (files written
 // without the blank line, or whose separator line holds spaces), so every cue is a block of its own.
+// One pass that copies the lines: inserting into the list would move every later line once per cue.
 QString separateCues(const QString& text)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = lines.size() - 1; i > 0; --i) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<bool> blankBefore(lines.size(), false);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
         if (!isCueTimingLine(lines.at(i)))
             continue;
         const qsizetype first = isIndexLine(lines.at(i - 1)) ? i - 1 : i;
         if (first > 0 && !lines.at(first - 1).isEmpty())
-            lines.insert(first, QString());
+            blankBefore[first] = true;
     }
-    return lines.join(QLatin1Char('\n'));
+    QString separated;
+    separated.reserve(text.size() + blankBefore.count(true));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            separated += QLatin1Char('\n');
+        if (blankBefore.at(i))
+            separated += QLatin1Char('\n');
+        separated += lines.at(i);
+    }
+    return separated;
 }
 
 // Latin-1 text whose bytes 0x80 to 0x9F, control characters no subtitle holds, are read as Windows

@@ -2,6 +2,7 @@
 
 #include "TestMedia.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@ private slots:
     void errors_data();
     void errors();
     void failureLeavesOutputUnchanged();
+    void cuesWithoutBlankLinesReadAsFast();
     void write();
     void writeReadWriteKeepsTheText();
     void files();
@@ -126,6 +128,34 @@ void TestSrtIO::failureLeavesOutputUnchanged()
     QVERIFY(!parseSrt("1\n00:00:01,000 --> 00:00:02,000\nok\n\n2\nbroken\nx", &out, &error));
     QCOMPARE(error, QStringLiteral("Invalid subtitle timing line"));
     QCOMPARE(out, before);
+}
+
+// A long file written without blank lines between its cues reads about as fast as the same cues
+// with them, instead of in time growing with the square of its length.
+void TestSrtIO::cuesWithoutBlankLinesReadAsFast()
+{
+    constexpr int kCues = 60000;
+    Cues cues;
+    for (int i = 0; i < kCues; ++i)
+        cues.append({i * 1000000LL, i * 1000000LL + 500000, QStringLiteral("line %1").arg(i)});
+    const QString separated = writeSrt(cues);
+    const QString packed = QString(separated).replace(QLatin1String("\n\n"), QLatin1String("\n"));
+    const auto timed = [](const QString& text, Cues* out) {
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        if (!parseSrt(text, out, &error))
+            qWarning("%s", qPrintable(error));
+        return clock.elapsed();
+    };
+    Cues fromSeparated;
+    Cues fromPacked;
+    const qint64 separatedMs = timed(separated, &fromSeparated);
+    const qint64 packedMs = timed(packed, &fromPacked);
+    QCOMPARE(fromSeparated, cues);
+    QCOMPARE(fromPacked, cues);
+    QVERIFY2(packedMs < 3 * separatedMs + 300,
+        qPrintable(QStringLiteral("%1 ms without blank lines, %2 ms with them").arg(packedMs).arg(separatedMs)));
 }
 
 void TestSrtIO::write()
