@@ -78,8 +78,11 @@ QString Project::addAsset(MediaAsset asset)
     if (asset.id.isEmpty())
         asset.id = newModelId();
     const QString assetId = asset.id;
+    // The table and the order hold the same ids: the table answers for both without a search of the
+    // order, which would make reading many assets take the square of their count.
+    const bool known = assets.contains(assetId);
     assets.insert(assetId, std::move(asset));
-    if (!assetOrder.contains(assetId))
+    if (!known)
         assetOrder.append(assetId);
     return assetId;
 }

@@ -1,6 +1,7 @@
 #include "model/Project.h"
 #include "model/ProjectJsonInternal.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +46,7 @@ private slots:
     void numbers_data();
     void numbers();
     void assets();
+    void manyAssetsReadInLinearTime();
     void backgroundTransitionsDates();
     void versionOneClips();
     void documentsOnDisk();
@@ -147,6 +149,31 @@ void TestProjectJson::assets()
     QCOMPARE(v1.bookmarks[0].timeUs, TimeUs(1000000));
     QCOMPARE(v1.bookmarks[1].timeUs, kMaxTimelineUs);
     QCOMPARE(read(R"({"version":2.5,"bookmarks":[{"seconds":2,"timeUs":7}]})").bookmarks[0].timeUs, TimeUs(2000000));
+}
+
+// Four times the assets take about four times as long to read, not sixteen (100,000 took 44 s).
+void TestProjectJson::manyAssetsReadInLinearTime()
+{
+    const auto document = [](int count) {
+        QJsonArray assets;
+        for (int i = 0; i < count; ++i)
+            assets.append(QJsonObject{{"id", QStringLiteral("asset-%1").arg(i)}, {"path", QStringLiteral("/m/%1.mp4").arg(i)}});
+        return QJsonObject{{"version", 3}, {"assets", assets}};
+    };
+    constexpr int kFew = 15000;
+    const QJsonObject fewAssets = document(kFew);
+    const QJsonObject manyAssets = document(4 * kFew);
+    QElapsedTimer clock;
+    clock.start();
+    const Project few = Project::fromJson(fewAssets, nullptr);
+    const qint64 fewMs = clock.restart();
+    const Project many = Project::fromJson(manyAssets, nullptr);
+    const qint64 manyMs = clock.elapsed();
+    QCOMPARE(few.assets.size(), kFew);
+    QCOMPARE(many.assetOrder.size(), 4 * kFew);
+    QCOMPARE(many.assetOrder.last(), QStringLiteral("asset-%1").arg(4 * kFew - 1));
+    QVERIFY2(manyMs < 8 * fewMs + 300,
+        qPrintable(QStringLiteral("%1 ms for %2 assets, %3 ms for %4").arg(manyMs).arg(4 * kFew).arg(fewMs).arg(kFew)));
 }
 
 void TestProjectJson::backgroundTransitionsDates()
