@@ -327,6 +327,20 @@ Judge levelGain(double lowDb, double highDb)
     };
 }
 
+// The change of the left channel's root mean square level over [1 s, 2 s), in dB.
+Judge loudness(double lowDb, double highDb)
+{
+    return [=](const Heard& h) {
+        double dry = 0.0, wet = 0.0;
+        for (int i = kRate; i < 2 * kRate; ++i) {
+            dry += double(h.dry[size_t(i) * 2]) * h.dry[size_t(i) * 2];
+            wet += double(h.wet[size_t(i) * 2]) * h.wet[size_t(i) * 2];
+        }
+        const double g = 10.0 * std::log10(std::max(wet, 1e-12) / std::max(dry, 1e-12));
+        return expect(g >= lowDb && g <= highDb, "loudness change in dB", g);
+    };
+}
+
 Judge pitchRatio(double ratio)
 {
     return [=](const Heard& h) {
@@ -495,6 +509,8 @@ const std::vector<Case>& cases()
                 const std::vector<double> track = pitchTrack(h.wet, 25);
                 return expect(largest(track) - smallest(track) < 2, "pitch spread", largest(track) - smallest(track));
             } });
+        add({ "Chorus keeps the level", "chorus", {}, Signal::Tones, loudness(-3, 1) });
+        add({ "Phaser keeps the level", "phaser", {}, Signal::Tones, loudness(-3, 1) });
         add({ "Phaser moves a notch", "phaser", {}, Signal::Tones, [](const Heard& h) {
                 std::vector<double> levels;
                 for (int i = 0; i < 8; ++i)
