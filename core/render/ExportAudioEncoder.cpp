@@ -3,6 +3,8 @@
 #include "model/TimeUs.h"
 #include "render/ExportAudioFrame.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -146,6 +148,10 @@ bool ExportAudioEncoder::sendAndCollect(const AVFrame* frame)
             fail("Out of memory");
             return false;
         }
+        // An encoder that fills its last frame out with silence (AC-3) still ends the sound where the
+        // mixed samples end; containers with edit lists (MP4) then keep exactly the timeline's length.
+        if (packet_->pts != AV_NOPTS_VALUE && packet_->duration > 0 && packet_->pts + packet_->duration > pts_)
+            packet_->duration = std::max<int64_t>(1, pts_ - packet_->pts);
         av_packet_move_ref(taken.get(), packet_.get());
         std::lock_guard lock(mutex_);
         ready_.push_back(std::move(taken));

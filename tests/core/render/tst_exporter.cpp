@@ -66,6 +66,34 @@ private:
     QImage still_;
 };
 
+// A still picture and a rising tone, no two stretches of it alike.
+class ChirpSource : public ExportSource
+{
+public:
+    explicit ChirpSource(QImage still) : still_(std::move(still)) {}
+
+    QImage frameAt(TimeUs) override { return still_; }
+
+    void mixAudio(TimeUs startUs, int frames, int sampleRate, float* out) override
+    {
+        const qint64 first = (startUs * sampleRate + kUsPerSecond - 1) / kUsPerSecond;
+        for (int i = 0; i < frames; ++i) {
+            const float value = sample(first + i, sampleRate);
+            out[2 * i] += value;
+            out[2 * i + 1] += value;
+        }
+    }
+
+    static float sample(qint64 index, int sampleRate)
+    {
+        const double t = double(index) / sampleRate;
+        return float(0.5 * std::sin(2.0 * M_PI * (200.0 + 300.0 * t) * t));
+    }
+
+private:
+    QImage still_;
+};
+
 // Decoded pictures of one colour (NV12 or planar), silent; records on which threads pictures and sound
 // are asked for and whether the next picture was already being composed while the sound of the one
 // before it was mixed.
@@ -333,6 +361,66 @@ private slots:
             QCOMPARE(samples[2 * i + 1], expected);
         }
         QCOMPARE(samples[2 * 143999], ExportAudioFrame::toS16(ToneSource::sample(143999, 48000)));
+    }
+
+    void soundLinesUpWithTheTimeline_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<QString>("audio");
+        QTest::newRow("mp4 aac") << "line-aac.mp4" << "h264" << "aac";
+        QTest::newRow("mp4 mp3") << "line-mp3.mp4" << "h264" << "mp3";
+        QTest::newRow("mp4 ac3") << "line-ac3.mp4" << "h264" << "ac3";
+        QTest::newRow("webm opus") << "line-opus.webm" << "vp9" << "opus";
+        QTest::newRow("mkv flac") << "line-flac.mkv" << "h264" << "flac";
+    }
+
+    // Each audio encoder's sound starts with the picture and lasts exactly the timeline: MP4 trims the
+    // encoder's lead-in and its filled-out last frame by its edit list, Opus and FLAC decode to the
+    // mixed samples alone.
+    void soundLinesUpWithTheTimeline()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, video);
+        QFETCH(QString, audio);
+        const Project project = projectOf(320, 180, 30, 2 * kUsPerSecond);
+        ChirpSource source(solid(320, 180, Qt::green));
+        QString error;
+        const QString out = path(file);
+        QVERIFY2(Exporter::run(project, settingsFor(video, audio, video == "vp9" ? "8" : "ultrafast"), out, &error,
+                               {}, source),
+                 qPrintable(error));
+        const QJsonObject probed = probe(out);
+        const QJsonObject sound = streamOf(probed, "audio");
+        QCOMPARE(sound.value("sample_rate").toString(), QStringLiteral("48000"));
+        QCOMPARE(sound.value("channel_layout").toString(), QStringLiteral("stereo"));
+        if (file.endsWith(".mp4")) {
+            QCOMPARE(sound.value("duration").toString(), QStringLiteral("2.000000"));
+            QCOMPARE(sound.value("start_time").toString(), QStringLiteral("0.000000"));
+        }
+
+        bool ok = false;
+        const QByteArray pcm
+            = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:a", "-f", "f32le", "-"}, &ok);
+        QVERIFY(ok);
+        const auto* samples = reinterpret_cast<const float*>(pcm.constData());
+        const qint64 frames = pcm.size() / 8;
+        if (!file.endsWith(".mp4"))
+            QCOMPARE(frames, qint64(96000));
+        // The chirp lines up with the mixed one at no shift (the encoders' lead-ins are 256 to 1,105 frames).
+        QVERIFY(frames >= 96000);
+        int bestLag = 0;
+        double bestError = 1e30;
+        for (int lag = -1500; lag <= 1500; ++lag) {
+            double e = 0;
+            for (qint64 i = 20000; i < 22000; ++i)
+                e += std::pow(samples[2 * (i + lag)] - ChirpSource::sample(i, 48000), 2);
+            if (e < bestError) {
+                bestError = e;
+                bestLag = lag;
+            }
+        }
+        QCOMPARE(bestLag, 0);
     }
 
     void otherContainers_data()
