@@ -179,8 +179,8 @@ const FontFace* closestFace(const QList<FontFace>& faces, int wanted, bool itali
 
 // Families the built-in text presets name that neither the program nor Debian ships, drawn in a family
 // of the same character that comes with the program (BuiltinFonts.h) while the system has no font of
-// that name: geometric sans in League Spartan, condensed display type in Bebas Neue. A `weight` above 0
-// stands for the named family's only weight and replaces the style's.
+// that name: geometric sans in League Spartan, condensed display type in Bebas Neue, a brush script in
+// Kaushan Script. A `weight` above 0 stands for the named family's only weight and replaces the style's.
 struct Substitute
 {
     const char* family;
@@ -193,6 +193,7 @@ constexpr Substitute kSubstitutes[] = {
     { "Poppins", "League Spartan", 0 },
     { "Archivo Black", "League Spartan", 900 },
     { "Anton", "Bebas Neue", 700 },
+    { "Pacifico", "Kaushan Script", 0 },
 };
 
 // The generic kind of a named family without a shipped substitute, for Qt's fallback.

@@ -128,11 +128,12 @@ private slots:
     void theBuiltinFontsAreRegistered()
     {
         QCOMPARE(fontCatalog().size(), 0);
-        QCOMPARE(registerBuiltinFonts(), 6);
-        QCOMPARE(registerBuiltinFonts(), 6);
+        QCOMPARE(registerBuiltinFonts(), 7);
+        QCOMPARE(registerBuiltinFonts(), 7);
         const QStringList families = QFontDatabase::families();
         QVERIFY(families.contains(QStringLiteral("Bebas Neue")));
         QVERIFY(families.contains(QStringLiteral("League Spartan")));
+        QVERIFY(families.contains(QStringLiteral("Kaushan Script")));
         QCOMPARE(c->fontCatalog().size(), 0);
     }
 
@@ -148,6 +149,7 @@ private slots:
         row("subtitle", "Inter", 500);
         row("lower-third", "League Spartan", 700);
         row("quote", "DejaVu Serif", 500);
+        row("handwritten", "Kaushan Script", 400);
         row("impact", "Bebas Neue", 700);
         row("neon", "Bebas Neue", 400);
         row("punchline", "Bebas Neue", 700);
@@ -163,13 +165,14 @@ private slots:
     }
 
     // A preset's family that is shipped draws in it at the preset's weight; one that is neither shipped
-    // nor on the system draws in the shipped family of its character, or, for a serif, in a serif.
+    // nor on the system draws in the shipped family of its character (a brush script for a brush script), or,
+    // for a serif, in a serif.
     void everyPresetDrawsInItsFamily()
     {
         QFETCH(QString, id);
         QFETCH(QString, drawnIn);
         QFETCH(int, weight);
-        QCOMPARE(registerBuiltinFonts(), 6);
+        QCOMPARE(registerBuiltinFonts(), 7);
         const TextStyle* style = textStyleForPresetId(id);
         QVERIFY(style);
         const bool onTheSystem = QFontDatabase::hasFamily(style->fontFamily);

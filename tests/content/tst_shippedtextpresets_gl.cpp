@@ -313,7 +313,7 @@ private slots:
         // The shipped effects, as the program finds them beside itself: the text blur is one of them.
         reloadEffectCatalog({ QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("effects")) });
         // and the fonts that come with it, in which the presets draw.
-        QCOMPARE(registerBuiltinFonts(QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("builtin-fonts"))), 6);
+        QCOMPARE(registerBuiltinFonts(QDir(QStringLiteral(ORNIK_CONTENT_SOURCE_DIR)).filePath(QStringLiteral("builtin-fonts"))), 7);
     }
 
     void everyPresetHasACase()
