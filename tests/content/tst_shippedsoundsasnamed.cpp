@@ -39,6 +39,7 @@ enum class Signal {
     Quiet, // 1 kHz at 0.02
     Click, // one 0.5 ms click of 0.8 at 0.5 s
     Wide, // 1 kHz at 0.3, the right channel half a radian behind the left
+    Step, // 1 kHz at 0.5 for the first second, then at 0.02
 };
 
 QString expressionOf(Signal signal)
@@ -60,6 +61,8 @@ QString expressionOf(Signal signal)
         return QStringLiteral("if(between(t\\,0.5\\,0.5005)\\,0.8\\,0)");
     case Signal::Wide:
         return QStringLiteral("0.3*sin(2*PI*1000*t)|0.3*sin(2*PI*1000*t-0.5)");
+    case Signal::Step:
+        return QStringLiteral("if(lt(t\\,1)\\,0.5\\,0.02)*sin(2*PI*1000*t)");
     }
     return {};
 }
@@ -559,6 +562,8 @@ const std::vector<SeekCase>& seekCases()
         { "Megaphone settles", "megaphone", { { "grit", 0.0 } }, Signal::Tones, 0.6, 0.1 },
         { "Muffled settles", "muffled", {}, Signal::Tones, 0.6, 0.1 },
         { "Vinyl settles", "vinyl", { { "flutter", 0.0 } }, Signal::Tones, 0.6, 0.1 },
+        { "Noise Gate closes after loud sound", "gate", {}, Signal::Step, 1.05, 0.2 },
+        { "Leveler rises after loud sound", "leveler", {}, Signal::Step, 1.2, 0.5 },
     };
     return table;
 }

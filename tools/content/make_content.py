@@ -100,7 +100,8 @@ TRANSITION_LIST = [
 # Audio effects, one per built-in chain: processor, name, category, order, icon, parameters, pre-roll.
 # The pre-roll (ms) is the sound the mixer runs through the effect before the point playback starts
 # from: long enough for what the effect carries over (a filter's settling, a delay line, an echo's
-# repeats at the default delay, a compressor's attack) to be heard after a seek as the export has it.
+# repeats at the default delay, a gate's release, a leveler's slow envelope) to be heard after a seek as
+# the export has it.
 AUDIO_EFFECTS = [
     ("eq3", "Three-Band EQ", "voice", 10, "sliders-horizontal",
      [param("low", "Low (dB)", -24, 24, 6), param("mid", "Mid (dB)", -24, 24, -2), param("high", "High (dB)", -24, 24, 4)], 50),
@@ -112,11 +113,11 @@ AUDIO_EFFECTS = [
      [param("drive", "Drive", 1, 10, 3), param("ceiling", "Ceiling", 0.1, 1, 0.7)], 20),
     ("gate", "Noise Gate", "voice", 40, "volume-x",
      [param("threshold", "Threshold", 0, 0.5, 0.1), param("ratio", "Ratio", 1, 20, 10),
-      param("attack", "Attack (ms)", 0.1, 100, 1), param("release", "Release (ms)", 10, 1000, 100)], 50),
+      param("attack", "Attack (ms)", 0.1, 100, 1), param("release", "Release (ms)", 10, 1000, 100)], 500),
     ("deesser", "De-esser", "voice", 50, "audio-lines",
      [param("intensity", "Intensity", 0, 1, 0.8), param("amount", "Amount", 0, 1, 0.7), param("frequency", "Frequency", 0, 1, 0.5)], 20),
     ("leveler", "Leveler", "voice", 60, "equal",
-     [param("strength", "Largest boost", 1, 50, 10), param("peak", "Target peak", 0.05, 1, 0.9)], 200),
+     [param("strength", "Largest boost", 1, 50, 10), param("peak", "Target peak", 0.05, 1, 0.9)], 1500),
     ("pitch", "Pitch Shift", "voice", 70, "music", [param("pitch", "Pitch", 0.25, 4, 1.5)], 0),
     ("darklord", "Dark Lord", "voice", 80, "moon",
      [param("pitch", "Pitch", 0.25, 1, 0.7), param("echo_delay", "Echo delay (ms)", 1, 1000, 60),
