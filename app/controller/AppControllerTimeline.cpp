@@ -226,12 +226,13 @@ void AppController::moveClipToTrack(int trackIndex, int clipIndex, int newTrackI
     const TimeUs landingUs = snapSpanStart(project_, *wantedUs, clip.timelineDurationUs, snapEnabled_, playheadUs_,
                                            beatSnapTargets_, idsWithPartners(project_, {{trackIndex, clipIndex}}));
     project_.tracks[trackIndex].clips.removeAt(clipIndex);
-    clip.timelineStartUs = boundedStartUs(resolveClipStart(project_, project_.tracks.at(newTrackIndex), -1, landingUs,
-                                                           clip.timelineDurationUs, false, playheadUs_, beatSnapTargets_),
+    project_.tracks[newTrackIndex].clips.append(clip);
+    const int newClipIndex = int(project_.tracks.at(newTrackIndex).clips.size()) - 1;
+    // Clear of the clips of the new track, and its partners of the clips of theirs.
+    clip.timelineStartUs = boundedStartUs(resolveLinkedClipStart(project_, {newTrackIndex, newClipIndex}, landingUs,
+                                                                 false, playheadUs_, beatSnapTargets_),
                                           clip.timelineDurationUs);
-    QList<Clip>& target = project_.tracks[newTrackIndex].clips;
-    target.append(clip);
-    const int newClipIndex = int(target.size()) - 1;
+    project_.tracks[newTrackIndex].clips[newClipIndex].timelineStartUs = clip.timelineStartUs;
     syncLinkedPartnersFrom(project_, clip, {});
     selectedTrack_ = newTrackIndex;
     selectedClip_ = newClipIndex;

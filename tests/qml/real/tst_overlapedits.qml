@@ -6,7 +6,8 @@ import OrnikTest
 // Moves, nudges and trims by the pointer and the keys in the main window, on the real controller,
 // that would lay a clip over another of its row for longer than a crossfade between the two may last
 // (the shorter clip less 50 ms): a move goes past that clip, a nudge and a trim stop at the longest
-// crossfade; undo and redo, twice, step between the states.
+// crossfade; a clip carried to another row lands where its sound clears the sounds of its row too.
+// Undo and redo, twice, step between the states.
 TestCase {
     id: testCase
     name: "OverlapEditsReal"
@@ -223,6 +224,48 @@ TestCase {
             for (let i = 1; i <= last; ++i) {
                 EditorState.redo()
                 compareState(state().slice(0, rows), states[i], data.tag + ", round " + round + ", redone to " + i)
+            }
+        }
+    }
+
+    // The second of two clips with their sound carried by the mouse to an empty video row, to 0.8 s:
+    // the row is free there but the sound's row is not, so both land at 2 s, past the first clip's
+    // sound, and not with the two sounds over each other.
+    function test_2_aClipCarriedToAnotherRowKeepsItsSoundClear() {
+        twoClips(toneUrl, true)
+        EditorState.addClipFromAssetOnNewTrack(0, 8)
+        compare(EditorState.tracks.length, 3)
+        const picture = EditorState.tracks[0].clips.length === 2 ? 0 : 1
+        const free = 1 - picture
+        compare(EditorState.tracks[free].clips.length, 1)
+        EditorState.clearSelection()
+        waitForRendering(window.contentItem)
+        const spans = () => [picture, free, 2].map(t => EditorState.tracks[t].clips.map(c => [c.start, c.start + c.duration]))
+        const before = spans()
+        const item = clipItem(picture, 1)
+        const from = item.mapToItem(window.contentItem, item.width / 2, item.height * 0.6)
+        // Under the pointer the clip's start lies 1 s before it.
+        const to = timePoint(free, 1.8, 0.6)
+        mouseMove(window.contentItem, from.x, from.y)
+        mousePress(window.contentItem, from.x, from.y)
+        for (let step = 1; step <= 10; ++step)
+            mouseMove(window.contentItem, from.x + (to.x - from.x) * step / 10, from.y + (to.y - from.y) * step / 10)
+        mouseRelease(window.contentItem, to.x, to.y)
+        waitForRendering(window.contentItem)
+        const after = [[[0, 2]], [[8, 10], [2, 4]], [[0, 2], [2, 4]]]
+        for (let round = 0; round < 2; ++round) {
+            for (const [expected, label] of [[after, "moved"], [before, "undone"]]) {
+                const now = spans()
+                for (let r = 0; r < 3; ++r) {
+                    compare(now[r].length, expected[r].length, label + ", round " + round + ", row " + r)
+                    for (let c = 0; c < expected[r].length; ++c)
+                        fuzzyCompare(now[r][c][0], expected[r][c][0], 0.0005,
+                                     label + ", round " + round + ", row " + r + ": " + JSON.stringify(now[r]))
+                }
+                if (label === "moved")
+                    EditorState.undo()
+                else
+                    EditorState.redo()
             }
         }
     }
