@@ -110,6 +110,11 @@ Window {
             EditorState.cancelDenoise()
     }
 
+    // The main window's action keys work in this window too.
+    ActionShortcuts {
+        host: window.transientParent
+    }
+
     Component {
         id: playerComponent
 

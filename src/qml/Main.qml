@@ -116,8 +116,6 @@ ApplicationWindow {
 
     // The clear-selection key while a clip is dragged on the visible timeline only stops the drag; the
     // first one while a cut tool is active only leaves the tool.
-    // A file command chorded from a text input ends its edit first (leaving a field commits it), so that
-    // a save holds what the field shows and a later Escape cannot take back what was saved.
     function _runAction(actionId) {
         if (actionId === "clearSelection" && timelinePanel.visible && timelinePanel.dragState.cancelGesture())
             return
@@ -125,8 +123,6 @@ ApplicationWindow {
             timelinePanel.timelineTool = ""
             return
         }
-        if (typingFocus)
-            activeFocusItem.focus = false
         EditorState.triggerAction(actionId)
     }
 
@@ -252,46 +248,9 @@ ApplicationWindow {
         }
     }
 
-    // A field committed with Return hands the actions' Ctrl, Alt and Meta chords to the window.
-    FieldCommitKeys {
-        id: fieldCommitKeys
-        window: window
-        handedChords: (EditorState.actions || []).map(action => window._bindableSequence(action.shortcut || ""))
-                                                  .filter(keys => keys !== "" && !KeyboardFocus.isPlainSequence(keys))
-    }
-
-    // One zero-size host per action: a Shortcut is not an item. The table's change rebuilds every host,
-    // so a rebound key works at once. Window context: an open modal or Escape-closing popup of the
-    // window takes the keys first, so the actions never reach the project behind a dialog or menu.
-    // While a text input has active focus, only the file commands' chords run; the rest (Space, letters,
-    // Escape, Delete, Ctrl+D, Alt+Left…) stay with it, until Return commits its edit: then the chords with
-    // Ctrl, Alt or Meta run (undo takes back the commit), and the field's edit ends as they run.
-    Repeater {
-        objectName: "shortcutHosts"
-        model: EditorState.actions
-
-        delegate: Item {
-            id: host
-
-            required property var modelData
-
-            width: 0
-            height: 0
-
-            Shortcut {
-                readonly property string keys: window._bindableSequence(host.modelData.shortcut || "")
-
-                sequence: keys
-                context: Qt.WindowShortcut
-                autoRepeat: window._repeatsWhileHeld(host.modelData.id)
-                // Escape leaves the full-screen preview meanwhile; two live shortcuts on one key would
-                // both stay silent.
-                enabled: !(window.previewFullscreen && window._isEscapeSequence(keys))
-                         && !(window.typingFocus && !KeyboardFocus.runsWhileTyping(host.modelData.id, keys)
-                              && !(fieldCommitKeys.committed && !KeyboardFocus.isPlainSequence(keys)))
-                onActivated: window._runAction(host.modelData.id)
-            }
-        }
+    // The action table's keys; each tool window holds the same, so they work there as well.
+    ActionShortcuts {
+        host: window
     }
 
     ProjectSetupDialog {

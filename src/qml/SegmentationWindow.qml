@@ -40,6 +40,11 @@ Window {
 
     onClosing: (close) => EditorState.endSegmentationSession()
 
+    // The main window's action keys work in this window too.
+    ActionShortcuts {
+        host: window.transientParent
+    }
+
     Connections {
         target: EditorState
 

@@ -42,6 +42,11 @@ Window {
 
     onClosing: EditorState.endSpeedCurveSession()
 
+    // The main window's action keys work in this window too.
+    ActionShortcuts {
+        host: window.transientParent
+    }
+
     Connections {
         target: EditorState
         function onSpeedCurveApplied() {
