@@ -49,7 +49,7 @@ const std::array<VideoCodecDef, 17> kVideoCodecs = {{
     {"dnxhr", "DNxHR", kDnxhdEncoders, AV_PIX_FMT_YUV422P, 1, false, nullptr, nullptr, 0, "mkv"},
     {"dnxhr_10", "DNxHR 10-bit", kDnxhdEncoders, AV_PIX_FMT_YUV422P10LE, 1, false, nullptr, nullptr, 0, "mkv"},
     {"prores", "ProRes", kProresEncoders, AV_PIX_FMT_YUV422P10LE, 2, false, nullptr, nullptr, 0, "mkv"},
-    {"theora", "Theora", kTheoraEncoders, AV_PIX_FMT_YUV420P, 1, false, nullptr, nullptr, 0, "mkv"},
+    {"theora", "Theora", kTheoraEncoders, AV_PIX_FMT_YUV420P, 1, false, nullptr, nullptr, 0, "mkv", 18},
 }};
 
 const std::array<AudioCodecDef, 5> kAudioCodecs = {{

@@ -1,6 +1,7 @@
 #include "render/Exporter.h"
 
 #include "fs/FileLock.h"
+#include "fs/PartPath.h"
 #include "media/ColourScaler.h"
 #include "media/FfmpegPtr.h"
 #include "model/Project.h"
@@ -23,6 +24,7 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +98,29 @@ void endUnfedEncoder(AVCodecContext* encoder)
         return;
     while (avcodec_receive_packet(encoder, drained.get()) >= 0)
         av_packet_unref(drained.get());
+}
+
+QString sizeRefusal(const VideoCodecDef& row, QSize size)
+{
+    return QStringLiteral("%1 cannot encode %2 \u00d7 %3 pixels: choose another size or codec")
+        .arg(QLatin1String(row.label))
+        .arg(size.width())
+        .arg(size.height());
+}
+
+// Whether the encoder that did not open at the export's size opens with the same settings at 320 x 240
+// (a size every encoder of the table takes): then the size is what it refuses.
+bool opensAtPlainSize(const VideoCodecDef& row, const AVCodec* codec, const ExportSettings& settings, int fps,
+                      bool globalHeader)
+{
+    FfmpegPtr<AVCodecContext> probe(avcodec_alloc_context3(codec));
+    if (!probe)
+        return false;
+    ExportEncoderSetup::configureVideo(probe.get(), row, settings, fps, QSize(320, 240), globalHeader);
+    if (avcodec_open2(probe.get(), codec, nullptr) < 0)
+        return false;
+    endUnfedEncoder(probe.get());
+    return true;
 }
 
 // Everything one export holds open. Members are released in reverse order; the muxer last, which
@@ -260,8 +285,13 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     ExportEncoderSetup::configureVideo(run.video.get(), videoRow, settings, plan.fps, plan.outputSize, globalHeader);
     ExportEncoderSetup::configureAudio(run.audio.get(), audioRow, settings, plan.sampleRate, globalHeader);
 
-    if (avcodec_open2(run.video.get(), videoCodec, nullptr) < 0)
+    if (avcodec_open2(run.video.get(), videoCodec, nullptr) < 0) {
+        if (opensAtPlainSize(videoRow, videoCodec, settings, plan.fps, globalHeader)) {
+            *error = sizeRefusal(videoRow, plan.outputSize);
+            return false;
+        }
         return failWith(error, "Could not open the video encoder");
+    }
     // Formats the frame writer cannot produce are refused like an encoder that does not open.
     if (!ExportAudioFrame::supports(run.audio->sample_fmt) || avcodec_open2(run.audio.get(), audioCodec, nullptr) < 0)
         return failWith(error, "Could not open the audio encoder");
@@ -272,7 +302,9 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     run.audioStream->time_base = run.audio->time_base;
     run.audioTimeBase = run.audio->time_base;
 
-    if (avio_open(&format->pb, QFile::encodeName(partPath).constData(), AVIO_FLAG_WRITE) < 0)
+    // Always as a file: a name such as "pipe:1.mp4" is no protocol.
+    const QByteArray partUrl = "file:" + QFile::encodeName(QFileInfo(partPath).absoluteFilePath());
+    if (avio_open(&format->pb, partUrl.constData(), AVIO_FLAG_WRITE) < 0)
         return failWith(error, "Could not open the output file");
     if (avformat_write_header(format, nullptr) < 0)
         return failWith(error, "Could not write the file header");
@@ -434,6 +466,8 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
     const ExportRunPlan plan = ExportRunPlan::make(project, settings.targetHeight);
     if (plan.durationUs < 1)
         return fail(QStringLiteral("Timeline is empty"));
+    if (plan.outputSize.width() < videoRow->minWidth)
+        return fail(sizeRefusal(*videoRow, plan.outputSize));
 
     // The muxer follows the output name; it is chosen before anything is written.
     ExportRun run;
@@ -451,7 +485,7 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
 
     // The part file stays locked until it is renamed into place or removed: another export to the same
     // output (from another window) is refused instead of writing into it.
-    const QString partPath = outputPath + QStringLiteral(".part");
+    const QString partPath = fs::partPathFor(outputPath);
     fs::FileLock partLock;
     const fs::FileLock::Outcome locked = partLock.lock(partPath, fs::FileLock::Mode::Exclusive, false);
     if (locked == fs::FileLock::Outcome::Busy)

@@ -19,6 +19,8 @@ struct VideoCodecDef
     const char* defaultPreset;  // or null
     int defaultCrf;
     const char* container;
+    // Narrowest picture that FFmpeg's decoder reads back from this encoder's stream; 0 for any.
+    int minWidth = 0;
 };
 
 } // namespace ornik

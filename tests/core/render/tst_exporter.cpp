@@ -534,6 +534,92 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // Output names a user may type: the longest a folder takes, and names FFmpeg would read as a
+    // protocol ("pipe:1" is its standard output) given relative to the working folder. Each is written
+    // as that one file, nothing else is left in the folder, and ffprobe reads it back.
+    void outputNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("255 bytes") << QString(251, u'x') + ".mp4" << false;
+        QTest::newRow("255 bytes in a script of three bytes a letter") << QString(83, QChar(0x65E5)) + "x.mp4" << false;
+        QTest::newRow("251 bytes, one too many for .part") << QString(247, u'x') + ".mp4" << false;
+        QTest::newRow("pipe:1") << "pipe:1.mp4" << true;
+        QTest::newRow("concat") << "concat:a.mp4" << true;
+        QTest::newRow("subfile") << "subfile,,start,0,end,0,,:a.mp4" << true;
+    }
+
+    void outputNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        QCOMPARE(QFile::encodeName(name).size() <= 255, true);
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const Project project = projectOf(320, 180, 30, 200000);
+        ToneSource source(solid(320, 180, Qt::red));
+        QString error;
+        const bool ok = Exporter::run(project, settingsFor("h264", "aac", "ultrafast"),
+                                      relative ? name : folder.filePath(name), &error, {}, source);
+        QVERIFY(QDir::setCurrent(previous));
+        QVERIFY2(ok, qPrintable(error));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{name});
+        QCOMPARE(streamOf(probe(folder.filePath(name)), "video").value("nb_read_frames").toString(), QStringLiteral("6"));
+    }
+
+    // Sizes some encoders do not take (the narrow sides a tall or tiny source leaves after the even
+    // rounding) are refused before anything is written, with the codec and the size named; Theora's
+    // narrowest picture that FFmpeg reads back is 18 pixels wide. Other codecs write them, as ffprobe
+    // reads them.
+    void outputSizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("refusal");
+        const auto refusal = [](const char* label, int w, int h) {
+            return QStringLiteral("%1 cannot encode %2 \u00d7 %3 pixels: choose another size or codec")
+                .arg(QLatin1String(label)).arg(w).arg(h);
+        };
+        QTest::newRow("AV1 at 16 x 16") << QSize(16, 16) << "av1_svt" << refusal("AV1 (SVT)", 16, 16);
+        QTest::newRow("AV1 at 64 x 64") << QSize(64, 64) << "av1_svt" << QString();
+        QTest::newRow("H.265 at 16 x 4320") << QSize(16, 4320) << "h265" << refusal("H.265 (x265)", 16, 4320);
+        QTest::newRow("H.265 at 4 x 1080") << QSize(4, 1080) << "h265" << refusal("H.265 (x265)", 4, 1080);
+        QTest::newRow("DNxHR at 2 x 720") << QSize(2, 720) << "dnxhr" << refusal("DNxHR", 2, 720);
+        QTest::newRow("Theora at 16 x 16") << QSize(16, 16) << "theora" << refusal("Theora", 16, 16);
+        QTest::newRow("Theora at 18 x 16") << QSize(18, 16) << "theora" << QString();
+        QTest::newRow("H.264 at 16 x 4320") << QSize(16, 4320) << "h264" << QString();
+        QTest::newRow("H.264 at 2 x 480") << QSize(2, 480) << "h264" << QString();
+        QTest::newRow("VP9 at 2 x 720") << QSize(2, 720) << "vp9" << QString();
+    }
+
+    void outputSizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, codec);
+        QFETCH(QString, refusal);
+        if (!Exporter::videoCodecById(codec).value("available").toBool())
+            QSKIP("encoder not built in");
+        QTemporaryDir folder;
+        const QString out = folder.filePath("sized.mkv");
+        const Project project = projectOf(size.width(), size.height(), 25, 200000);
+        ToneSource source(solid(size.width(), size.height(), Qt::red));
+        QString error;
+        const QString preset = codec == "av1_svt" ? "12" : (codec == "vp9" ? "8" : "");
+        const bool ok = Exporter::run(project, settingsFor(codec, "aac", preset), out, &error, {}, source);
+        if (!refusal.isEmpty()) {
+            QVERIFY(!ok);
+            QCOMPARE(error, refusal);
+            QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+            return;
+        }
+        QVERIFY2(ok, qPrintable(error));
+        const QJsonObject video = streamOf(probe(out), "video");
+        QCOMPARE(QSize(video.value("width").toInt(), video.value("height").toInt()), size);
+        // Theora drops the repeats of a still picture, as it does from the ffmpeg tool.
+        QCOMPARE(video.value("nb_read_frames").toString(), codec == "theora" ? QStringLiteral("1") : QStringLiteral("5"));
+    }
+
     void opusRefuses44kHz()
     {
         const Project project = projectOf(320, 180, 30, kUsPerSecond, 44100);
