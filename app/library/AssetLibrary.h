@@ -60,7 +60,8 @@ public:
     int count() const { return rowCount(); }
 
     // Local-file URLs, "file://" text in any letter case and scheme-less paths, to importFiles; an empty
-    // URL counts as a file that could not be read. Returns the call's import id (importFinished).
+    // URL counts as a file that could not be read, and a file URL whose name is no UTF-8 (which Qt cannot
+    // open) is refused with that reason. Returns the call's import id (importFinished).
     Q_INVOKABLE int importUrls(const QList<QUrl>& urls);
     // "id", "name", "kind", "duration", "durationSeconds", "path", "width", "height", "fps",
     // "rotationDegrees", "thumbnailPath", "filmstripPath" and "assetIndex"; {} for a bad row.
@@ -114,8 +115,9 @@ signals:
     // (and still are); the rest were no regular file or failed to read. Not emitted for a call whose
     // project was replaced, cleared or reloaded before its files were read.
     void importFinished(int importId, int requested, int added, int known);
-    // The files of that call that were refused, each as "<file name>: <reason>" (a picture whose header
-    // does not read, or that is larger than the program can draw), in arrival order. Emitted right before
+    // The files of that call that were refused, each as "<file name>: <reason>" (a name that is no
+    // UTF-8, a picture whose header does not read, or that is larger than the program can draw), in
+    // arrival order. Emitted right before
     // the call's importFinished, only when there are any; they count among the files not imported.
     void importRefused(int importId, const QStringList& refusals);
     // The user changed which assets the project holds or their order (an import added rows, a sort
@@ -146,7 +148,8 @@ private:
     template <typename Less> void sortRows(Less less);
     // Counts the import result of that asset in every open import call; reports the calls it completes.
     void settleImports(const QString& assetId, bool ok, const QString& refusal);
-    void reportImportLater(int importId, int requested, int added, int known);
+    // importFiles, with files of the call already refused before their paths were known.
+    int importPaths(const QStringList& paths, const QStringList& refused);
 
     ornik::Project* project_ = nullptr;
     QSet<QString> importInFlight_;
@@ -167,6 +170,7 @@ private:
         QHash<QString, bool> pending;
     };
     QHash<int, OpenImport> openImports_;
+    void reportImportLater(int importId, const OpenImport& open);
     int nextImportId_ = 1;
     // Each asset's file as its last reading found it: imported again after a change, it is read again.
     QHash<QString, ornik::MediaFileStamp> readStamps_;

@@ -30,34 +30,55 @@ template <typename Job, typename Apply> void AssetLibrary::runJob(Job job, Apply
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), std::move(job)));
 }
 
+namespace {
+
+// A local file URL whose path bytes are no UTF-8 (a name written in another encoding) names a file that
+// Qt cannot open: its path text stands for another file, or for none.
+bool namesUnreadableFile(const QUrl& url)
+{
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    return QString::fromUtf8(bytes).toUtf8() != bytes;
+}
+
+} // namespace
+
 int AssetLibrary::importUrls(const QList<QUrl>& urls)
 {
     QStringList paths;
-    for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
+    QStringList refused;
+    for (const QUrl& given : urls) {
+        const QString text = given.isLocalFile() || given.isEmpty() ? QString() : given.toString();
+        const QUrl url = text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)
+            ? QUrl(text, QUrl::TolerantMode)
+            : given;
+        if (url.isLocalFile() && namesUnreadableFile(url)) {
+            refused.append(QFileInfo(url.toLocalFile()).fileName()
+                           + QStringLiteral(": its name is not UTF-8 text, so it cannot be opened; rename the file to import it"));
+            continue;
+        }
+        if (url.isLocalFile())
             paths.append(url.toLocalFile());
-            continue;
-        }
-        if (url.isEmpty()) {
+        else if (url.isEmpty())
             paths.append(QString()); // names no file: counted as not read
-            continue;
-        }
-        const QString text = url.toString();
-        if (text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
-            paths.append(QUrl(text, QUrl::TolerantMode).toLocalFile());
         else
             paths.append(text);
     }
-    return importFiles(paths);
+    return importPaths(paths, refused);
 }
 
 int AssetLibrary::importFiles(const QStringList& paths)
 {
+    return importPaths(paths, {});
+}
+
+int AssetLibrary::importPaths(const QStringList& paths, const QStringList& refused)
+{
     const int importId = nextImportId_++;
     OpenImport open;
-    open.requested = int(paths.size());
+    open.requested = int(paths.size() + refused.size());
+    open.refused = refused;
     if (!project_) {
-        reportImportLater(importId, open.requested, 0, 0);
+        reportImportLater(importId, open);
         return importId;
     }
     // The new files' rows come in one insertion, in the order the paths name them: the views then make
@@ -125,19 +146,22 @@ int AssetLibrary::importFiles(const QStringList& paths)
     if (added)
         emit assetListEdited();
     if (open.pending.isEmpty())
-        reportImportLater(importId, open.requested, open.added, open.known);
+        reportImportLater(importId, open);
     else
         openImports_.insert(importId, open);
     return importId;
 }
 
-void AssetLibrary::reportImportLater(int importId, int requested, int added, int known)
+void AssetLibrary::reportImportLater(int importId, const OpenImport& open)
 {
     // Queued, so that the caller holds the id before the outcome arrives.
     const quint64 generation = jobGeneration_;
-    QMetaObject::invokeMethod(this, [this, generation, importId, requested, added, known] {
-        if (generation == jobGeneration_)
-            emit importFinished(importId, requested, added, known);
+    QMetaObject::invokeMethod(this, [this, generation, importId, open] {
+        if (generation != jobGeneration_)
+            return;
+        if (!open.refused.isEmpty())
+            emit importRefused(importId, open.refused);
+        emit importFinished(importId, open.requested, open.added, open.known);
     }, Qt::QueuedConnection);
 }
 

@@ -18,6 +18,9 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 QStringList lavfi(const QString& graph) { return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph}; }
@@ -468,6 +471,52 @@ private slots:
         QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{fileName + QStringLiteral(": ") + reason});
         QCOMPARE(finished.at(0), (QVariantList{importId, 1, 0, 0}));
         QCOMPARE(library.count(), 0);
+    }
+
+    // A file whose name is in another encoding than UTF-8 (here Latin-1 "café.mp4") cannot be named by Qt:
+    // a drop of it is refused with that reason, also where a file of the name Qt reads it as
+    // ("caf\uFFFD.mp4") exists and would be opened instead; the other files of the drop are imported.
+    void namesThatAreNoUtf8AreRefused_data()
+    {
+        QTest::addColumn<bool>("lookalike");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside the file Qt would read it as") << true;
+    }
+    void namesThatAreNoUtf8AreRefused()
+    {
+        QFETCH(bool, lookalike);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const QByteArray latin1 = folder + "/caf\xe9.mp4";
+        QFile source(silentVideo());
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        FILE* raw = std::fopen(latin1.constData(), "wb");
+        QVERIFY(raw);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), raw), size_t(bytes.size()));
+        std::fclose(raw);
+        const QString readAs = QString::fromUtf8(latin1);
+        if (lookalike)
+            QVERIFY(!placeFile(dir, QFileInfo(readAs).fileName(), silentVideo()).isEmpty());
+        const QString good = placeFile(dir, "good.mp4", silentVideo());
+        QVERIFY(!good.isEmpty());
+
+        // As a file manager's drop names it: the bytes percent-encoded.
+        const QUrl dropped = QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"));
+        CheckedLibrary checked;
+        AssetLibrary& library = checked.library;
+        QSignalSpy refused(&library, &AssetLibrary::importRefused);
+        QSignalSpy finished(&library, &AssetLibrary::importFinished);
+        const int importId = library.importUrls({dropped, QUrl::fromLocalFile(good)});
+        QVERIFY(QTest::qWaitFor([&] { return finished.size() == 1; }, 60000));
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.at(0).at(1).toStringList(),
+                 QStringList{QString::fromUtf8("caf\xEF\xBF\xBD.mp4: its name is not UTF-8 text, so it cannot be "
+                                               "opened; rename the file to import it")});
+        QCOMPARE(finished.at(0), (QVariantList{importId, 2, 1, 0}));
+        QCOMPARE(library.count(), 1);
+        QCOMPARE(library.assetAt(0).value("path").toString(), good);
+        QVERIFY(::unlink(latin1.constData()) == 0);
     }
 
     // A file replaced under the same name gets new pictures when they are asked for, and is read again
