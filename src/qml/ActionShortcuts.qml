@@ -68,4 +68,32 @@ Item {
             }
         }
     }
+
+    // The timeline's tool keys (V and B unless an action took them) in a tool window: the timeline panel
+    // binds them itself in the main window. A file dialog or a text input keeps them.
+    Repeater {
+        objectName: "toolKeyHosts"
+        model: keys._live && !keys._inHost ? [{ id: "selectTool", tool: "" }, { id: "splitTool", tool: "split" }] : []
+
+        delegate: Item {
+            id: toolKey
+
+            required property var modelData
+
+            width: 0
+            height: 0
+
+            Shortcut {
+                sequence: keys._toolChord(toolKey.modelData.id, EditorState.actions)
+                context: Qt.WindowShortcut
+                enabled: !FileDialogs.running && !keys.typingFocus
+                onActivated: keys.host._setTimelineTool(toolKey.modelData.tool)
+            }
+        }
+    }
+
+    // Read again whenever the table changes, which is when a chord may have moved.
+    function _toolChord(id, actions) {
+        return actions ? EditorState.shortcutFor(id) : ""
+    }
 }

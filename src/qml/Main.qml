@@ -114,6 +114,11 @@ ApplicationWindow {
         return key === "esc" || key === "escape"
     }
 
+    // The timeline's tool keys pressed in a tool window.
+    function _setTimelineTool(tool) {
+        timelinePanel.timelineTool = tool
+    }
+
     // The clear-selection key while a clip is dragged on the visible timeline only stops the drag; the
     // first one while a cut tool is active only leaves the tool.
     function _runAction(actionId) {

@@ -4,8 +4,8 @@ import Ornik
 import OrnikTest
 
 // The action keys pressed in each tool window the main window opens, on the real controller: play,
-// undo and save act on the project as they do in the main window, and the main window's keys work
-// again once the tool window is closed.
+// undo, save and the timeline's tool keys act as they do in the main window, a list opened in a tool
+// window keeps its own keys, and the main window's keys work again once the tool window is closed.
 TestCase {
     id: testCase
     name: "ToolWindowKeysReal"
@@ -101,6 +101,12 @@ TestCase {
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         compare(clipCount(), clips, "Ctrl+Z undoes the add")
 
+        const timeline = part(window, "timelinePanel")
+        keyClick(Qt.Key_B)
+        compare(timeline.timelineTool, "split", "B takes the cut tool")
+        keyClick(Qt.Key_V)
+        compare(timeline.timelineTool, "", "V takes the select tool")
+
         EditorState.addTextClip("Saved", 4)
         verify(EditorState.hasUnsavedChanges)
         keyClick(Qt.Key_S, Qt.ControlModifier)
@@ -113,5 +119,42 @@ TestCase {
         compare(clipCount(), clips, "the main window's undo takes the saved title away")
         EditorState.saveProject(Qt.url("file://" + RealMode.temporaryPath("tool-window-keys.ornik")))
         tryCompare(EditorState, "hasUnsavedChanges", false)
+    }
+
+    // The cut-out window's output list, opened by a click: while it is open its keys stay in it (Space
+    // plays nothing, Escape closes only the list); closed, Escape reaches the action again.
+    function test_listInAToolWindow() {
+        const tool = part(window, "segmentationWindow")
+        const clip = videoClip()
+        EditorState.selectClip(clip.track, clip.clip)
+        window.openSegmentation(clip.track, clip.clip, 0, 3)
+        tryCompare(tool, "visible", true)
+        verify(TestEnvironment.holdWindowActive(tool.contentItem))
+        const box = part(tool.contentItem, "outputBox")
+        waitForRendering(tool.contentItem)
+        for (let round = 0; round < 2; ++round) {
+            const chosen = box.currentIndex
+            mouseClick(box)
+            tryCompare(box.popup, "opened", true)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Escape)
+            tryCompare(box.popup, "visible", false)
+            compare(box.currentIndex, chosen, "Escape picks nothing")
+            verify(!EditorState.playback.playing, "Space stayed in the list")
+            compare(EditorState.selectedClip, clip.clip, "Escape stayed in the list")
+        }
+        mouseClick(box)
+        tryCompare(box.popup, "opened", true)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryCompare(box.popup, "visible", false)
+        compare(box.currentIndex, 1, "Return picks the next row")
+        keyClick(Qt.Key_Escape)
+        compare(EditorState.selectedClip, -1, "with the list closed, Escape clears the selection")
+
+        tool.close()
+        tryCompare(tool, "visible", false)
+        verify(TestEnvironment.holdWindowActive(window.contentItem))
     }
 }
