@@ -115,6 +115,8 @@ int openMediaInput(FfmpegPtr<AVFormatContext>* out, const QString& path, MediaIn
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // A picture named "frame_%03d.png" is that one file, not the numbered files beside it.
+    av_dict_set(&options, "pattern_type", "none", 0);
     const QByteArray url = QByteArrayLiteral("file:") + QFile::encodeName(absolute);
     // On failure FFmpeg frees the context itself.
     const int result = avformat_open_input(&context, url.constData(), nullptr, &options);

@@ -132,6 +132,41 @@ private slots:
         QVERIFY(!peaks);
     }
 
+    // A name that reads as a numbered sequence ("frame_%03d.png") is one picture of that name, also
+    // beside the numbered pictures it would name; every reader opens that file.
+    void sequenceLookingNameIsOneFile_data()
+    {
+        QTest::addColumn<bool>("numberedBeside");
+        QTest::newRow("alone") << false;
+        QTest::newRow("beside frame_000.png and frame_001.png") << true;
+    }
+
+    void sequenceLookingNameIsOneFile()
+    {
+        QFETCH(bool, numberedBeside);
+        QTemporaryDir folder;
+        const QString literal = folder.filePath("frame_%03d.png");
+        QVERIFY(QFile::copy(TestMedia::make("mediainput_64x48.png", {"-f", "lavfi", "-i", "color=red:s=64x48",
+                                                                      "-frames:v", "1"}),
+                            literal));
+        if (numberedBeside) {
+            const QString other = TestMedia::make("mediainput_32x24.png", {"-f", "lavfi", "-i", "color=blue:s=32x24",
+                                                                           "-frames:v", "1"});
+            QVERIFY(QFile::copy(other, folder.filePath("frame_000.png")));
+            QVERIFY(QFile::copy(other, folder.filePath("frame_001.png")));
+        }
+        const MediaInfo info = MediaProbe::probe(literal);
+        QVERIFY2(info.ok, qPrintable(info.errorText));
+        QCOMPARE(info.streams.size(), 1);
+        QCOMPARE(QSize(info.streams.at(0).width, info.streams.at(0).height), QSize(64, 48));
+        ClipReader reader;
+        QVERIFY(reader.open(literal));
+        QImage picture;
+        QVERIFY(reader.readVideoFrameAt(0, picture, 0, 0));
+        QCOMPARE(picture.size(), QSize(64, 48));
+        QVERIFY(QColor(picture.pixel(32, 24)).red() > 200);
+    }
+
     // A file a playlist names is opened only when it is a regular file too.
     void playlistNamingAFifo()
     {
