@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ornik {
 
@@ -60,6 +61,29 @@ bool trimEdgeWithinTransitions(const Project& project, const Track& track, Clip&
         return false;
     }
     return true;
+}
+
+// Of the change that `changed` makes to `original` on `track` when given a share from 0 (none) to 1
+// (all of it): the largest share after which the clip lies over no other clip of the track for longer
+// than a transition between the two may last, or no longer beyond it than before.
+template <typename Change>
+double shareWithinTransitions(const Track& track, const Clip& original, Change changed)
+{
+    const TimeUs allowedUs = overlapPastTransitionUs(track, original);
+    if (overlapPastTransitionUs(track, changed(1.0)) <= allowedUs)
+        return 1.0;
+    double fits = 0.0;
+    double past = 1.0;
+    for (int step = 0; step < 48; ++step) {
+        const double mid = (fits + past) / 2;
+        (overlapPastTransitionUs(track, changed(mid)) <= allowedUs ? fits : past) = mid;
+    }
+    return fits;
+}
+
+TimeUs sharedUs(TimeUs fromUs, TimeUs toUs, double share)
+{
+    return fromUs + TimeUs(std::llround(share * double(toUs - fromUs)));
 }
 
 // Partners of the clips of track trackIndex with these ids take their timing; the clips themselves are
@@ -133,9 +157,18 @@ bool rippleTrimClipEdge(Project& project, const Project& origin, const ClipRef& 
 void applyClipSourceTrim(Project& project, const ClipRef& ref, TimeUs inUs, TimeUs outUs, bool ripple)
 {
     const TimeUs sourceUs = sourceDurationForClip(project, project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex));
+    const Clip original = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
+    // The end moves: no further over the next clip than a crossfade may last (with ripple it moves on).
+    const auto trimmedBy = [&](double share) {
+        Clip trimmed = original;
+        applySourceTrim(trimmed, sharedUs(original.srcInUs, inUs, share), sharedUs(original.srcOutUs, outUs, share),
+                        sourceUs);
+        return trimmed;
+    };
+    const double share = ripple ? 1.0 : shareWithinTransitions(project.tracks.at(ref.trackIndex), original, trimmedBy);
     Clip& clip = project.tracks[ref.trackIndex].clips[ref.clipIndex];
     const TimeUs oldEndUs = clip.timelineEndUs();
-    applySourceTrim(clip, inUs, outUs, sourceUs);
+    clip = trimmedBy(share);
     syncLinkedPartnersFrom(project, Clip(clip), {});
     rippleAfterEndChange(project, ripple, ref, oldEndUs);
 }
@@ -143,9 +176,16 @@ void applyClipSourceTrim(Project& project, const ClipRef& ref, TimeUs inUs, Time
 void applyClipDuration(Project& project, const ClipRef& ref, TimeUs durationUs, bool ripple)
 {
     const TimeUs sourceUs = sourceDurationForClip(project, project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex));
+    const Clip original = project.tracks.at(ref.trackIndex).clips.at(ref.clipIndex);
+    const auto lastingBy = [&](double share) {
+        Clip lasting = original;
+        applyDuration(lasting, sharedUs(original.timelineDurationUs, durationUs, share), sourceUs);
+        return lasting;
+    };
+    const double share = ripple ? 1.0 : shareWithinTransitions(project.tracks.at(ref.trackIndex), original, lastingBy);
     Clip& clip = project.tracks[ref.trackIndex].clips[ref.clipIndex];
     const TimeUs oldEndUs = clip.timelineEndUs();
-    applyDuration(clip, durationUs, sourceUs);
+    clip = lastingBy(share);
     syncLinkedPartnersFrom(project, Clip(clip), {});
     rippleAfterEndChange(project, ripple, ref, oldEndUs);
 }

@@ -30,10 +30,13 @@ bool trimClipEdge(Project& project, const ClipRef& ref, ClipEdge edge, TimeUs at
 bool rippleTrimClipEdge(Project& project, const Project& origin, const ClipRef& ref, ClipEdge edge, TimeUs atUs);
 
 // The clip's source range set to [inUs, outUs] (applySourceTrim); its partners follow; with ripple the
-// later clips of its track move by the change of its end, their partners with them.
+// later clips of its track move by the change of its end, their partners with them. Without ripple
+// the change goes only as far as leaves the clip over no other clip of its track for longer than a
+// transition between the two may last.
 void applyClipSourceTrim(Project& project, const ClipRef& ref, TimeUs inUs, TimeUs outUs, bool ripple);
 
-// The clip's duration set to durationUs (applyDuration); partners and ripple as applyClipSourceTrim.
+// The clip's duration set to durationUs (applyDuration); partners, ripple and the limit as
+// applyClipSourceTrim.
 void applyClipDuration(Project& project, const ClipRef& ref, TimeUs durationUs, bool ripple);
 
 // The clip starts where resolveLinkedClipStart puts wantedUs (from 0 at the least; clear of the clips

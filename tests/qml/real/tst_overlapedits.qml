@@ -120,6 +120,19 @@ TestCase {
         waitForRendering(window.contentItem)
     }
 
+    // `text` typed into the selected clip's inspector field `name` over what it holds, then Return.
+    function typeInto(name, text) {
+        const f = part(part(window, "generalInspector"), name)
+        tryVerify(() => f.visible && f.width > 0, 5000, name)
+        mouseClick(f)
+        tryVerify(() => f.activeFocus, 5000, name + " takes the keys")
+        f.selectAll()
+        for (const character of text)
+            keyClick(character)
+        keyClick(Qt.Key_Return)
+        waitForRendering(window.contentItem)
+    }
+
     // Start and end of every clip of the first two rows, and the first row's crossfades.
     function state() {
         return EditorState.tracks.slice(0, 2).map(t => ({
@@ -166,6 +179,9 @@ TestCase {
             // The first clip's end, at 1 s, dragged over all of a 0.5 s clip from 1.2 s: it stops
             // 50 ms before that clip's end.
             { tag: "an end trimmed over the next clip", gesture: "trim" },
+            // The same end set in the inspector: the duration typed, the file's end point typed.
+            { tag: "a duration typed over the next clip", gesture: "field", field: "durationField" },
+            { tag: "an end point typed over the next clip", gesture: "field", field: "outPointField" },
         ]
     }
 
@@ -210,7 +226,14 @@ TestCase {
             EditorState.moveClip(0, 1, 1.2)
             states.push(both([[0, 1], [1.2, 1.7]]))
             compareState(state(), states[0], data.tag + ", set up")
-            dragFrom(1, -7, 0.9)
+            if (data.gesture === "trim") {
+                dragFrom(1, -7, 0.9)
+            } else {
+                const item = clipItem(0, 0)
+                mouseClick(item, item.width / 2, item.height * 0.6)
+                compare(EditorState.selectedClip, 0)
+                typeInto(data.field, "2")
+            }
             states.push(both([[0, 1.65], [1.2, 1.7]], [0.45]))
             compareState(state(), states[1], data.tag)
         }
