@@ -25,6 +25,10 @@ constexpr qint64 kContinuityUs = 2000;
 // Smallest feed while a stretched block is short: atempo releases its output a window at a time, so
 // feeding only the few frames still missing would take many small reads to get there.
 constexpr int kMinFeedFrames = 256;
+// A running stretch that has drifted more than this from its clip's source position leans its tempo
+// back, closing the distance at one part in kDriftCatchUpSeconds per second of drift.
+constexpr double kDriftToleranceSeconds = 0.02;
+constexpr double kDriftCatchUpSeconds = 1.0;
 
 qint64 blockEndUs(qint64 startUs, int frames, int sampleRate)
 {
@@ -111,6 +115,7 @@ bool restartStretch(ClipStretchState& state, ClipAudioReadAhead* ahead, const Cl
     state.path = clip.path;
     state.reverse = clip.reverse;
     state.nextSourceFrame = sourceFrame;
+    state.leadKnown = false;
 
     leadIn = AudioTempoStream::leadInFrames(sampleRate, tempo);
     float* buffer = chunkFor(state, leadIn);
@@ -124,6 +129,29 @@ bool restartStretch(ClipStretchState& state, ClipAudioReadAhead* ahead, const Cl
     }
     state.stream.pushLeadIn(buffer, leadIn);
     return true;
+}
+
+// The tempo for a running stretch whose block starts at source frame `sourceFrame`: the clip's speed,
+// leaned up to 10 % against the distance the stream has drifted from that position since it settled.
+// The filter moves its place a little at each change of tempo, so a speed curve that changes it on
+// every block would otherwise run ahead of its picture by seconds over a minute.
+double trackingTempo(ClipStretchState& state, qint64 sourceFrame, double speed, int sampleRate)
+{
+    // Source fed ahead of the block's start, less what the stream has queued: the filter's own
+    // hold-back. That is about a window of input and a window of output at the tempo, so while the
+    // stream runs true it stays in proportion to 1 + tempo.
+    const qint64 fedAhead = state.reverse ? sourceFrame - state.nextSourceFrame : state.nextSourceFrame - sourceFrame;
+    const qint64 lead = fedAhead - std::llround(state.stream.available() * state.stream.tempo());
+    if (!state.leadKnown) {
+        state.settledLead = lead / (1.0 + state.stream.tempo());
+        state.leadKnown = true;
+        return speed;
+    }
+    const double driftSeconds = (double(lead) - state.settledLead * (1.0 + state.stream.tempo())) / sampleRate;
+    if (std::abs(driftSeconds) <= kDriftToleranceSeconds)
+        return speed;
+    const double tempo = speed * std::clamp(1.0 - driftSeconds / kDriftCatchUpSeconds, 0.9, 1.1);
+    return state.stream.needsRestart(tempo) && !state.stream.needsRestart(speed) ? speed : tempo;
 }
 
 // Feeds `frames` more source frames, continuing where feeding stopped; the end of the source closes the
@@ -225,8 +253,11 @@ void readClipInto(const Clip& clip, qint64 startUs, int frames, int sampleRate, 
     bool continuous = stretch.stream.isOpen() && stretch.lastTimelineEndUs >= 0
         && std::abs(startUs - stretch.lastTimelineEndUs) <= kContinuityUs && stretch.stream.sampleRate() == sampleRate
         && stretch.reverse == clip.reverse && stretch.path == clip.path;
-    if (continuous && !stretch.stream.isEnded() && !qFuzzyCompare(stretch.stream.tempo(), speed))
-        continuous = stretch.stream.setTempo(speed);
+    if (continuous && !stretch.stream.isEnded()) {
+        const double tempo = trackingTempo(stretch, sourceFrame, speed, sampleRate);
+        if (!qFuzzyCompare(stretch.stream.tempo(), tempo))
+            continuous = stretch.stream.setTempo(tempo);
+    }
 
     int leadIn = 0;
     if (!continuous && !restartStretch(stretch, ahead, clip, sourceFrame, sampleRate, speed, leadIn))

@@ -22,6 +22,8 @@ struct ClipStretchState
     qint64 nextSourceFrame = 0;    // source frame (at the output rate) the next feed or block reads from
     int rate = 0;                  // output rate of the last block read at speed 1
     bool reverse = false;          // feeding runs backwards from nextSourceFrame
+    double settledLead = 0.0;      // source held ahead of the stream's position once settled, over 1 + tempo
+    bool leadKnown = false;        // settledLead is measured (from the first block after a start)
     QString path;                  // media the stream was fed from
     std::vector<float> chunk;      // source read buffer; grows only
 

@@ -161,6 +161,8 @@ private slots:
     void blockEdges();
     void splitClipContinuesAcrossTheCut_data();
     void splitClipContinuesAcrossTheCut();
+    void speedCurveSoundKeepsToItsSource_data();
+    void speedCurveSoundKeepsToItsSource();
     void speedBelowOrAtZeroPlaysAtOne();
     void doubleSpeedPlaysRampTwiceAsFast_data();
     void doubleSpeedPlaysRampTwiceAsFast();
@@ -452,6 +454,61 @@ void TestAudioMixer::splitClipContinuesAcrossTheCut()
                                            .arg(worst)));
     // The whole clip is the file's sine from its in point on, with no step in between.
     QVERIFY(AudioSignal::maxStep(expected.constData(), 0, blocks * blockFrames) < 1.2f * sineStep());
+}
+
+void TestAudioMixer::speedCurveSoundKeepsToItsSource_data()
+{
+    QTest::addColumn<double>("fromSpeed");
+    QTest::addColumn<double>("toSpeed");
+    QTest::addColumn<bool>("reverse");
+    QTest::newRow("0.5x rising to 2x") << 0.5 << 2.0 << false;
+    QTest::newRow("2x falling to 0.5x") << 2.0 << 0.5 << false;
+    QTest::newRow("reversed, 0.5x rising to 2x") << 0.5 << 2.0 << true;
+}
+
+// A clip under a speed curve, whose tempo changes on every block, is heard at the source time its
+// picture shows all along (within the stretch's own window), not drifting ahead by the second.
+void TestAudioMixer::speedCurveSoundKeepsToItsSource()
+{
+    QFETCH(double, fromSpeed);
+    QFETCH(double, toSpeed);
+    QFETCH(bool, reverse);
+    // Value t / 100 at source time t (seconds).
+    const QString path = TestMedia::make(QStringLiteral("mixer-ramp-60.wav"),
+                                         { "-f", "lavfi", "-i", QStringLiteral("aevalsrc=t/100|t/100:s=48000:d=60"),
+                                           "-c:a", "pcm_f32le" });
+    QVERIFY(!path.isEmpty());
+    Clip clip = audioClip("a", path, 0, 0, 5 * kSecond);
+    clip.srcOutUs = 35 * kSecond;
+    clip.reverse = reverse;
+    clip.speedCurve.setPoints({ SpeedPoint { 0.0, fromSpeed }, SpeedPoint { 1.0, toSpeed } });
+    const qint64 spanUs = clip.srcOutUs - clip.srcInUs;
+    clip.timelineDurationUs = clip.speedCurve.retimedDurationUs(spanUs);
+    const Project project = projectOf({ trackOf(TrackType::Audio, { clip }) });
+    AudioMixer mixer;
+    mixer.setProject(&project);
+
+    // Export's blocks, one video frame at 30 fps each.
+    QList<float> block(2 * 1600);
+    double worstUs = 0;
+    qint64 worstAtUs = 0;
+    for (qint64 m = 0; (m + 1600) * kSecond / kRate < clip.timelineDurationUs; m += 1600) {
+        const qint64 t = m * kSecond / kRate;
+        mixer.mix(t, 1600, kRate, block.data());
+        for (int i = 0; i < 1600; i += 400) {
+            const qint64 ti = t + qint64(i) * kSecond / kRate;
+            const qint64 offset = clip.speedCurve.sourceOffsetForTimelineOffset(ti, spanUs);
+            const double shownUs = reverse ? clip.srcOutUs - offset : clip.srcInUs + offset;
+            const double heardUs = block[2 * i] * 100.0 * kSecond;
+            if (std::fabs(heardUs - shownUs) > worstUs) {
+                worstUs = std::fabs(heardUs - shownUs);
+                worstAtUs = ti;
+            }
+        }
+    }
+    QVERIFY2(worstUs < 0.1 * kSecond, qPrintable(QStringLiteral("heard %1 ms off its picture at %2 s")
+                                                    .arg(worstUs / 1000)
+                                                    .arg(worstAtUs / double(kSecond))));
 }
 
 void TestAudioMixer::speedBelowOrAtZeroPlaysAtOne()
