@@ -32,6 +32,13 @@ QJsonObject shapeStyleToJson(const ShapeStyle& s)
                        {QStringLiteral("tailSize"), s.tailSize}};
 }
 
+// A shape number kept within the range the shape inspector keeps it in: a file's stroke of 1e5 pixels
+// dotted would cost every frame a tenth of a second, one of 1e308 draws nothing and is saved again.
+double shapeNumber(const QJsonObject& o, const char* key, double fallback)
+{
+    return shapeFieldRange(QLatin1String(key))->clamp(json::number(o, L1(key), fallback));
+}
+
 ShapeStyle shapeStyleFromJson(const QJsonObject& o)
 {
     ShapeStyle s;
@@ -41,18 +48,18 @@ ShapeStyle shapeStyleFromJson(const QJsonObject& o)
     s.fillKind = shapeFillKindFromString(json::string(o, L1("fillKind"), shapeFillKindToString(s.fillKind)));
     s.fill = json::color(o, L1("fill"), s.fill);
     s.fillSecondary = json::color(o, L1("fillSecondary"), s.fillSecondary);
-    s.gradientAngle = json::number(o, L1("gradientAngle"), s.gradientAngle);
+    s.gradientAngle = shapeNumber(o, "gradientAngle", s.gradientAngle);
     s.stroke = json::color(o, L1("stroke"), s.stroke);
-    s.strokeWidth = json::number(o, L1("strokeWidth"), s.strokeWidth);
+    s.strokeWidth = shapeNumber(o, "strokeWidth", s.strokeWidth);
     s.strokeStyle =
         shapeStrokeStyleFromString(json::string(o, L1("strokeStyle"), shapeStrokeStyleToString(s.strokeStyle)));
-    s.cornerRadius = json::number(o, L1("cornerRadius"), s.cornerRadius);
-    s.points = json::integer(o, L1("points"), s.points);
-    s.innerRatio = json::number(o, L1("innerRatio"), s.innerRatio);
-    s.headSize = json::number(o, L1("headSize"), s.headSize);
-    s.thickness = json::number(o, L1("thickness"), s.thickness);
-    s.tailX = json::number(o, L1("tailX"), s.tailX);
-    s.tailSize = json::number(o, L1("tailSize"), s.tailSize);
+    s.cornerRadius = shapeNumber(o, "cornerRadius", s.cornerRadius);
+    s.points = int(shapeFieldRange(QLatin1String("points"))->clamp(json::integer(o, L1("points"), s.points)));
+    s.innerRatio = shapeNumber(o, "innerRatio", s.innerRatio);
+    s.headSize = shapeNumber(o, "headSize", s.headSize);
+    s.thickness = shapeNumber(o, "thickness", s.thickness);
+    s.tailX = shapeNumber(o, "tailX", s.tailX);
+    s.tailSize = shapeNumber(o, "tailSize", s.tailSize);
     return s;
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 // The ranges that numbers entering the project from the interface are kept within: a clip's own
-// animatable properties and the fields of its mask. Effect and transition parameters take theirs from
+// animatable properties and the fields of its mask and shape style. Effect and transition parameters take theirs from
 // their catalog entries.
 namespace ornik {
 
@@ -38,6 +38,10 @@ std::optional<ValueRange> clipPropertyRange(const QString& name);
 // degrees, "feather" in pixels); the freeform points lie within the frame, [0, 1] on both axes.
 std::optional<ValueRange> maskFieldRange(const QString& key);
 inline constexpr ValueRange kMaskPointRange{0.0, 1.0};
+
+// The range of a numeric field of a shape style, as the shape inspector offers it ("gradientAngle" and
+// "strokeWidth" … "tailSize"; "points" a whole number of tips); nothing for any other key.
+std::optional<ValueRange> shapeFieldRange(const QString& key);
 
 // A parameter value as the float a processor or shader takes: one beyond float's range (a file's 1e308,
 // a text "inf") is the largest float of its sign, and one that is no number (a text "nan") is 0.

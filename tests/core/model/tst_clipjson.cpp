@@ -257,6 +257,14 @@ void TestClipJson::maskAndShape()
     stroke.strokeWidth = 8;
     QCOMPARE(c.shapeStyle, stroke);
     QCOMPARE(read(R"({"shapeStyle":{}})").shapeStyle, ShapeStyle{});
+    // A file's shape numbers stay within the ranges the shape inspector keeps them in.
+    QCOMPARE(read(R"({"shapeStyle":{"kind":"star","strokeWidth":1e308,"strokeStyle":"dot","gradientAngle":-1e308,
+        "cornerRadius":-5,"points":2147483647,"innerRatio":1e-9,"headSize":7,"thickness":-1,"tailX":1e300,"tailSize":0.3}})")
+                 .shapeStyle,
+        (ShapeStyle{.kind = ShapeKind::Star, .gradientAngle = -360.0, .strokeWidth = 200.0,
+            .strokeStyle = ShapeStrokeStyle::Dot, .cornerRadius = 0.0, .points = 60, .innerRatio = 0.05,
+            .headSize = 0.9, .thickness = 0.05, .tailX = 0.92, .tailSize = 0.3}));
+    QCOMPARE(read(R"({"shapeStyle":{"points":0,"strokeWidth":12.5}})").shapeStyle.points, 3);
 
     const Clip red = read(R"({"shapeStyle":{"fill":"#80ff0000"}})");
     QCOMPARE(red.shapeStyle.fill, QColor(255, 0, 0, 128));
