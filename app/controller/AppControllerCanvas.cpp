@@ -15,7 +15,6 @@ using namespace ornik;
 
 namespace {
 
-constexpr double kMaxBlurStrength = 200.0;
 // Below this a crop offset counts as none.
 constexpr double kNoOffset = 1e-12;
 // An aspect label applies while the ratio is strictly closer than this.
@@ -143,7 +142,7 @@ void AppController::setBackground(const QVariantMap& background)
     }
     if (background.contains(QStringLiteral("blurStrength"))) {
         const double strength = background.value(QStringLiteral("blurStrength")).toDouble();
-        next.blurStrength = qIsNaN(strength) ? 0.0 : std::clamp(strength, 0.0, kMaxBlurStrength);
+        next.blurStrength = qIsNaN(strength) ? 0.0 : std::clamp(strength, 0.0, kMaxBackgroundBlurStrength);
     }
     const ProjectBackground& current = project_.background;
     if (next.kind == current.kind && next.color == current.color

@@ -112,7 +112,7 @@ ProjectBackground backgroundFromJson(const QJsonObject& o)
         return b;
     b.kind = json::string(o, L1("kind")) == QLatin1String("blur") ? 1 : 0;
     b.color = json::color(o, L1("color"), b.color);
-    b.blurStrength = json::number(o, L1("blurStrength"), b.blurStrength);
+    b.blurStrength = std::clamp(json::number(o, L1("blurStrength"), b.blurStrength), 0.0, kMaxBackgroundBlurStrength);
     return b;
 }
 

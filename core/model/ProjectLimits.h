@@ -12,5 +12,7 @@ constexpr int kMaxProjectWidth = 7680;
 constexpr int kMaxProjectHeight = 4320;
 constexpr int kMinProjectSampleRate = 8000;
 constexpr int kMaxProjectSampleRate = 192000;
+// Strength of the blurred background, in project pixels.
+constexpr double kMaxBackgroundBlurStrength = 200.0;
 
 } // namespace ornik

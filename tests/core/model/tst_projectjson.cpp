@@ -185,6 +185,9 @@ void TestProjectJson::backgroundTransitionsDates()
     QCOMPARE(blur.toJson().value("background").toObject().value("color").toString(), QStringLiteral("#ff00ff00"));
     QCOMPARE(read(R"({"background":{"kind":"blur"}})").background.kind, 1);
     QCOMPARE(read(R"({"background":[]})").background, ProjectBackground{});
+    // A file's blur strength stays within the background setting's range, as the canvas command keeps it.
+    QCOMPARE(read(R"({"background":{"kind":"blur","blurStrength":1e308}})").background.blurStrength, 200.0);
+    QCOMPARE(read(R"({"background":{"kind":"blur","blurStrength":-3}})").background.blurStrength, 0.0);
 
     const Transition t = detail::transitionFromJson(QJsonDocument::fromJson(R"({"kind":""})").object());
     QCOMPARE(t.kind, QStringLiteral("crossfade"));
