@@ -238,6 +238,13 @@ void applyTemplateLayersToClip(Clip& clip, const QList<EffectTemplateLayer>& lay
             writeClipPropValue(clip, key, t, pulse.peak, false, true);
             writeClipPropValue(clip, key, t + decayUs(pulse.pulse->decayMs), pulse.rest, false, true);
         }
+        // Each fall ends at rest and holds there until the next event's peak, instead of building up to it.
+        KeyframeTrack<double>& track = clip.effects[pulse.effectIndex].paramKeyframes[pulse.pulse->param];
+        for (TimeUs t : events) {
+            const TimeUs restUs = t + decayUs(pulse.pulse->decayMs);
+            if (!events.contains(restUs))
+                track.setEasing(restUs, Interpolation::Hold);
+        }
     }
 }
 

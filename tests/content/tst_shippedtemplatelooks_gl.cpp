@@ -1,6 +1,7 @@
 // Every shipped effect template that works on a whole clip, applied through the controller to a picture
 // with a stored beat analysis and composed as the export composes it, judged by what its name says: the
-// picture pulses at each of its events (beats, bars or hits), as strongly late in the clip as early.
+// picture pulses at each of its events (beats, bars or hits), as strongly late in the clip as early, and
+// rests between a pulse's fall and the next event.
 #include "addons/EffectCatalog.h"
 #include "addons/EffectTemplateCatalog.h"
 #include "controller/AppController.h"
@@ -138,6 +139,10 @@ private slots:
             const double pulse = pulseAt(events.at(i));
             QVERIFY2(pulse > early / 2, qPrintable(QStringLiteral("the pulse at %1 s moves the picture by %2, the first by %3")
                                                        .arg(events.at(i)).arg(pulse).arg(early)));
+            // Once a pulse has fallen back the picture rests until the next event: it does not build up to it.
+            const double drift = namedcases::difference(frameAt(events.at(i) - 0.1), frameAt(events.at(i) - 0.01));
+            QVERIFY2(drift < 1.0, qPrintable(QStringLiteral("in the 90 ms before the event at %1 s the picture moves by %2")
+                                                 .arg(events.at(i)).arg(drift)));
         }
     }
 };
