@@ -1,5 +1,7 @@
 #include "render/Exporter.h"
 
+#include "audio/AudioMixer.h"
+
 #include "FrameCompositorFixtures.h"
 #include "GlTestMain.h"
 #include "TestMedia.h"
@@ -130,6 +132,69 @@ private slots:
         });
         QVERIFY2(backwards < 0.01f, qPrintable(QStringLiteral("reversed AAC off by %1").arg(backwards)));
         QVERIFY2(forwards < 0.01f, qPrintable(QStringLiteral("MP3 off by %1").arg(forwards)));
+    }
+
+    // The same two seconds through the mixer as playback feeds it (blocks of 1,024 frames from the
+    // playhead) and through a lossless export give the same samples: a file split at a 30 fps cut that
+    // falls between two samples, fading in and out at its ends, its second half rising by volume keys.
+    void playbackAndExportMixAlike()
+    {
+        const QString tone = TestMedia::make(
+            "export-sound-sine.wav",
+            {"-f", "lavfi", "-i", "aevalsrc=0.4*sin(2*PI*440*t)|0.3*sin(2*PI*660*t):s=48000:d=3", "-c:a", "pcm_f32le"});
+        const QString still = TestMedia::make("export-sound-black.png", {"-f", "lavfi", "-i", "color=c=black:size=320x240", "-frames:v", "1"});
+        QVERIFY(!tone.isEmpty() && !still.isEmpty());
+        constexpr TimeUs kCut = 1166667; // frame 35
+        constexpr TimeUs kIn = 250011; // an in point just over half a sample past a frame of the file
+        Clip first = clip(ClipType::Audio, "first", 0, kCut, tone);
+        first.srcInUs = kIn;
+        first.srcOutUs = kIn + kCut;
+        first.fadeInUs = 100000;
+        Clip second = clip(ClipType::Audio, "second", kCut, 2 * kSecond - kCut, tone);
+        second.srcInUs = kIn + kCut;
+        second.srcOutUs = kIn + 2 * kSecond;
+        second.fadeOutUs = 200000;
+        second.fadeCurve = FadeCurve::EqualPower;
+        second.volume.setKeyframe(0, 0.5);
+        second.volume.setKeyframe(400000, 1.5);
+        const Project p = project(320, 240, {track(TrackType::Video, {clip(ClipType::Image, "still", 0, 2 * kSecond, still)}),
+                                             track(TrackType::Audio, {first, second})});
+
+        ExportSettings settings = Exporter::defaultSettings();
+        settings.audioCodecId = QStringLiteral("flac");
+        settings.videoPreset = QStringLiteral("ultrafast");
+        const QString out = dir_.filePath("alike.mkv");
+        QString error;
+        QVERIFY2(Exporter::run(p, settings, out, &error, {}), qPrintable(error));
+        bool ok = false;
+        const std::vector<float> exported = floats(TestMedia::run(
+            "ffmpeg", {"-v", "error", "-i", out, "-map", "0:a:0", "-f", "f32le", "-"}, &ok));
+        QVERIFY(ok);
+        QCOMPARE(exported.size(), size_t(2 * 2 * kRate));
+
+        for (const TimeUs playheadUs : {TimeUs(0), TimeUs(kSecond / 2)}) {
+            AudioMixer mixer;
+            mixer.setProject(&p);
+            const qint64 first = playheadUs * kRate / kSecond;
+            std::vector<float> block(2 * 1024);
+            float worst = 0.0f;
+            qint64 worstFrame = 0;
+            for (qint64 n = 0; first + n + 1024 <= 2 * kRate; n += 1024) {
+                mixer.mix(playheadUs + n * kSecond / kRate, 1024, kRate, block.data());
+                for (int i = 0; i < 2 * 1024; ++i) {
+                    const float d = std::abs(block[size_t(i)] - exported[size_t(2 * (first + n) + i)]);
+                    if (d > worst) {
+                        worst = d;
+                        worstFrame = first + n + i / 2;
+                    }
+                }
+            }
+            // 16-bit FLAC: within two steps of it.
+            QVERIFY2(worst < 2.0f / 32767.0f, qPrintable(QStringLiteral("from %1 us: frame %2 differs by %3")
+                                                             .arg(playheadUs)
+                                                             .arg(worstFrame)
+                                                             .arg(worst)));
+        }
     }
 
 private:
