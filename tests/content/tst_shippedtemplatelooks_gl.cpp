@@ -73,6 +73,37 @@ class TestShippedTemplateLooks : public QObject
     QString picture_;
     ControllerFixture fixture_;
 
+    // The project of a controller that applied the template to a 10 s picture clip with beats.
+    Project appliedTo(const QString& id, bool withTemplate = true)
+    {
+        std::unique_ptr<AppController> c = fixture_.make();
+        Clip clip = clipOf(QStringLiteral("picture"), 0, kClip);
+        clip.type = ClipType::Image;
+        clip.path = picture_;
+        clip.srcInUs = 0;
+        clip.srcOutUs = kClip;
+        Track video;
+        video.clips = { clip };
+        Track audio;
+        audio.type = TrackType::Audio;
+        Project& p = Access::project(*c);
+        p.tracks = { video, audio };
+        p.width = kWidth;
+        p.height = kHeight;
+        p.fps = 30;
+        Access::applyBeatAnalysis(*c, templateBeats(), 0.0, 10.0);
+        if (withTemplate)
+            c->applyEffectTemplate(0, 0, id);
+        return Access::project(*c);
+    }
+
+    QImage frameOf(const Project& project, double seconds) const
+    {
+        FrameCompositor compositor;
+        compositor.project = &project;
+        return compositor.compositeAt(TimeUs(seconds * kSecond)).convertToFormat(QImage::Format_RGB32);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -102,31 +133,10 @@ private slots:
         const EffectTemplateEntry* entry = effectTemplateForId(id);
         QVERIFY(entry);
 
-        std::unique_ptr<AppController> c = fixture_.make();
-        Clip clip = clipOf(QStringLiteral("picture"), 0, kClip);
-        clip.type = ClipType::Image;
-        clip.path = picture_;
-        clip.srcInUs = 0;
-        clip.srcOutUs = kClip;
-        Track video;
-        video.clips = { clip };
-        Track audio;
-        audio.type = TrackType::Audio;
-        Project& p = Access::project(*c);
-        p.tracks = { video, audio };
-        p.width = kWidth;
-        p.height = kHeight;
-        p.fps = 30;
-        Access::applyBeatAnalysis(*c, templateBeats(), 0.0, 10.0);
-        c->applyEffectTemplate(0, 0, id);
-        const Project applied = Access::project(*c);
+        const Project applied = appliedTo(id);
         QVERIFY(!applied.tracks.at(0).clips.at(0).effects.isEmpty());
 
-        FrameCompositor compositor;
-        compositor.project = &applied;
-        const auto frameAt = [&](double seconds) {
-            return compositor.compositeAt(TimeUs(seconds * kSecond)).convertToFormat(QImage::Format_RGB32);
-        };
+        const auto frameAt = [&](double seconds) { return frameOf(applied, seconds); };
         // How far the picture moves from just before an event to just after it.
         const auto pulseAt = [&](double seconds) {
             return namedcases::difference(frameAt(seconds - 0.1), frameAt(seconds + 0.01));
@@ -144,6 +154,22 @@ private slots:
             QVERIFY2(drift < 1.0, qPrintable(QStringLiteral("in the 90 ms before the event at %1 s the picture moves by %2")
                                                  .arg(events.at(i)).arg(drift)));
         }
+    }
+
+    // A template named only for its pulses leaves the clip's own picture between them.
+    void restsAsTheClip_data()
+    {
+        QTest::addColumn<QString>("id");
+        for (const char* id : { "beat_zoom_pulse", "beat_flash", "bar_shake" })
+            QTest::newRow(id) << QString::fromLatin1(id);
+    }
+
+    void restsAsTheClip()
+    {
+        QFETCH(QString, id);
+        const QImage plain = frameOf(appliedTo(id, false), 1.4);
+        const double off = namedcases::difference(frameOf(appliedTo(id), 1.4), plain);
+        QVERIFY2(off < 1.0, qPrintable(QStringLiteral("between events the picture differs from the clip's by %1").arg(off)));
     }
 };
 

@@ -175,7 +175,7 @@ AUDIO_EFFECTS = [
 
 TEMPLATES = [
     {"id": "beat_zoom_pulse", "displayName": "Beat Zoom Pulse", "category": "hype", "order": 10, "sync": "beat",
-     "layers": [{"effectId": "zoom_blur", "params": {"strength": 0.2, "zoom": 1.0},
+     "layers": [{"effectId": "zoom_blur", "params": {"strength": 0.0, "zoom": 1.0},
                  "pulse": {"param": "zoom", "rest": 1.0, "peak": 1.15, "decayMs": 220}}]},
     {"id": "beat_flash", "displayName": "Flash on Every Beat", "category": "hype", "order": 20, "sync": "beat",
      "layers": [{"effectId": "flash", "params": {"amount": 0.0, "rate": 0},
