@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QList>
 #include <QThread>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace BenchPeer {
@@ -90,12 +92,24 @@ class Recording
 public:
     Recording(const QString& display, Clock::time_point start) : start_(start)
     {
+        // Frames are timed by the moment x11grab took them (its wall-clock timestamps, kept by -copyts and
+        // written beside the pixels by a second output), not by when this process got round to reading
+        // them, which a loaded machine delays.
+        const auto sinceStart = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start_);
+        startWallUs_ = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count()
+                       - sinceStart.count();
+        stampsPath_ = stampsDir_.filePath(QStringLiteral("frames.crc"));
+        const QString scale = QStringLiteral("[0:v]scale=%1:%2,format=gray,split[pixels][stamps]").arg(kGrabWidth).arg(kGrabHeight);
         // Ahead of both programs on the processor (where the user may raise it), so that a loaded machine
         // delays the frames it records, not its recording of them.
         grabber_.start(QStringLiteral("nice"),
-                       {"-n", "-10", "ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-framerate", QString::number(kGrabFps), "-video_size",
-                        "1600x1000", "-i", display, "-vf", QStringLiteral("scale=%1:%2").arg(kGrabWidth).arg(kGrabHeight),
-                        "-pix_fmt", "gray", "-f", "rawvideo", "-flush_packets", "1", "-"});
+                       {"-n", "-10", "ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-framerate",
+                        QString::number(kGrabFps), "-video_size", "1600x1000", "-i", display, "-copyts",
+                        "-filter_complex", scale, "-map", "[pixels]", "-fps_mode", "passthrough", "-enc_time_base", "-1",
+                        "-flush_packets", "1", "-f", "rawvideo", "-", "-map", "[stamps]", "-fps_mode", "passthrough",
+                        "-enc_time_base", "-1", "-flush_packets", "1", "-f", "framecrc", "-y", stampsPath_});
         grabber_.waitForStarted();
     }
 
@@ -103,6 +117,16 @@ public:
     {
         grabber_.kill();
         grabber_.waitForFinished();
+    }
+
+    // Median and largest delay from a frame's grab to this process reading it, in ms.
+    std::pair<double, double> readingDelayMs() const
+    {
+        std::vector<double> delays = delaysMs_;
+        if (delays.empty())
+            return {0.0, 0.0};
+        std::sort(delays.begin(), delays.end());
+        return {delays[delays.size() / 2], delays.back()};
     }
 
     // Stops the waits below early once `alive` answers false (the recorded program has stopped).
@@ -113,10 +137,13 @@ public:
     {
         grabber_.waitForReadyRead(ms);
         pending_ += grabber_.readAllStandardOutput();
+        readStamps();
         const double now = BenchMedia::secondsSince(start_);
-        while (pending_.size() >= kFrameBytes) {
+        while (pending_.size() >= kFrameBytes && frames_.size() < stamps_.size()) {
+            const double grabbed = stamps_[frames_.size()];
             frames_.push_back(pending_.left(kFrameBytes));
-            times_.push_back(now);
+            times_.push_back(grabbed);
+            delaysMs_.push_back((now - grabbed) * 1000.0);
             pending_.remove(0, kFrameBytes);
         }
     }
@@ -194,8 +221,37 @@ public:
     }
 
 private:
+    // Appends the grab times (seconds from `start_`) of the frames whose lines have been written since the
+    // last call: "0, dts, pts, duration, size, hash" with times in microseconds since the epoch.
+    void readStamps()
+    {
+        QFile file(stampsPath_);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(stampsRead_))
+            return;
+        const QByteArray fresh = file.readAll();
+        const qsizetype end = fresh.lastIndexOf('\n');
+        if (end < 0)
+            return;
+        stampsRead_ += end + 1;
+        for (const QByteArray& line : fresh.left(end).split('\n')) {
+            if (line.isEmpty() || line.startsWith('#'))
+                continue;
+            const QList<QByteArray> fields = line.split(',');
+            bool ok = false;
+            const qint64 pts = fields.size() > 2 ? fields.at(2).trimmed().toLongLong(&ok) : 0;
+            if (ok)
+                stamps_.push_back(double(pts - startWallUs_) / 1e6);
+        }
+    }
+
     static constexpr qsizetype kFrameBytes = qsizetype(kGrabWidth) * kGrabHeight;
     Clock::time_point start_;
+    qint64 startWallUs_ = 0;
+    QTemporaryDir stampsDir_;
+    QString stampsPath_;
+    qint64 stampsRead_ = 0;
+    std::vector<double> stamps_;
+    std::vector<double> delaysMs_;
     std::function<bool()> alive_;
     QProcess grabber_;
     QByteArray pending_;

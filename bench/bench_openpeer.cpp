@@ -4,7 +4,8 @@
 // Our project is the bundle ManyClipsProject writes; Shotcut's the same clips on the same six tracks written
 // by `melt` itself (its XML consumer; the tractor is marked as a Shotcut timeline so that the project opens
 // in the timeline, not as one clip), so that nothing of theirs is read. Every run starts from an empty home.
-// The screen is recorded by ffmpeg's x11grab at 50 frames a second (grey, 400 x 250) from before the launch.
+// The screen is recorded by ffmpeg's x11grab at 50 frames a second (grey, 400 x 250) from before the launch,
+// each frame timed by the moment it was grabbed.
 // A program is painted when its picture has settled: the time is that of the first recorded frame from which
 // every later frame stays within 2 % of the pixels of the last one, the program having been still for 3 s.
 // Shotcut opens the project named on its command line. Our program takes no arguments: it is launched, its
@@ -20,10 +21,13 @@
 // argument); the load average is printed with every run (ours with its window and open parts), the median
 // and the range of each side and of the rounds' ratios at the end. A run whose editor stops by itself is run
 // again (at most twice) rather than waited on. The frames found to be the painted ones and the last ones are
-// written as PNG into the media folder, to be looked at. Needs Xvfb with XTEST, ffmpeg, melt, shotcut and
-// xdotool; build/app/ornik is found next to this program's folder.
+// written as PNG into the media folder, to be looked at. After each round a key window (this program with
+// --key-window: a Qt Quick window that only changes its colour at a key) is timed on five Ctrl+A presses
+// the same way, the floor of these measures; --key-window-only N runs that alone. Needs Xvfb with XTEST,
+// ffmpeg, melt, shotcut and xdotool; build/app/ornik is found next to this program's folder.
 
 #include "app/ManyClipsProject.h"
+#include "shell/RenderLoopChoice.h"
 
 #include "BenchMedia.h"
 #include "BenchPeerScreen.h"
@@ -32,8 +36,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -41,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -65,6 +74,7 @@ struct Run
     double selectAllSeconds = 0.0; // Ctrl+A to the first changed picture
     double selectAllSettledSeconds = 0.0; // Ctrl+A to the last change of the picture with every clip selected
     double playStartSeconds = 0.0; // Space to the first changed picture of playback
+    std::pair<double, double> readingDelayMs; // median and largest delay from a frame's grab to its reading
 };
 
 // The pictures a side is timed to, taken in an untimed run first, in which every step waits for the picture
@@ -185,7 +195,53 @@ const char* userSteps(Session& session, const char* focus, int round, const QStr
     if (!moved)
         return session.failure("playback never showed a new frame");
     run->playStartSeconds = *moved - pressed;
+    run->readingDelayMs = session.recording.readingDelayMs();
     return nullptr;
+}
+
+constexpr char kKeyWindowFlag[] = "--key-window";
+constexpr int kKeyWindowPresses = 5;
+
+// The reference for what the X server, the recording and a key cost by themselves: a Qt Quick window on
+// the render loop ours runs, 1280 x 800 like ours, that only changes its colour at each key press.
+class KeyWindow : public QQuickWindow
+{
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!event->isAutoRepeat() && event->key() != Qt::Key_Control)
+            setColor(color() == Qt::gray ? Qt::white : Qt::gray);
+    }
+};
+
+int keyWindow()
+{
+    KeyWindow window;
+    window.setColor(Qt::gray); // unlike the empty screen's black
+    window.resize(1280, 800);
+    window.show();
+    return QGuiApplication::exec();
+}
+
+// The key window's Ctrl+A to its first changed picture, `presses` times in one launch; empty on failure.
+std::vector<double> keyWindowRun(const QString& self, int presses)
+{
+    Session session(self, {QString::fromLatin1(kKeyWindowFlag)});
+    std::vector<double> seconds;
+    BenchXKeys keys(session.screen.name());
+    if (session.screen.name().isEmpty() || !keys.isOpen())
+        return seconds;
+    for (int i = 0; i < presses; ++i) {
+        const QByteArray before = session.recording.settledAfter(session.now(), 0.5);
+        const double pressed = session.now();
+        if (before.isEmpty() || !keys.press(QStringLiteral("ctrl+a")))
+            return {};
+        const std::optional<double> shown = session.recording.changedFrom(pressed, before);
+        if (!shown)
+            return {};
+        seconds.push_back(*shown - pressed);
+    }
+    return seconds;
 }
 
 // Ours: the window's picture, then the open from the dialog's Return to the timeline's picture. Takes the
@@ -348,7 +404,26 @@ void printRatio(const char* what, const std::vector<double>& ratios)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], kKeyWindowFlag) == 0) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        QGuiApplication app(argc, argv);
+        RenderLoopChoice::apply();
+        return keyWindow();
+    }
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--key-window-only") == 0) {
+        // The key window alone, `argv[2]` launches: the floor of the measures above on this machine now.
+        for (int round = 0; round < std::max(1, std::atoi(argv[2])); ++round) {
+            const double load = BenchMedia::loadAverage();
+            const std::vector<double> floor = keyWindowRun(QCoreApplication::applicationFilePath(), kKeyWindowPresses);
+            if (floor.empty())
+                return 1;
+            std::printf("key window: Ctrl+A to a changed picture median %.0f ms (%.0f to %.0f), load %.1f\n",
+                        BenchMedia::median(floor) * 1000, *std::min_element(floor.begin(), floor.end()) * 1000,
+                        *std::max_element(floor.begin(), floor.end()) * 1000, load);
+        }
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int clips = argc > 2 ? std::max(6, std::atoi(argv[2])) : kDefaultClips;
     const QString ornik = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../app/ornik"));
@@ -385,6 +460,7 @@ int main(int argc, char** argv)
     }
     std::vector<Run> ours;
     std::vector<Run> shotcut;
+    std::vector<double> floors; // the key window's times, seconds
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const bool oursNow = (turn == 0) == (round % 2 == 0);
@@ -396,12 +472,24 @@ int main(int argc, char** argv)
             std::printf("round %d %-8s %.2f s", round + 1, oursNow ? "ours" : "Shotcut", run.seconds);
             if (oursNow)
                 std::printf(" (window %.2f s, open %.2f s)", run.windowSeconds, run.seconds - run.windowSeconds);
-            std::printf(", peak RSS %.0f MB, Select all %.0f ms (settled %.0f ms), playback start %.0f ms, load %.1f\n",
+            std::printf(", peak RSS %.0f MB, Select all %.0f ms (settled %.0f ms), playback start %.0f ms, load %.1f"
+                        " (frames read %.0f ms after their grab, at most %.0f)\n",
                         run.peakMb, run.selectAllSeconds * 1000, run.selectAllSettledSeconds * 1000,
-                        run.playStartSeconds * 1000, run.load);
+                        run.playStartSeconds * 1000, run.load, run.readingDelayMs.first, run.readingDelayMs.second);
             std::fflush(stdout);
             (oursNow ? ours : shotcut).push_back(run);
         }
+        const double load = BenchMedia::loadAverage();
+        const std::vector<double> floor = keyWindowRun(QCoreApplication::applicationFilePath(), kKeyWindowPresses);
+        if (floor.empty()) {
+            std::printf("failed: the key window, round %d\n", round + 1);
+            return 1;
+        }
+        std::printf("round %d key window: Ctrl+A to a changed picture median %.0f ms (%.0f to %.0f, %d presses), load %.1f\n",
+                    round + 1, BenchMedia::median(floor) * 1000, *std::min_element(floor.begin(), floor.end()) * 1000,
+                    *std::max_element(floor.begin(), floor.end()) * 1000, kKeyWindowPresses, load);
+        std::fflush(stdout);
+        floors.insert(floors.end(), floor.begin(), floor.end());
     }
 
     std::printf("\n%d clips on 6 tracks, %d interleaved rounds:\n", clips, rounds);
@@ -435,6 +523,8 @@ int main(int argc, char** argv)
     std::printf("Select all: ours median %.0f ms, Shotcut %.0f ms (a frame of the recording is %.0f ms)\n",
                 BenchMedia::median(oursSelect), BenchMedia::median(shotcutSelect), 1000.0 / kGrabFps);
     printRatio("Select all", selectRatios);
+    std::printf("  the key window (the X server, the recording and a key alone) median %.0f ms: ours %.0f ms above it\n",
+                BenchMedia::median(floors) * 1000, BenchMedia::median(oursSelect) - BenchMedia::median(floors) * 1000);
     std::printf("Select all settled: ours median %.0f ms, Shotcut %.0f ms\n", BenchMedia::median(oursSettled),
                 BenchMedia::median(shotcutSettled));
     printRatio("settled", settledRatios);
