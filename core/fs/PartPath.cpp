@@ -38,4 +38,10 @@ QString partPathFor(const QString& target)
     return folder + head + tail;
 }
 
+bool nameFits(const QString& path)
+{
+    const QFileInfo info(path);
+    return QFile::encodeName(info.fileName()).size() <= longestNameIn(info.absolutePath());
+}
+
 } // namespace ornik::fs

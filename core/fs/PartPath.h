@@ -10,4 +10,7 @@ namespace ornik::fs {
 // target name and ".part", so that it fits and stays one name per target.
 QString partPathFor(const QString& target);
 
+// Whether the file name of `path` is no longer than its folder allows (in bytes).
+bool nameFits(const QString& path);
+
 } // namespace ornik::fs

@@ -483,6 +483,10 @@ bool Exporter::run(const ornik::Project& project, const ExportSettings& settings
             return fail(QStringLiteral("Could not determine output format"));
     }
 
+    // Found out only by the rename at the end otherwise.
+    if (!fs::nameFits(outputPath))
+        return fail(QStringLiteral("The file name is longer than its folder allows"));
+
     // The part file stays locked until it is renamed into place or removed: another export to the same
     // output (from another window) is refused instead of writing into it.
     const QString partPath = fs::partPathFor(outputPath);

@@ -499,6 +499,8 @@ private slots:
                                         << "Could not determine output format";
         QTest::newRow("segment playlist") << 640 << "h264" << false << false << "list.m3u8"
                                           << "Could not determine output format";
+        QTest::newRow("name of 256 bytes") << 640 << "h264" << false << false << QString(252, u'x') + ".mp4"
+                                           << "The file name is longer than its folder allows";
         QTest::newRow("missing folder") << 640 << "h264" << false << false << "missing/out.mp4"
                                         << "Could not open the output file";
         QTest::newRow("AV1 into a missing folder") << 640 << "av1_svt" << false << false << "missing/out.mp4"
