@@ -171,6 +171,33 @@ class TestUnusualMedia : public QObject
             return TestMedia::make("unusual-51-22050.m4a",
                                    lavfi("sine=f=440:r=22050:d=2,pan=5.1|c0=c0|c1=c0|c2=c0|c3=c0|c4=c0|c5=c0")
                                        + QStringList{"-c:a", "aac"});
+        if (name == "8 kHz mono")
+            return TestMedia::make("unusual-mono-8000.wav", lavfi("sine=f=440:r=8000:d=2") + QStringList{"-ac", "1"});
+        if (name == "384 kHz")
+            return TestMedia::make("unusual-384000.wav", lavfi("sine=f=440:r=384000:d=2") + QStringList{"-ac", "2"});
+        if (name == "7.1, sound only in the back")
+            return TestMedia::make("unusual-71-back.wav", lavfi("sine=f=440:r=48000:d=2,pan=7.1|c6=c0|c7=c0"));
+        if (name == "16-bit PNG")
+            return TestMedia::make("unusual-16bit.png", lavfi(cornerGraph("64x64", 0.04))
+                                       + QStringList{"-frames:v", "1", "-pix_fmt", "rgb48be"});
+        // White everywhere, transparent but in the top-left quadrant: the black canvas shows through.
+        if (name == "paletted PNG, transparent colour") {
+            QImage image(64, 64, QImage::Format_Indexed8);
+            image.setColorTable({qRgba(255, 255, 255, 0), qRgba(255, 255, 255, 255)});
+            for (int y = 0; y < 64; ++y) {
+                for (int x = 0; x < 64; ++x)
+                    image.setPixel(x, y, x < 32 && y < 32 ? 1 : 0);
+            }
+            const QString target = work.filePath("paletted.png");
+            return image.save(target) ? target : QString();
+        }
+        if (name == "GIF, transparent colour")
+            return TestMedia::make("unusual-transparent.gif",
+                                   {"-f", "lavfi", "-i",
+                                    "color=white:s=64x64:d=0.04,format=rgba,geq=r=255:g=255:b=255:a='if(lt(X,32)*lt(Y,32),255,0)'",
+                                    "-filter_complex",
+                                    "split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]paletteuse=alpha_threshold=128",
+                                    "-frames:v", "1"});
         if (name == "photo turned by its tag")
             return MediaFixtures::cornerMarkedPhoto(6);
         if (name == "long name") {
@@ -250,6 +277,12 @@ private slots:
         QTest::newRow("mp4 holding a wav") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
         QTest::newRow("mono 22.05 kHz") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
         QTest::newRow("5.1 at 22.05 kHz") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("8 kHz mono") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("384 kHz") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("7.1, sound only in the back") << "audio" << QSize() << 2.0 << 0.5 << "" << true;
+        QTest::newRow("16-bit PNG") << "image" << QSize(64, 64) << 5.0 << 0.5 << "TL" << false;
+        QTest::newRow("paletted PNG, transparent colour") << "image" << QSize(64, 64) << 5.0 << 0.5 << "TL" << false;
+        QTest::newRow("GIF, transparent colour") << "image" << QSize(64, 64) << 5.0 << 0.5 << "TL" << false;
         QTest::newRow("photo turned by its tag") << "image" << QSize(32, 64) << 5.0 << 0.5 << "TR" << false;
         QTest::newRow("long name") << "video" << QSize(320, 240) << 2.0 << 0.5 << "TL" << false;
         // Its index, in front, promises 4 s; the packets it holds end at 2.2 s, where ffprobe's do.
