@@ -174,6 +174,17 @@ void restoreTransitionsFrom(Project& project, const Project& origin)
             transitions.insert(std::min(k, transitions.size()), lost);
             restored = true;
         }
+        // One whose clips no longer overlap enough for the crossfade sync to size it lasts as it did
+        // before the gesture, not as the overlap happened to be at the last step that sized it.
+        for (Transition& kept : project.tracks[i].transitions) {
+            const auto old = std::find_if(before.transitions.cbegin(), before.transitions.cend(),
+                                          [&kept](const Transition& t) { return t.id == kept.id; });
+            const Clip* from = clipById(project.tracks.at(i), kept.fromClipId);
+            const Clip* to = clipById(project.tracks.at(i), kept.toClipId);
+            if (old != before.transitions.cend() && from && to
+                && physicalOverlapDurationUs(*from, *to) < kShortestCrossfadeOverlapUs)
+                kept.durationUs = fittedTransitionUs(*from, *to, old->durationUs);
+        }
     }
     if (restored)
         syncOverlapTransitions(project);

@@ -48,7 +48,8 @@ void handTransitionsToTail(Track& track, const QString& headId, const Clip& tail
 // During a live gesture that started from `origin`: each transition of origin that the project lost,
 // whose two clips are on the same track again and may be joined, comes back with its id, kind,
 // parameters and place in the list, instead of any crossfade since added between the same clips; then
-// the crossfades are synced. Tracks are matched by index and type.
+// the crossfades are synced. A transition of origin whose clips now overlap by less than an automatic
+// crossfade's shortest overlap lasts as long as it did in origin (fitted to the clips). Tracks are matched by index and type.
 void restoreTransitionsFrom(Project& project, const Project& origin);
 
 // Transition `index` of the track asked to last askedUs (at least 100 ms). When its clips are on the

@@ -6,7 +6,8 @@ import OrnikTest
 // Moves, nudges and trims by the pointer and the keys in the main window, on the real controller,
 // that would lay a clip over another of its row for longer than a crossfade between the two may last
 // (the shorter clip less 50 ms): a move goes past that clip, a nudge and a trim stop at the longest
-// crossfade; a clip carried to another row lands where its sound clears the sounds of its row too.
+// crossfade; a trim that ends an overlap at the cut leaves its crossfade as long, however fast the
+// hand; a clip carried to another row lands where its sound clears the sounds of its row too.
 // Undo and redo, twice, step between the states.
 TestCase {
     id: testCase
@@ -290,6 +291,53 @@ TestCase {
                 else
                     EditorState.redo()
             }
+        }
+    }
+
+    function test_3_anOverlapTrimmedToACutKeepsItsCrossfade_data() {
+        return [
+            { tag: "in one pointer step", steps: 1 },
+            { tag: "in three", steps: 3 },
+            { tag: "in forty", steps: 40 },
+        ]
+    }
+
+    // Clips of 1.6 s and 1.4 s overlapping by 0.6 s with their crossfade; the second clip's start
+    // trimmed by the mouse onto the first clip's end (snapping on), at zoom 4: the crossfade stays, now
+    // centred on the cut, and lasts 0.6 s as it did, not as long as the overlap was at the last pointer
+    // step before the cut. Undo and redo, twice, step between the two.
+    function test_3_anOverlapTrimmedToACutKeepsItsCrossfade(data) {
+        twoClips(mediaUrl, false)
+        EditorState.setClipDuration(0, 0, 1.6)
+        EditorState.setClipTrim(0, 1, 0.6, 2)
+        EditorState.moveClip(0, 1, 1)
+        const id = EditorState.transitionBetweenClips(0, 0).id
+        verify(id, "a crossfade")
+        EditorState.clearSelection()
+        timeline().zoom = 4
+        waitForRendering(window.contentItem)
+        EditorState.snapEnabled = true
+        const pps = timeline().pxPerSecond
+        const p = timePoint(0, 1, 0.6)
+        const by = 0.6 * pps
+        mouseMove(window.contentItem, p.x + 7, p.y)
+        mousePress(window.contentItem, p.x + 7, p.y)
+        for (let step = 1; step <= data.steps; ++step)
+            mouseMove(window.contentItem, p.x + 7 + by * step / data.steps, p.y)
+        mouseRelease(window.contentItem, p.x + 7 + by, p.y)
+        waitForRendering(window.contentItem)
+        timeline().zoom = 1
+        for (let round = 0; round < 2; ++round) {
+            const label = data.tag + ", round " + round
+            fuzzyCompare(clipAt(0, 1).start, 1.6, 1e-6, label + ": on the cut")
+            const cut = EditorState.transitionBetweenClips(0, 0)
+            compare(cut.id, id, label)
+            fuzzyCompare(cut.duration, 0.6, 1e-6, label)
+            fuzzyCompare(cut.start, 1.3, 1e-6, label)
+            EditorState.undo()
+            fuzzyCompare(clipAt(0, 1).start, 1, 1e-6, label + ", undone")
+            fuzzyCompare(EditorState.transitionBetweenClips(0, 0).duration, 0.6, 1e-6, label + ", undone")
+            EditorState.redo()
         }
     }
 }
