@@ -4,7 +4,9 @@
 // that shows it, and each piece of long work by the longest time the event loop stood still while it ran
 // (a 4 ms timer's longest gap), against the reference the window should keep: 100 ms for a gesture's
 // feedback and for any pause of the event loop. Redrawing the unchanged window is measured in the same run.
-//  - the inspector on the keyed clip: selecting it, and a key added to it;
+//  - the inspector on the keyed clip: selecting it, and a key added to it, on the General tab and on the
+//    transform tab (its keyed rows and the timeline's keyframe lane shown); one of its keys dragged in the
+//    lane by the mouse: each step from the move to the frame that shows it;
 //  - the export dialog opening;
 //  - a copy of 1,000 clips pasted, its undo and its redo;
 //  - a save of the project (written on a worker; the GUI thread's share and its pauses);
@@ -12,8 +14,8 @@
 //    result, and the total time.
 // Prints the load average with each figure. Needs a display (xvfb-run) and ffmpeg.
 //
-// Usage: bench_waits [rounds] [only] [files]   (default 5 rounds; only: "gestures", "save" or "import";
-// 1,000 files)
+// Usage: bench_waits [rounds] [only] [files]   (default 5 rounds; only: "gestures", "keys", "save" or
+// "import"; 1,000 files)
 
 #include "app/ManyClipsProject.h"
 #include "shell/RenderLoopChoice.h"
@@ -31,6 +33,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <time.h>
@@ -183,15 +186,65 @@ int run(int rounds, const QString& only)
     };
     QObject* exportDialog = session.root->findChild<QObject*>(QStringLiteral("exportDialog"));
     const QVariantList copied = clipsOfTracks(controller, kClips / 18);
-    for (int round = 0; round < rounds && wanted("gestures"); ++round) {
-        redraw();
-        select.push_back(timedFrame(window, [&] { controller.selectClip(0, 0); }));
+    QObject* properties = session.root->findChild<QObject*>(QStringLiteral("propertiesPanel"));
+    QQuickItem* lane = session.root->findChild<QQuickItem*>(QStringLiteral("keyframesBar"));
+    std::vector<double> selectLane, addKeyLane, dragStep;
+    // The keyed clip selected and a key added, on the tab `tab`.
+    const auto selectAndKey = [&](int tab, std::vector<double>& selected, std::vector<double>& keyed, int round) {
+        if (properties)
+            properties->setProperty("activeTab", tab);
         settle(window);
-        addKey.push_back(timedFrame(window, [&] { controller.setClipKeyframe(0, 0, QStringLiteral("opacity"), 0.03 + round * 0.001, 0.5); }));
+        redraw();
+        selected.push_back(timedFrame(window, [&] { controller.selectClip(0, 0); }));
+        settle(window);
+        keyed.push_back(timedFrame(window, [&] { controller.setClipKeyframe(0, 0, QStringLiteral("opacity"), 0.03 + round * 0.001, 0.5); }));
         settle(window);
         controller.undo();
+        settle(window);
+    };
+    // One of the lane's diamonds pressed, moved in 24 steps of 3 px, released; each step to its frame.
+    const auto dragKey = [&] {
+        QQuickItem* diamond = nullptr;
+        std::vector<QQuickItem*> pending{lane};
+        while (lane && lane->isVisible() && !pending.empty() && !diamond) {
+            QQuickItem* item = pending.back();
+            pending.pop_back();
+            if (item->property("editSeconds").isValid() && item->mapToScene(QPointF(7, 7)).x() > 400
+                && item->mapToScene(QPointF(7, 7)).x() < window->width() - 200)
+                diamond = item;
+            for (QQuickItem* child : item->childItems())
+                pending.push_back(child);
+        }
+        if (!diamond) {
+            dragStep.push_back(-1);
+            return;
+        }
+        QPoint at = diamond->mapToScene(QPointF(diamond->width() / 2, diamond->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        settle(window, 100);
+        for (int step = 0; step < 24; ++step) {
+            at += QPoint(3, step % 2 ? 1 : -1);
+            dragStep.push_back(timedFrame(window, [&] { QTest::mouseMove(window, at); }));
+        }
+        if (!lane->property("draggingKey").toBool())
+            dragStep.push_back(-1); // the press did not become a key drag
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+        settle(window);
+        controller.undo();
+        settle(window);
+    };
+    for (int round = 0; round < rounds && (wanted("gestures") || wanted("keys")); ++round) {
+        selectAndKey(0, select, addKey, round);
         controller.clearSelection();
         settle(window);
+        selectAndKey(2, selectLane, addKeyLane, round);
+        dragKey();
+        controller.clearSelection();
+        if (properties)
+            properties->setProperty("activeTab", 0);
+        settle(window);
+        if (only == QLatin1String("keys"))
+            continue;
 
         redraw();
         if (exportDialog) {
@@ -236,6 +289,9 @@ int run(int rounds, const QString& only)
     printSeries("Unchanged redraw", unchanged, reference);
     printSeries("Select the clip of 1,000 keys, to the frame", select, reference);
     printSeries("Add a key to it, to the frame", addKey, reference);
+    printSeries("Select it on the transform tab (its rows and lane shown), to the frame", selectLane, reference);
+    printSeries("Add a key to it there, to the frame", addKeyLane, reference);
+    printSeries("Drag one of its keys in the lane: each step to the frame", dragStep, reference);
     printSeries("Open the export dialog, to the frame", exportOpen, reference);
     printSeries("Paste 1,000 clips, to the frame", paste, reference);
     printSeries("  its undo, to the frame", undo, reference);

@@ -54,6 +54,7 @@ Item {
         contentX: graphRoot.contentX
         viewportWidth: viewport.width
         areaHeight: graph.height
+        shown: graphRoot.shown
     }
 
     Rectangle {
@@ -141,7 +142,7 @@ Item {
 
                     Repeater {
                         objectName: "keyDiamonds"
-                        model: laneState.visibleKeyHandles
+                        model: laneState.keyHandleRows
                         delegate: KeyframeKeyDiamond {
                             lane: laneState
                             area: graph

@@ -2,29 +2,26 @@ import QtQuick
 import Ornik
 
 // The selected clip's animated properties as the keyframe lane's series, each normalised to its own
-// value range, with their labels. While `holding` (a key drag runs) the controller's announcements are
-// folded into one rebuild when it ends.
+// value range, with their labels. Built again on each announcement the series depend on, but only once
+// for the announcements one change makes (an edit announces the tracks and then the clip's map). While
+// `holding` (a key drag runs) the announcements are folded into one rebuild when it ends.
 QtObject {
     id: source
 
     property bool holding: false
 
     readonly property bool hasClip: EditorState.selectedTrack >= 0 && EditorState.selectedClip >= 0
-    // Raised on every announcement the series depend on; the bindings below read it.
-    property int _revision: 0
-    // The selected clip's map.
-    readonly property var clipData: {
-        _revision
-        return EditorState.selectedClipData
-    }
+    // The selected clip's map as of the last rebuild.
+    property var clipData: ({})
     readonly property bool hasClipMap: !!clipData && Object.keys(clipData).length > 0
     readonly property real clipStart: hasClipMap && clipData.start !== undefined ? Number(clipData.start) : 0
     readonly property real clipDuration: Math.max(0.1, hasClipMap && clipData.duration !== undefined
                                                        ? Number(clipData.duration) : 1)
 
     // Every series of the clip, hidden ones included, in the controller's order.
-    readonly property var allSeries: {
-        _revision
+    property var allSeries: []
+
+    function _seriesOfClip() {
         if (!hasClip || !hasClipMap)
             return []
         const track = EditorState.selectedTrack
@@ -52,26 +49,46 @@ QtObject {
         }
         return result
     }
+    function _rebuild() {
+        _builtAs = _liveState
+        _builtThisTurn = true
+        Qt.callLater(source._turnEnded)
+        clipData = EditorState.selectedClipData
+        allSeries = _seriesOfClip()
+    }
+    function _turnEnded() { _builtThisTurn = false }
+
+    // What the series are built from besides the clip's map: the tracks' revision, the selected clip and
+    // the hidden curves. Each change rebuilds them; the clip's map announced in the turn of a rebuild of
+    // the same state (an edit announces the tracks and then the map) does not again.
+    readonly property string _liveState: EditorState.tracksRevision + ":" + EditorState.selectedTrack + ":"
+                                         + EditorState.selectedClip
+    readonly property var _hidden: EditorState.keyframeGraphHiddenProperties
+    property string _builtAs: ""
+    property bool _builtThisTurn: false
+    on_LiveStateChanged: _announce()
+    on_HiddenChanged: _announce()
 
     property bool _staleWhileHolding: false
     onHoldingChanged: {
         if (!holding && _staleWhileHolding) {
             _staleWhileHolding = false
-            _revision += 1
+            _rebuild()
         }
     }
     function _announce() {
         if (holding)
             _staleWhileHolding = true
         else
-            _revision += 1
+            _rebuild()
     }
+    Component.onCompleted: _rebuild()
     readonly property Connections _announcements: Connections {
         target: EditorState
-        function onSelectedClipDataChanged() { source._announce() }
-        function onTracksChanged() { source._announce() }
-        function onSelectionChanged() { source._announce() }
-        function onKeyframeGraphVisibilityChanged() { source._announce() }
+        function onSelectedClipDataChanged() {
+            if (!source._builtThisTurn || source._liveState !== source._builtAs)
+                source._announce()
+        }
     }
 
     readonly property var _namedLabels: ({

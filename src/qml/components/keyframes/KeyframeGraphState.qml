@@ -69,16 +69,74 @@ QtObject {
         return handles
     }
     readonly property int keyCount: keyHandles.length
-    // Diamonds and grips are made only for keys near the visible strip: a window three chunks wide
-    // around it, moved in whole chunks (a scroll within a chunk rebuilds nothing) and held during drags.
+    // Diamonds and grips are made only while the lane shows, and only for keys near the visible strip:
+    // a window three chunks wide around it, moved in whole chunks (a scroll within a chunk rebuilds
+    // nothing) and held during drags.
+    property bool shown: true
     readonly property real _keyChunk: Math.max(400, viewportWidth)
     readonly property real _liveWindowStart: (Math.floor(contentX / _keyChunk) - 1) * _keyChunk
     property real _keyWindowStart: 0
     on_LiveWindowStartChanged: if (!draggingKey) _keyWindowStart = _liveWindowStart
     Component.onCompleted: _keyWindowStart = _liveWindowStart
     function _inKeyWindow(x) { return x >= _keyWindowStart && x <= _keyWindowStart + 3 * _keyChunk }
-    readonly property var visibleKeyHandles: keyHandles.filter(h => _inKeyWindow(xForSeconds(h.seconds)))
-    readonly property var visibleTangentHandles: tangentHandles.filter(g => _inKeyWindow(xForSeconds(Number(g.point.seconds))))
+    readonly property var visibleKeyHandles: shown ? keyHandles.filter(h => _inKeyWindow(xForSeconds(h.seconds))) : []
+    readonly property var visibleTangentHandles: shown ? tangentHandles.filter(g => _inKeyWindow(xForSeconds(Number(g.point.seconds)))) : []
+    // The diamonds' rows: the visible key handles without their point index (a diamond finds it when a
+    // drag begins), kept in step by a merge of the old and the new rows in their order (series, then
+    // time): a key that stays keeps its diamond, one whose value changed has it moved, and only keys
+    // that came or went make or remove one.
+    readonly property ListModel keyHandleRows: ListModel {}
+    property var _rowsHeld: []
+    onVisibleKeyHandlesChanged: _syncKeyHandleRows()
+    function _rowOrder(a, b) {
+        return a.seriesIndex !== b.seriesIndex ? a.seriesIndex - b.seriesIndex : a.seconds - b.seconds
+    }
+    function _syncKeyHandleRows() {
+        const rows = visibleKeyHandles.map(h => ({ seriesIndex: h.seriesIndex, prop: h.prop, color: String(h.color),
+                                                   seconds: h.seconds, value: h.value }))
+        const held = _rowsHeld
+        const model = keyHandleRows
+        let row = 0 // the model's row of held[i], as rows before it were removed or added
+        let i = 0
+        let j = 0
+        while (i < held.length || j < rows.length) {
+            const order = i >= held.length ? 1 : j >= rows.length ? -1 : _rowOrder(held[i], rows[j])
+            if (order < 0) {
+                let end = i + 1
+                while (end < held.length && (j >= rows.length || _rowOrder(held[end], rows[j]) < 0))
+                    ++end
+                model.remove(row, end - i)
+                i = end
+            } else if (order > 0) {
+                let end = j + 1
+                while (end < rows.length && (i >= held.length || _rowOrder(held[i], rows[end]) > 0))
+                    ++end
+                if (row === model.count)
+                    model.append(rows.slice(j, end))
+                else
+                    for (let k = j; k < end; ++k)
+                        model.insert(row + k - j, rows[k])
+                row += end - j
+                j = end
+            } else {
+                const before = held[i]
+                const after = rows[j]
+                if (before.value !== after.value || before.prop !== after.prop || before.color !== after.color)
+                    model.set(row, after)
+                ++row
+                ++i
+                ++j
+            }
+        }
+        _rowsHeld = rows
+    }
+    // The handle of the key at `seconds` in drawn series `seriesIndex`, as keyHandles lists it.
+    function keyHandleAt(seriesIndex, seconds) {
+        const s = series[seriesIndex]
+        const pointIndex = s ? s.points.findIndex(p => Number(p.seconds) === seconds) : -1
+        return { seriesIndex: seriesIndex, pointIndex: pointIndex, prop: s ? s.prop : "", color: s ? s.color : "",
+                 seconds: seconds, value: pointIndex >= 0 ? Number(s.points[pointIndex].value) : 0 }
+    }
     // The grips of the focused series while curve editing: none on hold keys, none off the curve's ends.
     readonly property var tangentHandles: {
         if (!curveEditing || focusedIndex < 0 || focusedIndex >= series.length)

@@ -6,7 +6,17 @@ import Ornik
 Item {
     id: diamond
 
-    required property var modelData
+    // The key's row of the lane's handle rows.
+    required property int seriesIndex
+    required property string prop
+    required property string color
+    required property real seconds
+    required property real value
+    // The row as one map.
+    readonly property var modelData: ({ seriesIndex: seriesIndex, prop: prop, color: color, seconds: seconds,
+                                        value: value })
+    // The key's handle as the lane's drag functions take it, found when a drag begins.
+    property var _dragHandle: null
     // The state of the lane that owns this diamond, and the graph area whose coordinates it is placed in.
     required property KeyframeGraphState lane
     required property Item area
@@ -14,7 +24,7 @@ Item {
     property real dragDx: 0
     property real dragDy: 0
     // The timeline time at which the key was last put; the next move addresses it.
-    property real editSeconds: modelData.seconds
+    property real editSeconds: seconds
     property bool _dragging: false
     property point _press: Qt.point(0, 0)
 
@@ -24,13 +34,13 @@ Item {
             diamond.lane.endKeyDrag()
     }
 
-    readonly property var _series: lane ? lane.series[modelData.seriesIndex] : null
-    readonly property bool _dimmed: !!lane && lane.curveEditing && !lane.isFocused(modelData.seriesIndex)
+    readonly property var _series: lane ? lane.series[seriesIndex] : null
+    readonly property bool _dimmed: !!lane && lane.curveEditing && !lane.isFocused(seriesIndex)
 
     width: 14
     height: 14
-    x: (lane ? lane.xForSeconds(modelData.seconds) : 0) + dragDx - width / 2
-    y: (_series ? lane.yForValue(modelData.value, _series) : 0) + dragDy - height / 2
+    x: (lane ? lane.xForSeconds(seconds) : 0) + dragDx - width / 2
+    y: (_series ? lane.yForValue(value, _series) : 0) + dragDy - height / 2
     opacity: _dimmed ? 0.4 : 1
 
     Rectangle {
@@ -39,7 +49,7 @@ Item {
         height: 10
         rotation: 45
         radius: 1
-        color: diamond.modelData.color
+        color: diamond.color
         border.width: 1
         border.color: "#ffffff"
         antialiasing: true
@@ -54,7 +64,7 @@ Item {
 
         onPressed: (mouse) => {
             diamond._press = pointerInArea(mouse)
-            diamond.lane.focusedProp = diamond.modelData.prop
+            diamond.lane.focusedProp = diamond.prop
         }
         onPositionChanged: (mouse) => {
             const at = pointerInArea(mouse)
@@ -63,15 +73,16 @@ Item {
             if (!diamond._dragging) {
                 if (Math.max(Math.abs(tx), Math.abs(ty)) < Qt.styleHints.startDragDistance)
                     return
-                diamond.editSeconds = diamond.modelData.seconds
+                diamond.editSeconds = diamond.seconds
                 diamond._dragging = true
-                diamond.lane.beginKeyDrag(diamond.modelData)
+                diamond._dragHandle = diamond.lane.keyHandleAt(diamond.seriesIndex, diamond.seconds)
+                diamond.lane.beginKeyDrag(diamond._dragHandle)
             }
-            const placed = diamond.lane.moveKey(diamond.modelData, diamond.editSeconds, tx, ty)
+            const placed = diamond.lane.moveKey(diamond._dragHandle, diamond.editSeconds, tx, ty)
             diamond.editSeconds = placed[0]
-            diamond.dragDx = diamond.lane.xForSeconds(placed[0]) - diamond.lane.xForSeconds(diamond.modelData.seconds)
-            const s = diamond.lane.frozenSeries[diamond.modelData.seriesIndex]
-            diamond.dragDy = diamond.lane.yForValue(placed[1], s) - diamond.lane.yForValue(diamond.modelData.value, s)
+            diamond.dragDx = diamond.lane.xForSeconds(placed[0]) - diamond.lane.xForSeconds(diamond.seconds)
+            const s = diamond.lane.frozenSeries[diamond.seriesIndex]
+            diamond.dragDy = diamond.lane.yForValue(placed[1], s) - diamond.lane.yForValue(diamond.value, s)
         }
         onReleased: finish()
         onCanceled: finish()

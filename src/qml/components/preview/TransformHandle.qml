@@ -20,9 +20,11 @@ Item {
     readonly property bool editing: overlayState !== null && overlayState.editingKey === clipKey
     property bool openAsPlaceholder: false
 
+    // A text clip's map as it is now, for its style and text; other boxes need none (a clip's map holds
+    // all its keys, a long list to build on every change).
     readonly property var liveClip: {
         EditorState.tracksRevision
-        return EditorState.clipAt(modelData.track, modelData.clip)
+        return isText ? EditorState.clipAt(modelData.track, modelData.clip) : null
     }
     readonly property var liveStyle: {
         const style = liveClip ? liveClip.textStyle : undefined
