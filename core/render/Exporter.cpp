@@ -306,6 +306,10 @@ bool exportInto(ExportRun& run, const ornik::Project& project, const ExportSetti
     const QByteArray partUrl = "file:" + QFile::encodeName(QFileInfo(partPath).absoluteFilePath());
     if (avio_open(&format->pb, partUrl.constData(), AVIO_FLAG_WRITE) < 0)
         return failWith(error, "Could not open the output file");
+    // FLAC in MP4, which the save dialog offers beside Matroska, is still marked experimental in this
+    // FFmpeg; its players read it.
+    if (run.audio->codec_id == AV_CODEC_ID_FLAC)
+        format->strict_std_compliance = FF_COMPLIANCE_EXPERIMENTAL;
     if (avformat_write_header(format, nullptr) < 0)
         return failWith(error, "Could not write the file header");
     run.headerWritten = true;

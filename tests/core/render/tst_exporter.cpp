@@ -373,6 +373,7 @@ private slots:
         QTest::newRow("mp4 ac3") << "line-ac3.mp4" << "h264" << "ac3";
         QTest::newRow("webm opus") << "line-opus.webm" << "vp9" << "opus";
         QTest::newRow("mkv flac") << "line-flac.mkv" << "h264" << "flac";
+        QTest::newRow("mp4 flac") << "line-flac.mp4" << "h264" << "flac";
     }
 
     // Each audio encoder's sound starts with the picture and lasts exactly the timeline: MP4 trims the
