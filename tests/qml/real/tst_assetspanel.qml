@@ -193,4 +193,17 @@ TestCase {
         compare(rowOf("qml-library-broken.mp4"), -1)
         compare([0, 1, 2, 3].filter(row => AssetLibrary.assetAt(row).name === "qml-library-clip.mp4").length, 1)
     }
+
+    // A file manager drops a file whose name is Latin-1 ("café.mp4" as bytes, percent-encoded in the
+    // URL): Qt cannot name it, and the toast says why instead of blaming the format.
+    function test_7_dropOfANameThatIsNoUtf8() {
+        const urls = { "text/uri-list": "file://" + RealMode.temporaryPath("") + "/caf%E9.mp4\r\n" }
+        const before = AssetLibrary.count
+        TestEnvironment.sendExternalDrag(part("tab_media"), "enter", 4, 4, urls)
+        Toasts.clear()
+        verify(TestEnvironment.sendExternalDrag(part("body_media"), "drop", 100, 100, urls))
+        tryCompare(Toasts.model, "count", 1, 20000)
+        compare(newestToast(), ["error", "Not imported: caf\ufffd.mp4: its name is not UTF-8 text, so it cannot be opened; rename the file to import it."])
+        compare(AssetLibrary.count, before)
+    }
 }
