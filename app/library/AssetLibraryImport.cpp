@@ -32,12 +32,22 @@ template <typename Job, typename Apply> void AssetLibrary::runJob(Job job, Apply
 
 namespace {
 
+bool isUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
 // A local file URL whose path bytes are no UTF-8 (a name written in another encoding) names a file that
-// Qt cannot open: its path text stands for another file, or for none.
-bool namesUnreadableFile(const QUrl& url)
+// Qt cannot open: its path text stands for another file, or for none. Why, for the import's notice;
+// empty when the path is UTF-8.
+QString unreadableNameReason(const QUrl& url)
 {
     const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    return QString::fromUtf8(bytes).toUtf8() != bytes;
+    if (isUtf8(bytes))
+        return {};
+    return isUtf8(bytes.mid(bytes.lastIndexOf('/') + 1))
+        ? QStringLiteral("its folder's name is not UTF-8 text, so it cannot be opened; rename the folder to import it")
+        : QStringLiteral("its name is not UTF-8 text, so it cannot be opened; rename the file to import it");
 }
 
 } // namespace
@@ -51,9 +61,8 @@ int AssetLibrary::importUrls(const QList<QUrl>& urls)
         const QUrl url = text.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)
             ? QUrl(text, QUrl::TolerantMode)
             : given;
-        if (url.isLocalFile() && namesUnreadableFile(url)) {
-            refused.append(QFileInfo(url.toLocalFile()).fileName()
-                           + QStringLiteral(": its name is not UTF-8 text, so it cannot be opened; rename the file to import it"));
+        if (const QString reason = url.isLocalFile() ? unreadableNameReason(url) : QString(); !reason.isEmpty()) {
+            refused.append(QFileInfo(url.toLocalFile()).fileName() + QStringLiteral(": ") + reason);
             continue;
         }
         if (url.isLocalFile())

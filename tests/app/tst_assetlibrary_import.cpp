@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -473,36 +474,50 @@ private slots:
         QCOMPARE(library.count(), 0);
     }
 
-    // A file whose name is in another encoding than UTF-8 (here Latin-1 "café.mp4") cannot be named by Qt:
-    // a drop of it is refused with that reason, also where a file of the name Qt reads it as
-    // ("caf\uFFFD.mp4") exists and would be opened instead; the other files of the drop are imported.
+    // A file whose name is in another encoding than UTF-8 (here Latin-1 "café.mp4", or "clip.mp4" in the
+    // folder "Vidéos") cannot be named by Qt: a drop of it is refused with that reason, also where a file
+    // of the name Qt reads it as ("caf\uFFFD.mp4") exists and would be opened instead; the other files of
+    // the drop are imported.
     void namesThatAreNoUtf8AreRefused_data()
     {
+        QTest::addColumn<QByteArray>("folderName"); // a folder made in the test's folder; empty: none
+        QTest::addColumn<QByteArray>("fileName");
         QTest::addColumn<bool>("lookalike");
-        QTest::newRow("alone") << false;
-        QTest::newRow("beside the file Qt would read it as") << true;
+        QTest::addColumn<QString>("refusal");
+        const QString fileReason = QString::fromUtf8("caf\xEF\xBF\xBD.mp4: its name is not UTF-8 text, so it cannot "
+                                                     "be opened; rename the file to import it");
+        QTest::newRow("alone") << QByteArray() << QByteArray("caf\xe9.mp4") << false << fileReason;
+        QTest::newRow("beside the file Qt would read it as") << QByteArray() << QByteArray("caf\xe9.mp4") << true
+                                                             << fileReason;
+        QTest::newRow("in a folder of such a name") << QByteArray("Vid\xe9os") << QByteArray("clip.mp4") << false
+                                                    << QStringLiteral("clip.mp4: its folder's name is not UTF-8 text, "
+                                                                      "so it cannot be opened; rename the folder to "
+                                                                      "import it");
     }
     void namesThatAreNoUtf8AreRefused()
     {
+        QFETCH(QByteArray, folderName);
+        QFETCH(QByteArray, fileName);
         QFETCH(bool, lookalike);
+        QFETCH(QString, refusal);
         QTemporaryDir dir;
-        const QByteArray folder = QFile::encodeName(dir.path());
-        const QByteArray latin1 = folder + "/caf\xe9.mp4";
+        const QByteArray folder = QFile::encodeName(dir.path()) + (folderName.isEmpty() ? "" : "/" + folderName);
+        QVERIFY(folderName.isEmpty() || ::mkdir(folder.constData(), 0700) == 0);
+        const QByteArray rawPath = folder + "/" + fileName;
         QFile source(silentVideo());
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray bytes = source.readAll();
-        FILE* raw = std::fopen(latin1.constData(), "wb");
+        FILE* raw = std::fopen(rawPath.constData(), "wb");
         QVERIFY(raw);
         QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), raw), size_t(bytes.size()));
         std::fclose(raw);
-        const QString readAs = QString::fromUtf8(latin1);
         if (lookalike)
-            QVERIFY(!placeFile(dir, QFileInfo(readAs).fileName(), silentVideo()).isEmpty());
+            QVERIFY(!placeFile(dir, QFileInfo(QString::fromUtf8(rawPath)).fileName(), silentVideo()).isEmpty());
         const QString good = placeFile(dir, "good.mp4", silentVideo());
         QVERIFY(!good.isEmpty());
 
         // As a file manager's drop names it: the bytes percent-encoded.
-        const QUrl dropped = QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"));
+        const QUrl dropped = QUrl::fromEncoded("file://" + rawPath.toPercentEncoding("/"));
         CheckedLibrary checked;
         AssetLibrary& library = checked.library;
         QSignalSpy refused(&library, &AssetLibrary::importRefused);
@@ -510,13 +525,12 @@ private slots:
         const int importId = library.importUrls({dropped, QUrl::fromLocalFile(good)});
         QVERIFY(QTest::qWaitFor([&] { return finished.size() == 1; }, 60000));
         QCOMPARE(refused.size(), 1);
-        QCOMPARE(refused.at(0).at(1).toStringList(),
-                 QStringList{QString::fromUtf8("caf\xEF\xBF\xBD.mp4: its name is not UTF-8 text, so it cannot be "
-                                               "opened; rename the file to import it")});
+        QCOMPARE(refused.at(0).at(1).toStringList(), QStringList{refusal});
         QCOMPARE(finished.at(0), (QVariantList{importId, 2, 1, 0}));
         QCOMPARE(library.count(), 1);
         QCOMPARE(library.assetAt(0).value("path").toString(), good);
-        QVERIFY(::unlink(latin1.constData()) == 0);
+        QVERIFY(::unlink(rawPath.constData()) == 0);
+        QVERIFY(folderName.isEmpty() || ::rmdir(folder.constData()) == 0);
     }
 
     // A file replaced under the same name gets new pictures when they are asked for, and is read again
