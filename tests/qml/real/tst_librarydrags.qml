@@ -1,0 +1,253 @@
+import QtQuick
+import QtTest
+import Ornik
+import OrnikTest
+
+// The library's browsers in the main window on the real controller, used with the pointer: a tab
+// opened by a click on its rail button, an effect card dragged onto the clip under the pointer (not
+// the selected one), the same card dragged a second time onto the other clip, a transition card
+// dragged onto the cut between them, a media card dragged past the clips, each one undo step that undo
+// and redo take back and give again.
+TestCase {
+    id: testCase
+    name: "LibraryDragsReal"
+    when: windowShown
+    width: 200
+    height: 120
+    visible: true
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    property var window: null
+    property real clipSeconds: 0
+    property url mediaUrl
+
+    // Ends the platform drag from inside its own event loop: a few moves towards the target point,
+    // then the release there.
+    Timer {
+        id: dragFinisher
+        interval: 50
+        repeat: true
+        property point target
+        property int step: 0
+        onTriggered: {
+            ++step
+            if (step < 5) {
+                mouseMove(testCase.window.contentItem, target.x - 16 + 4 * step, target.y)
+                return
+            }
+            stop()
+            mouseRelease(testCase.window.contentItem, target.x, target.y)
+        }
+    }
+
+    function initTestCase() {
+        if (EditorState.recoveryAvailable)
+            EditorState.discardAutosave()
+        verify(RealMode.installEffects([
+            { id: "tint_green", name: "Green tint", category: "glitch", order: 0, colour: "#00ff00" },
+        ]))
+        verify(RealMode.installTransitions([
+            { id: "wipe_left", name: "Wipe left", category: "basic", order: 0, cells: 0 },
+        ]))
+        EditorState.markProjectLayoutChosen()
+        window = mainComponent.createObject(testCase)
+        verify(window)
+        window.width = 1280
+        window.height = 800
+        verify(TestEnvironment.holdWindowActive(window.contentItem))
+        tryVerify(() => window.contentItem.width === 1280 && window.contentItem.height === 800)
+        mediaUrl = RealMode.makeMedia("qml-librarydrags-2s.mp4", ["-f", "lavfi", "-i", "testsrc2=s=320x180:r=25:d=2",
+                                                                 "-c:v", "mpeg4", "-q:v", "5"])
+        verify(mediaUrl.toString() !== "")
+        waitForRendering(window.contentItem)
+    }
+
+    function cleanupTestCase() {
+        EditorState.discardUnsavedChanges()
+        window.destroy()
+    }
+
+    function part(root, name) {
+        const item = findChild(root, name)
+        verify(item, name)
+        return item
+    }
+
+    function timeline() {
+        return part(window, "timelinePanel")
+    }
+
+    function row(trackIndex) {
+        return part(timeline(), "trackRows").itemAt(trackIndex)
+    }
+
+    function clipAt(trackIndex, clipIndex) {
+        return EditorState.tracks[trackIndex].clips[clipIndex]
+    }
+
+    function effectIds(clipIndex) {
+        return clipAt(0, clipIndex).effects.map(effect => effect.catalogId)
+    }
+
+    // A new project with two touching clips of the generated file on one video track.
+    function twoTouchingClips() {
+        EditorState.discardUnsavedChanges()
+        EditorState.newProject()
+        EditorState.markProjectLayoutChosen()
+        const chooser = part(window, "layoutChooserDialog")
+        if (chooser.visible) {
+            chooser.close()
+            tryCompare(chooser, "visible", false)
+        }
+        AssetLibrary.importUrls([mediaUrl])
+        tryCompare(AssetLibrary, "count", 1, 20000)
+        tryVerify(() => AssetLibrary.assetAt(0).durationSeconds > 1.9, 20000, "the file is probed")
+        EditorState.addClipFromAsset(0)
+        clipSeconds = clipAt(0, 0).duration
+        EditorState.addClipFromAssetAt(0, 0, clipSeconds)
+        compare(EditorState.tracks[0].clips.length, 2)
+        timeline().zoom = 1
+        waitForRendering(window.contentItem)
+    }
+
+    // The window point at `seconds` on row 0, halfway down the row.
+    function rowPoint(seconds) {
+        const r = row(0)
+        return r.mapToItem(window.contentItem, seconds * timeline().pxPerSecond, r.height / 2)
+    }
+
+    function openTab(tabId) {
+        const panel = part(window, "assetsPanel")
+        const rail = part(panel, "tabRail")
+        let button = null
+        for (let i = 0; i < rail.children.length; ++i) {
+            if (rail.children[i].objectName === "tab_" + tabId)
+                button = rail.children[i]
+        }
+        verify(button, "tab_" + tabId + " among " + Array.from(rail.children).map(c => c.objectName).join(","))
+        mouseClick(button)
+        const body = part(window, "body_" + tabId)
+        tryCompare(body, "visible", true)
+        waitForRendering(window.contentItem)
+        return body
+    }
+
+    // Presses on `handleItem` of `card`, moves past the drag threshold and lets the finisher drop at `target`.
+    function dragCardTo(card, handleItem, target) {
+        const started = () => {
+            dragFinisher.target = target
+            dragFinisher.step = 0
+            dragFinisher.start()
+        }
+        dragFinisher.step = 0
+        card.Drag.dragStarted.connect(started)
+        const x = handleItem.width / 2
+        const y = handleItem.height / 2
+        mousePress(handleItem, x, y)
+        for (let i = 1; i <= 6; ++i)
+            mouseMove(handleItem, x + 8 * i, y)
+        tryVerify(() => !dragFinisher.running && dragFinisher.step >= 5, 5000, "the drag ran to its drop")
+        if (card.dragging !== undefined)
+            tryCompare(card, "dragging", false, 5000)
+        else
+            tryCompare(EditorState, "draggingAssetIndex", -1, 5000)
+        card.Drag.dragStarted.disconnect(started)
+    }
+
+    function test_1_effectOntoTheClipUnderThePointerTwice() {
+        twoTouchingClips()
+        EditorState.selectClip(0, 1)
+        const browser = openTab("effects")
+        const card = part(browser, "presetCard_tint_green")
+        const tile = part(card, "presetTile")
+        tryVerify(() => card.visible && tile.width > 0, 5000)
+        const undoBefore = RealMode.undoCount()
+
+        // Onto the first clip while the second is selected.
+        dragCardTo(card, tile, rowPoint(clipSeconds * 0.4))
+        compare(effectIds(0), ["tint_green"])
+        compare(effectIds(1), [])
+        compare(EditorState.selectedClip, 0)
+        compare(RealMode.undoCount(), undoBefore + 1)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("library-drags-effect.png"))
+
+        // The same card again, onto the second clip.
+        dragCardTo(card, tile, rowPoint(clipSeconds * 1.6))
+        compare(effectIds(0), ["tint_green"])
+        compare(effectIds(1), ["tint_green"])
+        compare(EditorState.selectedClip, 1)
+        compare(RealMode.undoCount(), undoBefore + 2)
+
+        EditorState.undo()
+        compare(effectIds(1), [])
+        compare(effectIds(0), ["tint_green"])
+        EditorState.redo()
+        compare(effectIds(1), ["tint_green"])
+
+        // Past the last clip: nothing to take it.
+        dragCardTo(card, tile, rowPoint(clipSeconds * 2 + 3))
+        compare(RealMode.undoCount(), undoBefore + 2)
+    }
+
+    function test_2_transitionOntoTheCutTwice() {
+        twoTouchingClips()
+        const browser = openTab("transitions")
+        const card = part(browser, "transitionCard_wipe_left")
+        const face = part(card, "transitionFace")
+        tryVerify(() => card.visible && face.width > 0, 5000)
+        const undoBefore = RealMode.undoCount()
+
+        dragCardTo(card, face, rowPoint(clipSeconds))
+        compare(EditorState.tracks[0].transitions.length, 1)
+        compare(EditorState.transitionBetweenClips(0, 0).kind, "wipe_left")
+        compare(RealMode.undoCount(), undoBefore + 1)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("library-drags-transition.png"))
+
+        // The second drop on the same cut replaces, never doubles.
+        dragCardTo(card, face, rowPoint(clipSeconds))
+        compare(EditorState.tracks[0].transitions.length, 1)
+
+        EditorState.undo()
+        EditorState.undo()
+        compare(EditorState.tracks[0].transitions.length, 0)
+        EditorState.redo()
+        compare(EditorState.tracks[0].transitions.length, 1)
+        compare(EditorState.transitionBetweenClips(0, 0).kind, "wipe_left")
+    }
+
+    function test_3_mediaCardPastTheClipsTwice() {
+        twoTouchingClips()
+        const body = openTab("media")
+        const card = part(body, "cardRepeater").itemAt(0)
+        verify(card)
+        const frame = part(card, "thumbnailFrame")
+        const undoBefore = RealMode.undoCount()
+
+        dragCardTo(card, frame, rowPoint(clipSeconds * 2 + 2))
+        compare(EditorState.tracks.length, 1)
+        compare(EditorState.tracks[0].clips.length, 3)
+        fuzzyCompare(clipAt(0, 2).start, clipSeconds * 2 + 2, 0.1)
+        compare(RealMode.undoCount(), undoBefore + 1)
+
+        dragCardTo(card, frame, rowPoint(clipSeconds * 4 + 4))
+        compare(EditorState.tracks[0].clips.length, 4)
+        compare(RealMode.undoCount(), undoBefore + 2)
+        // The next move over the timeline ends the card's hover and its tool tip.
+        const after = rowPoint(clipSeconds * 4 + 5)
+        mouseMove(window.contentItem, after.x, after.y)
+        tryCompare(card, "hovered", false, 2000)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("library-drags-media.png"))
+
+        EditorState.undo()
+        compare(EditorState.tracks[0].clips.length, 3)
+        EditorState.redo()
+        compare(EditorState.tracks[0].clips.length, 4)
+    }
+}
