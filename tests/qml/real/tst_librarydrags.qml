@@ -7,7 +7,8 @@ import OrnikTest
 // opened by a click on its rail button, an effect card dragged onto the clip under the pointer (not
 // the selected one), the same card dragged a second time onto the other clip, a transition card
 // dragged onto the cut between them, a media card dragged past the clips, each one undo step that undo
-// and redo take back and give again.
+// and redo take back and give again; a template and a titled text clip added by clicks, which a save
+// and a reopen keep as they were, none lost or doubled.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -49,6 +50,10 @@ TestCase {
             EditorState.discardAutosave()
         verify(RealMode.installEffects([
             { id: "tint_green", name: "Green tint", category: "glitch", order: 0, colour: "#00ff00" },
+        ]))
+        verify(RealMode.installEffectTemplates([
+            { id: "double_tint", name: "Double tint", category: "hype", sync: "clip", order: 0,
+              layers: ["tint_green", "tint_green"] },
         ]))
         verify(RealMode.installTransitions([
             { id: "wipe_left", name: "Wipe left", category: "basic", order: 0, cells: 0 },
@@ -249,5 +254,54 @@ TestCase {
         compare(EditorState.tracks[0].clips.length, 3)
         EditorState.redo()
         compare(EditorState.tracks[0].clips.length, 4)
+    }
+
+    // The tracks as the comparison below sees them: kind, start, text and effect ids of every clip.
+    function trackSummary() {
+        return EditorState.tracks.map(track => track.type + ":" + track.clips.map(clip =>
+            [clip.kind, clip.start.toFixed(3), clip.textContent || "", clip.effects.map(effect => effect.catalogId).join("+")]
+                .join("/")).join(",") + ":" + track.transitions.length)
+    }
+
+    function test_4_templateAndTextByClickSurviveAReopen() {
+        twoTouchingClips()
+        EditorState.selectClip(0, 1)
+        const templates = openTab("templates")
+        const card = part(templates, "templateCard_double_tint")
+        tryVerify(() => card.visible && card.width > 0, 5000)
+        const undoBefore = RealMode.undoCount()
+        mouseClick(part(card, "templateTile"), 56, 90)
+        compare(RealMode.undoCount(), undoBefore + 1)
+        compare(effectIds(1), ["tint_green", "tint_green"])
+        compare(effectIds(0), [])
+
+        const text = openTab("text")
+        const field = part(text, "textClipInput")
+        mouseClick(field)
+        keyClick("A")
+        keyClick("b")
+        keyClick(Qt.Key_Return)
+        compare(field.text, "Ab", "Return in the field adds nothing and keeps the text")
+        compare(RealMode.undoCount(), undoBefore + 1)
+        mouseClick(part(text, "addTextButton"))
+        compare(field.text, "")
+        compare(RealMode.undoCount(), undoBefore + 2)
+        const textTrack = EditorState.tracks.findIndex(track => track.type === "text")
+        verify(textTrack >= 0)
+        compare(EditorState.tracks[textTrack].clips.length, 1)
+        compare(EditorState.tracks[textTrack].clips[0].textContent, "Ab")
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("library-drags-template-text.png"))
+
+        const before = trackSummary()
+        const url = Qt.url("file://" + RealMode.temporaryPath("library-drags.ornik"))
+        EditorState.saveProject(url)
+        tryVerify(() => !EditorState.hasUnsavedChanges, 10000, "saved")
+        EditorState.newProject()
+        compare(EditorState.tracks.every(track => track.clips.length === 0), true)
+        EditorState.loadProject(url)
+        tryVerify(() => EditorState.tracks.length > 0 && EditorState.tracks.some(track => track.clips.length > 0), 20000,
+                  "reopened")
+        compare(trackSummary(), before)
     }
 }
