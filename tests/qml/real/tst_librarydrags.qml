@@ -8,7 +8,8 @@ import OrnikTest
 // the selected one), the same card dragged a second time onto the other clip, a transition card
 // dragged onto the cut between them, a media card dragged past the clips, each one undo step that undo
 // and redo take back and give again; a template and a titled text clip added by clicks, which a save
-// and a reopen keep as they were, none lost or doubled.
+// and a reopen keep as they were, none lost or doubled; a shape and a sound dragged onto the video row,
+// which does not take them, land on a track of their own kind.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -303,5 +304,45 @@ TestCase {
         tryVerify(() => EditorState.tracks.length > 0 && EditorState.tracks.some(track => track.clips.length > 0), 20000,
                   "reopened")
         compare(trackSummary(), before)
+    }
+
+    function test_5_wrongKindOfRow() {
+        twoTouchingClips()
+        const soundUrl = RealMode.makeMedia("qml-librarydrags-tone.wav", ["-f", "lavfi", "-i", "sine=f=440:d=3"])
+        verify(soundUrl.toString() !== "")
+        AssetLibrary.importUrls([soundUrl])
+        tryCompare(AssetLibrary, "count", 2, 20000)
+        tryVerify(() => AssetLibrary.assetAt(1).durationSeconds > 2.9, 20000, "the sound is probed")
+        const undoBefore = RealMode.undoCount()
+
+        const shapes = openTab("shapes")
+        const shape = part(shapes, "shapeCard_rectangle")
+        tryVerify(() => shape.visible && shape.width > 0, 5000)
+        dragCardTo(shape, part(shape, "shapeTile"), rowPoint(clipSeconds * 2 + 2))
+        compare(EditorState.tracks.map(track => track.type), ["shape", "video"])
+        compare(EditorState.tracks[0].clips.length, 1)
+        fuzzyCompare(EditorState.tracks[0].clips[0].start, clipSeconds * 2 + 2, 0.1)
+        compare(EditorState.tracks[1].clips.length, 2)
+        compare(RealMode.undoCount(), undoBefore + 1)
+
+        const media = openTab("media")
+        const sound = part(media, "cardRepeater").itemAt(1)
+        verify(sound)
+        // The video row is now the second one.
+        const r = row(1)
+        const onVideo = r.mapToItem(window.contentItem, (clipSeconds * 2 + 1) * timeline().pxPerSecond, r.height / 2)
+        dragCardTo(sound, part(sound, "thumbnailFrame"), onVideo)
+        compare(EditorState.tracks.filter(track => track.type === "video")[0].clips.length, 2)
+        const audio = EditorState.tracks.filter(track => track.type === "audio")
+        compare(audio.length, 1)
+        compare(audio[0].clips.length, 1)
+        compare(RealMode.undoCount(), undoBefore + 2)
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("library-drags-wrong-row.png"))
+
+        EditorState.undo()
+        compare(EditorState.tracks.filter(track => track.type === "audio").length, 0)
+        EditorState.undo()
+        compare(EditorState.tracks.map(track => track.type), ["video"])
     }
 }
