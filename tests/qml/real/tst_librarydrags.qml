@@ -9,7 +9,8 @@ import OrnikTest
 // dragged onto the cut between them, a media card dragged past the clips, each one undo step that undo
 // and redo take back and give again; a template and a titled text clip added by clicks, which a save
 // and a reopen keep as they were, none lost or doubled; a shape and a sound dragged onto the video row,
-// which does not take them, land on a track of their own kind.
+// which does not take them, land on a track of their own kind; keys typed into the emoji search reach
+// the field and no shortcut of the window.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -59,6 +60,7 @@ TestCase {
         verify(RealMode.installTransitions([
             { id: "wipe_left", name: "Wipe left", category: "basic", order: 0, cells: 0 },
         ]))
+        verify(RealMode.installEmojiFont(["😀"]))
         EditorState.markProjectLayoutChosen()
         window = mainComponent.createObject(testCase)
         verify(window)
@@ -344,5 +346,41 @@ TestCase {
         compare(EditorState.tracks.filter(track => track.type === "audio").length, 0)
         EditorState.undo()
         compare(EditorState.tracks.map(track => track.type), ["video"])
+    }
+
+    function test_6_typingInTheEmojiSearch() {
+        twoTouchingClips()
+        EditorState.selectClip(0, 0)
+        EditorState.playheadSeconds = 1
+        const undoBefore = RealMode.undoCount()
+        openTab("stickers")
+        const picker = part(window, "emojiPicker")
+        mouseClick(part(window, "emojiPickerButton"))
+        tryCompare(picker, "opened", true, 5000)
+        const search = part(picker.contentItem, "emojiSearch")
+        tryCompare(search, "activeFocus", true, 5000)
+        // Split, tools, play, step, delete: each a shortcut of the window outside a field.
+        for (const key of ["s", "v", "b", "c", " ", "k", "l", "j"])
+            keyClick(key)
+        keyClick(Qt.Key_Left)
+        keyClick(Qt.Key_Home)
+        keyClick(Qt.Key_Delete)
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Backspace)
+        compare(search.text, "vbc k")
+        compare(picker.query, "vbc k")
+        verify(part(picker.contentItem, "emojiNoMatch").visible)
+        compare(EditorState.tracks[0].clips.length, 2)
+        compare(RealMode.undoCount(), undoBefore)
+        compare(EditorState.playing, false)
+        fuzzyCompare(EditorState.playheadSeconds, 1, 1e-6)
+        compare(timeline().timelineTool, "")
+        compare([EditorState.selectedTrack, EditorState.selectedClip], [0, 0])
+        waitForRendering(window.contentItem)
+        grabImage(window.contentItem).save(TestEnvironment.artifactPath("library-drags-emoji-search.png"))
+        keyClick(Qt.Key_Escape)
+        tryCompare(picker, "visible", false, 5000)
+        compare(EditorState.tracks[0].clips.length, 2)
     }
 }
