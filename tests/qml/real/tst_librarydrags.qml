@@ -10,7 +10,8 @@ import OrnikTest
 // and redo take back and give again; a template and a titled text clip added by clicks, which a save
 // and a reopen keep as they were, none lost or doubled; a shape and a sound dragged onto the video row,
 // which does not take them, land on a track of their own kind; keys typed into the emoji search reach
-// the field and no shortcut of the window.
+// the field and no shortcut of the window; an effect dropped on the transition region at a cut goes to
+// the clip on the pointer's side of it.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -382,5 +383,36 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(picker, "visible", false, 5000)
         compare(EditorState.tracks[0].clips.length, 2)
+    }
+
+    function test_7_effectOverTheCutRegion() {
+        twoTouchingClips()
+        EditorState.addTransition(0, 0, "wipe_left", 0.5)
+        compare(EditorState.tracks[0].transitions.length, 1)
+        EditorState.clearSelection()
+        const browser = openTab("effects")
+        const card = part(browser, "presetCard_tint_green")
+        const tile = part(card, "presetTile")
+        const region = part(row(0), "regionRepeater").itemAt(0)
+        verify(region && region.visible && region.width > 8)
+        const undoBefore = RealMode.undoCount()
+
+        const leftSide = region.mapToItem(window.contentItem, 2, region.height / 2)
+        dragCardTo(card, tile, leftSide)
+        compare(effectIds(0), ["tint_green"])
+        compare(effectIds(1), [])
+        const rightSide = region.mapToItem(window.contentItem, region.width - 2, region.height / 2)
+        dragCardTo(card, tile, rightSide)
+        compare(effectIds(1), ["tint_green"])
+        compare(RealMode.undoCount(), undoBefore + 2)
+        compare(EditorState.tracks[0].transitions.length, 1)
+
+        // With the transition selected by a click, a tap on the card goes to the clip before it.
+        mouseClick(region, region.width / 2, region.height / 2)
+        tryVerify(() => EditorState.selectedTransitionTrack === 0 && EditorState.selectedTransitionLeftClip === 0, 2000, "the transition is selected")
+        mouseClick(tile, 40, 70)
+        compare(effectIds(0), ["tint_green", "tint_green"])
+        compare(effectIds(1), ["tint_green"])
+        compare(RealMode.undoCount(), undoBefore + 3)
     }
 }
