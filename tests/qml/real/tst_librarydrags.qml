@@ -11,7 +11,8 @@ import OrnikTest
 // and a reopen keep as they were, none lost or doubled; a shape and a sound dragged onto the video row,
 // which does not take them, land on a track of their own kind; keys typed into the emoji search reach
 // the field and no shortcut of the window; an effect dropped on the transition region at a cut goes to
-// the clip on the pointer's side of it.
+// the clip on the pointer's side of it; in the media list a click adds and a press moved on a row
+// adds nothing and starts no drag.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -414,5 +415,30 @@ TestCase {
         compare(effectIds(0), ["tint_green", "tint_green"])
         compare(effectIds(1), ["tint_green"])
         compare(RealMode.undoCount(), undoBefore + 3)
+    }
+
+    function test_8_mediaListClickAndMove() {
+        twoTouchingClips()
+        EditorState.clearSelection()
+        EditorState.playheadSeconds = clipSeconds * 2
+        const body = openTab("media")
+        mouseClick(part(window, "listViewButton"))
+        const rowItem = part(body, "rowRepeater").itemAt(0)
+        tryVerify(() => rowItem.visible && rowItem.height > 0, 5000)
+        const undoBefore = RealMode.undoCount()
+
+        mousePress(rowItem, 60, rowItem.height / 2)
+        for (let i = 1; i <= 8; ++i)
+            mouseMove(rowItem, 60 + 10 * i, rowItem.height / 2 + 2 * i)
+        compare(EditorState.draggingAssetIndex, -1)
+        mouseRelease(rowItem, 140, rowItem.height / 2 + 16)
+        compare(EditorState.tracks[0].clips.length, 2)
+        compare(RealMode.undoCount(), undoBefore)
+
+        mouseClick(rowItem, 60, rowItem.height / 2)
+        tryVerify(() => EditorState.tracks[0].clips.length === 3, 5000, "the click adds the asset")
+        fuzzyCompare(clipAt(0, 2).start, clipSeconds * 2, 0.05)
+        compare(RealMode.undoCount(), undoBefore + 1)
+        mouseClick(part(window, "gridViewButton"))
     }
 }
