@@ -12,7 +12,8 @@ import OrnikTest
 // which does not take them, land on a track of their own kind; keys typed into the emoji search reach
 // the field and no shortcut of the window; an effect dropped on the transition region at a cut goes to
 // the clip on the pointer's side of it; in the media list a click adds and a press moved on a row
-// adds nothing and starts no drag.
+// adds nothing and starts no drag; a transition card plays its strip while the pointer is over it, also
+// after it was dragged onto a cut, and rests on its middle cell once the pointer leaves.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -61,6 +62,7 @@ TestCase {
         ]))
         verify(RealMode.installTransitions([
             { id: "wipe_left", name: "Wipe left", category: "basic", order: 0, cells: 0 },
+            { id: "fade_soft", name: "Soft fade", category: "basic", order: 1, cells: 12 },
         ]))
         verify(RealMode.installEmojiFont(["😀"]))
         EditorState.markProjectLayoutChosen()
@@ -440,5 +442,36 @@ TestCase {
         fuzzyCompare(clipAt(0, 2).start, clipSeconds * 2, 0.05)
         compare(RealMode.undoCount(), undoBefore + 1)
         mouseClick(part(window, "gridViewButton"))
+    }
+
+    function test_9_transitionPreviewOnHover() {
+        twoTouchingClips()
+        const browser = openTab("transitions")
+        const card = part(browser, "transitionCard_fade_soft")
+        const face = part(card, "transitionFace")
+        tryVerify(() => card.visible && face.width > 0, 5000)
+        compare(card.frameIndex, 5)
+        for (let pass = 0; pass < 2; ++pass) {
+            mouseMove(face, face.width / 2, face.height / 2)
+            tryCompare(card, "hovered", true, 2000)
+            const seen = {}
+            tryVerify(() => { seen[card.frameIndex] = true; return Object.keys(seen).length >= 4 }, 3000,
+                      "the strip plays while hovered")
+            if (pass === 0) {
+                // Dropped on the cut, then the pointer comes back to the card.
+                dragCardTo(card, face, rowPoint(clipSeconds))
+                compare(EditorState.tracks[0].transitions.length, 1)
+                const away = rowPoint(clipSeconds * 2 + 3)
+                mouseMove(window.contentItem, away.x, away.y)
+                tryCompare(card, "hovered", false, 2000)
+                compare(card.frameIndex, 5)
+            }
+        }
+        const away = rowPoint(clipSeconds * 2 + 3)
+        mouseMove(window.contentItem, away.x, away.y)
+        tryCompare(card, "hovered", false, 2000)
+        compare(card.frameIndex, 5)
+        wait(200)
+        compare(card.frameIndex, 5)
     }
 }
