@@ -13,7 +13,8 @@ import OrnikTest
 // the field and no shortcut of the window; an effect dropped on the transition region at a cut goes to
 // the clip on the pointer's side of it; in the media list a click adds and a press moved on a row
 // adds nothing and starts no drag; a transition card plays its strip while the pointer is over it, also
-// after it was dragged onto a cut, and rests on its middle cell once the pointer leaves.
+// after it was dragged onto a cut, and rests on its middle cell once the pointer leaves; a sticker and an
+// emoji added by clicks keep their pictures through a save and a reopen.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -65,6 +66,10 @@ TestCase {
             { id: "fade_soft", name: "Soft fade", category: "basic", order: 1, cells: 12 },
         ]))
         verify(RealMode.installEmojiFont(["😀"]))
+        verify(RealMode.installStickers([{
+            id: "basic", order: 0, categories: [{ id: "colours", label: "Colours" }],
+            stickers: [{ id: "green", label: "Green square", category: "colours", colour: "#00ff00" }]
+        }]))
         EditorState.markProjectLayoutChosen()
         window = mainComponent.createObject(testCase)
         verify(window)
@@ -473,5 +478,42 @@ TestCase {
         compare(card.frameIndex, 5)
         wait(200)
         compare(card.frameIndex, 5)
+    }
+
+    function test_10_stickerAndEmojiSurviveAReopen() {
+        twoTouchingClips()
+        const undoBefore = RealMode.undoCount()
+        const stickers = openTab("stickers")
+        const green = part(stickers, "stickerCard_basic/green")
+        tryVerify(() => green.visible && green.width > 0, 5000)
+        mouseClick(part(green, "stickerTile"))
+        compare(RealMode.undoCount(), undoBefore + 1)
+
+        const picker = part(window, "emojiPicker")
+        mouseClick(part(window, "emojiPickerButton"))
+        tryCompare(picker, "opened", true, 5000)
+        const grid = part(picker.contentItem, "emojiGrid")
+        tryVerify(() => findChild(grid, "emojiCell_0") !== null, 5000)
+        mouseClick(part(grid, "emojiCell_0"))
+        tryCompare(picker, "visible", false, 5000)
+        compare(RealMode.undoCount(), undoBefore + 2)
+
+        const images = () => EditorState.tracks.filter(track => track.type === "shape")
+            .map(track => track.clips.map(clip => clip.kind + "@" + clip.start.toFixed(3) + ":" + clip.path).join(","))
+        const before = images()
+        compare(before.length, 1)
+        compare(EditorState.tracks.filter(track => track.type === "shape")[0].clips.length, 2)
+        for (const clip of EditorState.tracks.filter(track => track.type === "shape")[0].clips)
+            verify(RealMode.fileExists(clip.path), clip.path)
+        const summary = trackSummary()
+
+        const url = Qt.url("file://" + RealMode.temporaryPath("library-stickers.ornik"))
+        EditorState.saveProject(url)
+        tryVerify(() => !EditorState.hasUnsavedChanges, 10000, "saved")
+        EditorState.newProject()
+        EditorState.loadProject(url)
+        tryVerify(() => EditorState.tracks.some(track => track.clips.length > 0), 20000, "reopened")
+        compare(trackSummary(), summary)
+        compare(images(), before)
     }
 }
