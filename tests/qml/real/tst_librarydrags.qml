@@ -14,7 +14,8 @@ import OrnikTest
 // the clip on the pointer's side of it; in the media list a click adds and a press moved on a row
 // adds nothing and starts no drag; a transition card plays its strip while the pointer is over it, also
 // after it was dragged onto a cut, and rests on its middle cell once the pointer leaves; a sticker and an
-// emoji added by clicks keep their pictures through a save and a reopen.
+// emoji added by clicks keep their pictures through a save and a reopen; with two clips selected by
+// clicks, a tap on an effect card and a template's "+" go to the primary clip alone.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -515,5 +516,37 @@ TestCase {
         tryVerify(() => EditorState.tracks.some(track => track.clips.length > 0), 20000, "reopened")
         compare(trackSummary(), summary)
         compare(images(), before)
+    }
+
+    function test_11_cardsWithTwoClipsSelected() {
+        twoTouchingClips()
+        EditorState.clearSelection()
+        const first = rowPoint(clipSeconds * 0.5)
+        const second = rowPoint(clipSeconds * 1.5)
+        mouseClick(window.contentItem, first.x, first.y)
+        mouseClick(window.contentItem, second.x, second.y, Qt.LeftButton, Qt.ShiftModifier)
+        compare(EditorState.selection.length, 2)
+        const primary = EditorState.selectedClip
+        verify(primary === 0 || primary === 1)
+        const other = 1 - primary
+
+        const browser = openTab("effects")
+        mouseClick(part(part(browser, "presetCard_tint_green"), "presetTile"), 40, 70)
+        compare(effectIds(primary), ["tint_green"])
+        compare(effectIds(other), [])
+        compare(EditorState.selection.length, 1)
+
+        mouseClick(window.contentItem, second.x, second.y)
+        mouseClick(window.contentItem, first.x, first.y, Qt.LeftButton, Qt.ShiftModifier)
+        compare(EditorState.selection.length, 2)
+        const primaryNow = EditorState.selectedClip
+        const templates = openTab("templates")
+        const card = part(templates, "templateCard_double_tint")
+        tryVerify(() => card.visible && card.width > 0, 5000)
+        const before = [effectIds(0).length, effectIds(1).length]
+        mouseClick(part(card, "applyButton"))
+        const after = [effectIds(0).length, effectIds(1).length]
+        compare(after[primaryNow], before[primaryNow] + 2, "the template's two effects, once")
+        compare(after[1 - primaryNow], before[1 - primaryNow])
     }
 }
