@@ -15,7 +15,8 @@ import OrnikTest
 // adds nothing and starts no drag; a transition card plays its strip while the pointer is over it, also
 // after it was dragged onto a cut, and rests on its middle cell once the pointer leaves; a sticker and an
 // emoji added by clicks keep their pictures through a save and a reopen; with two clips selected by
-// clicks, a tap on an effect card and a template's "+" go to the primary clip alone.
+// clicks, a tap on an effect card and a template's "+" go to the primary clip alone; "Browse effects"
+// and "Browse sounds" clicked in the properties panel open those library tabs.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -58,6 +59,7 @@ TestCase {
         verify(RealMode.installEffects([
             { id: "tint_green", name: "Green tint", category: "glitch", order: 0, colour: "#00ff00" },
         ]))
+        verify(RealMode.installAudioEffects([{ id: "robot", name: "Robot", category: "voice", order: 0 }]))
         verify(RealMode.installEffectTemplates([
             { id: "double_tint", name: "Double tint", category: "hype", sync: "clip", order: 0,
               layers: ["tint_green", "tint_green"] },
@@ -138,15 +140,17 @@ TestCase {
         return r.mapToItem(window.contentItem, seconds * timeline().pxPerSecond, r.height / 2)
     }
 
-    function openTab(tabId) {
-        const panel = part(window, "assetsPanel")
-        const rail = part(panel, "tabRail")
-        let button = null
+    function railButton(panelName, tabId) {
+        const rail = part(part(window, panelName), "tabRail")
         for (let i = 0; i < rail.children.length; ++i) {
             if (rail.children[i].objectName === "tab_" + tabId)
-                button = rail.children[i]
+                return rail.children[i]
         }
-        verify(button, "tab_" + tabId + " among " + Array.from(rail.children).map(c => c.objectName).join(","))
+        verify(false, panelName + " has no tab_" + tabId)
+    }
+
+    function openTab(tabId) {
+        const button = railButton("assetsPanel", tabId)
         mouseClick(button)
         const body = part(window, "body_" + tabId)
         tryCompare(body, "visible", true)
@@ -548,5 +552,35 @@ TestCase {
         const after = [effectIds(0).length, effectIds(1).length]
         compare(after[primaryNow], before[primaryNow] + 2, "the template's two effects, once")
         compare(after[1 - primaryNow], before[1 - primaryNow])
+    }
+
+    function test_12_browseFromTheProperties() {
+        twoTouchingClips()
+        const soundUrl = RealMode.makeMedia("qml-librarydrags-tone.wav", ["-f", "lavfi", "-i", "sine=f=440:d=3"])
+        AssetLibrary.importUrls([soundUrl])
+        tryCompare(AssetLibrary, "count", 2, 20000)
+        tryVerify(() => AssetLibrary.assetAt(1).durationSeconds > 2.9, 20000, "the sound is probed")
+        const library = part(window, "assetsPanel")
+        openTab("media")
+
+        EditorState.selectClip(0, 0)
+        mouseClick(railButton("propertiesPanel", "effects"))
+        const noEffects = part(part(window, "propertiesPanel"), "noEffectsState")
+        tryCompare(noEffects, "visible", true, 2000)
+        mouseClick(part(noEffects, "action"))
+        tryCompare(part(library, "body_effects"), "visible", true, 2000)
+        compare(part(library, "headerTitle").text, "Effects")
+
+        EditorState.addClipFromAsset(1)
+        const audioTrack = EditorState.tracks.findIndex(track => track.type === "audio")
+        verify(audioTrack >= 0)
+        EditorState.selectClip(audioTrack, 0)
+        mouseClick(railButton("propertiesPanel", "audio"))
+        const noSounds = part(part(window, "propertiesPanel"), "noAudioEffectsState")
+        tryCompare(noSounds, "visible", true, 2000)
+        mouseClick(part(noSounds, "action"))
+        tryCompare(part(library, "body_sounds"), "visible", true, 2000)
+        compare(part(library, "headerTitle").text, "Sounds")
+        verify(!part(library, "body_effects").visible)
     }
 }
