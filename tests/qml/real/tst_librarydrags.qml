@@ -16,7 +16,8 @@ import OrnikTest
 // after it was dragged onto a cut, and rests on its middle cell once the pointer leaves; a sticker and an
 // emoji added by clicks keep their pictures through a save and a reopen; with two clips selected by
 // clicks, a tap on an effect card and a template's "+" go to the primary clip alone; "Browse effects"
-// and "Browse sounds" clicked in the properties panel open those library tabs.
+// and "Browse sounds" clicked in the properties panel open those library tabs; an effect carried over a
+// clip marks it, and let go outside the timeline adds nothing and leaves no mark.
 TestCase {
     id: testCase
     name: "LibraryDragsReal"
@@ -41,9 +42,20 @@ TestCase {
         interval: 50
         repeat: true
         property point target
+        // When set, the pointer first rests over this point, where `viaCheck` is called, then goes on.
+        property var via: null
+        property var viaCheck: null
         property int step: 0
         onTriggered: {
             ++step
+            if (via !== null && step < 5) {
+                mouseMove(testCase.window.contentItem, via.x - 16 + 4 * step, via.y)
+                if (step === 4 && viaCheck)
+                    viaCheck()
+                return
+            }
+            if (via !== null)
+                step -= 4, via = null
             if (step < 5) {
                 mouseMove(testCase.window.contentItem, target.x - 16 + 4 * step, target.y)
                 return
@@ -582,5 +594,23 @@ TestCase {
         tryCompare(part(library, "body_sounds"), "visible", true, 2000)
         compare(part(library, "headerTitle").text, "Sounds")
         verify(!part(library, "body_effects").visible)
+    }
+
+    function test_13_effectCarriedOverAClipAndLetGoOutside() {
+        twoTouchingClips()
+        const browser = openTab("effects")
+        const card = part(browser, "presetCard_tint_green")
+        const tile = part(card, "presetTile")
+        const undoBefore = RealMode.undoCount()
+        let markedOnTheWay = false
+        const target = row(0).clipItemOf(0)
+        dragFinisher.via = rowPoint(clipSeconds * 0.5)
+        dragFinisher.viaCheck = () => { markedOnTheWay = target.effectDropTarget }
+        dragCardTo(card, tile, browser.mapToItem(window.contentItem, browser.width / 2, browser.height - 20))
+        dragFinisher.viaCheck = null
+        verify(markedOnTheWay, "the clip under the pointer is marked while the effect is over it")
+        compare(target.effectDropTarget, false)
+        compare(effectIds(0), [])
+        compare(RealMode.undoCount(), undoBefore)
     }
 }
