@@ -26,6 +26,10 @@ public:
     virtual void reset() = 0;
     // How many samples the stage delays its input.
     virtual int latencySamples() const { return 0; }
+    // Places the stage's oscillators at the phase they hold `frame` frames after the start of its clip
+    // (negative: before it), at the current settings; the frame is the next one processed. Call after
+    // `reset`, so that a run started part way swings as one started at the clip's start.
+    virtual void seekTo(long long frame) { (void)frame; }
 
 protected:
     AudioEffectProcessor() = default;

@@ -48,4 +48,10 @@ int ChainProcessor::latencySamples() const
     return total;
 }
 
+void ChainProcessor::seekTo(long long frame)
+{
+    for (auto& stage : stages)
+        stage->seekTo(frame);
+}
+
 } // namespace ornik

@@ -51,6 +51,8 @@ public:
     void reset() override;
     // Sum of the stages' latencies.
     int latencySamples() const override;
+    // Every stage to the same frame.
+    void seekTo(long long frame) override;
 
 private:
     std::vector<std::unique_ptr<AudioEffectProcessor>> stages;

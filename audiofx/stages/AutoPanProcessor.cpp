@@ -64,4 +64,9 @@ void AutoPanProcessor::reset()
     phase.reset();
 }
 
+void AutoPanProcessor::seekTo(long long frame)
+{
+    phase.seekTo(frame, rate, sampleRate);
+}
+
 } // namespace ornik

@@ -82,4 +82,9 @@ void FlangerProcessor::reset()
     phase.reset();
 }
 
+void FlangerProcessor::seekTo(long long frame)
+{
+    phase.seekTo(frame, rate, sampleRate);
+}
+
 } // namespace ornik

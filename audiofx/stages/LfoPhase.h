@@ -9,6 +9,14 @@ class LfoPhase
 {
 public:
     void reset() { phase = 0.0; }
+    // The phase `frame` frames after a reset at this rate (frame may be negative).
+    void seekTo(long long frame, double rateHz, double sampleRate)
+    {
+        const double cycles = double(frame) * (rateHz / sampleRate);
+        phase = cycles - std::floor(cycles);
+        if (!(phase >= 0.0 && phase < 1.0))
+            phase = 0.0;
+    }
 
     // Adds rate / sampleRate cycles and keeps the fraction.
     void advance(double rateHz, double sampleRate)

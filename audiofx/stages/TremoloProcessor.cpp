@@ -41,4 +41,9 @@ void TremoloProcessor::reset()
     phase.reset();
 }
 
+void TremoloProcessor::seekTo(long long frame)
+{
+    phase.seekTo(frame, rate, sampleRate);
+}
+
 } // namespace ornik

@@ -23,6 +23,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void process(juce::dsp::AudioBlock<float>& block) override;
     void reset() override;
+    void seekTo(long long frame) override;
 
 private:
     audiofx::RampedValue depthRamp;

@@ -51,4 +51,9 @@ void VibratoProcessor::reset()
     phase.reset();
 }
 
+void VibratoProcessor::seekTo(long long frame)
+{
+    phase.seekTo(frame, rate, sampleRate);
+}
+
 } // namespace ornik

@@ -23,6 +23,7 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void process(juce::dsp::AudioBlock<float>& block) override;
     void reset() override;
+    void seekTo(long long frame) override;
 
 private:
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine {2048};

@@ -202,6 +202,12 @@ void AudioEffectRack::reset()
     d->resetChains();
 }
 
+void AudioEffectRack::seekTo(qint64 frame)
+{
+    for (auto& chain : d->chains)
+        chain->seekTo(frame);
+}
+
 qint64 AudioEffectRack::lastTimelineEndUs() const
 {
     return d->lastTimelineEndUs;

@@ -44,6 +44,9 @@ public:
 
     // Clears every chain's state and the last end.
     void reset();
+    // Places the chains' oscillators at the phase they hold `frame` frames after the clip's start
+    // (negative: before it); the frame is the next one fed. Call after reset, before the warm-up.
+    void seekTo(qint64 frame);
 
     // Timeline end of the clip's last processed block as the mixer reports it; -1 when new or reset.
     qint64 lastTimelineEndUs() const;

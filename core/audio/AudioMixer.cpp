@@ -446,10 +446,12 @@ void AudioMixer::accumulateClipAudio(const Clip& clip, const Track& track, qint6
             // Settle the chains on the audio just before what they are fed (silence before the clip's start).
             rack.reset();
             const int prime = rack.primeFrames();
+            const qint64 warmStartUs = startUs + aheadUs - qint64(prime) * kUsPerSecond / sampleRate;
+            // An oscillator swings as it does when the clip is played from its start, wherever playback began.
+            rack.seekTo(sourceUsFrame(warmStartUs - clip.timelineStartUs, sampleRate));
             if (prime > 0) {
                 warmSamples.assign(2 * size_t(prime), 0.0f);
-                readClipInto(clip, startUs + aheadUs - qint64(prime) * kUsPerSecond / sampleRate, prime, sampleRate,
-                             warmSamples.data(), stretch, ahead);
+                readClipInto(clip, warmStartUs, prime, sampleRate, warmSamples.data(), stretch, ahead);
                 rack.warmUp(warmSamples.data(), prime);
             }
         }

@@ -564,6 +564,11 @@ const std::vector<SeekCase>& seekCases()
         { "Vinyl settles", "vinyl", { { "flutter", 0.0 } }, Signal::Tones, 0.6, 0.1 },
         { "Noise Gate closes after loud sound", "gate", {}, Signal::Step, 1.05, 0.2 },
         { "Leveler rises after loud sound", "leveler", {}, Signal::Step, 1.2, 0.5 },
+        // An oscillator's swing at a moment of the clip does not hang on where playback began.
+        { "Tremolo swings as from the start", "tremolo", {}, Signal::Tone, 0.63, 0.5 },
+        { "Auto Pan swings as from the start", "autopan", {}, Signal::Tone, 0.63, 0.5 },
+        { "Flanger swings as from the start", "flanger", {}, Signal::Tones, 0.63, 0.5 },
+        { "Vibrato swings as from the start", "vibrato", {}, Signal::Tone, 0.63, 0.5 },
     };
     return table;
 }
