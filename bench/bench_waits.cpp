@@ -8,7 +8,8 @@
 //    transform tab (its keyed rows and the timeline's keyframe lane shown); one of its keys dragged in the
 //    lane by the mouse: each step from the move to the frame that shows it;
 //  - the export dialog opening;
-//  - a copy of 1,000 clips pasted, its undo and its redo;
+//  - a copy of 1,000 clips pasted, its undo and its redo, each also by its call alone (the controller's
+//    edit and what the window does while it announces the change; the rest is the window's next frame);
 //  - a save of the project (written on a worker; the GUI thread's share and its pauses);
 //  - an import of a folder of 1,000 media files into the library: the call, the pauses until the last
 //    result, and the total time.
@@ -188,7 +189,7 @@ int run(int rounds, const QString& only)
     const QVariantList copied = clipsOfTracks(controller, kClips / 18);
     QObject* properties = session.root->findChild<QObject*>(QStringLiteral("propertiesPanel"));
     QQuickItem* lane = session.root->findChild<QQuickItem*>(QStringLiteral("keyframesBar"));
-    std::vector<double> selectLane, addKeyLane, dragStep;
+    std::vector<double> selectLane, addKeyLane, dragStep, pasteCall, undoCall, redoCall;
     // The keyed clip selected and a key added, on the tab `tab`.
     const auto selectAndKey = [&](int tab, std::vector<double>& selected, std::vector<double>& keyed, int round) {
         if (properties)
@@ -220,8 +221,23 @@ int run(int rounds, const QString& only)
             return;
         }
         QPoint at = diamond->mapToScene(QPointF(diamond->width() / 2, diamond->height() / 2)).toPoint();
-        QTest::mousePress(window, Qt::LeftButton, {}, at);
-        settle(window, 100);
+        // The offer of an autosave left by an earlier run would take the mouse.
+        if (controller.recoveryAvailable())
+            controller.discardAutosave();
+        if (QObject* recovery = session.root->findChild<QObject*>(QStringLiteral("recoveryDialog"))) {
+            QMetaObject::invokeMethod(recovery, "close");
+            settle(window);
+        }
+        // Pressed until a diamond takes the press.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QTest::mousePress(window, Qt::LeftButton, {}, at);
+            settle(window, 100);
+            QQuickItem* grabber = window->mouseGrabberItem();
+            if (grabber && grabber->parentItem() && grabber->parentItem()->property("editSeconds").isValid())
+                break; // this diamond or one lying over it
+            QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+            settle(window, 300);
+        }
         for (int step = 0; step < 24; ++step) {
             at += QPoint(3, step % 2 ? 1 : -1);
             dragStep.push_back(timedFrame(window, [&] { QTest::mouseMove(window, at); }));
@@ -259,11 +275,11 @@ int run(int rounds, const QString& only)
         controller.clearSelection();
         settle(window);
         redraw();
-        paste.push_back(timedFrame(window, [&] { controller.pasteAtPlayhead(); }));
+        paste.push_back(timedFrame(window, [&] { controller.pasteAtPlayhead(); }, &pasteCall));
         settle(window);
-        undo.push_back(timedFrame(window, [&] { controller.undo(); }));
+        undo.push_back(timedFrame(window, [&] { controller.undo(); }, &undoCall));
         settle(window);
-        redo.push_back(timedFrame(window, [&] { controller.redo(); }));
+        redo.push_back(timedFrame(window, [&] { controller.redo(); }, &redoCall));
         settle(window);
         controller.undo();
         controller.clearSelection();
@@ -296,6 +312,9 @@ int run(int rounds, const QString& only)
     printSeries("Paste 1,000 clips, to the frame", paste, reference);
     printSeries("  its undo, to the frame", undo, reference);
     printSeries("  its redo, to the frame", redo, reference);
+    printSeries("Paste 1,000 clips: the call", pasteCall, reference);
+    printSeries("  its undo: the call", undoCall, reference);
+    printSeries("  its redo: the call", redoCall, reference);
     printSeries("Save: the call", saveCall, reference);
     printSeries("Save: the longest pause of the event loop until it is written", savePause, reference);
     printSeries("Save: until written", saveWall, reference);
