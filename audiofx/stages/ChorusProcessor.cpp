@@ -1,8 +1,10 @@
 #include "stages/ChorusProcessor.h"
 
 #include "stages/BlockGain.h"
+#include "stages/LfoPhase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ornik {
 
@@ -30,7 +32,8 @@ void ChorusProcessor::setDecay(float mix)
 
 void ChorusProcessor::setRate(float rateHz)
 {
-    chorus.setRate(std::clamp(rateHz, 0.01f, 99.0f));
+    rate = std::clamp(rateHz, 0.01f, 99.0f);
+    chorus.setRate(rate);
 }
 
 void ChorusProcessor::setDepthMs(float depthMs)
@@ -40,6 +43,7 @@ void ChorusProcessor::setDepthMs(float depthMs)
 
 void ChorusProcessor::prepare(const juce::dsp::ProcessSpec& spec)
 {
+    sampleRate = spec.sampleRate;
     chorus.prepare(spec);
     chorus.setFeedback(0.0f);
     inGainRamp.prepare(spec.sampleRate);
@@ -48,6 +52,7 @@ void ChorusProcessor::prepare(const juce::dsp::ProcessSpec& spec)
     outGainRamp.setCurrentAndTarget(outGain);
     preparedChannels = spec.numChannels;
     preparedFrames = spec.maximumBlockSize;
+    silence.prepare(preparedChannels, preparedFrames);
 }
 
 void ChorusProcessor::process(juce::dsp::AudioBlock<float>& block)
@@ -73,6 +78,14 @@ void ChorusProcessor::reset()
     chorus.reset();
     inGainRamp.setCurrentAndTarget(inGain);
     outGainRamp.setCurrentAndTarget(outGain);
+}
+
+void ChorusProcessor::seekTo(long long frame)
+{
+    // Silence in leaves the delay lines and filters as the reset left them. At most ten seconds, as
+    // the longest warm-up: a slower swing starts nearer its cycle's start.
+    const long long limit = std::llround(10.0 * sampleRate);
+    silence.feed(chorus, audiofx::LfoPhase::framesIntoCycle(frame, rate, sampleRate, limit));
 }
 
 } // namespace ornik

@@ -2,6 +2,7 @@
 
 #include "AudioEffectProcessor.h"
 #include "stages/RampedValue.h"
+#include "stages/SilentBlock.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -29,6 +30,8 @@ public:
     void prepare(const juce::dsp::ProcessSpec& spec) override;
     void process(juce::dsp::AudioBlock<float>& block) override;
     void reset() override;
+    // JUCE's oscillator has no phase to set: the stage runs silence for the frames into the cycle.
+    void seekTo(long long frame) override;
 
 private:
     juce::dsp::Chorus<float> chorus;
@@ -38,6 +41,9 @@ private:
     float outGain = 1.0f;
     size_t preparedChannels = 0;
     size_t preparedFrames = 0;
+    double sampleRate = 48000.0;
+    audiofx::SilentBlock silence;
+    float rate = 1.0f;
 };
 
 } // namespace ornik

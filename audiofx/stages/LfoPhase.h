@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace ornik::audiofx {
@@ -32,6 +33,19 @@ public:
     float unipolar(double offset) const { return (sine(offset) + 1.0f) * 0.5f; }
 
     double cycles() const { return phase; }
+
+    // Frames from the start of the cycle that `frame` lies in, at this rate: how far an oscillator
+    // started at a cycle's start runs to reach the phase of `frame`. At most `limit`.
+    static long long framesIntoCycle(long long frame, double rateHz, double sampleRate, long long limit)
+    {
+        if (!(rateHz > 0.0) || !(sampleRate > 0.0))
+            return 0;
+        const double cycles = double(frame) * (rateHz / sampleRate);
+        const double into = (cycles - std::floor(cycles)) * (sampleRate / rateHz);
+        if (!(into >= 0.0))
+            return 0;
+        return std::min<long long>(std::llround(into), limit);
+    }
 
 private:
     double phase = 0.0;

@@ -1,8 +1,10 @@
 #include "stages/PhaserProcessor.h"
 
 #include "stages/BlockGain.h"
+#include "stages/LfoPhase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ornik {
 
@@ -32,7 +34,8 @@ void PhaserProcessor::setDecay(float feedback)
 
 void PhaserProcessor::setRate(float rateHz)
 {
-    phaser.setRate(std::clamp(rateHz, 0.01f, 99.0f));
+    rate = std::clamp(rateHz, 0.01f, 99.0f);
+    phaser.setRate(rate);
 }
 
 void PhaserProcessor::prepare(const juce::dsp::ProcessSpec& spec)
@@ -47,6 +50,7 @@ void PhaserProcessor::prepare(const juce::dsp::ProcessSpec& spec)
     outGainRamp.setCurrentAndTarget(outGain);
     preparedChannels = spec.numChannels;
     preparedFrames = spec.maximumBlockSize;
+    silence.prepare(preparedChannels, preparedFrames);
 }
 
 void PhaserProcessor::process(juce::dsp::AudioBlock<float>& block)
@@ -72,6 +76,14 @@ void PhaserProcessor::reset()
     phaser.reset();
     inGainRamp.setCurrentAndTarget(inGain);
     outGainRamp.setCurrentAndTarget(outGain);
+}
+
+void PhaserProcessor::seekTo(long long frame)
+{
+    // Silence in leaves the delay lines and filters as the reset left them. At most ten seconds, as
+    // the longest warm-up: a slower swing starts nearer its cycle's start.
+    const long long limit = std::llround(10.0 * sampleRate);
+    silence.feed(phaser, audiofx::LfoPhase::framesIntoCycle(frame, rate, sampleRate, limit));
 }
 
 } // namespace ornik

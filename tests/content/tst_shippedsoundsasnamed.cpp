@@ -569,6 +569,9 @@ const std::vector<SeekCase>& seekCases()
         { "Auto Pan swings as from the start", "autopan", {}, Signal::Tone, 0.63, 0.5 },
         { "Flanger swings as from the start", "flanger", {}, Signal::Tones, 0.63, 0.5 },
         { "Vibrato swings as from the start", "vibrato", {}, Signal::Tone, 0.63, 0.5 },
+        { "Chorus swings as from the start", "chorus", {}, Signal::Tone, 0.63, 0.5 },
+        { "Phaser swings as from the start", "phaser", {}, Signal::Tones, 0.63, 0.5 },
+        { "Underwater swings as from the start", "underwater", {}, Signal::Tones, 0.63, 0.5 },
     };
     return table;
 }
