@@ -572,6 +572,7 @@ const std::vector<SeekCase>& seekCases()
         { "Chorus swings as from the start", "chorus", {}, Signal::Tone, 0.63, 0.5 },
         { "Phaser swings as from the start", "phaser", {}, Signal::Tones, 0.63, 0.5 },
         { "Underwater swings as from the start", "underwater", {}, Signal::Tones, 0.63, 0.5 },
+        { "Vinyl flutter swings as from the start", "vinyl", {}, Signal::Tone, 0.63, 0.5 },
     };
     return table;
 }
