@@ -8,6 +8,7 @@
 #include "model/ShapeCatalog.h"
 #include "model/ShapePath.h"
 #include "model/TextPreset.h"
+#include "model/ValueRange.h"
 
 #include <QRectF>
 
@@ -56,6 +57,13 @@ bool shapeStylePatchIsFinite(const QVariantMap& patch)
     });
 }
 
+// A shape number from the inspector, kept within the range of one read from a project file.
+void shapeNumber(const QVariantMap& patch, const char* key, double& field)
+{
+    const ValueRange range = *shapeFieldRange(QLatin1String(key));
+    stylepatch::number(patch, key, field, range.min, range.max);
+}
+
 void applyShapeStylePatch(Clip& clip, const QVariantMap& patch)
 {
     using namespace stylepatch;
@@ -69,17 +77,18 @@ void applyShapeStylePatch(Clip& clip, const QVariantMap& patch)
     enumeration(patch, "fillKind", style.fillKind, shapeFillKindFromString);
     color(patch, "fill", style.fill);
     color(patch, "fillSecondary", style.fillSecondary);
-    number(patch, "gradientAngle", style.gradientAngle, -360.0, 360.0);
+    shapeNumber(patch, "gradientAngle", style.gradientAngle);
     color(patch, "stroke", style.stroke);
-    number(patch, "strokeWidth", style.strokeWidth, 0.0, 200.0);
+    shapeNumber(patch, "strokeWidth", style.strokeWidth);
     enumeration(patch, "strokeStyle", style.strokeStyle, shapeStrokeStyleFromString);
-    number(patch, "cornerRadius", style.cornerRadius, 0.0, 2000.0);
-    integer(patch, "points", style.points, 3, 60);
-    number(patch, "innerRatio", style.innerRatio, 0.05, 0.95);
-    number(patch, "headSize", style.headSize, 0.05, 0.9);
-    number(patch, "thickness", style.thickness, 0.05, 1.0);
-    number(patch, "tailX", style.tailX, 0.08, 0.92);
-    number(patch, "tailSize", style.tailSize, 0.05, 0.5);
+    shapeNumber(patch, "cornerRadius", style.cornerRadius);
+    const ValueRange points = *shapeFieldRange(QLatin1String("points"));
+    integer(patch, "points", style.points, int(points.min), int(points.max));
+    shapeNumber(patch, "innerRatio", style.innerRatio);
+    shapeNumber(patch, "headSize", style.headSize);
+    shapeNumber(patch, "thickness", style.thickness);
+    shapeNumber(patch, "tailX", style.tailX);
+    shapeNumber(patch, "tailSize", style.tailSize);
 }
 
 } // namespace
