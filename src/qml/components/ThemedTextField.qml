@@ -4,8 +4,8 @@ import Ornik
 
 // The single-line text entry in the field chrome, in the monospace family. The caller judges the text
 // and sets `errorText` (empty means valid): the border turns destructive and the message is drawn 2 px
-// below the field, outside its 30 px height, so showing it moves nothing: the message lies over what is
-// below the field.
+// below the field's 30 px frame, inside the field's height, which grows by the message while it shows:
+// what lies below moves down rather than under the message.
 TextField {
     id: control
 
@@ -22,8 +22,10 @@ TextField {
     leftPadding: Theme.spacingLg
     rightPadding: Theme.spacingLg
     topPadding: Theme.spacingMd
-    bottomPadding: Theme.spacingMd
-    implicitHeight: Theme.controlHeight
+    // The frame keeps its height; the message's room lies below it.
+    readonly property real _messageRoom: hasError ? errorLabel.implicitHeight + Theme.spacingXs : 0
+    bottomPadding: Theme.spacingMd + _messageRoom
+    implicitHeight: Theme.controlHeight + _messageRoom
     hoverEnabled: true
     opacity: enabled ? 1 : 0.5
 
@@ -39,6 +41,7 @@ TextField {
 
     // Error beats active focus beats hover beats rest.
     background: Rectangle {
+        height: Theme.controlHeight
         radius: Theme.radiusSm
         color: Theme.panelAccent
         border.width: control.hasError || control.activeFocus ? Theme.borderWidthFocus
@@ -56,8 +59,9 @@ TextField {
 
     // Fades in; hidden at once (text and visibility together) when the error clears.
     Text {
+        id: errorLabel
         objectName: "errorLabel"
-        y: control.height + Theme.spacingXs
+        y: Theme.controlHeight + Theme.spacingXs
         width: control.width
         text: control.errorText
         visible: control.hasError

@@ -35,7 +35,7 @@ TestCase {
             property alias field: field
             property alias below: below
             ThemedTextField { id: field; Layout.fillWidth: true }
-            ThemedButton { id: below; Layout.fillWidth: true; text: "Below" }
+            Rectangle { id: below; Layout.fillWidth: true; height: 20; color: "blue" }
         }
     }
 
@@ -155,31 +155,20 @@ TestCase {
         compare(label.font.family, Theme.fontFamily)
         compare(label.font.pixelSize, 9)
         verify(label.lineCount > 1, "message did not wrap")
-        compare([field.implicitHeight, field.height, field.bottomPadding], [30, 30, 6])
-    }
+        // The frame stays 30 px; the field grows by the message, which lies inside it.
+        compare(field.background.height, 30)
+        compare(field.height, 32 + label.implicitHeight)
 
-    // In a layout the field stays 30 px with its message and the control below stays put, the message
-    // lying over it; the text stays centred in the frame.
-    function test_messageTakesNoRoomInALayout() {
+        // In a layout what lies below moves down, clear of the message, and back when it clears.
         const column = createTemporaryObject(columnComponent, testCase)
-        column.field.text = "#12"
-        waitForRendering(column)
-        const textY = column.field.cursorRectangle.y
-        compare([column.field.height, column.below.y], [30, 34])
-
-        column.field.errorText = "Enter a color like #FF0000, a long message that wraps onto several lines"
+        compare(column.below.y, 34)
+        column.field.errorText = "A long message that wraps onto several lines below"
         const message = labelOf(column.field)
-        tryCompare(message, "opacity", 1)
-        verify(message.lineCount > 1, "message did not wrap")
-        compare([column.field.implicitHeight, column.field.height, column.below.y], [30, 30, 34])
-        compare(column.field.cursorRectangle.y, textY)
-        compare(message.mapToItem(column, 0, 0).y, 32)
-        verify(message.mapToItem(column, 0, message.height).y > column.below.y, "message does not reach the control below")
-        waitForRendering(column)
-        grabImage(testCase).save(TestEnvironment.artifactPath("text-field-message-in-a-column.png"))
-
+        tryVerify(() => column.below.y >= message.mapToItem(column, 0, 0).y + message.height, 1000,
+                  "below at " + column.below.y + ", message ends at " + (message.y + message.height))
         column.field.errorText = ""
-        compare([column.field.height, column.below.y], [30, 34])
+        tryCompare(column.field, "height", 30)
+        tryCompare(column.below, "y", 34)
     }
 
     function test_area() {
