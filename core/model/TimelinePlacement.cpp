@@ -190,12 +190,8 @@ TimeUs partnersClearShiftUs(const Project& project, const QList<ClipRef>& moving
 
 TimeUs laidClipsClearShiftUs(const Project& project, const QList<ClipRef>& laid)
 {
-    QSet<QString> laidIds;
+    const QSet<QString> laidIds = idsOf(project, laid);
     qsizetype otherCount = 0;
-    for (const ClipRef& ref : laid) {
-        if (isClipRef(project, ref))
-            laidIds.insert(clipOf(project, ref).id);
-    }
     for (const Track& track : project.tracks)
         otherCount += track.clips.size();
     TimeUs shiftUs = 0;
@@ -208,13 +204,7 @@ TimeUs laidClipsClearShiftUs(const Project& project, const QList<ClipRef>& laid)
             Clip placed = clipOf(project, ref);
             placed.timelineStartUs += shiftUs;
             for (const Clip& other : project.tracks.at(ref.trackIndex).clips) {
-                if (laidIds.contains(other.id))
-                    continue;
-                const bool placedFirst = placed.timelineStartUs <= other.timelineStartUs;
-                const Clip& left = placedFirst ? placed : other;
-                const Clip& right = placedFirst ? other : placed;
-                const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
-                if (overlapUs > 0 && fittedTransitionUs(left, right, overlapUs) < overlapUs) {
+                if (!laidIds.contains(other.id) && pairPastTransitionUs(placed, other) > 0) {
                     shiftUs += other.timelineEndUs() - placed.timelineStartUs;
                     placed.timelineStartUs = other.timelineEndUs();
                     moved = true;
@@ -248,16 +238,8 @@ TimeUs nudgeClearShiftUs(const Project& project, const QList<ClipRef>& moving, T
     const QSet<QString> ids = idsOf(project, moving);
     const TimeUs allowedUs = movedPastTransitionUs(project, moving, ids, 0);
     const auto fits = [&](TimeUs shiftUs) { return movedPastTransitionUs(project, moving, ids, shiftUs) <= allowedUs; };
-    if (fits(deltaUs))
-        return deltaUs;
-    // The furthest whole microsecond that fits, from where the clips lie.
-    TimeUs fitUs = 0;
-    TimeUs pastUs = deltaUs;
-    while (pastUs - fitUs > 1 || fitUs - pastUs > 1) {
-        const TimeUs midUs = fitUs + (pastUs - fitUs) / 2;
-        (fits(midUs) ? fitUs : pastUs) = midUs;
-    }
-    return fitUs;
+    // Else the furthest whole microsecond that fits, from where the clips lie.
+    return fits(deltaUs) ? deltaUs : furthestFittingUs(0, deltaUs, fits);
 }
 
 QSet<QString> rippleShift(Track& track, int clipIndex, TimeUs afterUs, TimeUs deltaUs)

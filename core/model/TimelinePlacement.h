@@ -56,6 +56,18 @@ TimeUs movedClipsClearShiftUs(const Project& project, const QList<ClipRef>& movi
 // for longer beyond it than before: the nudge stops there, as a group stops at 0.
 TimeUs nudgeClearShiftUs(const Project& project, const QList<ClipRef>& moving, TimeUs deltaUs);
 
+// Of the times from fromUs (where `fits` holds) towards toUs, the furthest at which `fits` holds, to
+// within a microsecond; for a `fits` that holds up to some point and no further.
+template <typename Fits>
+TimeUs furthestFittingUs(TimeUs fromUs, TimeUs toUs, Fits fits)
+{
+    while (toUs - fromUs > 1 || fromUs - toUs > 1) {
+        const TimeUs midUs = fromUs + (toUs - fromUs) / 2;
+        (fits(midUs) ? fromUs : toUs) = midUs;
+    }
+    return fromUs;
+}
+
 // Ripple: every clip of the track other than clipIndex that starts after afterUs moves by deltaUs
 // (each kept within the timeline). Returns the ids of the clips it moved.
 QSet<QString> rippleShift(Track& track, int clipIndex, TimeUs afterUs, TimeUs deltaUs);

@@ -104,20 +104,23 @@ TimeUs fittedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs)
     return std::clamp(wantedUs, kShortestTransitionUs, limitUs);
 }
 
+TimeUs pairPastTransitionUs(const Clip& a, const Clip& b)
+{
+    const bool aFirst = a.timelineStartUs <= b.timelineStartUs;
+    const Clip& left = aFirst ? a : b;
+    const Clip& right = aFirst ? b : a;
+    const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
+    return overlapUs > 0 ? std::max<TimeUs>(0, overlapUs - fittedTransitionUs(left, right, overlapUs)) : 0;
+}
+
 TimeUs overlapPastTransitionUs(const Track& track, const Clip& clip, const QSet<QString>& skipIds)
 {
     if (!trackTakesTransitions(track.type))
         return 0;
     TimeUs pastUs = 0;
     for (const Clip& other : track.clips) {
-        if (other.id == clip.id || skipIds.contains(other.id))
-            continue;
-        const bool clipFirst = clip.timelineStartUs <= other.timelineStartUs;
-        const Clip& left = clipFirst ? clip : other;
-        const Clip& right = clipFirst ? other : clip;
-        const TimeUs overlapUs = physicalOverlapDurationUs(left, right);
-        if (overlapUs > 0)
-            pastUs += std::max<TimeUs>(0, overlapUs - fittedTransitionUs(left, right, overlapUs));
+        if (other.id != clip.id && !skipIds.contains(other.id))
+            pastUs += pairPastTransitionUs(clip, other);
     }
     return pastUs;
 }

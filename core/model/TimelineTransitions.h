@@ -27,8 +27,12 @@ void syncOverlapTransitions(Project& project);
 // can overlap, the shorter one's length less 50 ms (100 ms when even that is shorter).
 TimeUs fittedTransitionUs(const Clip& left, const Clip& right, TimeUs wantedUs);
 
+// How much longer clips `a` and `b` (in either order) overlap than a transition between them may last
+// (fittedTransitionUs); 0 when they do not overlap or the overlap fits.
+TimeUs pairPastTransitionUs(const Clip& a, const Clip& b);
+
 // How much longer `clip`, lying on `track`, overlaps the other clips of the track than a transition
-// between the two may last (fittedTransitionUs), summed over those clips; clips with an id in skipIds
+// between the two may last (pairPastTransitionUs), summed over those clips; clips with an id in skipIds
 // and the clip's own id are left out. 0 on a track that takes no transitions.
 TimeUs overlapPastTransitionUs(const Track& track, const Clip& clip, const QSet<QString>& skipIds = {});
 

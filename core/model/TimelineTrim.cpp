@@ -48,13 +48,9 @@ bool trimEdgeWithinTransitions(const Project& project, const Track& track, Clip&
     if (overlapPastTransitionUs(track, clip) <= allowedUs)
         return true;
     // The furthest whole microsecond towards atUs that fits.
-    TimeUs fitUs = edge == ClipEdge::Start ? original.timelineStartUs : original.timelineEndUs();
-    TimeUs pastUs = atUs;
     Clip probe;
-    while (pastUs - fitUs > 1 || fitUs - pastUs > 1) {
-        const TimeUs midUs = fitUs + (pastUs - fitUs) / 2;
-        (trimmedTo(midUs, probe) ? fitUs : pastUs) = midUs;
-    }
+    const TimeUs fitUs = furthestFittingUs(edge == ClipEdge::Start ? original.timelineStartUs : original.timelineEndUs(),
+                                           atUs, [&](TimeUs us) { return trimmedTo(us, probe); });
     if (!trimmedTo(fitUs, clip) || (clip.timelineStartUs == original.timelineStartUs
                                     && clip.timelineDurationUs == original.timelineDurationUs)) {
         clip = original;
